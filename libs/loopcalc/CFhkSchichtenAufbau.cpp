@@ -35,6 +35,162 @@ int plattenArtOf(const CString& kind)
     return 0;
 }
 
+// The pipe with the article key, the system's first pipe when none has it.
+CFhkRohr* choosePipe(CFhkSchichtenSystem& system, const CString& rohrKey)
+{
+    CFhkRohr* chosen = system.m_rohre.GetHead();
+    if (rohrKey.IsEmpty())
+        return chosen;
+    for (POSITION pos = system.m_rohre.GetHeadPosition(); pos;) {
+        CFhkRohr* rohr = system.m_rohre.GetNext(pos);
+        if (rohr->m_artikel == rohrKey)
+            return rohr;
+    }
+    return chosen;
+}
+
+// The layers of the choice (those of every case and those of the chosen case and variant), and
+// the values single layers carry: the heat-conducting device, the floor covering, the limits of
+// the load-bearing layer. Gives back the pipe layer and the knob plate among them.
+void chooseLayers(CFhkSchichtenAufbau& buildUp, CFhkSchichtenSystem& system, int daemmfall, int variante,
+                  const CFhkSchicht* systemPipeLayer, CFhkSchicht*& pipeLayer, CFhkSchicht*& knobPlate)
+{
+    for (POSITION pos = system.m_schichten.GetHeadPosition(); pos;) {
+        CFhkSchicht* schicht = system.m_schichten.GetNext(pos);
+        if (!(schicht->m_daemmfall < 1 || (schicht->m_daemmfall == daemmfall && schicht->m_variante == variante)))
+            continue;
+        buildUp.m_schichten.AddTail(schicht);
+        if (schicht == systemPipeLayer)
+            pipeLayer = schicht;
+        const CString& kind = schicht->m_art;
+        if (kind == L"LEITLAMELLE") {
+            buildUp.m_sWL = schicht->m_dicke;
+            buildUp.m_lWL = schicht->m_spalte7;
+            buildUp.m_lambdaWL = schicht->m_lambda;
+        }
+        if (beginsWith(kind, L"BODENBELAG") && schicht->m_lambda != 0.0)
+            buildUp.m_rLambdaB = schicht->m_dicke / schicht->m_lambda;
+        if (isLoadBearing(kind) && std::abs(schicht->m_spalte4) > 1e-10) {
+            buildUp.m_obergrenze = schicht->m_spalte4;
+            buildUp.m_untergrenze = schicht->m_spalte5;
+        }
+        if (kind == L"NOPPENPLATTE")
+            knobPlate = schicht;
+    }
+}
+
+// Resistances (sum of s/lambda) and thicknesses of the room side above the pipes and the back
+// side below them.
+struct SideSums {
+    double ro = 0.0, ru = 0.0, su = 0.0, sBack = 0.0, insulationRoom = 0.0, insulationBack = 0.0;
+};
+
+// The pipe layer splits at the pipes: its room part counts to the room side, its back part to the
+// back side, weighted by the pipe's share of a 0.1 m pitch; a knob plate mixes its own
+// conductivity into the layer's.
+void addPipeLayer(SideSums& sums, const CFhkSchicht& schicht, const CFhkSchicht* knobPlate, const CFhkRohr& rohr,
+                  int systemArt)
+{
+    const double s = schicht.m_dicke;
+    const double lambda = schicht.m_lambda;
+    const double da = rohr.m_aussen / 1000.0;
+    double lambdaPipeLayer = lambda;
+    if (knobPlate && s > 0.0) {
+        const double share = knobPlate->m_spalte4 / s;
+        lambdaPipeLayer = (1.0 - share) * lambda + share * knobPlate->m_spalte5;
+    }
+    double sRoom = 0.0, sBackPart = 0.0;
+    if (systemArt == 5) {
+        const double diameterMm = std::max(rohr.m_mantel, rohr.m_aussen);
+        sRoom = s - rohr.m_tiefe - diameterMm / 2000.0;
+        sBackPart = s - sRoom;
+    } else {
+        sRoom = s - rohr.m_tiefe;
+        sBackPart = rohr.m_ueberdeckung;
+    }
+    if (lambdaPipeLayer > 0.0) {
+        sums.ro += sRoom / lambdaPipeLayer;
+        sums.ru += ((0.1 - da) * s + da * sBackPart) / 0.1 / lambdaPipeLayer;
+    }
+    sums.su += sRoom;
+    sums.sBack += sBackPart;
+}
+
+SideSums sumSides(CList<CFhkSchicht*>& layers, const CFhkSchicht* pipeLayer, const CFhkSchicht* knobPlate,
+                  const CFhkRohr& rohr, int systemArt)
+{
+    SideSums sums;
+    bool belowPipes = false;
+    for (POSITION pos = layers.GetHeadPosition(); pos;) {
+        CFhkSchicht* schicht = layers.GetNext(pos);
+        if (schicht->m_art == L"LEITLAMELLE")
+            continue;
+        if (schicht == pipeLayer) {
+            addPipeLayer(sums, *schicht, knobPlate, rohr, systemArt);
+            belowPipes = true;
+            continue;
+        }
+        const double s = schicht->m_dicke;
+        const double lambda = schicht->m_lambda;
+        if (!belowPipes) {
+            if (lambda > 0.0)
+                sums.ro += s / lambda;
+            sums.su += s;
+            if (isInsulation(schicht->m_art))
+                sums.insulationRoom += s;
+        } else {
+            if (lambda > 0.0)
+                sums.ru += s / lambda;
+            sums.sBack += s;
+            if (isInsulation(schicht->m_art))
+                sums.insulationBack += s;
+        }
+    }
+    return sums;
+}
+
+// The surface resistance of the room side (heating, cooling) by system and component.
+void addRoomSurface(int systemArt, int bauteilTyp, double& heating, double& cooling)
+{
+    if (systemArt != 5) {
+        heating += 0.089;
+        cooling += 0.111;
+        return;
+    }
+    switch (bauteilTyp) {
+    case 0: heating += 1.0 / 10.8; cooling += 1.0 / 7.0; break;
+    case 1: heating += 1.0 / 6.0; cooling += 1.0 / 10.8; break;
+    case 2: heating += 0.125; cooling += 0.125; break;
+    default: break;
+    }
+}
+
+// The surface resistance of the back side by system, component and insulation case.
+void addBackSurface(int systemArt, int bauteilTyp, int daemmfall, double& heating, double& cooling)
+{
+    if (systemArt == 5 && daemmfall == 1) {
+        switch (bauteilTyp) {
+        case 0: heating += 1.0 / 6.0; cooling += 1.0 / 10.8; break;
+        case 1: heating += 1.0 / 10.8; cooling += 1.0 / 7.0; break;
+        case 2: heating += 0.125; cooling += 0.125; break;
+        default: break;
+        }
+        return;
+    }
+    if (bauteilTyp < 0 || bauteilTyp > 2)
+        return;
+    if (daemmfall >= 1 && daemmfall <= 3) {
+        switch (bauteilTyp) {
+        case 0: heating += 0.17; cooling += 0.10; break;
+        case 1: heating += 0.10; cooling += 0.17; break;
+        default: heating += 0.13; cooling += 0.13; break;
+        }
+    } else if (daemmfall == 4) {
+        heating += 0.04;
+        cooling += 0.04;
+    }
+}
+
 }  // namespace
 
 bool CFhkSchichtenAufbau::build(CFhkSchichtenSystem* system, int daemmfall, int variante, const CString& rohrKey)
@@ -50,140 +206,31 @@ bool CFhkSchichtenAufbau::build(CFhkSchichtenSystem* system, int daemmfall, int 
 
     if (system->m_rohre.IsEmpty())
         return false;
-    m_rohr = system->m_rohre.GetHead();
-    if (!rohrKey.IsEmpty()) {
-        for (POSITION pos = system->m_rohre.GetHeadPosition(); pos;) {
-            CFhkRohr* rohr = system->m_rohre.GetNext(pos);
-            if (rohr->m_artikel == rohrKey) {
-                m_rohr = rohr;
-                break;
-            }
-        }
-    }
+    m_rohr = choosePipe(*system, rohrKey);
 
     CFhkSchicht* systemPipeLayer = system->m_rohrSchicht ? system->m_schichten.GetAt(system->m_rohrSchicht) : nullptr;
     if (systemPipeLayer)
         m_plattenArt = plattenArtOf(systemPipeLayer->m_art);
 
-    // First pass: the layers of the choice and the values single layers carry.
     CFhkSchicht* pipeLayer = nullptr;
     CFhkSchicht* knobPlate = nullptr;
-    for (POSITION pos = system->m_schichten.GetHeadPosition(); pos;) {
-        CFhkSchicht* schicht = system->m_schichten.GetNext(pos);
-        if (!(schicht->m_daemmfall < 1 || (schicht->m_daemmfall == daemmfall && schicht->m_variante == variante)))
-            continue;
-        m_schichten.AddTail(schicht);
-        if (schicht == systemPipeLayer)
-            pipeLayer = schicht;
-        const CString& kind = schicht->m_art;
-        if (kind == L"LEITLAMELLE") {
-            m_sWL = schicht->m_dicke;
-            m_lWL = schicht->m_spalte7;
-            m_lambdaWL = schicht->m_lambda;
-        }
-        if (beginsWith(kind, L"BODENBELAG") && schicht->m_lambda != 0.0)
-            m_rLambdaB = schicht->m_dicke / schicht->m_lambda;
-        if (isLoadBearing(kind) && std::abs(schicht->m_spalte4) > 1e-10) {
-            m_obergrenze = schicht->m_spalte4;
-            m_untergrenze = schicht->m_spalte5;
-        }
-        if (kind == L"NOPPENPLATTE")
-            knobPlate = schicht;
-    }
-
-    // Second pass: room side above the pipe layer, back side below it.
-    double ro = 0.0, ru = 0.0, su = 0.0, sBack = 0.0, insulationRoom = 0.0, insulationBack = 0.0;
-    bool belowPipes = false;
-    const double da = m_rohr->m_aussen / 1000.0;
-    for (POSITION pos = m_schichten.GetHeadPosition(); pos;) {
-        CFhkSchicht* schicht = m_schichten.GetNext(pos);
-        if (schicht->m_art == L"LEITLAMELLE")
-            continue;
-        const double s = schicht->m_dicke;
-        const double lambda = schicht->m_lambda;
-        if (schicht == pipeLayer) {
-            double lambdaPipeLayer = lambda;
-            if (knobPlate && s > 0.0) {
-                const double share = knobPlate->m_spalte4 / s;
-                lambdaPipeLayer = (1.0 - share) * lambda + share * knobPlate->m_spalte5;
-            }
-            double sRoom = 0.0, sBackPart = 0.0;
-            if (m_systemArt == 5) {
-                const double diameterMm = std::max(m_rohr->m_mantel, m_rohr->m_aussen);
-                sRoom = s - m_rohr->m_tiefe - diameterMm / 2000.0;
-                sBackPart = s - sRoom;
-            } else {
-                sRoom = s - m_rohr->m_tiefe;
-                sBackPart = m_rohr->m_ueberdeckung;
-            }
-            if (lambdaPipeLayer > 0.0) {
-                ro += sRoom / lambdaPipeLayer;
-                ru += ((0.1 - da) * s + da * sBackPart) / 0.1 / lambdaPipeLayer;
-            }
-            su += sRoom;
-            sBack += sBackPart;
-            belowPipes = true;
-            continue;
-        }
-        if (!belowPipes) {
-            if (lambda > 0.0)
-                ro += s / lambda;
-            su += s;
-            if (isInsulation(schicht->m_art))
-                insulationRoom += s;
-        } else {
-            if (lambda > 0.0)
-                ru += s / lambda;
-            sBack += s;
-            if (isInsulation(schicht->m_art))
-                insulationBack += s;
-        }
-    }
+    chooseLayers(*this, *system, daemmfall, variante, systemPipeLayer, pipeLayer, knobPlate);
+    SideSums sums = sumSides(m_schichten, pipeLayer, knobPlate, *m_rohr, m_systemArt);
 
     // A slab system in a ceiling is used upside down.
     if (m_systemArt == 5 && m_bauteilTyp == 1) {
-        std::swap(ro, ru);
-        su = sBack;
-        insulationBack = insulationRoom;
+        std::swap(sums.ro, sums.ru);
+        sums.su = sums.sBack;
+        sums.insulationBack = sums.insulationRoom;
     }
 
-    m_su = su;
-    m_ro = ro;
-    m_daemmdickeUnten = insulationBack;
-    m_lambdaE = ro > 0.0 ? su / ro : 0.0;
-    m_rHeizenOben = m_rKuehlenOben = ro;
-    m_rHeizenUnten = m_rKuehlenUnten = ru;
-
-    if (m_systemArt == 5) {
-        switch (m_bauteilTyp) {
-        case 0: m_rHeizenOben += 1.0 / 10.8; m_rKuehlenOben += 1.0 / 7.0; break;
-        case 1: m_rHeizenOben += 1.0 / 6.0; m_rKuehlenOben += 1.0 / 10.8; break;
-        case 2: m_rHeizenOben += 0.125; m_rKuehlenOben += 0.125; break;
-        default: break;
-        }
-    } else {
-        m_rHeizenOben += 0.089;
-        m_rKuehlenOben += 0.111;
-    }
-
-    if (m_systemArt == 5 && daemmfall == 1) {
-        switch (m_bauteilTyp) {
-        case 0: m_rHeizenUnten += 1.0 / 6.0; m_rKuehlenUnten += 1.0 / 10.8; break;
-        case 1: m_rHeizenUnten += 1.0 / 10.8; m_rKuehlenUnten += 1.0 / 7.0; break;
-        case 2: m_rHeizenUnten += 0.125; m_rKuehlenUnten += 0.125; break;
-        default: break;
-        }
-    } else if (m_bauteilTyp >= 0 && m_bauteilTyp <= 2) {
-        if (daemmfall >= 1 && daemmfall <= 3) {
-            switch (m_bauteilTyp) {
-            case 0: m_rHeizenUnten += 0.17; m_rKuehlenUnten += 0.10; break;
-            case 1: m_rHeizenUnten += 0.10; m_rKuehlenUnten += 0.17; break;
-            default: m_rHeizenUnten += 0.13; m_rKuehlenUnten += 0.13; break;
-            }
-        } else if (daemmfall == 4) {
-            m_rHeizenUnten += 0.04;
-            m_rKuehlenUnten += 0.04;
-        }
-    }
+    m_su = sums.su;
+    m_ro = sums.ro;
+    m_daemmdickeUnten = sums.insulationBack;
+    m_lambdaE = sums.ro > 0.0 ? sums.su / sums.ro : 0.0;
+    m_rHeizenOben = m_rKuehlenOben = sums.ro;
+    m_rHeizenUnten = m_rKuehlenUnten = sums.ru;
+    addRoomSurface(m_systemArt, m_bauteilTyp, m_rHeizenOben, m_rKuehlenOben);
+    addBackSurface(m_systemArt, m_bauteilTyp, daemmfall, m_rHeizenUnten, m_rKuehlenUnten);
     return true;
 }

@@ -108,6 +108,147 @@ std::unique_ptr<CFhkModul> readModul(CMatTable* table, unsigned long row)
     return modul;
 }
 
+// A row key "ART_<case letter><variant>" names its insulation case and variant; the module rows
+// keep their key whole.
+void splitRowKey(CString& key, int& daemmfall, int& variante)
+{
+    daemmfall = 0;
+    variante = 0;
+    const int underscore = key.Find(L'_');
+    if (underscore <= 0 || key.Find(L"_MODUL") >= 0)
+        return;
+    if (underscore + 1 < key.GetLength()) {
+        daemmfall = loopcalc::daemmfallOfLetter(key.GetAt(underscore + 1));
+        variante = static_cast<int>(std::wcstol(key.Mid(underscore + 2).GetString(), nullptr, 10));
+    }
+    key = key.Left(underscore);
+}
+
+// A pipe of the layer that carries it, its cover by the row's placement: as given, at the
+// layer's top, or in its middle.
+std::unique_ptr<CFhkRohr> readPipeInLayer(const CFhkSchicht& pipeLayer, CMatTable* rohrdaten, CMatTable* raster,
+                                          CMatTable* systemSet, unsigned long row, int i, unsigned long article)
+{
+    auto rohr = readRohr(rohrdaten, raster, article);
+    const double cover = number(systemSet, row, i, 4);
+    const int placement = static_cast<int>(number(systemSet, row, i, 5));
+    const double diameter = rohr->aussenMitMantelMeter();
+    switch (placement) {
+    case 0: rohr->m_ueberdeckung = cover; break;
+    case 1: rohr->m_ueberdeckung = pipeLayer.m_dicke - diameter; break;
+    case 2: rohr->m_ueberdeckung = (pipeLayer.m_dicke - diameter) / 2.0; break;
+    default: rohr->m_ueberdeckung = 0.0; break;
+    }
+    rohr->m_tiefe = diameter + rohr->m_ueberdeckung;
+    return rohr;
+}
+
+// The direction of the heat flow through an air layer: up, down or sideways by the component,
+// turned round for a layer that lies beyond the pipes.
+int airLayerDirection(int componentType, int systemArt, bool belowPipes)
+{
+    int direction = 1;
+    if (componentType == 2)
+        direction = 0;
+    else if (componentType == 1 && systemArt != 5)
+        direction = -1;
+    return belowPipes ? -direction : direction;
+}
+
+std::unique_ptr<CFhkSchicht> readLayer(const CFhkSchichtenSystem& system, int componentType, CMatTable* systemSet,
+                                       unsigned long row, int i, unsigned long article, const CString& key,
+                                       int daemmfall, int variante)
+{
+    auto schicht = std::make_unique<CFhkSchicht>();
+    schicht->m_daemmfall = daemmfall;
+    schicht->m_variante = variante;
+    schicht->m_art = key;
+    schicht->m_artikel = CString(matKeyOfId(article));
+    schicht->m_text = text(systemSet, row, i, 1);
+    schicht->m_dicke = number(systemSet, row, i, 2);
+    schicht->m_lambda = number(systemSet, row, i, 3);
+    schicht->m_spalte4 = number(systemSet, row, i, 4);
+    schicht->m_spalte5 = number(systemSet, row, i, 5);
+    schicht->m_spalte6 = number(systemSet, row, i, 6);
+    schicht->m_spalte7 = number(systemSet, row, i, 7);
+    schicht->m_spalte8 = integer(systemSet, row, i, 8);
+    schicht->m_spalte9 = text(systemSet, row, i, 9);
+    schicht->m_spalte10 = integer(systemSet, row, i, 10);
+    schicht->m_spalte11 = integer(systemSet, row, i, 11);
+    if (beginsWith(key, L"LUFTSCHICHT")) {
+        const int direction = airLayerDirection(componentType, system.m_systemArt, !system.m_rohre.IsEmpty());
+        const int variant = key == L"LUFTSCHICHT2" ? 2 : (key == L"LUFTSCHICHT3" ? 3 : 1);
+        schicht->m_lambda = loopcalc::calcLuftschichtLambda(schicht->m_dicke, direction, variant);
+    }
+    return schicht;
+}
+
+// One row of the system set: its picture, its pipes or a layer with its sub-layers (the row's
+// further references). False when a pipe row comes before any layer.
+bool readSystemRow(CFhkSchichtenSystem& system, int componentType, CMatTable* systemSet, CMatTable* rohrdaten,
+                   CMatTable* raster, unsigned long row)
+{
+    CString key(matKeyOfId(row));
+    int daemmfall = 0;
+    int variante = 0;
+    splitRowKey(key, daemmfall, variante);
+    if (beginsWith(key, L"BILD")) {
+        system.m_bilder[daemmfall].SetAtGrow(variante, text(systemSet, row, 0, 1));
+        return true;
+    }
+    CFhkSchicht* firstLayer = nullptr;
+    unsigned long article = 0;
+    for (int i = 0; matGetRef(article, systemSet, row, i, 0) != kMatNoMoreRefs; ++i) {
+        if (beginsWith(key, L"ROHR")) {
+            // The pipes lie in the layer read last; a pipe row before any layer has none.
+            if (system.m_schichten.IsEmpty())
+                return false;
+            const CFhkSchicht* pipeLayer = system.m_schichten.GetTail();
+            system.m_rohre.AddTail(
+                readPipeInLayer(*pipeLayer, rohrdaten, raster, systemSet, row, i, article).release());
+            system.m_rohrSchicht = system.m_schichten.GetTailPosition();
+            continue;
+        }
+        auto schicht = readLayer(system, componentType, systemSet, row, i, article, key, daemmfall, variante);
+        if (i == 0) {
+            firstLayer = schicht.get();
+            system.m_schichten.AddTail(schicht.release());
+        } else {
+            firstLayer->m_unterschichten.AddTail(schicht.release());
+        }
+    }
+    return true;
+}
+
+// The module lists of the group whose names begin with the system's name; a list or module read
+// again replaces the one before.
+void readModuleLists(CFhkSchichtenSystem& system, CMatTable* group)
+{
+    CMatTable* modules = nullptr;
+    if (matFindTable(&modules, group, L"Modulabmessungen") != kMatOk)
+        return;
+    CMatTable* child = nullptr;
+    for (int rc = matFirstChildTable(&child, modules); rc == kMatOk; rc = matNextChildTable(&child, child)) {
+        CString childKey(matKeyOfId(matTableId(child)));
+        if (childKey.Left(system.m_name.GetLength()) != system.m_name)
+            continue;
+        auto liste = std::make_unique<CFhkModulListe>();
+        liste->m_name = childKey;
+        unsigned long moduleRow = 0;
+        for (int r = matFirstRow(child, moduleRow); r == kMatOk; r = matNextRow(child, moduleRow)) {
+            CString moduleKey(matKeyOfId(moduleRow));
+            CFhkModul* old = nullptr;
+            if (liste->m_module.Lookup(moduleKey, old))
+                delete old;
+            liste->m_module[moduleKey] = readModul(child, moduleRow).release();
+        }
+        CFhkModulListe* oldListe = nullptr;
+        if (system.m_module.Lookup(childKey, oldListe))
+            delete oldListe;
+        system.m_module[childKey] = liste.release();
+    }
+}
+
 }  // namespace
 
 bool CFhkSchichtenSystem::build(int componentType, CMatTable* systemSet)
@@ -136,108 +277,12 @@ bool CFhkSchichtenSystem::build(int componentType, CMatTable* systemSet)
 
     unsigned long row = 0;
     for (int rc = matFirstRow(systemSet, row); rc == kMatOk; rc = matNextRow(systemSet, row)) {
-        CString key(matKeyOfId(row));
-        int daemmfall = 0;
-        int variante = 0;
-        const int underscore = key.Find(L'_');
-        if (underscore > 0 && key.Find(L"_MODUL") < 0) {
-            if (underscore + 1 < key.GetLength()) {
-                daemmfall = loopcalc::daemmfallOfLetter(key.GetAt(underscore + 1));
-                variante = static_cast<int>(std::wcstol(key.Mid(underscore + 2).GetString(), nullptr, 10));
-            }
-            key = key.Left(underscore);
-        }
-
-        if (beginsWith(key, L"BILD")) {
-            m_bilder[daemmfall].SetAtGrow(variante, text(systemSet, row, 0, 1));
-            continue;
-        }
-
-        CFhkSchicht* firstLayer = nullptr;
-        unsigned long article = 0;
-        for (int i = 0; matGetRef(article, systemSet, row, i, 0) != kMatNoMoreRefs; ++i) {
-            if (beginsWith(key, L"ROHR")) {
-                // The pipes lie in the layer read last; a pipe row before any layer has none.
-                if (m_schichten.IsEmpty()) {
-                    clear();
-                    m_bauteilTyp = componentType;
-                    return false;
-                }
-                CFhkSchicht* pipeLayer = m_schichten.GetTail();
-                auto rohr = readRohr(rohrdaten, raster, article);
-                const double cover = number(systemSet, row, i, 4);
-                const int placement = static_cast<int>(number(systemSet, row, i, 5));
-                const double diameter = rohr->aussenMitMantelMeter();
-                switch (placement) {
-                case 0: rohr->m_ueberdeckung = cover; break;
-                case 1: rohr->m_ueberdeckung = pipeLayer->m_dicke - diameter; break;
-                case 2: rohr->m_ueberdeckung = (pipeLayer->m_dicke - diameter) / 2.0; break;
-                default: rohr->m_ueberdeckung = 0.0; break;
-                }
-                rohr->m_tiefe = diameter + rohr->m_ueberdeckung;
-                m_rohre.AddTail(rohr.release());
-                m_rohrSchicht = m_schichten.GetTailPosition();
-                continue;
-            }
-
-            auto schicht = std::make_unique<CFhkSchicht>();
-            schicht->m_daemmfall = daemmfall;
-            schicht->m_variante = variante;
-            schicht->m_art = key;
-            schicht->m_artikel = CString(matKeyOfId(article));
-            schicht->m_text = text(systemSet, row, i, 1);
-            schicht->m_dicke = number(systemSet, row, i, 2);
-            schicht->m_lambda = number(systemSet, row, i, 3);
-            schicht->m_spalte4 = number(systemSet, row, i, 4);
-            schicht->m_spalte5 = number(systemSet, row, i, 5);
-            schicht->m_spalte6 = number(systemSet, row, i, 6);
-            schicht->m_spalte7 = number(systemSet, row, i, 7);
-            schicht->m_spalte8 = integer(systemSet, row, i, 8);
-            schicht->m_spalte9 = text(systemSet, row, i, 9);
-            schicht->m_spalte10 = integer(systemSet, row, i, 10);
-            schicht->m_spalte11 = integer(systemSet, row, i, 11);
-            if (beginsWith(key, L"LUFTSCHICHT")) {
-                int direction = 1;
-                if (componentType == 2)
-                    direction = 0;
-                else if (componentType == 1 && m_systemArt != 5)
-                    direction = -1;
-                if (!m_rohre.IsEmpty())
-                    direction = -direction;
-                const int variant = key == L"LUFTSCHICHT2" ? 2 : (key == L"LUFTSCHICHT3" ? 3 : 1);
-                schicht->m_lambda = loopcalc::calcLuftschichtLambda(schicht->m_dicke, direction, variant);
-            }
-            if (i == 0) {
-                firstLayer = schicht.get();
-                m_schichten.AddTail(schicht.release());
-            } else {
-                firstLayer->m_unterschichten.AddTail(schicht.release());
-            }
+        if (!readSystemRow(*this, componentType, systemSet, rohrdaten, raster, row)) {
+            clear();
+            m_bauteilTyp = componentType;
+            return false;
         }
     }
-
-    CMatTable* modules = nullptr;
-    if (matFindTable(&modules, group, L"Modulabmessungen") == kMatOk) {
-        CMatTable* child = nullptr;
-        for (int rc = matFirstChildTable(&child, modules); rc == kMatOk; rc = matNextChildTable(&child, child)) {
-            CString childKey(matKeyOfId(matTableId(child)));
-            if (childKey.Left(m_name.GetLength()) != m_name)
-                continue;
-            auto liste = std::make_unique<CFhkModulListe>();
-            liste->m_name = childKey;
-            unsigned long moduleRow = 0;
-            for (int r = matFirstRow(child, moduleRow); r == kMatOk; r = matNextRow(child, moduleRow)) {
-                CString moduleKey(matKeyOfId(moduleRow));
-                CFhkModul* old = nullptr;
-                if (liste->m_module.Lookup(moduleKey, old))
-                    delete old;
-                liste->m_module[moduleKey] = readModul(child, moduleRow).release();
-            }
-            CFhkModulListe* oldListe = nullptr;
-            if (m_module.Lookup(childKey, oldListe))
-                delete oldListe;
-            m_module[childKey] = liste.release();
-        }
-    }
+    readModuleLists(*this, group);
     return true;
 }

@@ -370,28 +370,27 @@ private:
     CPolygon* m_polygon;
 };
 
-} // namespace
+// The walk around the first ring Q that builds the adjusted ring R: from the nominal start X the
+// trace out to x on the outer track, from the nominal end Y the trace out to y, then R is the
+// ring from Y back to X, the start's trace, the outer track from x to y and the end's trace
+// backwards. States: 0 seek X, 1 find x, 2 seek Y (walking backward), 3 find y, 4 seek Y,
+// 5 collect to X, 6 assemble.
+struct AdjustWalk {
+    CPolygon* part = nullptr;
+    CPolygon* Q = nullptr;
+    CPolygon* R = nullptr;
+    CPolygon* outerTrack = nullptr;
+    nvkBasePoint2d a, b, X, Y;
+    double spacing = 0.0;
+    double r2 = 0.0;
+    nvkBasePoint2d x = unsetPoint();
+    nvkBasePoint2d y = unsetPoint();
+    CArrayUnique traceStart, traceEnd;
+    int state = 0;
+    nvkBasePoint2d anchor;
 
-bool CAusleger::adjustPolyForOpposingStartAndEndPoints(CPolygon* part, CPolygon* firstRing, CPolygon* newRing,
-                                                       nvkBasePoint2d a, nvkBasePoint2d b, bool forward)
-{
-    CPolygon* Q = firstRing;
-    CPolygon* R = newRing;
-    const nvkBasePoint2d X = forward ? b : a;
-    const nvkBasePoint2d Y = forward ? a : b;
-    const double r2 = std::sqrt(2.0) * spacing;
-
-    R->copyFrom(*Q);
-    R->disableAutoUpdate();
-    R->removeAllPoints();
-    AutoUpdateOnExit restoreAutoUpdate(R);
-
-    CPolygon* outerTrack = part->createOffsetPolygon(edgeDistance - spacing, false);
-    if (!outerTrack)
-        return false;
-    outerTrack->spacing = spacing;
-
-    auto statePicture = [&](const wchar_t* caption, const nvkBasePoint2d& handled) {
+    void picture(const wchar_t* caption, const nvkBasePoint2d& handled) const
+    {
         CDebugging* d = loopdebug::beginPicture({3});
         if (!d)
             return;
@@ -404,7 +403,236 @@ bool CAusleger::adjustPolyForOpposingStartAndEndPoints(CPolygon* part, CPolygon*
             d->drawPoint(R->GetNext(pos), 0xffaa8844);
         d->drawPoint(handled, 0xffffa100);
         loopdebug::endPicture(d, 3, caption);
-    };
+    }
+};
+
+// The ring edge the walk is on: from `from` to `cursor`, `edgePos` its start in ring order.
+struct WalkEdge {
+    POSITION from = nullptr;
+    POSITION edgePos = nullptr;
+    nvkBasePoint2d vertex, s, e;
+};
+
+// Case A, at a vertex of at most 135 degrees: straight on along the edge the walk arrived on to
+// the outer track, when that lies more than r2 from the anchor.
+bool traceStraightOn(AdjustWalk& w, const WalkEdge& edge, bool findX, nvkBasePoint2d& target, CArrayUnique& trace)
+{
+    const wchar_t* name = findX ? L"x" : L"y";
+    POSITION arrivedFrom = edge.from;
+    if (findX)
+        w.Q->stepBackward(arrivedFrom);
+    else
+        w.Q->stepForward(arrivedFrom);
+    const nvkBasePoint2d v = (edge.s - w.Q->GetAt(arrivedFrom)).getNormal();
+    if (v.x == 0.0 && v.y == 0.0)
+        return false;
+    nvkBasePoint2d hit;
+    POSITION hitEdge = nullptr;
+    const bool hasHit =
+        getNearestIntersection(hit, edge.s, edge.s + v * (2.0 * w.spacing), 0, true, *w.outerTrack, hitEdge);
+    const double toAnchor = hasHit ? distanceBetweenTwoPoints(hit, w.anchor) : 0.0;
+    const bool found = hasHit && toAnchor > w.r2 && std::fabs(toAnchor - w.r2) > 1e-10;
+    CString caption;
+    caption.Format(L"adding %s case A: %s", name, found ? L"success" : L"start/end too close");
+    w.picture(caption, edge.s);
+    if (found) {
+        target = hit;
+        trace.addUnique(hit);
+    }
+    return found;
+}
+
+enum class ProbeResult { Found, NotFound, TooClose };
+
+// Case B: probes outward from points along the edge, one unit at a time (starting a spacing from
+// the anchor), until the outer track is hit at least r2 from the anchor. TooClose when the end's
+// probe comes within a spacing of x.
+ProbeResult probeAlongEdge(AdjustWalk& w, const WalkEdge& edge, double angle, bool findX, nvkBasePoint2d& target,
+                           CArrayUnique& trace)
+{
+    const wchar_t* name = findX ? L"x" : L"y";
+    const double spacing = w.spacing;
+    const nvkBasePoint2d probe = w.Q->getEdgeNormal(edge.edgePos, 1.0) * -spacing;
+    const nvkBasePoint2d u = (edge.e - edge.s).getNormal();
+    nvkBasePoint2d c = edge.s;
+    if (distanceBetweenTwoPoints(c, w.anchor) < spacing)
+        c = c + u * (spacing - 5.0);
+    bool found = false;
+    bool onEdge = false;
+    bool tooClose = false;
+    for (int pass = 0; pass < 10000; ++pass) {
+        onEdge = isPointOnSegment(c, edge.s, edge.e);
+        tooClose = !findX && distanceBetweenTwoPoints(c, w.x) < spacing;
+        CString caption;
+        caption.Format(L"adding %s case B", name);
+        w.picture(caption, c);
+        if (found || !onEdge || tooClose)
+            break;
+        if (!isEqual(c, edge.vertex) || (angle > 135.0 && angle < 270.0)) {
+            nvkBasePoint2d hit;
+            POSITION hitEdge = nullptr;
+            if (getNearestIntersection(hit, c, c + probe, 0, true, *w.outerTrack, hitEdge)) {
+                const double toAnchor = distanceBetweenTwoPoints(hit, w.anchor);
+                found = toAnchor >= w.r2 && std::fabs(toAnchor - w.r2) > kTolerance;
+                caption.Format(L"adding %s case B%s", name, found ? L"success" : L"start/end too close");
+                w.picture(caption, c);
+                if (found)
+                    target = hit;
+            }
+        }
+        if (!found)
+            c = c + u;
+    }
+    if (found) {
+        trace.addUnique(c);
+        trace.addUnique(target);
+        w.picture(L"success / adding nominal start/end point", c);
+        w.picture(findX ? L"success / adding x" : L"success / adding y", target);
+        return ProbeResult::Found;
+    }
+    return tooClose ? ProbeResult::TooClose : ProbeResult::NotFound;
+}
+
+// States 1 and 3: the trace from the nominal point out to x (or y) on the outer track; false when
+// the end's trace comes too close to the start's.
+bool traceToOuterTrack(AdjustWalk& w, const WalkEdge& edge)
+{
+    const bool findX = w.state == 1;
+    CArrayUnique& trace = findX ? w.traceStart : w.traceEnd;
+    nvkBasePoint2d& target = findX ? w.x : w.y;
+    trace.addUnique(edge.s);
+    Angle vertexAngle;
+    w.Q->getVertexAngle(vertexAngle, edge.from);
+    const double angle = vertexAngle.getDegrees();
+    const bool atVertex = isEqual(edge.s, edge.vertex);
+    bool found = atVertex && angle <= 135.0 && traceStraightOn(w, edge, findX, target, trace);
+    if (!found) {
+        const ProbeResult result = probeAlongEdge(w, edge, angle, findX, target, trace);
+        if (result == ProbeResult::TooClose)
+            return false;
+        found = result == ProbeResult::Found;
+    }
+    if (found)
+        w.state = findX ? 2 : 4;
+    return true;
+}
+
+// States 4 and 5: R takes the ring from Y on to X.
+void collectEndToStart(AdjustWalk& w, const WalkEdge& edge)
+{
+    if (w.state == 4) {
+        if (isPointOnSegment(w.Y, edge.s, edge.e) && !isEqual(w.Y, edge.e)) {
+            w.R->addPoint(w.Y);
+            w.picture(L"adding nominal end point", w.Y);
+            w.state = 5;
+        }
+        return;
+    }
+    w.R->addPoint(edge.s);
+    w.picture(L"adding to adjusted poly (end to start)", edge.s);
+    if (isPointOnSegment(w.X, edge.s, edge.e) && !isEqual(w.X, edge.e)) {
+        w.R->addPoint(w.X);
+        w.picture(L"adding nominal start point", w.X);
+        w.state = 6;
+    }
+}
+
+// State 6: the start's trace, the outer track from x to y, the end's trace backwards.
+void assembleAdjustedRing(AdjustWalk& w)
+{
+    CPolygon* R = w.R;
+    CPolygon* outerTrack = w.outerTrack;
+    for (std::intptr_t i = 0; i < w.traceStart.GetSize(); ++i) {
+        R->addPoint(w.traceStart[i]);
+        w.picture(L"adding to adjusted poly (trace from start)", w.traceStart[i]);
+    }
+    POSITION trackCursor = outerTrack->GetHeadPosition();
+    bool started = false;
+    for (std::intptr_t k = 0; k < 2 * outerTrack->GetCount(); ++k) {
+        nvkBasePoint2d ts, te;
+        outerTrack->getEdge(trackCursor, ts, te);
+        outerTrack->stepForward(trackCursor);
+        if (!started) {
+            if (!isPointOnSegment(w.x, ts, te) || isEqual(w.x, te))
+                continue;
+            started = true;
+            ts = w.x;
+        }
+        R->addPoint(ts);
+        w.picture(L"adding to adjusted poly (traverse outer poly)", ts);
+        if (isPointOnSegment(w.y, ts, te))
+            break;
+    }
+    for (std::intptr_t i = w.traceEnd.GetSize() - 1; i >= 0; --i) {
+        R->addPoint(w.traceEnd[i]);
+        w.picture(L"adding to adjusted poly (trace from end)", w.traceEnd[i]);
+    }
+    R->joinEdges();
+    R->spacing = w.spacing;
+    if (CDebugging* d = loopdebug::beginPicture({2, 3})) {
+        w.part->drawRootWithChildren(0xff3a3a3a);
+        w.Q->drawEdges(0xff777777, nvkBasePoint2d(0.0, 0.0));
+        outerTrack->drawEdges(0xffaa8844, nvkBasePoint2d(0.0, 0.0));
+        R->drawEdges(0xffffa100, nvkBasePoint2d(0.0, 0.0));
+        d->drawPoint(w.a, 0xffff0000);
+        d->drawPoint(w.b, 0xff007bff);
+        loopdebug::endPicture(d, 3, L"outer polygon");
+    }
+}
+
+// One step of the walk along the edge; false when the walk ends: with `adjusted` set once R is
+// assembled, or cleared when the traces come too close.
+bool adjustStep(AdjustWalk& w, WalkEdge& edge, bool& adjusted)
+{
+    if (w.state == 0 || w.state == 2) {
+        const nvkBasePoint2d& sought = w.state == 0 ? w.X : w.Y;
+        if (isEqual(sought, edge.e) || !isPointOnSegment(sought, edge.s, edge.e))
+            return true;
+        edge.s = sought;
+        w.anchor = sought;
+        w.picture(w.state == 0 ? L"found s" : L"found e", edge.s);
+        w.state = w.state == 0 ? 1 : 3;
+    }
+    if (w.state == 1 || w.state == 3) {
+        adjusted = false;
+        return traceToOuterTrack(w, edge);
+    }
+    if (w.state == 4 || w.state == 5) {
+        collectEndToStart(w, edge);
+        return true;
+    }
+    assembleAdjustedRing(w);
+    adjusted = true;
+    return false;
+}
+
+} // namespace
+
+bool CAusleger::adjustPolyForOpposingStartAndEndPoints(CPolygon* part, CPolygon* firstRing, CPolygon* newRing,
+                                                       nvkBasePoint2d a, nvkBasePoint2d b, bool forward)
+{
+    AdjustWalk w;
+    w.part = part;
+    w.Q = firstRing;
+    w.R = newRing;
+    w.a = a;
+    w.b = b;
+    w.X = forward ? b : a;
+    w.Y = forward ? a : b;
+    w.spacing = spacing;
+    w.r2 = std::sqrt(2.0) * spacing;
+    CPolygon* Q = w.Q;
+
+    w.R->copyFrom(*Q);
+    w.R->disableAutoUpdate();
+    w.R->removeAllPoints();
+    AutoUpdateOnExit restoreAutoUpdate(w.R);
+
+    w.outerTrack = part->createOffsetPolygon(edgeDistance - spacing, false);
+    if (!w.outerTrack)
+        return false;
+    w.outerTrack->spacing = spacing;
+
     if (CDebugging* d = loopdebug::beginPicture({2, 3})) {
         part->drawRootWithChildren(0xff3a3a3a);
         Q->drawEdges(0xff777777, nvkBasePoint2d(0.0, 0.0));
@@ -413,180 +641,28 @@ bool CAusleger::adjustPolyForOpposingStartAndEndPoints(CPolygon* part, CPolygon*
         d->drawPoint(b, 0xff007bff);
         loopdebug::endPicture(d, 2, L"MAKE OUTER POLYGON");
     }
-
-    nvkBasePoint2d x = unsetPoint();
-    nvkBasePoint2d y = unsetPoint();
-    CArrayUnique traceStart, traceEnd;
     Q->calculateNormals();
 
-    int state = 0;
-    nvkBasePoint2d anchor;
     POSITION cursor = Q->GetHeadPosition();
     const std::intptr_t n = Q->GetCount();
     for (std::intptr_t step = 0; step < 10 * n; ++step) {
-        const bool backward = state == 2 || state == 3;
-        POSITION from = cursor;
+        const bool backward = w.state == 2 || w.state == 3;
+        WalkEdge edge;
+        edge.from = cursor;
         if (backward)
             Q->stepBackward(cursor);
         else
             Q->stepForward(cursor);
         // The ring edge the walk is on, for its normal: in ring order it starts at the
         // vertex the forward walk comes from, or at the one the backward walk goes to.
-        const POSITION edgePos = backward ? cursor : from;
-        const nvkBasePoint2d vertex = Q->GetAt(from);
-        nvkBasePoint2d s = vertex;
-        const nvkBasePoint2d e = Q->GetAt(cursor);
-        statePicture(L"updating p1/p2 ", s);
-
-        if (state == 0 || state == 2) {
-            const nvkBasePoint2d& sought = state == 0 ? X : Y;
-            if (isEqual(sought, e) || !isPointOnSegment(sought, s, e))
-                continue;
-            s = sought;
-            anchor = sought;
-            statePicture(state == 0 ? L"found s" : L"found e", s);
-            state = state == 0 ? 1 : 3;
-        }
-
-        if (state == 1 || state == 3) {
-            const bool findX = state == 1;
-            CArrayUnique& trace = findX ? traceStart : traceEnd;
-            nvkBasePoint2d& target = findX ? x : y;
-            const wchar_t* name = findX ? L"x" : L"y";
-            trace.addUnique(s);
-            Angle vertexAngle;
-            Q->getVertexAngle(vertexAngle, from);
-            const double angle = vertexAngle.getDegrees();
-            const bool atVertex = isEqual(s, vertex);
-            bool found = false;
-            if (atVertex && angle <= 135.0) {
-                // Case A: go on straight along the edge the walk arrived on.
-                POSITION arrivedFrom = from;
-                if (findX)
-                    Q->stepBackward(arrivedFrom);
-                else
-                    Q->stepForward(arrivedFrom);
-                const nvkBasePoint2d v = (s - Q->GetAt(arrivedFrom)).getNormal();
-                if (!(v.x == 0.0 && v.y == 0.0)) {
-                    nvkBasePoint2d hit;
-                    POSITION hitEdge = nullptr;
-                    const bool hasHit = getNearestIntersection(hit, s, s + v * (2.0 * spacing), 0, true, *outerTrack,
-                                                               hitEdge);
-                    const double toAnchor = hasHit ? distanceBetweenTwoPoints(hit, anchor) : 0.0;
-                    found = hasHit && toAnchor > r2 && std::fabs(toAnchor - r2) > 1e-10;
-                    CString caption;
-                    caption.Format(L"adding %s case A: %s", name, found ? L"success" : L"start/end too close");
-                    statePicture(caption, s);
-                    if (found) {
-                        target = hit;
-                        trace.addUnique(hit);
-                    }
-                }
-            }
-            if (!found) {
-                // Case B: probe outward from points along the edge, one unit at a time.
-                const nvkBasePoint2d w = Q->getEdgeNormal(edgePos, 1.0) * -spacing;
-                const nvkBasePoint2d u = (e - s).getNormal();
-                nvkBasePoint2d c = s;
-                if (distanceBetweenTwoPoints(c, anchor) < spacing)
-                    c = c + u * (spacing - 5.0);
-                bool onEdge = false;
-                bool tooClose = false;
-                int pass = 0;
-                for (; pass < 10000; ++pass) {
-                    onEdge = isPointOnSegment(c, s, e);
-                    tooClose = !findX && distanceBetweenTwoPoints(c, x) < spacing;
-                    CString caption;
-                    caption.Format(L"adding %s case B", name);
-                    statePicture(caption, c);
-                    if (found || !onEdge || tooClose)
-                        break;
-                    if (!isEqual(c, vertex) || (angle > 135.0 && angle < 270.0)) {
-                        nvkBasePoint2d hit;
-                        POSITION hitEdge = nullptr;
-                        if (getNearestIntersection(hit, c, c + w, 0, true, *outerTrack, hitEdge)) {
-                            const double toAnchor = distanceBetweenTwoPoints(hit, anchor);
-                            found = toAnchor >= r2 && std::fabs(toAnchor - r2) > kTolerance;
-                            caption.Format(L"adding %s case B%s", name, found ? L"success" : L"start/end too close");
-                            statePicture(caption, c);
-                            if (found)
-                                target = hit;
-                        }
-                    }
-                    if (!found)
-                        c = c + u;
-                }
-                if (found) {
-                    trace.addUnique(c);
-                    trace.addUnique(target);
-                    statePicture(L"success / adding nominal start/end point", c);
-                    statePicture(findX ? L"success / adding x" : L"success / adding y", target);
-                } else if (tooClose) {
-                    return false;
-                }
-            }
-            if (found)
-                state = findX ? 2 : 4;
-            continue;
-        }
-
-        if (state == 4) {
-            if (isPointOnSegment(Y, s, e) && !isEqual(Y, e)) {
-                R->addPoint(Y);
-                statePicture(L"adding nominal end point", Y);
-                state = 5;
-            }
-            continue;
-        }
-        if (state == 5) {
-            R->addPoint(s);
-            statePicture(L"adding to adjusted poly (end to start)", s);
-            if (isPointOnSegment(X, s, e) && !isEqual(X, e)) {
-                R->addPoint(X);
-                statePicture(L"adding nominal start point", X);
-                state = 6;
-            }
-            continue;
-        }
-
-        // State 6: assemble the new ring.
-        for (std::intptr_t i = 0; i < traceStart.GetSize(); ++i) {
-            R->addPoint(traceStart[i]);
-            statePicture(L"adding to adjusted poly (trace from start)", traceStart[i]);
-        }
-        POSITION trackCursor = outerTrack->GetHeadPosition();
-        bool started = false;
-        for (std::intptr_t k = 0; k < 2 * outerTrack->GetCount(); ++k) {
-            nvkBasePoint2d ts, te;
-            outerTrack->getEdge(trackCursor, ts, te);
-            outerTrack->stepForward(trackCursor);
-            if (!started) {
-                if (!isPointOnSegment(x, ts, te) || isEqual(x, te))
-                    continue;
-                started = true;
-                ts = x;
-            }
-            R->addPoint(ts);
-            statePicture(L"adding to adjusted poly (traverse outer poly)", ts);
-            if (isPointOnSegment(y, ts, te))
-                break;
-        }
-        for (std::intptr_t i = traceEnd.GetSize() - 1; i >= 0; --i) {
-            R->addPoint(traceEnd[i]);
-            statePicture(L"adding to adjusted poly (trace from end)", traceEnd[i]);
-        }
-        R->joinEdges();
-        R->spacing = spacing;
-        if (CDebugging* d = loopdebug::beginPicture({2, 3})) {
-            part->drawRootWithChildren(0xff3a3a3a);
-            Q->drawEdges(0xff777777, nvkBasePoint2d(0.0, 0.0));
-            outerTrack->drawEdges(0xffaa8844, nvkBasePoint2d(0.0, 0.0));
-            R->drawEdges(0xffffa100, nvkBasePoint2d(0.0, 0.0));
-            d->drawPoint(a, 0xffff0000);
-            d->drawPoint(b, 0xff007bff);
-            loopdebug::endPicture(d, 3, L"outer polygon");
-        }
-        return true;
+        edge.edgePos = backward ? cursor : edge.from;
+        edge.vertex = Q->GetAt(edge.from);
+        edge.s = edge.vertex;
+        edge.e = Q->GetAt(cursor);
+        w.picture(L"updating p1/p2 ", edge.s);
+        bool adjusted = false;
+        if (!adjustStep(w, edge, adjusted))
+            return adjusted;
     }
     return false;
 }

@@ -21,6 +21,138 @@ const wchar_t* stateName(CutState state)
     }
 }
 
+bool crossing(const nvkBasePoint2d& s, const nvkBasePoint2d& e, const nvkBasePoint2d& a, const nvkBasePoint2d& b,
+              nvkBasePoint2d& x)
+{
+    return getIntersection(x, s, e, a, b, true, true);
+}
+
+// The walk along the boundary from the start point P: first to P's edge, then on along the
+// boundary until the path's first or last segment is crossed, along the path, past the boundary
+// between the path's two ends, and on until P is reached again.
+struct CutWalk {
+    const nvkBasePoint2d& P;
+    const PointArray& path;
+    std::intptr_t m = 0;
+    CPolygon* result = nullptr;
+    CutState state = STATE_SEEK_START;
+    bool pathForward = true;
+    // The rest of an edge the walk goes on with, from where it left it.
+    bool resumePending = false;
+    nvkBasePoint2d resumePoint{}, resumeEnd{};
+    bool atStart = false;
+    bool cameFromCrossing = false;
+    bool finished = false;
+
+    void resumeAt(const nvkBasePoint2d& from, const nvkBasePoint2d& end)
+    {
+        resumePending = true;
+        resumePoint = from;
+        resumeEnd = end;
+    }
+};
+
+void showCutStep(const CPolygon& polygon, const CutWalk& w, const nvkBasePoint2d& s, const nvkBasePoint2d& e)
+{
+    CDebugging* d = loopdebug::pictureFor({2});
+    if (!d)
+        return;
+    polygon.drawEdges(0xffffffff, nvkBasePoint2d(0.0, 0.0));
+    d->drawEdge(s, e, 0xffff0000);
+    for (std::intptr_t i = 1; i < w.m; ++i)
+        d->drawEdge(w.path[i - 1], w.path[i], 0xff007bff);
+    d->drawPoint(w.P, 0xffffff00);
+    for (POSITION pos = w.result->GetHeadPosition(); pos;) {
+        const nvkBasePoint2d& v = w.result->GetNext(pos);
+        d->drawPoint(nvkBasePoint2d(v.x + 10.0, v.y), 0xffaa4444);
+    }
+    CString caption;
+    caption.Format(L"iState: %s", stateName(w.state));
+    d->refresh(0);
+    d->showStep(2, caption);
+}
+
+// Passes over edges until the one P lies on (P not its end); the walk goes on from P.
+void seekStart(CutWalk& w, const nvkBasePoint2d& s, const nvkBasePoint2d& e)
+{
+    if (!isPointOnSegment(w.P, s, e) || isEqual(w.P, e))
+        return;
+    w.state = STATE_SEEK_END;
+    w.atStart = true;
+    w.resumeAt(w.P, e);
+}
+
+// Follows the boundary, taking its corners, until the edge crosses the path's first or last
+// segment (the walk then follows the path) or reaches P again.
+void seekEnd(CutWalk& w, const nvkBasePoint2d& s, const nvkBasePoint2d& e)
+{
+    const PointArray& path = w.path;
+    const std::intptr_t m = w.m;
+    nvkBasePoint2d x1, x2;
+    bool has1 = crossing(s, e, path[0], path[1], x1);
+    bool has2 = crossing(s, e, path[m - 2], path[m - 1], x2);
+    if (w.cameFromCrossing) {
+        if (has1 && isEqual(x1, s))
+            has1 = false;
+        if (has2 && isEqual(x2, s))
+            has2 = false;
+    }
+    bool crossingStep = has1 || has2;
+    const nvkBasePoint2d x = has1 ? x1 : x2;
+    if (crossingStep && !w.atStart) {
+        const bool nearerThanP = distanceBetweenTwoPoints(x, s) < distanceBetweenTwoPoints(w.P, s) - kTolerance;
+        if (!nearerThanP && isPointOnSegment(w.P, s, e) && !isEqual(w.P, e))
+            crossingStep = false; // the walk reaches P first
+    }
+    if (crossingStep) {
+        if (!isEqual(s, x))
+            w.result->addPoint(s);
+        w.result->addPoint(x);
+        if (has1) {
+            for (std::intptr_t i = 1; i <= m - 2; ++i)
+                w.result->addPoint(path[i]);
+        } else {
+            for (std::intptr_t i = m - 2; i >= 1; --i)
+                w.result->addPoint(path[i]);
+        }
+        w.pathForward = has1;
+        w.state = STATE_SKIP_NODES;
+        w.resumeAt(x, e);
+        w.cameFromCrossing = true;
+        return;
+    }
+    if (!isEqual(s, w.P))
+        w.result->addPoint(s);
+    if (!w.atStart && isPointOnSegment(w.P, s, e)) {
+        if (!isEqual(w.P, e) || isEqual(s, e))
+            w.finished = true;
+    }
+    w.atStart = false;
+    w.cameFromCrossing = false;
+}
+
+// Passes over the boundary between the path's two ends until the edge crosses the path's other
+// end segment; the walk follows the boundary again from there.
+void skipNodes(CutWalk& w, const nvkBasePoint2d& s, const nvkBasePoint2d& e)
+{
+    const nvkBasePoint2d targetA = w.pathForward ? w.path[w.m - 1] : w.path[0];
+    const nvkBasePoint2d targetB = w.pathForward ? w.path[w.m - 2] : w.path[1];
+    nvkBasePoint2d x;
+    if (!crossing(s, e, targetA, targetB, x)) {
+        w.cameFromCrossing = false;
+        return;
+    }
+    if (isEqual(x, s) && w.cameFromCrossing) {
+        w.cameFromCrossing = false;
+        return;
+    }
+    w.result->addPoint(x);
+    w.state = STATE_SEEK_END;
+    if (!isEqual(x, e))
+        w.resumeAt(x, e);
+    w.cameFromCrossing = true;
+}
+
 } // namespace
 
 CPolygon* CPolygon::cutAlongSegment(const nvkBasePoint2d& start, const nvkBasePoint2d& a,
@@ -42,130 +174,32 @@ CPolygon* CPolygon::cutAlongPath(const nvkBasePoint2d& P, const PointArray& path
     if (isEqual(P, first) || isEqual(P, last) || isEqual(first, last) || isPointOnSegment(P, first, last))
         return nullptr;
 
-    CPolygon* result = createPolygon();
-    result->disableAutoUpdate();
-    result->addPoint(P);
+    CutWalk w{P, path};
+    w.m = m;
+    w.result = createPolygon();
+    w.result->disableAutoUpdate();
+    w.result->addPoint(P);
 
-    CutState state = STATE_SEEK_START;
     POSITION cursor = GetHeadPosition();
-    bool pathForward = true;
-    bool resumePending = false;
-    nvkBasePoint2d resumePoint, resumeEnd;
-    bool atStart = false;
-    bool cameFromCrossing = false;
-    bool finished = false;
-
-    auto crossing = [](const nvkBasePoint2d& s, const nvkBasePoint2d& e, const nvkBasePoint2d& a,
-                       const nvkBasePoint2d& b, nvkBasePoint2d& x) { return getIntersection(x, s, e, a, b, true, true); };
-
     const std::intptr_t n = GetCount();
-    for (std::intptr_t iteration = 0; iteration < 3 * n && !finished && cursor; ++iteration) {
+    for (std::intptr_t iteration = 0; iteration < 3 * n && !w.finished && cursor; ++iteration) {
         nvkBasePoint2d s, e;
-        if (resumePending) {
-            s = resumePoint;
-            e = resumeEnd;
-            resumePending = false;
+        if (w.resumePending) {
+            s = w.resumePoint;
+            e = w.resumeEnd;
+            w.resumePending = false;
         } else {
             getEdge(cursor, s, e);
             stepForward(cursor);
         }
-
-        if (CDebugging* d = loopdebug::pictureFor({2})) {
-            drawEdges(0xffffffff, nvkBasePoint2d(0.0, 0.0));
-            d->drawEdge(s, e, 0xffff0000);
-            for (std::intptr_t i = 1; i < m; ++i)
-                d->drawEdge(path[i - 1], path[i], 0xff007bff);
-            d->drawPoint(P, 0xffffff00);
-            for (POSITION pos = result->GetHeadPosition(); pos;) {
-                const nvkBasePoint2d& v = result->GetNext(pos);
-                d->drawPoint(nvkBasePoint2d(v.x + 10.0, v.y), 0xffaa4444);
-            }
-            CString caption;
-            caption.Format(L"iState: %s", stateName(state));
-            d->refresh(0);
-            d->showStep(2, caption);
-        }
-
-        if (state == STATE_SEEK_START) {
-            if (!isPointOnSegment(P, s, e) || isEqual(P, e))
-                continue;
-            state = STATE_SEEK_END;
-            atStart = true;
-            resumePending = true;
-            resumePoint = P;
-            resumeEnd = e;
-            continue;
-        }
-
-        if (state == STATE_SEEK_END) {
-            nvkBasePoint2d x1, x2;
-            bool has1 = crossing(s, e, path[0], path[1], x1);
-            bool has2 = crossing(s, e, path[m - 2], path[m - 1], x2);
-            if (cameFromCrossing) {
-                if (has1 && isEqual(x1, s))
-                    has1 = false;
-                if (has2 && isEqual(x2, s))
-                    has2 = false;
-            }
-            bool crossingStep = has1 || has2;
-            const nvkBasePoint2d x = has1 ? x1 : x2;
-            if (crossingStep && !atStart) {
-                const bool nearerThanP =
-                    distanceBetweenTwoPoints(x, s) < distanceBetweenTwoPoints(P, s) - kTolerance;
-                if (!nearerThanP && isPointOnSegment(P, s, e) && !isEqual(P, e))
-                    crossingStep = false; // the walk reaches P first
-            }
-            if (crossingStep) {
-                if (!isEqual(s, x))
-                    result->addPoint(s);
-                result->addPoint(x);
-                if (has1) {
-                    for (std::intptr_t i = 1; i <= m - 2; ++i)
-                        result->addPoint(path[i]);
-                } else {
-                    for (std::intptr_t i = m - 2; i >= 1; --i)
-                        result->addPoint(path[i]);
-                }
-                pathForward = has1;
-                state = STATE_SKIP_NODES;
-                resumePending = true;
-                resumePoint = x;
-                resumeEnd = e;
-                cameFromCrossing = true;
-                continue;
-            }
-            if (!isEqual(s, P))
-                result->addPoint(s);
-            if (!atStart && isPointOnSegment(P, s, e)) {
-                if (!isEqual(P, e) || isEqual(s, e))
-                    finished = true;
-            }
-            atStart = false;
-            cameFromCrossing = false;
-            continue;
-        }
-
-        // STATE_SKIP_NODES: pass over the boundary between the path's two ends.
-        const nvkBasePoint2d targetA = pathForward ? path[m - 1] : path[0];
-        const nvkBasePoint2d targetB = pathForward ? path[m - 2] : path[1];
-        nvkBasePoint2d x;
-        if (!crossing(s, e, targetA, targetB, x)) {
-            cameFromCrossing = false;
-            continue;
-        }
-        if (isEqual(x, s) && cameFromCrossing) {
-            cameFromCrossing = false;
-            continue;
-        }
-        result->addPoint(x);
-        state = STATE_SEEK_END;
-        if (!isEqual(x, e)) {
-            resumePending = true;
-            resumePoint = x;
-            resumeEnd = e;
-        }
-        cameFromCrossing = true;
+        showCutStep(*this, w, s, e);
+        if (w.state == STATE_SEEK_START)
+            seekStart(w, s, e);
+        else if (w.state == STATE_SEEK_END)
+            seekEnd(w, s, e);
+        else
+            skipNodes(w, s, e);
     }
-    result->enableAutoUpdate();
-    return finished ? result : nullptr;
+    w.result->enableAutoUpdate();
+    return w.finished ? w.result : nullptr;
 }

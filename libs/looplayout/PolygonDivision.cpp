@@ -129,6 +129,166 @@ bool extractSubPolygon(const CPolygon& source, CPolygon& target, const nvkBasePo
     return closed;
 }
 
+namespace {
+
+// A vertex V of the ring with its neighbours P (before) and N (after) and an edge S-T of the
+// ring, with F the point of the edge nearest to V: the candidate line V-F across a throat.
+struct ThroatCandidate {
+    const std::vector<Vertex>& ring;
+    const CPolygon& polygon;
+    double throatWidth = 0.0;
+    std::size_t vi = 0, ei = 0;
+    nvkBasePoint2d V{}, P{}, N{}, S{}, T{}, F{};
+};
+
+// Both sides of the line close as well: a long narrow strip, not a throat.
+bool isThroat(const ThroatCandidate& c)
+{
+    const std::vector<Vertex>& ring = c.ring;
+    const std::size_t n = ring.size();
+    nvkBasePoint2d J = c.S, K = c.T;
+    nvkBasePoint2d far1a = c.S, far1b = c.T, far2a = c.S, far2b = c.T;
+    std::size_t fi = 0;
+    if ((isEqual(c.F, c.S) || isEqual(c.F, c.T)) && findVertex(ring, c.F, fi)) {
+        J = ring[(fi + n - 1) % n].point;
+        K = ring[(fi + 1) % n].point;
+        far1a = K;
+        far1b = c.F;
+        far2a = J;
+        far2b = c.F;
+    }
+    if (CDebugging* d = loopdebug::beginPicture({3, 4, 5})) {
+        c.polygon.drawRootWithChildren(0xff3a3a3a);
+        d->drawPoint(c.V, 0xffffffff);
+        d->drawPoint(J, 0xff00ff00);
+        d->drawPoint(K, 0xff00ff00);
+        d->drawPoint(c.P, 0xffffa100);
+        d->drawPoint(c.N, 0xffffa100);
+        d->drawEdge(c.S, c.T, 0xffff0000);
+        loopdebug::endPicture(d, 5, L"Checking adjacent points");
+    }
+    const double M = std::max(distanceBetweenPoinbtAndLine(K, c.P, c.V, true),
+                              distanceBetweenPoinbtAndLine(c.P, far1a, far1b, true));
+    const double Q = std::max(distanceBetweenPoinbtAndLine(J, c.N, c.V, true),
+                              distanceBetweenPoinbtAndLine(c.N, far2a, far2b, true));
+    return !(M < c.throatWidth - kThroatTolerance && Q < c.throatWidth - kThroatTolerance);
+}
+
+// No other edge crosses the line (or lies on it).
+bool isClear(const ThroatCandidate& c)
+{
+    const std::vector<Vertex>& ring = c.ring;
+    const std::size_t n = ring.size();
+    nvkBasePoint2d x;
+    for (std::size_t oi = 0; oi < n; ++oi) {
+        if (oi == c.ei)
+            continue;
+        const nvkBasePoint2d& os = ring[oi].point;
+        const nvkBasePoint2d& oe = ring[(oi + 1) % n].point;
+        if (isEqual(os, c.V, 2.0) && isEqual(oe, c.F, 2.0))
+            return false;
+        if (getIntersection(x, c.V, c.F, os, oe, true, true) && !isEqual(x, c.V) && !isPointOnSegment(x, c.S, c.T))
+            return false;
+    }
+    return true;
+}
+
+// The line from V to edge ei: not an edge of V itself, the nearest point of the edge inside it
+// at a neighbour's edge, close enough to be a throat, and passing the three tests. With a
+// debugger watching the detailed steps the tests run in their documented order; otherwise the
+// cheap local throat test runs before the two boundary scans.
+bool isDividingLine(ThroatCandidate& c, bool documentedOrder)
+{
+    const std::size_t n = c.ring.size();
+    const std::size_t vi = c.vi, ei = c.ei;
+    c.S = c.ring[ei].point;
+    c.T = c.ring[(ei + 1) % n].point;
+    if (documentedOrder) {
+        if (CDebugging* d = loopdebug::beginPicture({3, 4, 5})) {
+            c.polygon.drawRootWithChildren(0xff3a3a3a);
+            d->drawEdge(c.S, c.T, 0xff00ff00);
+            d->drawPoint(c.V, 0xffffa100);
+            loopdebug::endPicture(d, 5, L"");
+        }
+    }
+    if (ei == vi || (ei + 1) % n == vi)
+        return false;
+    nvkBasePoint2d pOut, footOut;
+    const double u = getDistanceToSegment(c.V, c.S, c.T, pOut, c.F, footOut, true);
+    const bool neighbourEdge = ei == (vi + 1) % n || (ei + 1) % n == (vi + n - 1) % n;
+    if (neighbourEdge && (isEqual(c.F, c.S) || isEqual(c.F, c.T)))
+        return false;
+    if (!(u < c.throatWidth - kThroatTolerance))
+        return false;
+    auto inside = [&]() { return isLineInsidePolygon(c.V, c.F, c.polygon); };
+    return documentedOrder ? (inside() && isThroat(c) && isClear(c)) : (isThroat(c) && isClear(c) && inside());
+}
+
+// The first line from a vertex to an edge that divides the polygon at a throat narrower than
+// throatWidth; false when there is none.
+bool findDividingLine(const CPolygon& polygon, double throatWidth, nvkBasePoint2d& lineStart, nvkBasePoint2d& lineEnd)
+{
+    std::vector<Vertex> ring;
+    for (POSITION pos = polygon.GetHeadPosition(); pos; polygon.points.GetNext(pos))
+        ring.push_back({pos, polygon.GetAt(pos)});
+    const std::size_t n = ring.size();
+    const bool documentedOrder = loopdebug::pictureFor({3, 4, 5, 13}) != nullptr;
+    ThroatCandidate c{ring, polygon, throatWidth};
+    for (std::size_t vi = 0; vi < n; ++vi) {
+        c.vi = vi;
+        c.V = ring[vi].point;
+        c.P = ring[(vi + n - 1) % n].point;
+        c.N = ring[(vi + 1) % n].point;
+        for (std::size_t ei = 0; ei < n; ++ei) {
+            c.ei = ei;
+            if (!isDividingLine(c, documentedOrder))
+                continue;
+            lineStart = c.V;
+            lineEnd = c.F;
+            if (CDebugging* d = loopdebug::beginPicture({3, 4, 5})) {
+                polygon.drawRootWithChildren(0xff3a3a3a);
+                d->drawEdge(c.S, c.T, 0xff00ff00);
+                d->drawPoint(c.V, 0xffffa100);
+                d->drawEdge(c.V, c.F, 0xffff00ff);
+                loopdebug::endPicture(d, 5, L"Uncrossable line found");
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// The two sides of the dividing line; a side with fewer than three corners or too short a
+// perimeter is left out (null), and so is the second when the first never left the boundary.
+void splitAlongLine(CPolygon& polygon, const nvkBasePoint2d& lineStart, const nvkBasePoint2d& lineEnd,
+                    double minPerimeter, CPolygon* (&parts)[2])
+{
+    parts[0] = createPolygon();
+    parts[1] = createPolygon();
+    POSITION skip = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        parts[i]->spacing = polygon.spacing;
+        parts[i]->level = polygon.level;
+        POSITION unusedSkip = nullptr;
+        extractSubPolygon(polygon, *parts[i], lineStart, lineEnd, i == 0 ? skip : unusedSkip, i == 0 ? nullptr : skip);
+        const bool keep = parts[i]->GetCount() >= 3 && !(parts[i]->getPerimeter() < minPerimeter - kTolerance);
+        if (CDebugging* d = loopdebug::beginPicture({3, 4, 5})) {
+            polygon.drawRootWithChildren(0xff3a3a3a);
+            if (keep)
+                parts[i]->drawEdges(0xffff0000, nvkBasePoint2d(0.0, 0.0));
+            loopdebug::endPicture(d, 5, keep ? (i == 0 ? L"First polygon" : L"Second polygon") : L"omitted");
+        }
+        if (!keep)
+            parts[i] = nullptr;
+        if (i == 0 && !skip) {
+            parts[1] = nullptr; // the first part never left the boundary: there is no other side
+            break;
+        }
+    }
+}
+
+} // namespace
+
 bool dividePolygon(CPolygon* polygon, PolygonList& result, bool narrow, double spacing)
 {
     DepthGuard depthGuard;
@@ -143,134 +303,14 @@ bool dividePolygon(CPolygon* polygon, PolygonList& result, bool narrow, double s
         }
     }
 
-    std::vector<Vertex> ring;
-    for (POSITION pos = polygon->GetHeadPosition(); pos; polygon->points.GetNext(pos))
-        ring.push_back({pos, polygon->GetAt(pos)});
-    const std::size_t n = ring.size();
-
-    // With a debugger watching the detailed steps the tests run in their documented
-    // order; otherwise the cheap local throat test runs before the two boundary scans.
-    const bool documentedOrder = loopdebug::pictureFor({3, 4, 5, 13}) != nullptr;
-
-    bool found = false;
     nvkBasePoint2d lineStart, lineEnd;
-    for (std::size_t vi = 0; vi < n && !found; ++vi) {
-        const Vertex& V = ring[vi];
-        const nvkBasePoint2d& P = ring[(vi + n - 1) % n].point;
-        const nvkBasePoint2d& N = ring[(vi + 1) % n].point;
-        for (std::size_t ei = 0; ei < n && !found; ++ei) {
-            const nvkBasePoint2d& S = ring[ei].point;
-            const nvkBasePoint2d& T = ring[(ei + 1) % n].point;
-            if (documentedOrder) {
-                if (CDebugging* d = loopdebug::beginPicture({3, 4, 5})) {
-                    polygon->drawRootWithChildren(0xff3a3a3a);
-                    d->drawEdge(S, T, 0xff00ff00);
-                    d->drawPoint(V.point, 0xffffa100);
-                    loopdebug::endPicture(d, 5, L"");
-                }
-            }
-            // a. not an edge of V itself
-            if (ei == vi || (ei + 1) % n == vi)
-                continue;
-            // b. the nearest point of E; at a neighbour's edge it must lie inside E
-            nvkBasePoint2d pOut, F, footOut;
-            const double u = getDistanceToSegment(V.point, S, T, pOut, F, footOut, true);
-            const bool neighbourEdge = ei == (vi + 1) % n || (ei + 1) % n == (vi + n - 1) % n;
-            if (neighbourEdge && (isEqual(F, S) || isEqual(F, T)))
-                continue;
-            // c. close enough to be a throat
-            if (!(u < throatWidth - kThroatTolerance))
-                continue;
-
-            auto insideTest = [&]() { return isLineInsidePolygon(V.point, F, *polygon); };
-            auto throatTest = [&]() {
-                nvkBasePoint2d J = S, K = T;
-                nvkBasePoint2d far1a = S, far1b = T, far2a = S, far2b = T;
-                std::size_t fi = 0;
-                if ((isEqual(F, S) || isEqual(F, T)) && findVertex(ring, F, fi)) {
-                    J = ring[(fi + n - 1) % n].point;
-                    K = ring[(fi + 1) % n].point;
-                    far1a = K;
-                    far1b = F;
-                    far2a = J;
-                    far2b = F;
-                }
-                if (CDebugging* d = loopdebug::beginPicture({3, 4, 5})) {
-                    polygon->drawRootWithChildren(0xff3a3a3a);
-                    d->drawPoint(V.point, 0xffffffff);
-                    d->drawPoint(J, 0xff00ff00);
-                    d->drawPoint(K, 0xff00ff00);
-                    d->drawPoint(P, 0xffffa100);
-                    d->drawPoint(N, 0xffffa100);
-                    d->drawEdge(S, T, 0xffff0000);
-                    loopdebug::endPicture(d, 5, L"Checking adjacent points");
-                }
-                const double M = std::max(distanceBetweenPoinbtAndLine(K, P, V.point, true),
-                                          distanceBetweenPoinbtAndLine(P, far1a, far1b, true));
-                const double Q = std::max(distanceBetweenPoinbtAndLine(J, N, V.point, true),
-                                          distanceBetweenPoinbtAndLine(N, far2a, far2b, true));
-                // Both sides close as well: a long narrow strip, not a throat.
-                return !(M < throatWidth - kThroatTolerance && Q < throatWidth - kThroatTolerance);
-            };
-            auto clearTest = [&]() {
-                nvkBasePoint2d x;
-                for (std::size_t oi = 0; oi < n; ++oi) {
-                    if (oi == ei)
-                        continue;
-                    const nvkBasePoint2d& os = ring[oi].point;
-                    const nvkBasePoint2d& oe = ring[(oi + 1) % n].point;
-                    if (isEqual(os, V.point, 2.0) && isEqual(oe, F, 2.0))
-                        return false;
-                    if (getIntersection(x, V.point, F, os, oe, true, true) && !isEqual(x, V.point) &&
-                        !isPointOnSegment(x, S, T))
-                        return false;
-                }
-                return true;
-            };
-            const bool passes = documentedOrder ? (insideTest() && throatTest() && clearTest())
-                                                : (throatTest() && clearTest() && insideTest());
-            if (!passes)
-                continue;
-            found = true;
-            lineStart = V.point;
-            lineEnd = F;
-            if (CDebugging* d = loopdebug::beginPicture({3, 4, 5})) {
-                polygon->drawRootWithChildren(0xff3a3a3a);
-                d->drawEdge(S, T, 0xff00ff00);
-                d->drawPoint(V.point, 0xffffa100);
-                d->drawEdge(V.point, F, 0xffff00ff);
-                loopdebug::endPicture(d, 5, L"Uncrossable line found");
-            }
-        }
-    }
-
     bool divided = false;
-    if (!found) {
+    if (!findDividingLine(*polygon, throatWidth, lineStart, lineEnd)) {
         polygon->joinEdges();
         result.AddTail(polygon);
     } else {
-        CPolygon* parts[2] = {createPolygon(), createPolygon()};
-        POSITION skip = nullptr;
-        for (int i = 0; i < 2; ++i) {
-            parts[i]->spacing = polygon->spacing;
-            parts[i]->level = polygon->level;
-            POSITION unusedSkip = nullptr;
-            extractSubPolygon(*polygon, *parts[i], lineStart, lineEnd, i == 0 ? skip : unusedSkip,
-                              i == 0 ? nullptr : skip);
-            const bool keep = parts[i]->GetCount() >= 3 && !(parts[i]->getPerimeter() < minPerimeter - kTolerance);
-            if (CDebugging* d = loopdebug::beginPicture({3, 4, 5})) {
-                polygon->drawRootWithChildren(0xff3a3a3a);
-                if (keep)
-                    parts[i]->drawEdges(0xffff0000, nvkBasePoint2d(0.0, 0.0));
-                loopdebug::endPicture(d, 5, keep ? (i == 0 ? L"First polygon" : L"Second polygon") : L"omitted");
-            }
-            if (!keep)
-                parts[i] = nullptr;
-            if (i == 0 && !skip) {
-                parts[1] = nullptr; // the first part never left the boundary: there is no other side
-                break;
-            }
-        }
+        CPolygon* parts[2] = {nullptr, nullptr};
+        splitAlongLine(*polygon, lineStart, lineEnd, minPerimeter, parts);
         if ((!parts[0] && !parts[1]) || depth >= 10) {
             result.AddTail(polygon);
         } else {

@@ -306,6 +306,325 @@ bool addWormholesAcrossTheGap(CPolygon* outer, bool forward, CPolygon* inner)
     return false;
 }
 
+// The search for the place of a pair of wormholes on the outer ring: the best crossing pair
+// found so far, and the best pair on the inner edge's parallel line.
+struct WormholeSearch {
+    CPolygon* outer = nullptr;
+    CPolygon* inner = nullptr;
+    bool forward = true;
+    double s = 0.0;
+    double innerSpacing = 0.0;
+    nvkBasePoint2d entry;
+    Candidate best;
+    Candidate parallel;
+    double parallelDistance = DBL_MAX;
+};
+
+// One segment of the outer ring, S0-S1, and an inner edge E0-E1 whose line crosses it at X.
+struct SegmentCrossing {
+    POSITION segmentPos = nullptr;
+    nvkBasePoint2d S0, S1;
+    POSITION edgePos = nullptr;
+    nvkBasePoint2d E0, E1, X;
+};
+
+// Only a segment that has the inner ring within one spacing takes a wormhole.
+bool hasInnerRingNear(const CPolygon* inner, const nvkBasePoint2d& S0, const nvkBasePoint2d& S1, double s)
+{
+    const nvkBasePoint2d middle = (S0 + S1) * 0.5;
+    for (POSITION ip = inner->GetHeadPosition(); ip;) {
+        nvkBasePoint2d e0, e1;
+        inner->getNextEdge(ip, e0, e1);
+        const double q = distanceBetweenPoinbtAndLine(middle, e0, e1, true);
+        if (q <= s + kTolerance && q > 1.0 + kTolerance)
+            return true;
+    }
+    return false;
+}
+
+// Whether the inner edge's line crosses the segment at X outside the stretches between
+// wormholes and near enough to the edge itself (the steeper the crossing, the nearer).
+bool crossesNearEdge(const WormholeSearch& w, SegmentCrossing& c, const Angle& segmentAngle)
+{
+    CDebugging* dbg = loopdebug::beginPicture({3, 11});
+    if (dbg) {
+        w.outer->drawRootWithChildren(0xff777777);
+        dbg->drawPoint(c.S0, 0xffaaaa44);
+        dbg->drawPoint(c.S1, 0xffaa8844);
+        dbg->drawEdge(c.S0, c.S1, 0xffaa4444);
+        dbg->drawPoint(c.E0, 0xffffff00);
+        dbg->drawPoint(c.E1, 0xffffa100);
+        dbg->drawEdge(c.E0, c.E1, 0xffff0000);
+    }
+    if (!getIntersection(c.X, c.S0, c.S1, c.E0, c.E1, true, false)) {
+        loopdebug::endPicture(dbg, 11, L"No Intersection found");
+        return false;
+    }
+    loopdebug::drawPoint(dbg, c.X, 0xff7b00ff);
+    if (w.outer->isBetweenWormholes(c.X)) {
+        loopdebug::endPicture(dbg, 11, L"Intersection between wormhole");
+        return false;
+    }
+    Angle edgeAngle;
+    getAngleToXAxis(edgeAngle, c.E0, c.E1);
+    const double sinAlpha = std::sin(segmentAngle.getDifference(edgeAngle).toRadians());
+    const double reach = sinAlpha <= 0.2 ? 0.0 : std::fabs((w.s + 0.5) / sinAlpha);
+    if (distanceBetweenPoinbtAndLine(c.X, c.E0, c.E1, true) > reach + kTolerance) {
+        loopdebug::endPicture(dbg, 11, L"Intersection too far away from line");
+        return false;
+    }
+    loopdebug::endPicture(dbg, 11, L"Intersection found");
+    return true;
+}
+
+void drawParallelLine(const CPolygon* outer, const nvkBasePoint2d& l0, const nvkBasePoint2d& l1)
+{
+    CDebugging* pd = loopdebug::beginPicture({3, 11});
+    if (!pd)
+        return;
+    outer->drawEdges(0xff777777, nvkBasePoint2d(0.0, 0.0));
+    pd->drawPoint(l0, 0xffaaaa44);
+    pd->drawPoint(l1, 0xffaa8844);
+    pd->drawEdge(l0, l1, 0xffaa4444);
+    loopdebug::endPicture(pd, 11, L"Parallel line");
+}
+
+void drawCandidateLine(const CPolygon* outer, const SegmentCrossing& c, const nvkBasePoint2d& l0,
+                       const nvkBasePoint2d& l1, bool crosses, const nvkBasePoint2d& X2)
+{
+    CDebugging* ed = loopdebug::beginPicture({2, 11});
+    if (!ed)
+        return;
+    outer->drawEdges(0xff777777, nvkBasePoint2d(0.0, 0.0));
+    ed->drawPoint(c.S0, 0xffaaaa44);
+    ed->drawPoint(c.S1, 0xffaa8844);
+    ed->drawEdge(c.S0, c.S1, 0xffaa4444);
+    ed->drawPoint(l0, 0xffffff00);
+    ed->drawPoint(l1, 0xffffa100);
+    ed->drawEdge(l0, l1, 0xffff0000);
+    if (crosses)
+        ed->drawPoint(X2, 0xff7b00ff);
+    loopdebug::endPicture(ed, 11,
+                          !crosses                         ? L"No Intersection found"
+                          : outer->isBetweenWormholes(X2) ? L"Intersection between wormhole"
+                                                          : L"Intersection found");
+}
+
+Candidate candidateAt(const SegmentCrossing& c, const nvkBasePoint2d& b, double distance,
+                      const nvkBasePoint2d& secondLineStart)
+{
+    Candidate candidate;
+    candidate.valid = true;
+    candidate.a = c.X;
+    candidate.b = b;
+    candidate.distance = distance;
+    candidate.segment = c.segmentPos;
+    candidate.firstLineStart = c.E0;
+    candidate.secondLineStart = secondLineStart;
+    return candidate;
+}
+
+// The inner ring has no parallel ring beside the edge: the candidate lines are the edge moved
+// inward by one spacing, then every inner edge; each crossing the segment at X2 at least 0.9
+// spacings from X, with the walk reaching X before X2, pairs with X. The nearest pair wins, the
+// parallel line's pair (nearest the entry) when it lies a spacing away from that. True when
+// the best pair changed.
+bool pairWithInnerLines(WormholeSearch& w, const SegmentCrossing& c)
+{
+    CPolygon* outer = w.outer;
+    CPolygon* inner = w.inner;
+    bool changed = false;
+    const nvkBasePoint2d shift = inner->getEdgeNormal(c.edgePos, w.s);
+    const bool hasParallelLine = !(shift.x == 0.0 && shift.y == 0.0);
+    std::intptr_t lineIndex = hasParallelLine ? -1 : 0;
+    POSITION lineCursor = inner->GetHeadPosition();
+    for (;; ++lineIndex) {
+        nvkBasePoint2d l0, l1;
+        const bool isParallelLine = lineIndex == -1;
+        if (isParallelLine) {
+            l0 = c.E0 + shift;
+            l1 = c.E1 + shift;
+            drawParallelLine(outer, l0, l1);
+        } else {
+            if (!lineCursor)
+                break;
+            inner->getNextEdge(lineCursor, l0, l1);
+        }
+        nvkBasePoint2d X2;
+        const bool crosses = getIntersection(X2, c.S0, c.S1, l0, l1, true, false);
+        if (!isParallelLine)
+            drawCandidateLine(outer, c, l0, l1, crosses, X2);
+        if (!crosses || isEqual(X2, c.X))
+            continue;
+        const double Y = distanceBetweenTwoPoints(X2, c.X);
+        if (Y < 0.9 * w.s)
+            continue;
+        const double aM = outer->getDistanceAlongBoundary(X2, c.X, w.forward);
+        const double aN = outer->getDistanceAlongBoundary(c.X, X2, w.forward);
+        if (!(aM > aN + kTolerance))
+            continue;
+        if (isParallelLine) {
+            const double aO = outer->getDistanceAlongBoundary(w.entry, X2, w.forward);
+            if (aO < w.parallelDistance) {
+                w.parallelDistance = aO;
+                w.parallel = candidateAt(c, X2, Y, l0);
+                if (CDebugging* xd = loopdebug::beginPicture({2, 11})) {
+                    outer->drawEdges(0xff777777, nvkBasePoint2d(0.0, 0.0));
+                    xd->drawPoint(w.entry, 0xffaaaa44);
+                    xd->drawPoint(X2, 0xffaa8844);
+                    xd->drawEdge(c.X, X2, 0xffaa4444);
+                    loopdebug::endPicture(xd, 11, L"XXXXXXXXX");
+                }
+            }
+        } else if (Y < w.best.distance) {
+            w.best = candidateAt(c, X2, Y, l0);
+            changed = true;
+        }
+    }
+    if (w.parallel.valid && (!w.best.valid || distanceBetweenTwoPoints(w.parallel.b, w.best.b) >= w.s - kTolerance)) {
+        w.best = w.parallel;
+        changed = true;
+    }
+    return changed;
+}
+
+// The inner edge has parallel edges on other rings: the first whose line crosses the segment
+// ahead of X, an inner spacing clear of the segment's ends, pairs with X. True when the best
+// pair changed.
+bool pairWithParallelRings(WormholeSearch& w, const SegmentCrossing& c, const CArray<CPolygon*, CPolygon*>& rings,
+                           const CArray<POSITION, POSITION>& positions)
+{
+    const nvkBasePoint2d d = (c.S1 - c.S0).getNormal();
+    bool changed = false;
+    bool found = false;
+    for (std::intptr_t k = 0; k < rings.GetSize() && !found; ++k) {
+        nvkBasePoint2d p0, p1, X3;
+        rings[k]->getEdge(positions[k], p0, p1);
+        if (!getIntersection(X3, c.S0, c.S1, p0, p1, true, false))
+            continue;
+        const nvkBasePoint2d ahead = (X3 - c.X).getNormal();
+        if (std::fabs(ahead.x - d.x) > 1e-10 || std::fabs(ahead.y - d.y) > 1e-10)
+            continue;
+        if (distanceBetweenTwoPoints(X3, c.S0) < w.innerSpacing - kTolerance ||
+            distanceBetweenTwoPoints(X3, c.S1) < w.innerSpacing - kTolerance)
+            continue;
+        found = true;
+        if (CDebugging* fd = loopdebug::pictureFor({3, 11})) {
+            fd->drawPoint(X3, 0xffffffff);
+            fd->refresh(0);
+        }
+        const double distance = distanceBetweenTwoPoints(c.X, c.S0);
+        if (distance < w.best.distance) {
+            w.best = candidateAt(c, X3, distance, p0);
+            changed = true;
+        }
+    }
+    if (CDebugging* fd = loopdebug::pictureFor({3, 11}))
+        fd->showStep(11, CString(found ? L"2nd Intersection found" : L"NO 2nd Intersection found"));
+    return changed;
+}
+
+// Every inner edge whose line crosses the segment near the edge gives a crossing X to pair.
+void searchSegment(WormholeSearch& w, POSITION segmentPos, const nvkBasePoint2d& S0, const nvkBasePoint2d& S1)
+{
+    Angle segmentAngle;
+    getAngleToXAxis(segmentAngle, S0, S1);
+    SegmentCrossing c;
+    c.segmentPos = segmentPos;
+    c.S0 = S0;
+    c.S1 = S1;
+    for (POSITION ip = w.inner->GetHeadPosition(); ip;) {
+        c.edgePos = ip;
+        w.inner->getNextEdge(ip, c.E0, c.E1);
+        if (!crossesNearEdge(w, c, segmentAngle))
+            continue;
+        CArray<CPolygon*, CPolygon*> parallelRings;
+        CArray<POSITION, POSITION> parallelPositions;
+        w.inner->getParallelEdges(c.edgePos, parallelRings, parallelPositions);
+        const bool changed = parallelRings.GetSize() == 1
+                                 ? pairWithInnerLines(w, c)
+                                 : pairWithParallelRings(w, c, parallelRings, parallelPositions);
+        if (changed)
+            w.best.aIsFar = distanceBetweenTwoPoints(w.best.a, S0) > distanceBetweenTwoPoints(w.best.b, S0);
+    }
+}
+
+// Walks the outer ring once from its entry point until a segment gives a pair.
+void searchOuterRing(WormholeSearch& w)
+{
+    CPolygon* outer = w.outer;
+    const std::intptr_t n = outer->GetCount();
+    POSITION cursor = outer->GetHeadPosition();
+    nvkBasePoint2d previous = outer->GetAt(cursor);
+    POSITION previousPos = cursor;
+    bool entryMet = false;
+    for (std::intptr_t step = 0; step < 2 * n + 2 && !w.best.valid; ++step) {
+        POSITION segmentPos = previousPos;
+        if (w.forward)
+            outer->stepForward(cursor);
+        else
+            outer->stepBackward(cursor);
+        nvkBasePoint2d S0 = previous;
+        const nvkBasePoint2d S1 = outer->GetAt(cursor);
+        previous = S1;
+        previousPos = cursor;
+        if (!entryMet) {
+            if (!isPointOnSegment(w.entry, S0, S1) || isEqual(w.entry, S1))
+                continue;
+            entryMet = true;
+            S0 = w.entry;
+        } else if (isPointOnSegment(w.entry, S0, S1) && !isEqual(w.entry, S1)) {
+            break;
+        }
+        if (isEqual(S0, S1))
+            continue;
+        if (!hasInnerRingNear(w.inner, S0, S1, w.s))
+            continue;
+        searchSegment(w, segmentPos, S0, S1);
+    }
+}
+
+// The nearest crossing of the line from `from` through `through` with a child ring.
+struct ChildCrossing {
+    CPolygon* ring = nullptr;
+    POSITION edge = nullptr;
+    nvkBasePoint2d point;
+    double distance = DBL_MAX;
+
+    void consider(CPolygon* child, POSITION here, const nvkBasePoint2d& from, const nvkBasePoint2d& through,
+                  const nvkBasePoint2d& c0, const nvkBasePoint2d& c1)
+    {
+        nvkBasePoint2d x;
+        if (!getIntersection(x, from, through, c0, c1, false, true))
+            return;
+        const double dist = distanceBetweenTwoPoints(x, from);
+        if (dist < distance) {
+            distance = dist;
+            point = x;
+            ring = child;
+            edge = here;
+        }
+    }
+};
+
+// A and B connect straight to the nearest crossing with a child ring, U and R.
+void nearestChildCrossings(const CPolygon* outer, const Candidate& best, ChildCrossing& u, ChildCrossing& r)
+{
+    for (std::intptr_t i = 0; i < outer->children.GetSize(); ++i) {
+        CPolygon* child = outer->children[i];
+        if (!child)
+            continue;
+        POSITION cp = child->GetHeadPosition();
+        while (cp) {
+            POSITION here = cp;
+            nvkBasePoint2d c0, c1;
+            child->getNextEdge(cp, c0, c1);
+            u.consider(child, here, best.a, best.firstLineStart, c0, c1);
+            r.consider(child, here, best.b, best.secondLineStart, c0, c1);
+        }
+    }
+}
+
 } // namespace
 
 bool addWormholes(CPolygon* outer, bool forward, CPolygon* inner)
@@ -315,264 +634,32 @@ bool addWormholes(CPolygon* outer, bool forward, CPolygon* inner)
         outer->entryPoint = outer->pStartLocation->point;
     if (isUnset(outer->entryPoint) || !inner || !isDescendant(outer, inner))
         return false;
-
-    const double s = outer->spacing;
-    const double innerSpacing = inner->spacing;
-    const nvkBasePoint2d entry = outer->entryPoint;
-    const std::intptr_t n = outer->GetCount();
-    if (n < 2)
+    if (outer->GetCount() < 2)
         return false;
 
-    POSITION cursor = outer->GetHeadPosition();
-    nvkBasePoint2d previous = outer->GetAt(cursor);
-    POSITION previousPos = cursor;
-    bool entryMet = false;
-    Candidate best;
-    Candidate parallel;
-    double parallelDistance = DBL_MAX;
-
-    for (std::intptr_t step = 0; step < 2 * n + 2 && !best.valid; ++step) {
-        POSITION segmentPos = previousPos;
-        if (forward)
-            outer->stepForward(cursor);
-        else
-            outer->stepBackward(cursor);
-        nvkBasePoint2d S0 = previous;
-        const nvkBasePoint2d S1 = outer->GetAt(cursor);
-        previous = S1;
-        previousPos = cursor;
-        if (!entryMet) {
-            if (!isPointOnSegment(entry, S0, S1) || isEqual(entry, S1))
-                continue;
-            entryMet = true;
-            S0 = entry;
-        } else if (isPointOnSegment(entry, S0, S1) && !isEqual(entry, S1)) {
-            break;
-        }
-        if (isEqual(S0, S1))
-            continue;
-        const nvkBasePoint2d d = (S1 - S0).getNormal();
-
-        // Only a segment that has the inner ring within one spacing takes a wormhole.
-        const nvkBasePoint2d middle = (S0 + S1) * 0.5;
-        bool near = false;
-        for (POSITION ip = inner->GetHeadPosition(); ip && !near;) {
-            nvkBasePoint2d e0, e1;
-            inner->getNextEdge(ip, e0, e1);
-            const double q = distanceBetweenPoinbtAndLine(middle, e0, e1, true);
-            near = q <= s + kTolerance && q > 1.0 + kTolerance;
-        }
-        if (!near)
-            continue;
-
-        Angle segmentAngle;
-        getAngleToXAxis(segmentAngle, S0, S1);
-        for (POSITION ip = inner->GetHeadPosition(); ip;) {
-            POSITION edgePos = ip;
-            nvkBasePoint2d E0, E1, X;
-            inner->getNextEdge(ip, E0, E1);
-            CDebugging* dbg = loopdebug::beginPicture({3, 11});
-            if (dbg) {
-                outer->drawRootWithChildren(0xff777777);
-                dbg->drawPoint(S0, 0xffaaaa44);
-                dbg->drawPoint(S1, 0xffaa8844);
-                dbg->drawEdge(S0, S1, 0xffaa4444);
-                dbg->drawPoint(E0, 0xffffff00);
-                dbg->drawPoint(E1, 0xffffa100);
-                dbg->drawEdge(E0, E1, 0xffff0000);
-            }
-            if (!getIntersection(X, S0, S1, E0, E1, true, false)) {
-                loopdebug::endPicture(dbg, 11, L"No Intersection found");
-                continue;
-            }
-            loopdebug::drawPoint(dbg, X, 0xff7b00ff);
-            if (outer->isBetweenWormholes(X)) {
-                loopdebug::endPicture(dbg, 11, L"Intersection between wormhole");
-                continue;
-            }
-            Angle edgeAngle;
-            getAngleToXAxis(edgeAngle, E0, E1);
-            const double sinAlpha = std::sin(segmentAngle.getDifference(edgeAngle).toRadians());
-            const double reach = sinAlpha <= 0.2 ? 0.0 : std::fabs((s + 0.5) / sinAlpha);
-            if (distanceBetweenPoinbtAndLine(X, E0, E1, true) > reach + kTolerance) {
-                loopdebug::endPicture(dbg, 11, L"Intersection too far away from line");
-                continue;
-            }
-            loopdebug::endPicture(dbg, 11, L"Intersection found");
-
-            CArray<CPolygon*, CPolygon*> parallelRings;
-            CArray<POSITION, POSITION> parallelPositions;
-            inner->getParallelEdges(edgePos, parallelRings, parallelPositions);
-            bool changed = false;
-            if (parallelRings.GetSize() == 1) {
-                // Candidate lines: E moved inward by one spacing, then every inner edge.
-                const nvkBasePoint2d shift = inner->getEdgeNormal(edgePos, s);
-                const bool hasParallelLine = !(shift.x == 0.0 && shift.y == 0.0);
-                std::intptr_t lineIndex = hasParallelLine ? -1 : 0;
-                POSITION lineCursor = inner->GetHeadPosition();
-                for (;; ++lineIndex) {
-                    nvkBasePoint2d l0, l1;
-                    const bool isParallelLine = lineIndex == -1;
-                    if (isParallelLine) {
-                        l0 = E0 + shift;
-                        l1 = E1 + shift;
-                        if (CDebugging* pd = loopdebug::beginPicture({3, 11})) {
-                            outer->drawEdges(0xff777777, nvkBasePoint2d(0.0, 0.0));
-                            pd->drawPoint(l0, 0xffaaaa44);
-                            pd->drawPoint(l1, 0xffaa8844);
-                            pd->drawEdge(l0, l1, 0xffaa4444);
-                            loopdebug::endPicture(pd, 11, L"Parallel line");
-                        }
-                    } else {
-                        if (!lineCursor)
-                            break;
-                        inner->getNextEdge(lineCursor, l0, l1);
-                    }
-                    nvkBasePoint2d X2;
-                    const bool crosses = getIntersection(X2, S0, S1, l0, l1, true, false);
-                    if (!isParallelLine) {
-                        if (CDebugging* ed = loopdebug::beginPicture({2, 11})) {
-                            outer->drawEdges(0xff777777, nvkBasePoint2d(0.0, 0.0));
-                            ed->drawPoint(S0, 0xffaaaa44);
-                            ed->drawPoint(S1, 0xffaa8844);
-                            ed->drawEdge(S0, S1, 0xffaa4444);
-                            ed->drawPoint(l0, 0xffffff00);
-                            ed->drawPoint(l1, 0xffffa100);
-                            ed->drawEdge(l0, l1, 0xffff0000);
-                            if (crosses)
-                                ed->drawPoint(X2, 0xff7b00ff);
-                            loopdebug::endPicture(ed, 11,
-                                                  !crosses ? L"No Intersection found"
-                                                  : outer->isBetweenWormholes(X2) ? L"Intersection between wormhole"
-                                                                                  : L"Intersection found");
-                        }
-                    }
-                    if (!crosses || isEqual(X2, X))
-                        continue;
-                    const double Y = distanceBetweenTwoPoints(X2, X);
-                    if (Y < 0.9 * s)
-                        continue;
-                    const double aM = outer->getDistanceAlongBoundary(X2, X, forward);
-                    const double aN = outer->getDistanceAlongBoundary(X, X2, forward);
-                    if (!(aM > aN + kTolerance))
-                        continue;
-                    if (isParallelLine) {
-                        const double aO = outer->getDistanceAlongBoundary(entry, X2, forward);
-                        if (aO < parallelDistance) {
-                            parallelDistance = aO;
-                            parallel.valid = true;
-                            parallel.a = X;
-                            parallel.b = X2;
-                            parallel.distance = Y;
-                            parallel.segment = segmentPos;
-                            parallel.firstLineStart = E0;
-                            parallel.secondLineStart = l0;
-                            if (CDebugging* xd = loopdebug::beginPicture({2, 11})) {
-                                outer->drawEdges(0xff777777, nvkBasePoint2d(0.0, 0.0));
-                                xd->drawPoint(entry, 0xffaaaa44);
-                                xd->drawPoint(X2, 0xffaa8844);
-                                xd->drawEdge(X, X2, 0xffaa4444);
-                                loopdebug::endPicture(xd, 11, L"XXXXXXXXX");
-                            }
-                        }
-                    } else if (Y < best.distance) {
-                        best.valid = true;
-                        best.a = X;
-                        best.b = X2;
-                        best.distance = Y;
-                        best.segment = segmentPos;
-                        best.firstLineStart = E0;
-                        best.secondLineStart = l0;
-                        changed = true;
-                    }
-                }
-                if (parallel.valid && (!best.valid || distanceBetweenTwoPoints(parallel.b, best.b) >= s - kTolerance)) {
-                    best = parallel;
-                    changed = true;
-                }
-            } else {
-                bool found = false;
-                for (std::intptr_t k = 0; k < parallelRings.GetSize() && !found; ++k) {
-                    nvkBasePoint2d p0, p1, X3;
-                    parallelRings[k]->getEdge(parallelPositions[k], p0, p1);
-                    if (!getIntersection(X3, S0, S1, p0, p1, true, false))
-                        continue;
-                    const nvkBasePoint2d ahead = (X3 - X).getNormal();
-                    if (std::fabs(ahead.x - d.x) > 1e-10 || std::fabs(ahead.y - d.y) > 1e-10)
-                        continue;
-                    if (distanceBetweenTwoPoints(X3, S0) < innerSpacing - kTolerance ||
-                        distanceBetweenTwoPoints(X3, S1) < innerSpacing - kTolerance)
-                        continue;
-                    found = true;
-                    if (CDebugging* fd = loopdebug::pictureFor({3, 11})) {
-                        fd->drawPoint(X3, 0xffffffff);
-                        fd->refresh(0);
-                    }
-                    const double distance = distanceBetweenTwoPoints(X, S0);
-                    if (distance < best.distance) {
-                        best.valid = true;
-                        best.a = X;
-                        best.b = X3;
-                        best.distance = distance;
-                        best.segment = segmentPos;
-                        best.firstLineStart = E0;
-                        best.secondLineStart = p0;
-                        changed = true;
-                    }
-                }
-                if (CDebugging* fd = loopdebug::pictureFor({3, 11}))
-                    fd->showStep(11, CString(found ? L"2nd Intersection found" : L"NO 2nd Intersection found"));
-            }
-            if (changed)
-                best.aIsFar = distanceBetweenTwoPoints(best.a, S0) > distanceBetweenTwoPoints(best.b, S0);
-        }
-    }
-    if (!best.valid)
+    WormholeSearch w;
+    w.outer = outer;
+    w.inner = inner;
+    w.forward = forward;
+    w.s = outer->spacing;
+    w.innerSpacing = inner->spacing;
+    w.entry = outer->entryPoint;
+    searchOuterRing(w);
+    if (!w.best.valid)
         return addWormholesAcrossTheGap(outer, forward, inner);
 
-    // Connect A and B straight to the nearest crossing with a child ring.
-    CPolygon* ringU = nullptr;
-    CPolygon* ringR = nullptr;
-    POSITION edgeU = nullptr, edgeR = nullptr;
-    nvkBasePoint2d U, R;
-    double bestU = DBL_MAX, bestR = DBL_MAX;
-    for (std::intptr_t i = 0; i < outer->children.GetSize(); ++i) {
-        CPolygon* child = outer->children[i];
-        if (!child)
-            continue;
-        POSITION cp = child->GetHeadPosition();
-        while (cp) {
-            POSITION here = cp;
-            nvkBasePoint2d c0, c1, x;
-            child->getNextEdge(cp, c0, c1);
-            if (getIntersection(x, best.a, best.firstLineStart, c0, c1, false, true)) {
-                const double dist = distanceBetweenTwoPoints(x, best.a);
-                if (dist < bestU) {
-                    bestU = dist;
-                    U = x;
-                    ringU = child;
-                    edgeU = here;
-                }
-            }
-            if (getIntersection(x, best.b, best.secondLineStart, c0, c1, false, true)) {
-                const double dist = distanceBetweenTwoPoints(x, best.b);
-                if (dist < bestR) {
-                    bestR = dist;
-                    R = x;
-                    ringR = child;
-                    edgeR = here;
-                }
-            }
-        }
-    }
-    if (!ringU || !ringR)
+    ChildCrossing u, r;
+    nearestChildCrossings(outer, w.best, u, r);
+    if (!u.ring || !r.ring)
         return false;
     // Two wormholes that cross each other would make the pipe cross itself; near the middle
     // of a curved room the lines through A and B can meet before the inner ring.
+    const Candidate& best = w.best;
     nvkBasePoint2d crossing;
-    if (getIntersection(crossing, best.a, U, best.b, R, true, true))
+    if (getIntersection(crossing, best.a, u.point, best.b, r.point, true, true))
         return addWormholesAcrossTheGap(outer, forward, inner);
-    placeWormholes(outer, best.segment, best.a, best.segment, best.b, ringU, edgeU, U, ringR, edgeR, R, best.aIsFar);
+    placeWormholes(outer, best.segment, best.a, best.segment, best.b, u.ring, u.edge, u.point, r.ring, r.edge, r.point,
+                   best.aIsFar);
     return true;
 }
 

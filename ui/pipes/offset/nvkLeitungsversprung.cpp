@@ -321,137 +321,188 @@ VersprungSettings versprungReadSettings(NORVAKVARS* vars)
     return settings;
 }
 
-bool buildVersprungForPipe(AcDbObjectId pipeId, const AcGeVector3d& jump, const AcGePoint3d& s1Point,
-                           const AcGePoint3d& s2Point, const VersprungSettings& settings, bool crossing,
-                           std::vector<AcDbObjectId>& newIds, std::wstring& message,
-                           std::vector<AcDbObjectId>* replacedFittings)
-{
+namespace {
+
+// The offset on one pipe: its direction e, the side u it jumps to by h, the bend angle x with its
+// tangent and socket depth, the corners K1 and K2 of the offset bends and O1 and O2 of the pivot
+// bends on the pipe, at k1, k2, o1 and o2 along it.
+struct OffsetGeometry {
     PipeInfo info;
+    AcDbObjectId bendRow;
+    AcGeVector3d e, u, d1, d2, side;
+    double x = 0.0, tangent = 0.0, depth = 0.0, h = 0.0, legMin = 0.0;
+    double k1 = 0.0, k2 = 0.0, o1 = 0.0, o2 = 0.0;
+    AcGePoint3d K1, K2, O1, O2;
+};
+
+// The offset's geometry between the points s1 and s2 on the pipe; false (with a message where
+// the planner can act) when the pipe, the bend row or the room on the pipe is missing.
+bool measureOffset(AcDbObjectId pipeId, const AcGeVector3d& jump, const AcGePoint3d& s1Point,
+                   const AcGePoint3d& s2Point, const VersprungSettings& settings, bool crossing, OffsetGeometry& g,
+                   std::wstring& message)
+{
+    PipeInfo& info = g.info;
     if (!readPipe(pipeId, info)) return false;
     const AcGeVector3d e = info.direction();
     AcGeVector3d u = jump - e * jump.dotProduct(e);
     if (u.length() < 1e-9) return false;
     u = u.normal();
-    const AcDbObjectId bendRow = findBendRow(info, settings.angle);
-    if (bendRow.isNull()) {
+    g.bendRow = findBendRow(info, settings.angle);
+    if (g.bendRow.isNull()) {
         message = nvkTubeplanText(kNoBendRow);
         return false;
     }
     const double x = settings.angle * kPi / 180.0;
-    double tangent = 0.0, depth = 0.0;
-    if (!measureBend(info, bendRow, x, tangent, depth)) return false;
+    if (!measureBend(info, g.bendRow, x, g.tangent, g.depth)) return false;
 
     double s1 = (s1Point - info.start).dotProduct(e);
     double s2 = (s2Point - info.start).dotProduct(e);
     if (s1 > s2) std::swap(s1, s2);
     double h = (s1Point - info.start).dotProduct(u);
     if (settings.vertical > 0.0) h += settings.vertical;
-    const double legMin = std::max(kMinLeg, 2.0 * depth);
+    const double legMin = std::max(kMinLeg, 2.0 * g.depth);
     // The connecting leg runs corner to corner over h / sin x; both bends take their tangents.
-    h = std::max(h, std::sin(x) * (legMin + 2.0 * tangent));
+    h = std::max(h, std::sin(x) * (legMin + 2.0 * g.tangent));
     const double w = h / std::tan(x);
     const double shift = std::max(0.0, settings.horizontal - (w - info.insulation));
     double k1 = s1 - shift, k2 = s2 + shift;
     // The offset pipe between its two bends keeps at least the leg minimum.
-    const double shortBy = 2.0 * tangent + legMin - (k2 - k1);
+    const double shortBy = 2.0 * g.tangent + legMin - (k2 - k1);
     if (shortBy > 0.0) {
         k1 -= shortBy / 2;
         k2 += shortBy / 2;
     }
     const double o1 = k1 - w, o2 = k2 + w;
-    const double length = info.length();
     // Both pivot bends lie on the pipe (a crossing is built without that check).
-    if (!crossing && (o1 - tangent < -kGapTol || o2 + tangent > length + kGapTol)) {
+    if (!crossing && (o1 - g.tangent < -kGapTol || o2 + g.tangent > info.length() + kGapTol)) {
         message = nvkTubeplanText(kPivotOff);
         return false;
     }
-    const AcGePoint3d K1 = info.start + e * k1 + u * h, K2 = info.start + e * k2 + u * h;
-    const AcGePoint3d O1 = info.start + e * o1, O2 = info.start + e * o2;
-    const AcGeVector3d d1 = e * std::cos(x) + u * std::sin(x);
-    const AcGeVector3d d2 = e * std::cos(x) - u * std::sin(x);
-    const AcGeVector3d side = e.crossProduct(u);
+    g.e = e;
+    g.u = u;
+    g.x = x;
+    g.h = h;
+    g.legMin = legMin;
+    g.k1 = k1;
+    g.k2 = k2;
+    g.o1 = o1;
+    g.o2 = o2;
+    g.K1 = info.start + e * k1 + u * h;
+    g.K2 = info.start + e * k2 + u * h;
+    g.O1 = info.start + e * o1;
+    g.O2 = info.start + e * o2;
+    g.d1 = e * std::cos(x) + u * std::sin(x);
+    g.d2 = e * std::cos(x) - u * std::sin(x);
+    g.side = e.crossProduct(u);
+    return true;
+}
 
-    // Existing elbows at the pipe's ends: turned into the offset when the setting asks for it
-    // or when the new pivot bend would stand closer than the leg minimum to them.
+// Existing elbows at the pipe's ends turned into the offset, standing for the pivot bends, with
+// the corners K1t and K2t of the offset bends their ports lead up to.
+struct TurnedElbows {
     nvkDbConnectedObject* turned[2] = {nullptr, nullptr};
-    AcDbObjectId turnedIds[2];
+    AcDbObjectId ids[2];
     int joinedPorts[2] = {0, 0};
-    const double reach = std::max(kMinLeg, 2.0 * depth);
-    const double stubs[2] = {o1 - tangent, length - (o2 + tangent)};
-    const AcGeVector3d rises[2] = {d1, -d2};
+    AcGePoint3d K1t, K2t;
+
+    void drop(int end)
+    {
+        delete turned[end];
+        turned[end] = nullptr;
+        ids[end] = AcDbObjectId();
+    }
+};
+
+// Where a turned elbow's port, led straight up along `rise`, reaches the offset height; false when
+// it rises too little for the offset bend and the leg minimum.
+bool cornerFromElbow(const OffsetGeometry& g, nvkDbConnectedObject* elbow, int joinedPort, const AcGeVector3d& rise,
+                     AcGePoint3d& corner)
+{
+    const NvkAnschluss* port = elbow->getAnschluss(joinedPort);
+    const double climb = g.h - (port->getPosition() - g.info.start).dotProduct(g.u);
+    const double along = rise.dotProduct(g.u);
+    if (along <= 1e-9 || climb / along < g.tangent + g.legMin) return false;
+    corner = port->getPosition() + rise.normal() * (climb / along);
+    return true;
+}
+
+// Elbows at the pipe's ends are turned into the offset when the setting asks for it or when the
+// new pivot bend would stand closer than the leg minimum to them; turned elbows far along the run
+// would leave no room for the offset pipe, and the offset is then built without them.
+TurnedElbows turnEndElbows(AcDbObjectId pipeId, const VersprungSettings& settings, const OffsetGeometry& g)
+{
+    TurnedElbows t;
+    t.K1t = g.K1;
+    t.K2t = g.K2;
+    const double reach = std::max(kMinLeg, 2.0 * g.depth);
+    const double stubs[2] = {g.o1 - g.tangent, g.info.length() - (g.o2 + g.tangent)};
+    const AcGeVector3d rises[2] = {g.d1, -g.d2};
     for (int end = 0; end < 2; ++end) {
         TurnableElbow elbow;
-        if (!findTurnableElbow(pipeId, end, u, elbow)) continue;
+        if (!findTurnableElbow(pipeId, end, g.u, elbow)) continue;
         if (!settings.useFittings && stubs[end] > reach) continue;
-        turned[end] = turnedElbowCopy(elbow, rises[end]);
-        if (turned[end]) turnedIds[end] = elbow.id;
-        joinedPorts[end] = elbow.joinedPort;
+        t.turned[end] = turnedElbowCopy(elbow, rises[end]);
+        if (t.turned[end]) t.ids[end] = elbow.id;
+        t.joinedPorts[end] = elbow.joinedPort;
     }
-    // A turned elbow's port leads straight up to the offset bend: that bend's corner lies where
-    // the port's ray reaches the offset height.
-    AcGePoint3d K1t = K1, K2t = K2;
-    auto cornerFromElbow = [&](nvkDbConnectedObject* elbow, int joinedPort, const AcGeVector3d& rise, AcGePoint3d& corner) {
-        const NvkAnschluss* port = elbow->getAnschluss(joinedPort);
-        const double climb = h - (port->getPosition() - info.start).dotProduct(u);
-        const double along = rise.dotProduct(u);
-        if (along <= 1e-9 || climb / along < tangent + legMin) return false;
-        corner = port->getPosition() + rise.normal() * (climb / along);
-        return true;
-    };
     for (int end = 0; end < 2; ++end) {
-        if (!turned[end]) continue;
+        if (!t.turned[end]) continue;
         AcGePoint3d corner;
-        if (!cornerFromElbow(turned[end], joinedPorts[end], rises[end], corner)) {
-            delete turned[end];
-            turned[end] = nullptr;
-            turnedIds[end] = AcDbObjectId();
+        if (!cornerFromElbow(g, t.turned[end], t.joinedPorts[end], rises[end], corner)) {
+            t.drop(end);
             continue;
         }
-        (end == 0 ? K1t : K2t) = corner;
+        (end == 0 ? t.K1t : t.K2t) = corner;
     }
-    // Turned elbows far along the run would leave no room for the offset pipe: build without them.
-    if ((K2t - K1t).dotProduct(e) < 2.0 * tangent + legMin) {
-        for (int end = 0; end < 2; ++end) {
-            delete turned[end];
-            turned[end] = nullptr;
-            turnedIds[end] = AcDbObjectId();
-        }
-        K1t = K1;
-        K2t = K2;
+    if ((t.K2t - t.K1t).dotProduct(g.e) < 2.0 * g.tangent + g.legMin) {
+        t.drop(0);
+        t.drop(1);
+        t.K1t = g.K1;
+        t.K2t = g.K2;
     }
+    return t;
+}
 
-    std::vector<AcDbEntity*> parts;
+// The offset's parts in their order: B1, B2, B3, B4 (the turned elbows standing for B2 and B4),
+// the offset pipe, the connecting pipes, the stubs; false (nothing kept) when one cannot be made.
+bool makeOffsetParts(const OffsetGeometry& g, TurnedElbows& t, std::vector<AcDbEntity*>& parts)
+{
+    const PipeInfo& info = g.info;
+    const AcGeVector3d& e = g.e;
+    const AcGeVector3d& u = g.u;
+    const double x = g.x;
     auto failed = [&]() {
         for (AcDbEntity* part : parts) delete part;
+        parts.clear();
         return false;
     };
-    auto failedWithElbows = [&]() {
-        delete turned[0];
-        delete turned[1];
-        return failed();
-    };
-    // The turned elbows stand for the pivot bends.
-    nvkDbConnectedObject* b2 = turned[0] ? turned[0] : makeBend(info, bendRow, O1, e, u, x);
-    nvkDbBogen* b1 = makeBend(info, bendRow, K1t, d1, e * std::sin(x) - u * std::cos(x), x);
-    nvkDbBogen* b3 = makeBend(info, bendRow, K2t, e, -u, x);
-    nvkDbConnectedObject* b4 = turned[1] ? turned[1] : makeBend(info, bendRow, O2, d2, e * std::sin(x) + u * std::cos(x), x);
-    const bool turnedStart = !turnedIds[0].isNull();
-    const bool turnedEnd = !turnedIds[1].isNull();
+    nvkDbConnectedObject* b2 = t.turned[0] ? t.turned[0] : makeBend(info, g.bendRow, g.O1, e, u, x);
+    nvkDbBogen* b1 = makeBend(info, g.bendRow, t.K1t, g.d1, e * std::sin(x) - u * std::cos(x), x);
+    nvkDbBogen* b3 = makeBend(info, g.bendRow, t.K2t, e, -u, x);
+    nvkDbConnectedObject* b4 =
+        t.turned[1] ? t.turned[1] : makeBend(info, g.bendRow, g.O2, g.d2, e * std::sin(x) + u * std::cos(x), x);
+    const bool turnedStart = !t.ids[0].isNull();
+    const bool turnedEnd = !t.ids[1].isNull();
     for (nvkDbConnectedObject* bend : {static_cast<nvkDbConnectedObject*>(b1), b2, static_cast<nvkDbConnectedObject*>(b3), b4})
         if (bend) parts.push_back(bend);
-    turned[0] = turned[1] = nullptr;  // owned by parts from here
-    if (parts.size() != 4) return failedWithElbows();
+    nvkDbConnectedObject* elbows[2] = {t.turned[0], t.turned[1]};
+    t.turned[0] = t.turned[1] = nullptr;  // owned by parts from here
+    if (parts.size() != 4) {
+        delete elbows[0];
+        delete elbows[1];
+        return failed();
+    }
     // A turned elbow meets the connecting pipe at the port that was joined to the pipe.
-    const AcGePoint3d startLeg = turnedStart ? portAt(b2, joinedPorts[0]) : portAt(b2, 1);
-    const AcGePoint3d endLeg = turnedEnd ? portAt(b4, joinedPorts[1]) : portAt(b4, 0);
+    const AcGePoint3d startLeg = turnedStart ? portAt(b2, t.joinedPorts[0]) : portAt(b2, 1);
+    const AcGePoint3d endLeg = turnedEnd ? portAt(b4, t.joinedPorts[1]) : portAt(b4, 0);
     struct Span {
         AcGePoint3d from, to;
         AcGeVector3d up;
         bool optional;
     };
     const Span spans[] = {{portAt(b1, 1), portAt(b3, 0), u, false},
-                          {startLeg, portAt(b1, 0), side, false},
-                          {portAt(b3, 1), endLeg, side, false},
+                          {startLeg, portAt(b1, 0), g.side, false},
+                          {portAt(b3, 1), endLeg, g.side, false},
                           {info.start, portAt(b2, 0), u, true},
                           {portAt(b4, 1), info.end, u, true}};
     for (int i = 0; i < 5; ++i) {
@@ -463,13 +514,27 @@ bool buildVersprungForPipe(AcDbObjectId pipeId, const AcGeVector3d& jump, const 
         if (!pipe) return failed();
         parts.push_back(pipe);
     }
-    // Order of the new objects: B1, B2, B3, B4, the offset pipe, the connecting pipes, the stubs.
+    return true;
+}
+
+}  // namespace
+
+bool buildVersprungForPipe(AcDbObjectId pipeId, const AcGeVector3d& jump, const AcGePoint3d& s1Point,
+                           const AcGePoint3d& s2Point, const VersprungSettings& settings, bool crossing,
+                           std::vector<AcDbObjectId>& newIds, std::wstring& message,
+                           std::vector<AcDbObjectId>* replacedFittings)
+{
+    OffsetGeometry g;
+    if (!measureOffset(pipeId, jump, s1Point, s2Point, settings, crossing, g, message)) return false;
+    TurnedElbows turned = turnEndElbows(pipeId, settings, g);
+    std::vector<AcDbEntity*> parts;
+    if (!makeOffsetParts(g, turned, parts)) return false;
     for (AcDbEntity* part : parts) {
         const AcDbObjectId id = ObjektEinfuegen(part);
         if (!id.isNull()) newIds.push_back(id);
     }
     if (replacedFittings) {
-        for (const AcDbObjectId& id : turnedIds)
+        for (const AcDbObjectId& id : turned.ids)
             if (!id.isNull()) replacedFittings->push_back(id);
     }
     return true;

@@ -22,12 +22,6 @@ namespace {
 
 CDesktopManager* g_manager = nullptr;
 
-void controlDestroyed(CDesktopControl* control)
-{
-    if (g_manager && g_manager->impl())
-        g_manager->impl()->forgetControl(control);
-}
-
 std::wstring text(const wchar_t* s)
 {
     return s ? std::wstring(s) : std::wstring();
@@ -123,6 +117,9 @@ CDesktopControl* CDesktopManagerImpl::addControl(const wchar_t* name, const wcha
     control->m_kind = kind;
     control->m_height = placement.height;
     control->m_flags = placement.flags;
+    // The map lives until the collections are gone (it is declared before them), so a control
+    // destroyed with them still finds it.
+    control->m_destroyed = [this](CDesktopControl* destroyed) { forgetControl(destroyed); };
     m_controlMap[CString(name)] = control;
     return control;
 }
@@ -154,7 +151,6 @@ CDesktopManager* CDesktopManager::GetDesktopManager()
 {
     if (!g_manager) {
         g_manager = new CDesktopManager();
-        CDesktopControl::setDestroyListener(&controlDestroyed);
     }
     return g_manager;
 }

@@ -8,8 +8,6 @@
 #include <cstdio>
 
 namespace {
-void (*g_destroyListener)(CDesktopControl*) = nullptr;
-
 bool moduleUnloaded(HINSTANCE module)
 {
     if (!module)
@@ -21,15 +19,10 @@ bool moduleUnloaded(HINSTANCE module)
 }
 }  // namespace
 
-void CDesktopControl::setDestroyListener(void (*listener)(CDesktopControl*))
-{
-    g_destroyListener = listener;
-}
-
 CDesktopControl::~CDesktopControl()
 {
-    if (g_destroyListener)
-        g_destroyListener(this);
+    if (m_destroyed)
+        m_destroyed(this);
     auto* panel = m_kind == kExpand ? dynamic_cast<CDesktopWndBase*>(m_window) : nullptr;
     const bool windowFromModule = (m_kind == kStatic && m_window) || (panel && panel->clientWindow());
     if (windowFromModule && moduleUnloaded(m_module)) {

@@ -22,9 +22,9 @@ public:
     DesktopCreatorFunction m_creator;
     std::map<UINT, int> m_hiddenGroups;
 
-    // Called with every control being destroyed, before its window goes (the manager drops
-    // the names that point at it).
-    static void setDestroyListener(void (*listener)(CDesktopControl*));
+    // Called as this control is destroyed, before its window goes: the manager that added it
+    // drops the names that point at it.
+    std::function<void(CDesktopControl*)> m_destroyed;
 };
 
 class CDesktopRowButton : public CDesktopControl {

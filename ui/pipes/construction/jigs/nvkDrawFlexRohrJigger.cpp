@@ -101,62 +101,81 @@ void nvkDrawFlexRohrJigger::setupMenu()
     setMenu(menu);
 }
 
-bool nvkDrawFlexRohrJigger::createStepPart()
+int nvkDrawFlexRohrJigger::typedKeyword()
 {
-    m_endConnected = false;
-    m_pipeId = AcDbObjectId();
-    m_pickStatus = kNull;
-    m_startPart = AcDbObjectId();
-    m_startPort = -1;
-    if (!m_data) return false;
-    setupMenu();
-    ConnectionSnap snap;
-    m_startedAtConnection = m_data->connected;
-
-    AcGePoint3dArray path;
-    AcGePoint3d start;
-    AcGeVector3d ds(0, 0, 0), de(0, 0, 0);
-    int snappedCount = 0;
-    if (m_data->connected) {
-        start = m_data->connection.getPosition();
-        ds = -m_data->connection.getNormal();
-        path.append(start);
-        snappedCount = 1;
-        m_startPart = m_data->connectionOwner;
-        m_startPort = m_data->connectionIndex;
+    wchar_t input[512] = {0};
+    acedGetInput(input, 512);
+    const CString keyword = m_keywords.getInternalKeyWordFor(CString(input));
+    for (int k = 1; !keyword.IsEmpty(); ++k) {
+        const CString at = m_keywords.getInternalKeyWordAt(k);
+        if (at.IsEmpty()) break;
+        if (at == keyword) return k;
     }
+    return kNormal;
+}
 
-    m_partsSetName = nvkJigSettingText(L"3DT_CURRENT_PARTS_SET", L"");
-    const double size = m_data->connected ? m_data->connection.getDn() : nvkJigSettingDouble(L"3DT_CURRENT_L1_DATA", 0.0);
-    const AcDbObjectId row = hoseRow(m_partsSetName, size);
-    // Without a row nothing is picked; the step ends (handleDragResult answers 2).
-    if (row.isNull()) return true;
+nvkDrawFlexRohrJigger::PickNext nvkDrawFlexRohrJigger::addConnection(HosePath& path, const NvkAnschluss& connection,
+                                                                     AcDbObjectId part, int port)
+{
+    ++path.snappedCount;
+    if (path.snappedCount == 1) {
+        // A connection picked first becomes the start; free points before it are dropped.
+        path.points.setLogicalLength(0);
+        path.start = connection.getPosition();
+        path.ds = -connection.getNormal();
+        path.points.append(path.start);
+        m_startPart = part;
+        m_startPort = port;
+        return PickNext::More;
+    }
+    if (path.snappedCount > 2) {
+        path.points.append(connection.getPosition());
+        return PickNext::More;
+    }
+    path.de = -connection.getNormal();
+    m_endConnected = true;
+    const AcGePoint3d end = connection.getPosition();
+    if (path.points.length() == 1 && path.de.isEqualTo(path.ds)) {
+        // Both connections face the same way: the hose runs out and back in a U.
+        const AcGeLine3d l1(path.start, path.ds);
+        const AcGeLine3d l2(end, path.de);
+        if (l1.isOn(end) || l2.isOn(path.start)) {
+            path.points.setLogicalLength(0);
+            return PickNext::Stop;
+        }
+        ads_point middle, reference;
+        KoordtransWCS_UCS(path.start + (end - path.start) / 2.0, middle);
+        const std::wstring ask = L"\r\n" + nvkTubeplanText(L"Bezugspunkt wählen:");
+        if (acedGetPoint(middle, ask.c_str(), reference) != RTNORM) {
+            path.points.setLogicalLength(0);
+            return PickNext::Stop;
+        }
+        const AcGePlane plane(KoordtransUCS_WCS(reference), path.ds);
+        AcGePoint3d first, second;
+        if (!plane.intersectWith(l1, first) || !plane.intersectWith(l2, second)) {
+            path.points.setLogicalLength(0);
+            return PickNext::Stop;
+        }
+        path.points.append(first);
+        path.points.append(second);
+    }
+    path.points.append(end);
+    return PickNext::Done;
+}
 
-    int status = kNormal;
-    bool done = false;
-    while (!done) {
-        const std::wstring prompt = L"\r\n" + nvkTubeplanText(path.isEmpty() ? L"Ersten Kontrollpunkt wählen:"
-                                                                              : L"Nächsten Kontrollpunkt wählen:");
+int nvkDrawFlexRohrJigger::pickHosePath(HosePath& path)
+{
+    for (;;) {
+        const std::wstring prompt =
+            L"\r\n" + nvkTubeplanText(path.points.isEmpty() ? L"Ersten Kontrollpunkt wählen:"
+                                                            : L"Nächsten Kontrollpunkt wählen:");
         acedInitGet(0, m_keywords.getKeyWordList().GetString());
         ads_point base, picked;
-        if (!path.isEmpty()) KoordtransWCS_UCS(path.last(), base);
-        const int result = acedGetPoint(path.isEmpty() ? nullptr : base, prompt.c_str(), picked);
-        if (result == RTKWORD) {
-            // A keyword of the step ends the picking; it is answered once the hose exists.
-            wchar_t input[512] = {0};
-            acedGetInput(input, 512);
-            const CString keyword = m_keywords.getInternalKeyWordFor(CString(input));
-            for (int k = 1; !keyword.IsEmpty(); ++k) {
-                const CString at = m_keywords.getInternalKeyWordAt(k);
-                if (at.IsEmpty()) break;
-                if (at == keyword) {
-                    status = k;
-                    break;
-                }
-            }
-            break;
-        }
-        if (result != RTNORM) break;
+        if (!path.points.isEmpty()) KoordtransWCS_UCS(path.points.last(), base);
+        const int result = acedGetPoint(path.points.isEmpty() ? nullptr : base, prompt.c_str(), picked);
+        // A keyword of the step ends the picking; it is answered once the hose exists.
+        if (result == RTKWORD) return typedKeyword();
+        if (result != RTNORM) return kNormal;
         AcGePoint3d point = KoordtransUCS_WCS(picked);
         nvkSnapToAnschluss(point);
         SolidbaseDbData* dbData = SolidbaseDbData::instance();
@@ -164,7 +183,7 @@ bool nvkDrawFlexRohrJigger::createStepPart()
         AcDbObjectId snappedPart;
         int snappedPort = -1;
         if (!dbData || !dbData->getAnschlussSnappingData(snapped, snappedPart, snappedPort) || !snapped) {
-            path.append(point);
+            path.points.append(point);
             continue;
         }
         NvkAnschluss connection;
@@ -176,68 +195,25 @@ bool nvkDrawFlexRohrJigger::createStepPart()
             part->close();
             if (!port) continue;
         }
-        ++snappedCount;
-        if (snappedCount == 1) {
-            // A connection picked first becomes the start; free points before it are dropped.
-            path.setLogicalLength(0);
-            start = connection.getPosition();
-            ds = -connection.getNormal();
-            path.append(start);
-            m_startPart = snappedPart;
-            m_startPort = snappedPort;
-            continue;
-        }
-        if (snappedCount > 2) {
-            path.append(connection.getPosition());
-            continue;
-        }
-        de = -connection.getNormal();
-        m_endConnected = true;
-        const AcGePoint3d end = connection.getPosition();
-        if (path.length() == 1 && de.isEqualTo(ds)) {
-            // Both connections face the same way: the hose runs out and back in a U.
-            const AcGeLine3d l1(start, ds);
-            const AcGeLine3d l2(end, de);
-            if (l1.isOn(end) || l2.isOn(start)) {
-                path.setLogicalLength(0);
-                break;
-            }
-            ads_point middle, reference;
-            KoordtransWCS_UCS(start + (end - start) / 2.0, middle);
-            const std::wstring ask = L"\r\n" + nvkTubeplanText(L"Bezugspunkt wählen:");
-            if (acedGetPoint(middle, ask.c_str(), reference) != RTNORM) {
-                path.setLogicalLength(0);
-                break;
-            }
-            const AcGePlane plane(KoordtransUCS_WCS(reference), ds);
-            AcGePoint3d first, second;
-            if (!plane.intersectWith(l1, first) || !plane.intersectWith(l2, second)) {
-                path.setLogicalLength(0);
-                break;
-            }
-            path.append(first);
-            path.append(second);
-        }
-        path.append(end);
-        done = true;
+        if (addConnection(path, connection, snappedPart, snappedPort) != PickNext::More) return kNormal;
     }
+}
 
-    if (path.length() < 2) {
-        m_pickStatus = status > 0 ? status : kNull;
-        return true;
-    }
+void nvkDrawFlexRohrJigger::appendHose(HosePath& path, AcDbObjectId row, int status)
+{
     auto* hose = new nvkDbFlexRohr();
     hose->setDatabaseDefaults(acdbHostApplicationServices()->workingDatabase());
     hose->setBauteilBezug(kReferenceType);
-    const int n = path.length();
-    if (ds.isZeroLength()) ds = path[0] - path[1];
-    if (de.isZeroLength()) de = path[n - 1] - path[n - 2];
-    hose->setGeometry(path, ds.normal(), de.normal());
+    const AcGePoint3dArray& points = path.points;
+    const int n = points.length();
+    if (path.ds.isZeroLength()) path.ds = points[0] - points[1];
+    if (path.de.isZeroLength()) path.de = points[n - 1] - points[n - 2];
+    hose->setGeometry(points, path.ds.normal(), path.de.normal());
     hose->setDimensions(row);
     const AcDbObjectId id = nvkAppendToModelSpace(hose);
     if (id.isNull()) {
         m_pickStatus = kNull;
-        return true;
+        return;
     }
     // A hose that begins at a connection is joined to it at once.
     if (!m_startPart.isNull()) nvkJoinPorts(id, 0, m_startPart, m_startPort);
@@ -256,6 +232,42 @@ bool nvkDrawFlexRohrJigger::createStepPart()
     m_pipeId = id;
     setAppendedId(id);
     m_pickStatus = status;
+}
+
+bool nvkDrawFlexRohrJigger::createStepPart()
+{
+    m_endConnected = false;
+    m_pipeId = AcDbObjectId();
+    m_pickStatus = kNull;
+    m_startPart = AcDbObjectId();
+    m_startPort = -1;
+    if (!m_data) return false;
+    setupMenu();
+    ConnectionSnap snap;
+    m_startedAtConnection = m_data->connected;
+
+    HosePath path;
+    if (m_data->connected) {
+        path.start = m_data->connection.getPosition();
+        path.ds = -m_data->connection.getNormal();
+        path.points.append(path.start);
+        path.snappedCount = 1;
+        m_startPart = m_data->connectionOwner;
+        m_startPort = m_data->connectionIndex;
+    }
+
+    m_partsSetName = nvkJigSettingText(L"3DT_CURRENT_PARTS_SET", L"");
+    const double size = m_data->connected ? m_data->connection.getDn() : nvkJigSettingDouble(L"3DT_CURRENT_L1_DATA", 0.0);
+    const AcDbObjectId row = hoseRow(m_partsSetName, size);
+    // Without a row nothing is picked; the step ends (handleDragResult answers 2).
+    if (row.isNull()) return true;
+
+    const int status = pickHosePath(path);
+    if (path.points.length() < 2) {
+        m_pickStatus = status > 0 ? status : kNull;
+        return true;
+    }
+    appendHose(path, row, status);
     return true;
 }
 

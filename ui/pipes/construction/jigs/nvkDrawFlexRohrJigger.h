@@ -64,6 +64,26 @@ private:
     // Makes the menu of keywords the picking accepts (those of handleDragResult).
     void setupMenu();
 
+    // The hose's control points as the user picks them: the start (a connection, or the first
+    // point), its direction ds, the end's direction de, how many connections were picked.
+    struct HosePath {
+        AcGePoint3dArray points;
+        AcGePoint3d start;
+        AcGeVector3d ds{0.0, 0.0, 0.0};
+        AcGeVector3d de{0.0, 0.0, 0.0};
+        int snappedCount = 0;
+    };
+    enum class PickNext { More, Done, Stop };
+    // Picks the points until the second connection or a keyword; the keyword's index, else kNormal.
+    int pickHosePath(HosePath& path);
+    // The index of the step's keyword just typed, kNormal when it is none of them.
+    int typedKeyword();
+    // A picked connection: the first becomes the start, the second the end (with two extra points
+    // where both face one way), further ones are plain points.
+    PickNext addConnection(HosePath& path, const NvkAnschluss& connection, AcDbObjectId part, int port);
+    // The hose along the path into the drawing, joined at its start, the step going on from its end.
+    void appendHose(HosePath& path, AcDbObjectId row, int status);
+
     AcDbObjectId m_pipeId;
     // The connection the hose begins at (null when it begins in free space).
     AcDbObjectId m_startPart;

@@ -70,6 +70,131 @@ void relinkFarEnd(nvkDbRohr* kept, int keptPort, nvkDbRohr* gone, int goneFarPor
     partner->close();
 }
 
+// The run on each side of a removed part: the fittings next to it go with it, the first other
+// part ends the walk and is the partner that gets joined again (a side that ends in a pipe
+// comes first).
+struct RunSides {
+    DisplayProps props;
+    AcDbObjectId partsSet;
+    Partner partner[2];
+    AcDbObjectIdArray fittings;
+};
+
+RunSides walkRunSides(AcDbObjectId partId, const Partner (&direct)[2], const AcGePoint3d& removedC0)
+{
+    RunSides sides;
+    bool firstMet = false;
+    bool endsInPipe[2] = {false, false};
+    for (int s = 0; s < 2; ++s) {
+        AcDbObjectIdArray neighbours = NvkBasisBauteilEditing::getNeighbours(partId, 6, s);
+        neighbours.remove(partId);
+        AcDbObjectId lastFitting;
+        for (const AcDbObjectId& id : neighbours) {
+            nvkDbConnectedObject* neighbour = nullptr;
+            if (acdbOpenObject(neighbour, id, AcDb::kForRead) != Acad::eOk) continue;
+            if (!firstMet) {
+                firstMet = true;
+                // The adapter chain is made of pipe parts: the neighbour's pipe look.
+                sides.props.takePipePropsFor(neighbour);
+                sides.partsSet = neighbour->getPartsSetId();
+            }
+            if (isFitting(neighbour)) {
+                lastFitting = id;
+                sides.fittings.append(id);
+                neighbour->close();
+                continue;
+            }
+            endsInPipe[s] = nvkDbRohr::cast(neighbour) != nullptr;
+            neighbour->close();
+            break;
+        }
+        sides.partner[s] = direct[s];
+        if (lastFitting.isNull()) continue;
+        nvkDbConnectedObject* fitting = nullptr;
+        sides.partner[s] = Partner();
+        if (acdbOpenObject(fitting, lastFitting, AcDb::kForRead, true) != Acad::eOk) continue;
+        if (fitting->anschlussAnzahl(false) > 1) {
+            const NvkAnschluss* f0 = fitting->getAnschluss(0);
+            const NvkAnschluss* f1 = fitting->getAnschluss(1);
+            const NvkAnschluss* far =
+                f0->getPosition().distanceTo(removedC0) > f1->getPosition().distanceTo(removedC0) ? f0 : f1;
+            if (!far->isFree()) sides.partner[s] = {far->getConBauteilId(), far->getConAnsNr()};
+        }
+        fitting->close();
+    }
+    if (!endsInPipe[0] && endsInPipe[1]) std::swap(sides.partner[0], sides.partner[1]);
+    return sides;
+}
+
+// Joins the partners a and b again: two pipes of one row become one pipe (A reaching over B to
+// B's far end, B then to be erased), a pipe A is lengthened to the chain from B, anything else
+// gets the chain between them. True when they were joined.
+bool joinPartners(nvkDbConnectedObject* a, nvkDbConnectedObject* b, const Partner& A, const Partner& B,
+                  AcDbObjectId partsSet, nvkChainParts& chain, bool& eraseB)
+{
+    nvkDbRohr* pipeA = nvkDbRohr::cast(a);
+    nvkDbRohr* pipeB = nvkDbRohr::cast(b);
+    CString reason;
+    NvkAnschluss freeEnd;
+    int freeEndNumber = -1;
+    const double unitFactor = SolidbaseDbData::instance()->zeinh();
+    AcDbObjectId set1 = partsSet, set2 = partsSet;
+    if (pipeA && pipeB && !pipeA->getPartRecId().isNull() && pipeA->getPartRecId() == pipeB->getPartRecId()) {
+        const AcGePoint3d aStart = pipeA->startPoint(), aEnd = pipeA->endPoint();
+        const AcGePoint3d bStart = pipeB->startPoint(), bEnd = pipeB->endPoint();
+        const AcGePoint3d target = bStart.distanceTo(aEnd) > bEnd.distanceTo(aEnd) ? bStart : bEnd;
+        const int bFarPort = target == bStart ? 0 : 1;
+        const bool endMoves = bStart.distanceTo(aEnd) < bStart.distanceTo(aStart);
+        const int moved = endMoves ? pipeA->moveEndPoint(target) : pipeA->moveStartPoint(target);
+        if (!moved) return false;
+        relinkFarEnd(pipeA, endMoves ? 1 : 0, pipeB, bFarPort);
+        eraseB = true;
+        return true;
+    }
+    if (pipeA) {
+        if (!findUebergaengeBetweenParts(chain, &freeEnd, freeEndNumber, reason, unitFactor, b, B.port, a, A.port, set1,
+                                         set2, 0, 1, 0))
+            return false;
+        const AcGePoint3d to = freeEnd.getPosition();
+        if (pipeA->startPoint().distanceTo(to) < pipeA->endPoint().distanceTo(to))
+            pipeA->moveStartPoint(to);
+        else
+            pipeA->moveEndPoint(to);
+        return true;
+    }
+    return findUebergaengeBetweenParts(chain, &freeEnd, freeEndNumber, reason, unitFactor, a, A.port, b, B.port, set1,
+                                       set2, 2, 1, 0) != 0;
+}
+
+// The partners A and B joined again once the part and its fittings are gone.
+void rejoinPartners(const RunSides& sides, nvkRemoveResult& result)
+{
+    const Partner A = sides.partner[0];
+    const Partner B = sides.partner[1];
+    nvkDbConnectedObject* a = nullptr;
+    nvkDbConnectedObject* b = nullptr;
+    if (A.id.isNull() || B.id.isNull() || A.id == B.id || acdbOpenObject(a, A.id, AcDb::kForWrite) != Acad::eOk)
+        return;
+    if (acdbOpenObject(b, B.id, AcDb::kForWrite) != Acad::eOk) {
+        a->close();
+        return;
+    }
+    nvkChainParts chain;
+    bool eraseB = false;
+    result.reconnected = joinPartners(a, b, A, B, sides.partsSet, chain, eraseB);
+    if (!result.reconnected) {
+        for (AcDbEntity* piece : chain) delete piece;
+        chain.removeAll();
+    }
+    a->close();
+    b->close();
+    if (eraseB) eraseDetached(B.id);
+    AcDbObjectIdArray ends;
+    ends.append(A.id);
+    if (!eraseB) ends.append(B.id);
+    insertJoined(chain, sides.props, ends, result.inserted);
+}
+
 }  // namespace
 
 nvkRemoveResult nvkRemoveBauteil(AcDbObjectId partId)
@@ -98,114 +223,11 @@ nvkRemoveResult nvkRemoveBauteil(AcDbObjectId partId)
     }
     part->close();
 
-    // The run on each side: fittings next to the part go with it; the first other part ends
-    // the walk.
-    DisplayProps props;
-    AcDbObjectId partsSet;
-    bool firstMet = false;
-    bool endsInPipe[2] = {false, false};
-    Partner partner[2];
-    AcDbObjectIdArray fittings;
-    for (int s = 0; s < 2; ++s) {
-        AcDbObjectIdArray neighbours = NvkBasisBauteilEditing::getNeighbours(partId, 6, s);
-        neighbours.remove(partId);
-        AcDbObjectId lastFitting;
-        for (const AcDbObjectId& id : neighbours) {
-            nvkDbConnectedObject* neighbour = nullptr;
-            if (acdbOpenObject(neighbour, id, AcDb::kForRead) != Acad::eOk) continue;
-            if (!firstMet) {
-                firstMet = true;
-                // The adapter chain is made of pipe parts: the neighbour's pipe look.
-                props.takePipePropsFor(neighbour);
-                partsSet = neighbour->getPartsSetId();
-            }
-            if (isFitting(neighbour)) {
-                lastFitting = id;
-                fittings.append(id);
-                neighbour->close();
-                continue;
-            }
-            endsInPipe[s] = nvkDbRohr::cast(neighbour) != nullptr;
-            neighbour->close();
-            break;
-        }
-        partner[s] = direct[s];
-        if (lastFitting.isNull()) continue;
-        nvkDbConnectedObject* fitting = nullptr;
-        partner[s] = Partner();
-        if (acdbOpenObject(fitting, lastFitting, AcDb::kForRead, true) != Acad::eOk) continue;
-        if (fitting->anschlussAnzahl(false) > 1) {
-            const NvkAnschluss* f0 = fitting->getAnschluss(0);
-            const NvkAnschluss* f1 = fitting->getAnschluss(1);
-            const NvkAnschluss* far =
-                f0->getPosition().distanceTo(removedC0) > f1->getPosition().distanceTo(removedC0) ? f0 : f1;
-            if (!far->isFree()) partner[s] = {far->getConBauteilId(), far->getConAnsNr()};
-        }
-        fitting->close();
-    }
-    if (!endsInPipe[0] && endsInPipe[1]) std::swap(partner[0], partner[1]);
-    const Partner A = partner[0];
-    const Partner B = partner[1];
-
+    const RunSides sides = walkRunSides(partId, direct, removedC0);
     // The part and its fittings go; the partners' ports that pointed at them are freed.
-    for (const AcDbObjectId& id : fittings) eraseDetached(id);
+    for (const AcDbObjectId& id : sides.fittings) eraseDetached(id);
     result.removed = eraseDetached(partId);
-
-    nvkDbConnectedObject* a = nullptr;
-    nvkDbConnectedObject* b = nullptr;
-    if (A.id.isNull() || B.id.isNull() || A.id == B.id || acdbOpenObject(a, A.id, AcDb::kForWrite) != Acad::eOk)
-        return result;
-    if (acdbOpenObject(b, B.id, AcDb::kForWrite) != Acad::eOk) {
-        a->close();
-        return result;
-    }
-    nvkDbRohr* pipeA = nvkDbRohr::cast(a);
-    nvkDbRohr* pipeB = nvkDbRohr::cast(b);
-    nvkChainParts chain;
-    CString reason;
-    NvkAnschluss freeEnd;
-    int freeEndNumber = -1;
-    const double unitFactor = SolidbaseDbData::instance()->zeinh();
-    AcDbObjectId set1 = partsSet, set2 = partsSet;
-    bool eraseB = false;
-    if (pipeA && pipeB && !pipeA->getPartRecId().isNull() && pipeA->getPartRecId() == pipeB->getPartRecId()) {
-        // One pipe again: A reaches over B to B's far end.
-        const AcGePoint3d aStart = pipeA->startPoint(), aEnd = pipeA->endPoint();
-        const AcGePoint3d bStart = pipeB->startPoint(), bEnd = pipeB->endPoint();
-        const AcGePoint3d target = bStart.distanceTo(aEnd) > bEnd.distanceTo(aEnd) ? bStart : bEnd;
-        const int bFarPort = target == bStart ? 0 : 1;
-        const bool endMoves = bStart.distanceTo(aEnd) < bStart.distanceTo(aStart);
-        const int moved = endMoves ? pipeA->moveEndPoint(target) : pipeA->moveStartPoint(target);
-        if (moved) {
-            relinkFarEnd(pipeA, endMoves ? 1 : 0, pipeB, bFarPort);
-            eraseB = true;
-            result.reconnected = true;
-        }
-    } else if (pipeA) {
-        if (findUebergaengeBetweenParts(chain, &freeEnd, freeEndNumber, reason, unitFactor, b, B.port, a, A.port, set1,
-                                        set2, 0, 1, 0)) {
-            const AcGePoint3d to = freeEnd.getPosition();
-            if (pipeA->startPoint().distanceTo(to) < pipeA->endPoint().distanceTo(to))
-                pipeA->moveStartPoint(to);
-            else
-                pipeA->moveEndPoint(to);
-            result.reconnected = true;
-        }
-    } else if (findUebergaengeBetweenParts(chain, &freeEnd, freeEndNumber, reason, unitFactor, a, A.port, b, B.port,
-                                           set1, set2, 2, 1, 0)) {
-        result.reconnected = true;
-    }
-    if (!result.reconnected) {
-        for (AcDbEntity* piece : chain) delete piece;
-        chain.removeAll();
-    }
-    a->close();
-    b->close();
-    if (eraseB) eraseDetached(B.id);
-    AcDbObjectIdArray ends;
-    ends.append(A.id);
-    if (!eraseB) ends.append(B.id);
-    insertJoined(chain, props, ends, result.inserted);
+    rejoinPartners(sides, result);
     return result;
 }
 

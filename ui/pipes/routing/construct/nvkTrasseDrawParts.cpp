@@ -229,18 +229,28 @@ std::vector<AcDbObjectId> endPipeAtBend(AcDbObjectId pipeId, nvkDbBogen* bend, d
     return inserted;
 }
 
-}  // namespace
-
-int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
-{
-    if (!jig || !jig->data()) return 0;
-    nvk3dBaseConstructData* data = jig->data();
-    const std::vector<nvkTrasseLineEntry> entries = nvkParseTrasseDef(nvkJigSettingText(L"TRASSE_DEF", L""));
-    const bool route = !entries.empty();
-    std::vector<double> thicknesses, pressures;
+// What the steps of one height change share: the step's data, the route's lines with their
+// settings, and where the step has got to.
+struct HeightChange {
+    nvkPipeBaseJigger* jig = nullptr;
+    nvk3dBaseConstructData* data = nullptr;
+    std::vector<nvkTrasseLineEntry> entries;
+    bool route = false;
+    std::vector<double> thicknesses;
+    std::vector<double> pressures;
     AcDbObjectIdArray materials;
-    if (route) getTrassePipeSettings(thicknesses, materials, pressures);
-    auto valuesAt = [&](const nvkTrasseLineEntry& entry) {
+    double targetZ = 0.0;
+    double zeinh = 1.0;
+    AcGePoint3d start;
+    AcGeVector3d direction;
+    // Taken once from the first line bend that lies apart from the turning bend; zero when the
+    // step already runs vertically.
+    AcGeVector3d lateral{0.0, 0.0, 0.0};
+    double takenPipeLength = 0.0;  // the length of a pipe the turning bend's preparation took away
+    std::vector<AcDbObjectId> routeBends;
+
+    LineValues valuesAt(const nvkTrasseLineEntry& entry) const
+    {
         LineValues v;
         const int p = entry.position;
         v.layer = nvkTrasseLayerOf(entry);
@@ -250,336 +260,444 @@ int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
             v.thickness = thicknesses[p];
         }
         return v;
-    };
-
-    AcGePoint3d s = data->connected ? data->connection.getPosition() : data->startPoint;
-    AcGeVector3d d = data->connected ? data->connection.getNormal().normal()
-                                     : (z > s.z ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis);
-    const double zeinh = data->zeinh() > 0.0 ? data->zeinh() : 1.0;
-    AcGeVector3d lateral(0, 0, 0);
-    double u = 0.0;  // the length of a pipe the turning bend's preparation took away
-    std::vector<AcDbObjectId> routeBends(entries.size());
-    nvk3dBaseConstructData* next = nullptr;
-
-    if (!d.isParallelTo(AcGeVector3d::kZAxis)) {
-        // The turning bend.
-        nvkDbBogen* turning = nullptr;
-        if (auto* own = nvkDbBogen::cast(jig->entity())) {
-            turning = static_cast<nvkDbBogen*>(own->clone());
-        } else {
-            turning = new nvkDbBogen();
-            std::wstring keyword;
-            nvk3dBaseConstructData* newData = nullptr;
-            // No wanted angle: the row of the last used angle. The turn's own angle is set
-            // below; a wanted 0 degrees asked for a bend no catalogue has.
-            double angle = DBL_MAX;
-            if (!nvkJigPrepareBogen(turning, data, keyword, newData, angle, 0, 0)) {
-                delete turning;
-                return 0;
-            }
-            if (newData && !route) {
-                if (jig->construct()) jig->construct()->addDataInstance(newData);
-                jig->setData(newData);
-                data = newData;
-            } else if (newData) {
-                nvkDbRohr* pipe = nullptr;
-                if (acdbOpenObject(pipe, newData->connectionOwner, AcDb::kForWrite) == Acad::eOk) {
-                    u = pipe->startPoint().distanceTo(pipe->endPoint());
-                    pipe->transformBy(AcGeMatrix3d::translation(turning->achsenZentrum() - turning->startPoint()));
-                    if (const NvkAnschluss* port = pipe->getAnschluss(newData->connectionIndex)) s = port->getPosition();
-                    pipe->erase();
-                    pipe->close();
-                }
-                if (jig->construct()) jig->construct()->addDataInstance(newData);
-                else delete newData;
-            }
-        }
-        const AcGeVector3d vertical(0, 0, z - s.z);
-        double theta = d.angleTo(vertical, d.crossProduct(vertical));
-        if (theta > kPi) theta -= kPi;
-        AcGeVector3d turn = vertical - d * vertical.dotProduct(d);
-        turn = turn.length() > 1e-12 ? turn.normal() : AcGeVector3d::kZAxis;
-        AcDbObjectId row = turning->getPartRecId();
-        double angle = theta;
-        if (turning->isAngleFix()) {
-            row = nearestRow(turning, theta);
-            if (row.isNull()) {
-                delete turning;
-                return 0;
-            }
-            nvkPartsDataDictRecord* record = nullptr;
-            if (acdbOpenObject(record, row, AcDb::kForRead) == Acad::eOk) record->close();
-            angle = theta;
-        }
-        placeBend(turning, row, s, d, turn, angle, data->axisPoint);
-        if (turning->isAngleFix() && std::abs(turning->angle() - theta) > 1e-9) {
-            // The row's own angle holds; the bend keeps the turn it gives.
-        }
-
-        // The bends of the route lines beside the turning bend.
-        std::vector<nvkDbBogen*> lineBends(entries.size(), nullptr);
-        std::vector<BendJoin> joins(entries.size());
-        std::vector<std::vector<AcDbObjectId>> adapters(entries.size());
-        if (route) {
-            const AcGeVector3d side = d.crossProduct(AcGeVector3d::kZAxis).normal();
-            double sigma = 0.0;
-            for (std::size_t i = 0; i < entries.size(); ++i) {
-                sigma += entries[i].distance;
-                if (i == 0 && std::abs(sigma) < 1e-9) {
-                    // The turning bend stands for it; the line's pipe ends at its inlet (placed by
-                    // its corner, the bend starts short of the pipe's end).
-                    NvkAnschluss outlet;
-                    if (data->connected && data->previousParts.length() > 0 &&
-                        bendOutlet(data->previousParts[0], outlet)) {
-                        joins[0].previousBend = data->previousParts[0];
-                        if (outlet.getPosition().distanceTo(turning->startPoint()) > kBridgedGap)
-                            joins[0].pipe = bridgingPipe(jig, outlet, data->previousParts[0], turning->startPoint(),
-                                                         data->pipeRecords.isEmpty() ? AcDbObjectId()
-                                                                                     : data->pipeRecords[0],
-                                                         valuesAt(entries[0]), zeinh);
-                    } else if (data->connected && data->previousParts.length() > 0) {
-                        adapters[0] = endPipeAtBend(data->previousParts[0], turning, u, data->constructItem, zeinh);
-                    }
-                    continue;
-                }
-                auto* bend = static_cast<nvkDbBogen*>(turning->clone());
-                const AcDbObjectId record =
-                    static_cast<int>(i) < data->bendRecords.length() ? data->bendRecords[static_cast<int>(i)] : row;
-                bend->setDataWithAxisPoint(record.isNull() ? row : record, turning->achsenZentrum(),
-                                           turning->eingangVec(), turning->spToBauteilCenVec(), kPi / 2);
-                applyValues(bend, valuesAt(entries[i]));
-                bend->transformBy(AcGeMatrix3d::translation(-side * sigma));
-                NvkAnschluss outlet;
-                const bool afterBend = data->connected && static_cast<int>(i) < data->previousParts.length() &&
-                                       bendOutlet(data->previousParts[static_cast<int>(i)], outlet);
-                if (afterBend) {
-                    // The line lies on the other side of the reference line than the offset says.
-                    if (crossesReferenceLine(outlet.getPosition(), bend->startPoint(), data->connection, side))
-                        bend->transformBy(AcGeMatrix3d::translation(side * (2.0 * sigma)));
-                    joins[i].previousBend = data->previousParts[static_cast<int>(i)];
-                    if (outlet.getPosition().distanceTo(bend->startPoint()) > kBridgedGap) {
-                        const AcDbObjectId record = static_cast<int>(i) < data->pipeRecords.length()
-                                                        ? data->pipeRecords[static_cast<int>(i)]
-                                                        : AcDbObjectId();
-                        joins[i].pipe = bridgingPipe(jig, outlet, joins[i].previousBend, bend->startPoint(), record,
-                                                     valuesAt(entries[i]), zeinh);
-                    }
-                }
-                AcGePoint3d previousEnd;
-                const bool afterPipe = !afterBend && data->connected &&
-                                       static_cast<int>(i) < data->previousParts.length() &&
-                                       pipeEnd(data->previousParts[static_cast<int>(i)], previousEnd);
-                // The line lies on the other side than the offset says when its pipe ends there.
-                if (afterPipe) {
-                    const AcGeMatrix3d mirror = AcGeMatrix3d::translation(side * (2.0 * sigma));
-                    if ((bend->startPoint() + side * (2.0 * sigma)).distanceTo(previousEnd) <
-                        bend->startPoint().distanceTo(previousEnd) - 1e-9)
-                        bend->transformBy(mirror);
-                }
-                if (lateral.length() < 1e-12) {
-                    const AcGeVector3d apart = bend->achsenZentrum() - turning->achsenZentrum();
-                    if (apart.length() > 1e-9) lateral = apart.normal();
-                }
-                if (afterPipe) {
-                    // Lines of other sizes keep their bottoms (or tops) level with the first line.
-                    const double lift = bend->rohrRadius() - turning->rohrRadius();
-                    if (i > 0 && data->referenceEdge == 1)
-                        bend->transformBy(AcGeMatrix3d::translation(AcGeVector3d::kZAxis * lift));
-                    else if (i > 0 && data->referenceEdge == 2)
-                        bend->transformBy(AcGeMatrix3d::translation(-AcGeVector3d::kZAxis * lift));
-                    adapters[i] = endPipeAtBend(data->previousParts[static_cast<int>(i)], bend, i == 0 ? u : 0.0,
-                                                data->constructItem, zeinh);
-                }
-                lineBends[i] = bend;
-            }
-        }
-        // The route bends go in first, the turning bend after them.
-        for (std::size_t i = 0; i < lineBends.size(); ++i) {
-            if (!lineBends[i]) continue;
-            routeBends[i] = nvkAppendToModelSpace(lineBends[i]);
-            if (static_cast<int>(i) < data->previousParts.length())
-                nvkJoinCoincidentPorts(routeBends[i], data->previousParts[static_cast<int>(i)]);
-        }
-        const AcDbObjectId turningId = nvkAppendToModelSpace(turning);
-        if (turningId.isNull()) {
-            for (BendJoin& join : joins) delete join.pipe;
-            return 0;
-        }
-        if (route && !lineBends.empty() && !lineBends[0]) {
-            routeBends[0] = turningId;
-            if (data->previousParts.length() > 0) nvkJoinCoincidentPorts(turningId, data->previousParts[0]);
-        }
-        for (std::size_t i = 0; i < adapters.size(); ++i) {
-            if (routeBends[i].isNull()) continue;
-            for (AcDbObjectId adapter : adapters[i]) nvkJoinCoincidentPorts(routeBends[i], adapter);
-        }
-        for (std::size_t i = 0; i < joins.size(); ++i) {
-            if (joins[i].previousBend.isNull() || routeBends[i].isNull()) {
-                delete joins[i].pipe;
-                continue;
-            }
-            if (joins[i].pipe) {
-                const AcDbObjectId pipeId = nvkAppendToModelSpace(joins[i].pipe);
-                if (pipeId.isNull()) continue;
-                nvkJoinCoincidentPorts(pipeId, joins[i].previousBend);
-                nvkJoinCoincidentPorts(pipeId, routeBends[i]);
-            } else if (nvkFreePortAt(joins[i].previousBend, portPosition(joins[i].previousBend, 1)) == 1 &&
-                       nvkFreePortAt(routeBends[i], portPosition(routeBends[i], 0)) == 0) {
-                // A gap this small is left as it is; the line still runs on through it.
-                nvkJoinPorts(joins[i].previousBend, 1, routeBends[i], 0);
-            }
-        }
-        next = new nvkPipeConstructData();
-        next->unitFactor = zeinh;
-        if (route) {
-            if (data->connected) nvkJoinCoincidentPorts(turningId, data->connectionOwner);
-        } else {
-            // The step of a bend: a bend placed by its corner makes room at the previous part
-            // as a redone bend step does, and is joined to it once that part reaches its inlet.
-            next->connectionOwner = turningId;
-            nvkDrawBogenJigger bendStep;
-            bendStep.redoStep(jig->construct(), data, next);
-            if (data->connected) nvkJoinCoincidentPorts(turningId, data->connectionOwner);
-        }
-        NvkAnschluss port1;
-        {
-            nvkDbBogen* placed = nullptr;
-            if (acdbOpenObject(placed, turningId, AcDb::kForRead) != Acad::eOk) {
-                delete next;
-                return 0;
-            }
-            port1 = *placed->getAnschluss(1);
-            placed->close();
-        }
-        if (route)
-            next->setBasicData(kItemRoutePipes, port1, turningId, 1, false, data->pipeRecords, data->bendRecords, 0);
-        else
-            next->setBasicData(kItemPipe, port1, turningId, 1, false);
-        s = port1.getPosition();
-        d = port1.getNormal().normal();
-        if (jig->construct()) jig->construct()->addDataInstance(next);
-        jig->setData(next);
-        data = next;
     }
+};
 
-    // The vertical pipe.
+// The turning bend: the jig's own, or a new one prepared at the step. In a route the pipe the
+// preparation shortened gives way: the route lines' bends take its place. Null when refused.
+nvkDbBogen* prepareTurningBend(HeightChange& h)
+{
+    if (auto* own = nvkDbBogen::cast(h.jig->entity())) return static_cast<nvkDbBogen*>(own->clone());
+    auto* turning = new nvkDbBogen();
+    std::wstring keyword;
+    nvk3dBaseConstructData* newData = nullptr;
+    // No wanted angle: the row of the last used angle. The turn's own angle is set by its
+    // placing; a wanted 0 degrees asked for a bend no catalogue has.
+    double angle = DBL_MAX;
+    if (!nvkJigPrepareBogen(turning, h.data, keyword, newData, angle, 0, 0)) {
+        delete turning;
+        return nullptr;
+    }
+    if (newData && !h.route) {
+        if (h.jig->construct()) h.jig->construct()->addDataInstance(newData);
+        h.jig->setData(newData);
+        h.data = newData;
+    } else if (newData) {
+        nvkDbRohr* pipe = nullptr;
+        if (acdbOpenObject(pipe, newData->connectionOwner, AcDb::kForWrite) == Acad::eOk) {
+            h.takenPipeLength = pipe->startPoint().distanceTo(pipe->endPoint());
+            pipe->transformBy(AcGeMatrix3d::translation(turning->achsenZentrum() - turning->startPoint()));
+            if (const NvkAnschluss* port = pipe->getAnschluss(newData->connectionIndex)) h.start = port->getPosition();
+            pipe->erase();
+            pipe->close();
+        }
+        if (h.jig->construct()) h.jig->construct()->addDataInstance(newData);
+        else delete newData;
+    }
+    return turning;
+}
+
+// Turns the bend from the step's direction up or down to the target height; a bend of fixed
+// angles takes its table's row nearest to that turn. The null row when there is none.
+AcDbObjectId placeTurningBend(const HeightChange& h, nvkDbBogen* turning)
+{
+    const AcGeVector3d vertical(0, 0, h.targetZ - h.start.z);
+    double theta = h.direction.angleTo(vertical, h.direction.crossProduct(vertical));
+    if (theta > kPi) theta -= kPi;
+    AcGeVector3d turn = vertical - h.direction * vertical.dotProduct(h.direction);
+    turn = turn.length() > 1e-12 ? turn.normal() : AcGeVector3d::kZAxis;
+    AcDbObjectId row = turning->getPartRecId();
+    if (turning->isAngleFix()) {
+        row = nearestRow(turning, theta);
+        if (row.isNull()) return row;
+    }
+    // A row of fixed angle keeps the turn it gives.
+    placeBend(turning, row, h.start, h.direction, turn, theta, h.data->axisPoint);
+    return row;
+}
+
+// The bends of the route lines beside the turning bend, each with its way back to its line's
+// previous part.
+struct LineBends {
+    std::vector<nvkDbBogen*> bends;
+    std::vector<BendJoin> joins;
+    std::vector<std::vector<AcDbObjectId>> adapters;
+
+    explicit LineBends(std::size_t lines) : bends(lines, nullptr), joins(lines), adapters(lines) {}
+};
+
+// The first line at offset 0: the turning bend stands for its bend, and the line's previous part
+// is joined to the turning bend (placed by its corner, the bend starts short of the pipe's end).
+void joinFirstLineToTurningBend(HeightChange& h, nvkDbBogen* turning, LineBends& lines)
+{
+    nvk3dBaseConstructData* data = h.data;
+    if (!data->connected || data->previousParts.length() == 0) return;
+    NvkAnschluss outlet;
+    if (!bendOutlet(data->previousParts[0], outlet)) {
+        lines.adapters[0] = endPipeAtBend(data->previousParts[0], turning, h.takenPipeLength, data->constructItem,
+                                          h.zeinh);
+        return;
+    }
+    lines.joins[0].previousBend = data->previousParts[0];
+    if (outlet.getPosition().distanceTo(turning->startPoint()) > kBridgedGap)
+        lines.joins[0].pipe =
+            bridgingPipe(h.jig, outlet, data->previousParts[0], turning->startPoint(),
+                         data->pipeRecords.isEmpty() ? AcDbObjectId() : data->pipeRecords[0],
+                         h.valuesAt(h.entries[0]), h.zeinh);
+}
+
+// Line i's bend at the turn, `offset` beside the turning bend, put on the side where its line
+// comes from and joined back to that line's previous part.
+nvkDbBogen* lineBendAtTurn(HeightChange& h, std::size_t i, double offset, const nvkDbBogen* turning,
+                           AcDbObjectId row, const AcGeVector3d& side, LineBends& lines)
+{
+    nvk3dBaseConstructData* data = h.data;
+    const int line = static_cast<int>(i);
+    auto* bend = static_cast<nvkDbBogen*>(turning->clone());
+    const AcDbObjectId record = line < data->bendRecords.length() ? data->bendRecords[line] : row;
+    bend->setDataWithAxisPoint(record.isNull() ? row : record, turning->achsenZentrum(), turning->eingangVec(),
+                               turning->spToBauteilCenVec(), kPi / 2);
+    applyValues(bend, h.valuesAt(h.entries[i]));
+    bend->transformBy(AcGeMatrix3d::translation(-side * offset));
+    NvkAnschluss outlet;
+    const bool afterBend =
+        data->connected && line < data->previousParts.length() && bendOutlet(data->previousParts[line], outlet);
+    if (afterBend) {
+        // The line lies on the other side of the reference line than the offset says.
+        if (crossesReferenceLine(outlet.getPosition(), bend->startPoint(), data->connection, side))
+            bend->transformBy(AcGeMatrix3d::translation(side * (2.0 * offset)));
+        lines.joins[i].previousBend = data->previousParts[line];
+        if (outlet.getPosition().distanceTo(bend->startPoint()) > kBridgedGap) {
+            const AcDbObjectId pipeRecord = line < data->pipeRecords.length() ? data->pipeRecords[line] : AcDbObjectId();
+            lines.joins[i].pipe = bridgingPipe(h.jig, outlet, lines.joins[i].previousBend, bend->startPoint(),
+                                               pipeRecord, h.valuesAt(h.entries[i]), h.zeinh);
+        }
+    }
+    AcGePoint3d previousEnd;
+    const bool afterPipe = !afterBend && data->connected && line < data->previousParts.length() &&
+                           pipeEnd(data->previousParts[line], previousEnd);
+    // The line lies on the other side than the offset says when its pipe ends there.
+    if (afterPipe) {
+        const AcGeMatrix3d mirror = AcGeMatrix3d::translation(side * (2.0 * offset));
+        if ((bend->startPoint() + side * (2.0 * offset)).distanceTo(previousEnd) <
+            bend->startPoint().distanceTo(previousEnd) - 1e-9)
+            bend->transformBy(mirror);
+    }
+    if (h.lateral.length() < 1e-12) {
+        const AcGeVector3d apart = bend->achsenZentrum() - turning->achsenZentrum();
+        if (apart.length() > 1e-9) h.lateral = apart.normal();
+    }
+    if (afterPipe) {
+        // Lines of other sizes keep their bottoms (or tops) level with the first line.
+        const double lift = bend->rohrRadius() - turning->rohrRadius();
+        if (i > 0 && data->referenceEdge == 1)
+            bend->transformBy(AcGeMatrix3d::translation(AcGeVector3d::kZAxis * lift));
+        else if (i > 0 && data->referenceEdge == 2)
+            bend->transformBy(AcGeMatrix3d::translation(-AcGeVector3d::kZAxis * lift));
+        lines.adapters[i] = endPipeAtBend(data->previousParts[line], bend, i == 0 ? h.takenPipeLength : 0.0,
+                                          data->constructItem, h.zeinh);
+    }
+    return bend;
+}
+
+void layOutLineBends(HeightChange& h, nvkDbBogen* turning, AcDbObjectId row, LineBends& lines)
+{
+    const AcGeVector3d side = h.direction.crossProduct(AcGeVector3d::kZAxis).normal();
+    double offset = 0.0;
+    for (std::size_t i = 0; i < h.entries.size(); ++i) {
+        offset += h.entries[i].distance;
+        if (i == 0 && std::abs(offset) < 1e-9) {
+            joinFirstLineToTurningBend(h, turning, lines);
+            continue;
+        }
+        lines.bends[i] = lineBendAtTurn(h, i, offset, turning, row, side, lines);
+    }
+}
+
+// Appends the route bends first, the turning bend after them; the null id when the turning bend
+// could not be appended.
+AcDbObjectId appendTurnBends(HeightChange& h, nvkDbBogen* turning, LineBends& lines)
+{
+    const nvk3dBaseConstructData* data = h.data;
+    for (std::size_t i = 0; i < lines.bends.size(); ++i) {
+        if (!lines.bends[i]) continue;
+        h.routeBends[i] = nvkAppendToModelSpace(lines.bends[i]);
+        if (static_cast<int>(i) < data->previousParts.length())
+            nvkJoinCoincidentPorts(h.routeBends[i], data->previousParts[static_cast<int>(i)]);
+    }
+    const AcDbObjectId turningId = nvkAppendToModelSpace(turning);
+    if (turningId.isNull()) {
+        for (BendJoin& join : lines.joins) delete join.pipe;
+        return turningId;
+    }
+    if (h.route && !lines.bends.empty() && !lines.bends[0]) {
+        h.routeBends[0] = turningId;
+        if (data->previousParts.length() > 0) nvkJoinCoincidentPorts(turningId, data->previousParts[0]);
+    }
+    return turningId;
+}
+
+// Joins each route bend to the adapters before it and to its line's previous bend, through the
+// bridging pipe or across a gap small enough to be left.
+void joinRouteBendsBack(const HeightChange& h, LineBends& lines)
+{
+    for (std::size_t i = 0; i < lines.adapters.size(); ++i) {
+        if (h.routeBends[i].isNull()) continue;
+        for (AcDbObjectId adapter : lines.adapters[i]) nvkJoinCoincidentPorts(h.routeBends[i], adapter);
+    }
+    for (std::size_t i = 0; i < lines.joins.size(); ++i) {
+        BendJoin& join = lines.joins[i];
+        if (join.previousBend.isNull() || h.routeBends[i].isNull()) {
+            delete join.pipe;
+            continue;
+        }
+        if (join.pipe) {
+            const AcDbObjectId pipeId = nvkAppendToModelSpace(join.pipe);
+            if (pipeId.isNull()) continue;
+            nvkJoinCoincidentPorts(pipeId, join.previousBend);
+            nvkJoinCoincidentPorts(pipeId, h.routeBends[i]);
+        } else if (nvkFreePortAt(join.previousBend, portPosition(join.previousBend, 1)) == 1 &&
+                   nvkFreePortAt(h.routeBends[i], portPosition(h.routeBends[i], 0)) == 0) {
+            // A gap this small is left as it is; the line still runs on through it.
+            nvkJoinPorts(join.previousBend, 1, h.routeBends[i], 0);
+        }
+    }
+}
+
+// The step after the turning bend starts at its outlet; false when the placed bend cannot be read.
+bool continueAfterTurn(HeightChange& h, AcDbObjectId turningId)
+{
+    nvk3dBaseConstructData* data = h.data;
+    auto* next = new nvkPipeConstructData();
+    next->unitFactor = h.zeinh;
+    if (h.route) {
+        if (data->connected) nvkJoinCoincidentPorts(turningId, data->connectionOwner);
+    } else {
+        // The step of a bend: a bend placed by its corner makes room at the previous part
+        // as a redone bend step does, and is joined to it once that part reaches its inlet.
+        next->connectionOwner = turningId;
+        nvkDrawBogenJigger bendStep;
+        bendStep.redoStep(h.jig->construct(), data, next);
+        if (data->connected) nvkJoinCoincidentPorts(turningId, data->connectionOwner);
+    }
+    NvkAnschluss port1;
+    {
+        nvkDbBogen* placed = nullptr;
+        if (acdbOpenObject(placed, turningId, AcDb::kForRead) != Acad::eOk) {
+            delete next;
+            return false;
+        }
+        port1 = *placed->getAnschluss(1);
+        placed->close();
+    }
+    if (h.route)
+        next->setBasicData(kItemRoutePipes, port1, turningId, 1, false, data->pipeRecords, data->bendRecords, 0);
+    else
+        next->setBasicData(kItemPipe, port1, turningId, 1, false);
+    h.start = port1.getPosition();
+    h.direction = port1.getNormal().normal();
+    if (h.jig->construct()) h.jig->construct()->addDataInstance(next);
+    h.jig->setData(next);
+    h.data = next;
+    return true;
+}
+
+// The turn from a horizontal step towards the target height, for every route line; false when
+// the turning bend fails.
+bool drawTurn(HeightChange& h)
+{
+    nvkDbBogen* turning = prepareTurningBend(h);
+    if (!turning) return false;
+    const AcDbObjectId row = placeTurningBend(h, turning);
+    if (row.isNull()) {
+        delete turning;
+        return false;
+    }
+    LineBends lines(h.entries.size());
+    if (h.route) layOutLineBends(h, turning, row, lines);
+    const AcDbObjectId turningId = appendTurnBends(h, turning, lines);
+    if (turningId.isNull()) return false;
+    joinRouteBendsBack(h, lines);
+    return continueAfterTurn(h, turningId);
+}
+
+// The vertical pipe, the jig's own or a new one prepared at the step, standing from the step's
+// start up or down to the target height; null when the preparation refuses it.
+nvkDbRohr* prepareRiser(HeightChange& h)
+{
     nvkDbRohr* pipe = nullptr;
-    if (auto* own = nvkDbRohr::cast(jig->entity())) {
+    if (auto* own = nvkDbRohr::cast(h.jig->entity())) {
         pipe = static_cast<nvkDbRohr*>(own->clone());
     } else {
         pipe = new nvkDbRohr();
         std::wstring keyword;
         nvk3dBaseConstructData* newData = nullptr;
-        if (!nvkJigPrepareRohr(pipe, data, keyword, newData)) {
+        if (!nvkJigPrepareRohr(pipe, h.data, keyword, newData)) {
             delete pipe;
-            if (newData && !route) {
-                if (jig->construct()) jig->construct()->addDataInstance(newData);
-                jig->setData(newData);
+            if (newData && !h.route) {
+                if (h.jig->construct()) h.jig->construct()->addDataInstance(newData);
+                h.jig->setData(newData);
             } else {
                 delete newData;
             }
-            return 2;
+            return nullptr;
         }
         if (newData) {
-            if (jig->construct()) jig->construct()->addDataInstance(newData);
+            if (h.jig->construct()) h.jig->construct()->addDataInstance(newData);
             else delete newData;
         }
     }
-    const AcGePoint3d top(s.x, s.y, z);
-    AcGeVector3d up = (top - s).crossProduct(AcGeVector3d::kYAxis);
+    const AcGePoint3d top(h.start.x, h.start.y, h.targetZ);
+    AcGeVector3d up = (top - h.start).crossProduct(AcGeVector3d::kYAxis);
     up = up.length() > 1e-12 ? up.normal() : AcGeVector3d::kXAxis;
-    pipe->setGeometry(s, top, up);
+    pipe->setGeometry(h.start, top, up);
+    return pipe;
+}
 
+// A plain step: the riser itself goes in, and the next step starts at its top as a bend.
+int appendRiser(HeightChange& h, nvkDbRohr* pipe)
+{
     auto* result = new nvkPipeConstructData();
-    result->unitFactor = zeinh;
-    if (!route) {
-        const AcDbObjectId id = nvkAppendToModelSpace(pipe);
-        if (id.isNull()) {
-            delete result;
-            return 2;
-        }
-        if (data->connected) nvkJoinCoincidentPorts(id, data->connectionOwner);
-        nvkDbRohr* appended = nullptr;
-        if (acdbOpenObject(appended, id, AcDb::kForRead) == Acad::eOk) {
-            result->setBasicData(kItemBend, *appended->getAnschluss(1), id, 1, true);
-            appended->close();
-        }
-        if (jig->construct()) jig->construct()->addDataInstance(result);
-        jig->setNextData(result);
-        return 1;
+    result->unitFactor = h.zeinh;
+    const AcDbObjectId id = nvkAppendToModelSpace(pipe);
+    if (id.isNull()) {
+        delete result;
+        return 2;
     }
+    if (h.data->connected) nvkJoinCoincidentPorts(id, h.data->connectionOwner);
+    nvkDbRohr* appended = nullptr;
+    if (acdbOpenObject(appended, id, AcDb::kForRead) == Acad::eOk) {
+        result->setBasicData(kItemBend, *appended->getAnschluss(1), id, 1, true);
+        appended->close();
+    }
+    if (h.jig->construct()) h.jig->construct()->addDataInstance(result);
+    h.jig->setNextData(result);
+    return 1;
+}
 
-    double sigma = 0.0;
+// Line i's copy of the riser: its own pipe row and values, `offset` along the lateral direction.
+nvkDbRohr* lineRiser(const HeightChange& h, const nvkDbRohr* pipe, std::size_t i, double offset)
+{
+    auto* copy = static_cast<nvkDbRohr*>(pipe->clone());
+    const int line = static_cast<int>(i);
+    const AcDbObjectId record = line < h.data->pipeRecords.length() ? h.data->pipeRecords[line] : AcDbObjectId();
+    if (!record.isNull() && record != copy->getPartRecId()) {
+        const AcGePoint3d a = copy->startPoint(), b = copy->endPoint();
+        const AcGeVector3d n = copy->normal();
+        copy->setDimensions(record);
+        copy->setGeometry(a, b, n);
+    }
+    applyValues(copy, h.valuesAt(h.entries[i]));
+    copy->transformBy(AcGeMatrix3d::translation(h.lateral * offset));
+    return copy;
+}
+
+// Where line i's riser starts: its bend's outlet, or in a step that already runs vertically the
+// free port of its own previous part that runs along the step.
+AcGePoint3d lineRiserStart(const HeightChange& h, const nvkDbRohr* copy, std::size_t i,
+                           const nvk3dBaseConstructData* original)
+{
+    AcGePoint3d start = copy->startPoint();
+    const int line = static_cast<int>(i);
+    if (i > 0 && !h.routeBends[i].isNull()) {
+        nvkDbBogen* bend = nullptr;
+        if (acdbOpenObject(bend, h.routeBends[i], AcDb::kForRead) == Acad::eOk) {
+            start = bend->getAnschluss(1)->getPosition();
+            bend->close();
+        }
+    } else if (i > 0 && h.lateral.length() < 1e-12 && line < original->previousParts.length()) {
+        nvkDbConnectedObject* previous = nullptr;
+        if (acdbOpenObject(previous, original->previousParts[line], AcDb::kForRead) == Acad::eOk) {
+            for (int k = 0; k < previous->anschlussAnzahl(false); ++k) {
+                const NvkAnschluss* p = previous->getAnschluss(k);
+                if (p && !p->isConnected() && p->getNormal().isCodirectionalTo(h.direction)) start = p->getPosition();
+            }
+            previous->close();
+        }
+    }
+    return start;
+}
+
+// Joins line i's riser to its bend as a drawn part is: adapters go in at the bend's outlet, the
+// riser starts where they end. Gives back the adapters.
+std::vector<AcDbObjectId> joinRiserToBend(const HeightChange& h, nvkDbRohr* copy, std::size_t i)
+{
+    std::vector<AcDbObjectId> inserted;
+    if (h.routeBends[i].isNull()) return inserted;
+    nvkPipeConstructData step;
+    step.unitFactor = h.zeinh;
+    bool atBend = false;
+    nvkDbBogen* bend = nullptr;
+    if (acdbOpenObject(bend, h.routeBends[i], AcDb::kForRead) == Acad::eOk) {
+        step.setBasicData(kItemPipe, *bend->getAnschluss(1), h.routeBends[i], 1, false);
+        bend->close();
+        atBend = true;
+    }
+    int joining = 0;
+    std::wstring message;
+    AcGePoint3d free;
+    if (atBend && nvkJigConnectToPreviousPart(copy, {0}, &step, inserted, joining, message) &&
+        freePortOf(inserted, free))
+        copy->setGeometry(free, AcGePoint3d(free.x, free.y, h.targetZ), copy->normal());
+    return inserted;
+}
+
+// A route: one riser per line, each standing on its own bend; the next step starts at the first
+// line's top with the route's bends.
+int appendRouteRisers(HeightChange& h, nvkDbRohr* pipe)
+{
+    auto* result = new nvkPipeConstructData();
+    result->unitFactor = h.zeinh;
+    double offset = 0.0;
     AcDbObjectId first;
-    const nvk3dBaseConstructData* original = jig->data();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        sigma += entries[i].distance;
-        auto* copy = static_cast<nvkDbRohr*>(pipe->clone());
-        const AcDbObjectId record =
-            static_cast<int>(i) < data->pipeRecords.length() ? data->pipeRecords[static_cast<int>(i)] : AcDbObjectId();
-        if (!record.isNull() && record != copy->getPartRecId()) {
-            const AcGePoint3d a = copy->startPoint(), b = copy->endPoint();
-            const AcGeVector3d n = copy->normal();
-            copy->setDimensions(record);
-            copy->setGeometry(a, b, n);
-        }
-        applyValues(copy, valuesAt(entries[i]));
-        copy->transformBy(AcGeMatrix3d::translation(lateral * sigma));
-        AcGePoint3d start = copy->startPoint();
-        if (i > 0 && !routeBends[i].isNull()) {
-            nvkDbBogen* bend = nullptr;
-            if (acdbOpenObject(bend, routeBends[i], AcDb::kForRead) == Acad::eOk) {
-                start = bend->getAnschluss(1)->getPosition();
-                bend->close();
-            }
-        } else if (i > 0 && lateral.length() < 1e-12 && static_cast<int>(i) < original->previousParts.length()) {
-            // A step that already runs vertically: each line goes on from its own previous part.
-            nvkDbConnectedObject* previous = nullptr;
-            if (acdbOpenObject(previous, original->previousParts[static_cast<int>(i)], AcDb::kForRead) == Acad::eOk) {
-                for (int k = 0; k < previous->anschlussAnzahl(false); ++k) {
-                    const NvkAnschluss* p = previous->getAnschluss(k);
-                    if (p && !p->isConnected() && p->getNormal().isCodirectionalTo(d)) start = p->getPosition();
-                }
-                previous->close();
-            }
-        }
-        copy->setGeometry(start, AcGePoint3d(start.x, start.y, z), copy->normal());
-        // Joined to its bend as a drawn part is: adapters go in at the bend's outlet, the riser
-        // starts where they end.
-        std::vector<AcDbObjectId> inserted;
-        if (!routeBends[i].isNull()) {
-            nvkPipeConstructData step;
-            step.unitFactor = zeinh;
-            bool atBend = false;
-            nvkDbBogen* bend = nullptr;
-            if (acdbOpenObject(bend, routeBends[i], AcDb::kForRead) == Acad::eOk) {
-                step.setBasicData(kItemPipe, *bend->getAnschluss(1), routeBends[i], 1, false);
-                bend->close();
-                atBend = true;
-            }
-            int joining = 0;
-            std::wstring message;
-            AcGePoint3d free;
-            if (atBend && nvkJigConnectToPreviousPart(copy, {0}, &step, inserted, joining, message) &&
-                freePortOf(inserted, free))
-                copy->setGeometry(free, AcGePoint3d(free.x, free.y, z), copy->normal());
-        }
+    const nvk3dBaseConstructData* original = h.jig->data();
+    for (std::size_t i = 0; i < h.entries.size(); ++i) {
+        offset += h.entries[i].distance;
+        nvkDbRohr* copy = lineRiser(h, pipe, i, offset);
+        const AcGePoint3d start = lineRiserStart(h, copy, i, original);
+        copy->setGeometry(start, AcGePoint3d(start.x, start.y, h.targetZ), copy->normal());
+        const std::vector<AcDbObjectId> inserted = joinRiserToBend(h, copy, i);
         const AcDbObjectId id = nvkAppendToModelSpace(copy);
         if (id.isNull()) continue;
         if (!inserted.empty()) nvkJoinCoincidentPorts(id, inserted.back());
-        else if (!routeBends[i].isNull()) nvkJoinCoincidentPorts(id, routeBends[i]);
+        else if (!h.routeBends[i].isNull()) nvkJoinCoincidentPorts(id, h.routeBends[i]);
         if (first.isNull()) first = id;
         result->previousParts.append(id);
     }
     delete pipe;
     nvkDbRohr* firstPipe = nullptr;
     if (acdbOpenObject(firstPipe, first, AcDb::kForRead) == Acad::eOk) {
-        result->setBasicData(kItemRouteBends, *firstPipe->getAnschluss(1), first, 1, true, data->pipeRecords,
-                             data->bendRecords, 0);
+        result->setBasicData(kItemRouteBends, *firstPipe->getAnschluss(1), first, 1, true, h.data->pipeRecords,
+                             h.data->bendRecords, 0);
         firstPipe->close();
     }
     result->constructItem = kItemRouteBends;
-    if (jig->construct()) jig->construct()->addDataInstance(result);
-    jig->setNextData(result);
+    if (h.jig->construct()) h.jig->construct()->addDataInstance(result);
+    h.jig->setNextData(result);
     return 1;
+}
+
+}  // namespace
+
+int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
+{
+    if (!jig || !jig->data()) return 0;
+    HeightChange h;
+    h.jig = jig;
+    h.data = jig->data();
+    h.targetZ = z;
+    h.entries = nvkParseTrasseDef(nvkJigSettingText(L"TRASSE_DEF", L""));
+    h.route = !h.entries.empty();
+    if (h.route) getTrassePipeSettings(h.thicknesses, h.materials, h.pressures);
+    h.start = h.data->connected ? h.data->connection.getPosition() : h.data->startPoint;
+    h.direction = h.data->connected ? h.data->connection.getNormal().normal()
+                                    : (z > h.start.z ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis);
+    h.zeinh = h.data->zeinh() > 0.0 ? h.data->zeinh() : 1.0;
+    h.routeBends.resize(h.entries.size());
+
+    if (!h.direction.isParallelTo(AcGeVector3d::kZAxis) && !drawTurn(h)) return 0;
+    nvkDbRohr* pipe = prepareRiser(h);
+    if (!pipe) return 2;
+    if (!h.route) return appendRiser(h, pipe);
+    return appendRouteRisers(h, pipe);
 }

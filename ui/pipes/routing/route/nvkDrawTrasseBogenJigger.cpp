@@ -125,9 +125,8 @@ AcDbObjectId nvkDrawTrasseBogenJigger::rowForAngle(const nvkDbBogen* bend, doubl
     return ids.isEmpty() ? AcDbObjectId() : ids[0];
 }
 
-bool nvkDrawTrasseBogenJigger::createStepPart()
+void nvkDrawTrasseBogenJigger::resetStep()
 {
-    if (!m_data) return false;
     m_phase = 0;
     m_orientationOffset = 0.0;
     m_lastAngle = DBL_MAX;
@@ -148,79 +147,79 @@ bool nvkDrawTrasseBogenJigger::createStepPart()
         m_pipeEnds.emplace_back(m_data->previousParts[i], pipe->endPoint());
         pipe->close();
     }
-    loadRoute();
+}
 
-    // The reference pipe: a vertical one leaves the reference edge to the user.
+bool nvkDrawTrasseBogenJigger::takeReferenceEdge()
+{
     m_referenceEdge = m_data->referenceEdge;
-    {
-        nvkDbRohr* pipe = nullptr;
-        if (acdbOpenObject(pipe, m_data->connectionOwner, AcDb::kForRead) == Acad::eOk) {
-            const bool vertical = (pipe->endPoint() - pipe->startPoint()).isParallelTo(AcGeVector3d::kZAxis);
-            pipe->close();
-            if (vertical) {
-                const int edge = askReferenceEdge();
-                if (edge < 0) return false;
-                m_referenceEdge = edge;
-            }
-        }
-    }
+    nvkDbRohr* pipe = nullptr;
+    if (acdbOpenObject(pipe, m_data->connectionOwner, AcDb::kForRead) != Acad::eOk) return true;
+    const bool vertical = (pipe->endPoint() - pipe->startPoint()).isParallelTo(AcGeVector3d::kZAxis);
+    pipe->close();
+    if (!vertical) return true;
+    const int edge = askReferenceEdge();
+    if (edge < 0) return false;
+    m_referenceEdge = edge;
+    return true;
+}
 
-    const double z = zeinh();
+bool nvkDrawTrasseBogenJigger::makeLineBend(std::size_t j, double& sum)
+{
     const NvkAnschluss& c = m_data->connection;
-    double sum = 0.0;
-    for (std::size_t j = 0; j < m_entries.size(); ++j) {
-        const nvkTrasseLineEntry& entry = m_entries[j];
-        const AcDbObjectId record =
-            static_cast<int>(j) < m_data->bendRecords.length() ? m_data->bendRecords[static_cast<int>(j)] : AcDbObjectId();
-        auto* bend = new nvkDbBogen();
-        bend->setObjZeinh(z);
-        AcDbEntity* adapter = nullptr;
-        bool placed = false;
-        if (j == 0 && m_data->connected) {
-            std::wstring keyword;
-            nvk3dBaseConstructData* newData = nullptr;
-            double angle = DBL_MAX;
-            if (!nvkJigPrepareBogen(bend, m_data, keyword, newData, angle, 0, 0)) {
-                delete bend;
-                setNextItemFromKeyword(keyword);
-                return false;
-            }
-            placed = true;
-            if (newData) {
-                if (newData->connected && newData->connectionOwner != m_data->connectionOwner) {
-                    m_transitionId = newData->connectionOwner;
-                    adapter = takeOverAdapter(m_transitionId);
-                }
-                if (m_construct) m_construct->addDataInstance(newData);
-                else delete newData;
-                m_data->constructItem = kItemRouteBends;
-            }
+    const nvkTrasseLineEntry& entry = m_entries[j];
+    const AcDbObjectId record =
+        static_cast<int>(j) < m_data->bendRecords.length() ? m_data->bendRecords[static_cast<int>(j)] : AcDbObjectId();
+    auto* bend = new nvkDbBogen();
+    bend->setObjZeinh(zeinh());
+    AcDbEntity* adapter = nullptr;
+    bool placed = false;
+    if (j == 0 && m_data->connected) {
+        std::wstring keyword;
+        nvk3dBaseConstructData* newData = nullptr;
+        double angle = DBL_MAX;
+        if (!nvkJigPrepareBogen(bend, m_data, keyword, newData, angle, 0, 0)) {
+            delete bend;
+            setNextItemFromKeyword(keyword);
+            return false;
         }
-        if (!placed) bend->setDataWithStartPoint(record, c.getPosition(), c.getNormal(), -c.getXVec(), kPi / 2);
-        applyLineValues(bend, entry, true);
-        if (bend->isAngleFix()) m_fixedAngle = true;
-        if (j == 0 && m_data->connected) {
-            nvkDbRohr* pipe = nullptr;
-            if (acdbOpenObject(pipe, m_data->connectionOwner, AcDb::kForWrite) == Acad::eOk) {
-                AcGePoint3d pipeEnd = bend->startPoint();
-                if (auto* a = nvkDbConnectedObject::cast(adapter)) {
-                    // The adapter sits before the bend; the pipe ends at the adapter.
-                    const AcGeVector3d shift = bend->startPoint() - a->getAnschluss(1)->getPosition();
-                    adapter->transformBy(AcGeMatrix3d::translation(shift));
-                    pipeEnd = a->getAnschluss(0)->getPosition();
-                }
-                pipe->setGeometry(pipe->startPoint(), pipeEnd, pipe->normal());
-                pipe->close();
+        placed = true;
+        if (newData) {
+            if (newData->connected && newData->connectionOwner != m_data->connectionOwner) {
+                m_transitionId = newData->connectionOwner;
+                adapter = takeOverAdapter(m_transitionId);
             }
+            if (m_construct) m_construct->addDataInstance(newData);
+            else delete newData;
+            m_data->constructItem = kItemRouteBends;
         }
-        sum += entry.distance;
-        m_offsets.push_back(sum);
-        m_lineParts.push_back(bend);
-        m_adapters.push_back(adapter);
-        m_joinTried.push_back(j == 0);
     }
-    nvkDbBogen* reference = referenceBend();
-    if (!reference) return false;
+    if (!placed) bend->setDataWithStartPoint(record, c.getPosition(), c.getNormal(), -c.getXVec(), kPi / 2);
+    applyLineValues(bend, entry, true);
+    if (bend->isAngleFix()) m_fixedAngle = true;
+    if (j == 0 && m_data->connected) {
+        nvkDbRohr* pipe = nullptr;
+        if (acdbOpenObject(pipe, m_data->connectionOwner, AcDb::kForWrite) == Acad::eOk) {
+            AcGePoint3d pipeEnd = bend->startPoint();
+            if (auto* a = nvkDbConnectedObject::cast(adapter)) {
+                // The adapter sits before the bend; the pipe ends at the adapter.
+                const AcGeVector3d shift = bend->startPoint() - a->getAnschluss(1)->getPosition();
+                adapter->transformBy(AcGeMatrix3d::translation(shift));
+                pipeEnd = a->getAnschluss(0)->getPosition();
+            }
+            pipe->setGeometry(pipe->startPoint(), pipeEnd, pipe->normal());
+            pipe->close();
+        }
+    }
+    sum += entry.distance;
+    m_offsets.push_back(sum);
+    m_lineParts.push_back(bend);
+    m_adapters.push_back(adapter);
+    m_joinTried.push_back(j == 0);
+    return true;
+}
+
+void nvkDrawTrasseBogenJigger::captureReference(nvkDbBogen* reference)
+{
     if (nvkDbBogen* last = asBend(m_lineParts.back()))
         m_routeWidth = last->rohrRadius() + last->isostaerke() + (m_offsets.empty() ? 0.0 : m_offsets.back());
     if (m_data->connected) {
@@ -233,14 +232,15 @@ bool nvkDrawTrasseBogenJigger::createStepPart()
     m_rotationAxis = reference->eingangVec();
     m_useDefaultAngle = nvkJigSettingInt(L"3DT_USE_DEFAULT_ANGLE", 1) != 0;
     if (const NvkAnschluss* p0 = reference->getAnschluss(0)) m_port0Copy = *p0;
-    {
-        const AcGeVector3d a = m_rotationAxis.normal();
-        const AcGeVector3d out = reference->ausgangVec();
-        const AcGeVector3d side = out - a * out.dotProduct(a);
-        m_turn0 = side.length() > 1e-9 ? side.normal() : reference->spToBauteilCenVec();
-    }
+    const AcGeVector3d a = m_rotationAxis.normal();
+    const AcGeVector3d out = reference->ausgangVec();
+    const AcGeVector3d side = out - a * out.dotProduct(a);
+    m_turn0 = side.length() > 1e-9 ? side.normal() : reference->spToBauteilCenVec();
+}
 
-    // Each line's offset from the reference pipe, as the bundle stands before the turn.
+// Each line's offset from the reference pipe, as the bundle stands before the turn.
+void nvkDrawTrasseBogenJigger::measureLineOffsets(const nvkDbBogen* reference)
+{
     m_lineOffsets.assign(m_lineParts.size(), AcGeVector3d(0, 0, 0));
     AcGePoint3d refEnd = reference->startPoint();
     const AcGeVector3d refDir = reference->eingangVec();
@@ -252,6 +252,21 @@ bool nvkDrawTrasseBogenJigger::createStepPart()
         pipe->close();
         m_lineOffsets[i] = e - nvkTrasseGeometry::closestOnLine(refEnd, refDir, e);
     }
+}
+
+bool nvkDrawTrasseBogenJigger::createStepPart()
+{
+    if (!m_data) return false;
+    resetStep();
+    loadRoute();
+    if (!takeReferenceEdge()) return false;
+    double sum = 0.0;
+    for (std::size_t j = 0; j < m_entries.size(); ++j)
+        if (!makeLineBend(j, sum)) return false;
+    nvkDbBogen* reference = referenceBend();
+    if (!reference) return false;
+    captureReference(reference);
+    measureLineOffsets(reference);
     m_updateRequested = true;
     placeFurtherLines();
     return true;
@@ -806,6 +821,149 @@ void nvkDrawTrasseBogenJigger::finishStep()
     if (m_construct) m_construct->addDataInstance(next);
 }
 
+// The drag ended on a point or Enter: a typed angle or the first phase without the default
+// angle go on dragging, otherwise the step ends.
+int nvkDrawTrasseBogenJigger::endDrag()
+{
+    if (m_typedAngle) {
+        m_typedAngle = false;
+        return 0;
+    }
+    if (m_phase == 0 && !m_useDefaultAngle) {
+        m_phase = 1;
+        return 0;
+    }
+    finishStep();
+    return 1;
+}
+
+void nvkDrawTrasseBogenJigger::turnQuarter(const std::wstring& keyword)
+{
+    const double raw = m_lastAngle == DBL_MAX ? 0.0 : m_lastAngle - m_orientationOffset;
+    m_orientationOffset += keyword == L"LINKS" ? kPi / 2 : -kPi / 2;
+    applyAngleSample(raw + m_orientationOffset);
+    update();
+}
+
+void nvkDrawTrasseBogenJigger::toggleAxisMode(nvkDbBogen* reference)
+{
+    m_axisMode = !m_axisMode;
+    replaceReference(AcDbObjectId(), reference->angle());
+    if (m_axisMode) m_pivot = reference->achsenZentrum();
+    stretchPreviousPipes();
+    placeFurtherLines();
+}
+
+// The bundle's guide line goes to its other side: the reference bend moves across the route's
+// width and the first line's pipe follows it.
+void nvkDrawTrasseBogenJigger::switchGuideSide(nvkDbBogen* reference)
+{
+    const AcGeVector3d normal = reference->getAnschluss(0)->getNormal().normal();
+    const AcGeVector3d shift = normal * (m_guideSide ? -m_routeWidth : m_routeWidth);
+    reference->transformBy(AcGeMatrix3d::translation(shift));
+    m_pivot += shift;
+    m_rotation = AcGeMatrix3d::translation(shift) * m_rotation * AcGeMatrix3d::translation(-shift);
+    m_inversePrevious = m_rotation.inverse();
+    nvkDbRohr* pipe = nullptr;
+    if (m_data && m_data->previousParts.length() > 0 &&
+        acdbOpenObject(pipe, m_data->previousParts[0], AcDb::kForWrite) == Acad::eOk) {
+        pipe->setGeometry(pipe->startPoint(), reference->startPoint(), pipe->normal());
+        pipe->close();
+    }
+    placeFurtherLines();
+    m_guideSide = !m_guideSide;
+}
+
+// In the first phase the keyword switches the default angle on or off; later it places the bends
+// at the default angle and ends the step.
+int nvkDrawTrasseBogenJigger::useDefaultAngle(nvkDbBogen* reference)
+{
+    if (m_phase == 0) {
+        m_useDefaultAngle = !m_useDefaultAngle;
+        nvkJigSetSetting(L"3DT_USE_DEFAULT_ANGLE", m_useDefaultAngle ? 1 : 0);
+        return 0;
+    }
+    if (reference->isAngleFix()) {
+        const AcDbObjectId row = rowForAngle(reference, m_defaultAngle);
+        if (row.isNull()) return 0;
+        replaceReference(row, m_defaultAngle * kDeg);
+    } else {
+        replaceReference(AcDbObjectId(), m_defaultAngle);
+    }
+    stretchPreviousPipes();
+    placeFurtherLines();
+    m_useDefaultAngle = true;
+    nvkJigSetSetting(L"3DT_USE_DEFAULT_ANGLE", 1);
+    finishStep();
+    return 1;
+}
+
+// Asks for the default angle; an angle that cannot be set is refused and the stored one kept.
+int nvkDrawTrasseBogenJigger::setDefaultAngle()
+{
+    wchar_t value[64];
+    std::swprintf(value, 64, L"%.1f", m_defaultAngle / kDeg);
+    double degrees = 0.0;
+    {
+        CModuleResourceSwitch resources;
+        CDlgInput dialog(CString(nvkTubeplanText(L"Geben Sie den gewünschten Winkel ein:").c_str()), CString(value),
+                         CString(L"°"));
+        if (dialog.DoModal() != IDOK || !dialog.getNumber(degrees)) return 0;
+    }
+    if (!nvkJigGeometry::isDefaultBendAngle(degrees)) {
+        nvkJigMessage(L"Der gewünschte Winkel ist nicht einstellbar.");
+        return 0;
+    }
+    m_defaultAngle = degrees * kDeg;
+    nvkJigSetSetting(L"3DT_DEFAULT_ANGLE", m_defaultAngle);
+    m_useDefaultAngle = true;
+    nvkJigSetSetting(L"3DT_USE_DEFAULT_ANGLE", 1);
+    replaceReference(AcDbObjectId(), m_defaultAngle);
+    m_bendDirection = AcGeVector3d(0, 0, 0);
+    placeFurtherLines();
+    if (m_phase == 1) {
+        finishStep();
+        return 1;
+    }
+    return 0;
+}
+
+// One of the offered angles, taken only when every line's bend of fixed angles has a row for it.
+int nvkDrawTrasseBogenJigger::takeOfferedAngle(const std::wstring& keyword, nvkDbBogen* reference)
+{
+    const std::size_t index = static_cast<std::size_t>(std::wcstol(keyword.c_str() + 8, nullptr, 10));
+    if (index >= m_offered.size()) return 0;
+    const double degrees = m_offered[index];
+    const AcDbObjectId row = rowForAngle(reference, degrees);
+    if (row.isNull()) return 0;
+    for (std::size_t i = 1; i < m_lineParts.size(); ++i) {
+        nvkDbBogen* bend = lineBend(i);
+        if (bend && bend->isAngleFix() && rowForAngle(bend, degrees).isNull()) return 0;
+    }
+    replaceReference(row, degrees * kDeg);
+    m_bendDirection = AcGeVector3d(0, 0, 0);
+    placeFurtherLines();
+    if (m_phase == 1) {
+        finishStep();
+        return 1;
+    }
+    m_useDefaultAngle = true;
+    setItemState(L"USE-DEFAULTANGLE", kNvkMenuChecked, true);
+    return 0;
+}
+
+int nvkDrawTrasseBogenJigger::jumpToHeight(int mode, nvkDbBogen* reference)
+{
+    AcGePoint3d target;
+    AcGePlane plane;
+    const AcGePoint3d start = m_data->connected ? m_data->connection.getPosition() : m_data->startPoint;
+    if (!getPunktVertikal(target, plane, start, mode, reference, &nvkJigClearDistance)) return 0;
+    const int drawn = stepServices().drawTrasseParts(this, target.z);
+    // The height jump's bends have taken the pipes' ends.
+    if (drawn != 0) m_bendsMade = true;
+    return drawn;
+}
+
 int nvkDrawTrasseBogenJigger::handleDragResult(int status)
 {
     if (m_snapHandle) deActivateAnschlussOsnap(m_snapHandle);
@@ -819,137 +977,32 @@ int nvkDrawTrasseBogenJigger::handleDragResult(int status)
         return 2;
     }
     if (base != 4) return base;
-    if (status == 0 || status == -1 || status == -3) {
-        if (m_typedAngle) {
-            m_typedAngle = false;
-            return 0;
-        }
-        if (m_phase == 0 && !m_useDefaultAngle) {
-            m_phase = 1;
-            return 0;
-        }
-        finishStep();
-        return 1;
-    }
+    if (status == 0 || status == -1 || status == -3) return endDrag();
     if (status < 0) return 0;
     const std::wstring keyword = keywordOf(status);
     nvkDbBogen* reference = referenceBend();
     if (!reference) return 0;
     if (keyword == L"LINKS" || keyword == L"RECHTS") {
-        const double raw = m_lastAngle == DBL_MAX ? 0.0 : m_lastAngle - m_orientationOffset;
-        m_orientationOffset += keyword == L"LINKS" ? kPi / 2 : -kPi / 2;
-        applyAngleSample(raw + m_orientationOffset);
-        update();
+        turnQuarter(keyword);
         return 0;
     }
     if (keyword == L"CHANGE-WEICHHEIT") {
-        m_axisMode = !m_axisMode;
-        replaceReference(AcDbObjectId(), reference->angle());
-        if (m_axisMode) m_pivot = reference->achsenZentrum();
-        stretchPreviousPipes();
-        placeFurtherLines();
+        toggleAxisMode(reference);
         return 0;
     }
     if (keyword == L"FUHR") {
-        const AcGeVector3d normal = reference->getAnschluss(0)->getNormal().normal();
-        const AcGeVector3d shift = normal * (m_guideSide ? -m_routeWidth : m_routeWidth);
-        reference->transformBy(AcGeMatrix3d::translation(shift));
-        m_pivot += shift;
-        m_rotation = AcGeMatrix3d::translation(shift) * m_rotation * AcGeMatrix3d::translation(-shift);
-        m_inversePrevious = m_rotation.inverse();
-        nvkDbRohr* pipe = nullptr;
-        if (m_data && m_data->previousParts.length() > 0 &&
-            acdbOpenObject(pipe, m_data->previousParts[0], AcDb::kForWrite) == Acad::eOk) {
-            pipe->setGeometry(pipe->startPoint(), reference->startPoint(), pipe->normal());
-            pipe->close();
-        }
-        placeFurtherLines();
-        m_guideSide = !m_guideSide;
+        switchGuideSide(reference);
         return 0;
     }
-    if (keyword == L"USE-DEFAULTANGLE") {
-        if (m_phase == 0) {
-            m_useDefaultAngle = !m_useDefaultAngle;
-            nvkJigSetSetting(L"3DT_USE_DEFAULT_ANGLE", m_useDefaultAngle ? 1 : 0);
-            return 0;
-        }
-        if (reference->isAngleFix()) {
-            const AcDbObjectId row = rowForAngle(reference, m_defaultAngle);
-            if (row.isNull()) return 0;
-            replaceReference(row, m_defaultAngle * kDeg);
-        } else {
-            replaceReference(AcDbObjectId(), m_defaultAngle);
-        }
-        stretchPreviousPipes();
-        placeFurtherLines();
-        m_useDefaultAngle = true;
-        nvkJigSetSetting(L"3DT_USE_DEFAULT_ANGLE", 1);
-        finishStep();
-        return 1;
-    }
-    if (keyword == L"SET-DEFAULTANGLE") {
-        wchar_t value[64];
-        std::swprintf(value, 64, L"%.1f", m_defaultAngle / kDeg);
-        double degrees = 0.0;
-        {
-            CModuleResourceSwitch resources;
-            CDlgInput dialog(CString(nvkTubeplanText(L"Geben Sie den gewünschten Winkel ein:").c_str()), CString(value),
-                             CString(L"°"));
-            if (dialog.DoModal() != IDOK || !dialog.getNumber(degrees)) return 0;
-        }
-        if (!nvkJigGeometry::isDefaultBendAngle(degrees)) {
-            nvkJigMessage(L"Der gewünschte Winkel ist nicht einstellbar.");
-            return 0;
-        }
-        m_defaultAngle = degrees * kDeg;
-        nvkJigSetSetting(L"3DT_DEFAULT_ANGLE", m_defaultAngle);
-        m_useDefaultAngle = true;
-        nvkJigSetSetting(L"3DT_USE_DEFAULT_ANGLE", 1);
-        replaceReference(AcDbObjectId(), m_defaultAngle);
-        m_bendDirection = AcGeVector3d(0, 0, 0);
-        placeFurtherLines();
-        if (m_phase == 1) {
-            finishStep();
-            return 1;
-        }
-        return 0;
-    }
-    if (keyword.rfind(L"FIXANGLE", 0) == 0) {
-        const std::size_t index = static_cast<std::size_t>(std::wcstol(keyword.c_str() + 8, nullptr, 10));
-        if (index >= m_offered.size()) return 0;
-        const double degrees = m_offered[index];
-        const AcDbObjectId row = rowForAngle(reference, degrees);
-        if (row.isNull()) return 0;
-        for (std::size_t i = 1; i < m_lineParts.size(); ++i) {
-            nvkDbBogen* bend = lineBend(i);
-            if (bend && bend->isAngleFix() && rowForAngle(bend, degrees).isNull()) return 0;
-        }
-        replaceReference(row, degrees * kDeg);
-        m_bendDirection = AcGeVector3d(0, 0, 0);
-        placeFurtherLines();
-        if (m_phase == 1) {
-            finishStep();
-            return 1;
-        }
-        m_useDefaultAngle = true;
-        setItemState(L"USE-DEFAULTANGLE", kNvkMenuChecked, true);
-        return 0;
-    }
+    if (keyword == L"USE-DEFAULTANGLE") return useDefaultAngle(reference);
+    if (keyword == L"SET-DEFAULTANGLE") return setDefaultAngle();
+    if (keyword.rfind(L"FIXANGLE", 0) == 0) return takeOfferedAngle(keyword, reference);
     int mode = -1;
     if (keyword == L"HEIGHT-MANU") mode = 0;
     else if (keyword == L"HEIGHT-CEIL") mode = 1;
     else if (keyword == L"HEIGHT-WALK") mode = 2;
     else if (keyword == L"HEIGHT-SEL") mode = 3;
-    if (mode >= 0 && m_data) {
-        AcGePoint3d target;
-        AcGePlane plane;
-        const AcGePoint3d start = m_data->connected ? m_data->connection.getPosition() : m_data->startPoint;
-        if (!getPunktVertikal(target, plane, start, mode, reference, &nvkJigClearDistance)) return 0;
-        const int drawn = stepServices().drawTrasseParts(this, target.z);
-        // The height jump's bends have taken the pipes' ends.
-        if (drawn != 0) m_bendsMade = true;
-        return drawn;
-    }
+    if (mode >= 0 && m_data) return jumpToHeight(mode, reference);
     return 0;
 }
 

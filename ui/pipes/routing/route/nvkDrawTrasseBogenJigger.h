@@ -85,6 +85,26 @@ private:
     void finishStep();
     void setUcsForStep();
 
+    // The steps of creating the step's parts.
+    void resetStep();
+    // A vertical reference pipe leaves the reference edge to the user; false on cancel.
+    bool takeReferenceEdge();
+    // Line j's bend at offset `sum`, the first one prepared at the connection; false when the
+    // preparation refuses it.
+    bool makeLineBend(std::size_t j, double& sum);
+    void captureReference(nvkDbBogen* reference);
+    void measureLineOffsets(const nvkDbBogen* reference);
+
+    // The answers of the drag, one function per keyword family.
+    int endDrag();
+    void turnQuarter(const std::wstring& keyword);
+    void toggleAxisMode(nvkDbBogen* reference);
+    void switchGuideSide(nvkDbBogen* reference);
+    int useDefaultAngle(nvkDbBogen* reference);
+    int setDefaultAngle();
+    int takeOfferedAngle(const std::wstring& keyword, nvkDbBogen* reference);
+    int jumpToHeight(int mode, nvkDbBogen* reference);
+
     int m_phase = 0;
     double m_orientationOffset = 0.0;
     double m_lastAngle = DBL_MAX;

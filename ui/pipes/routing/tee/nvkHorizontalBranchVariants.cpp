@@ -91,45 +91,199 @@ bool branchCorner(const nvkTeeFrame& f, const nvkDbTStueck* T, const AcGePoint3d
     return side.length() > 0.0 && branchRay.intersectWith(AcGePlane(S0, side.normal()), corner, tol);
 }
 
-// One pass of the final section; false when the builder has to return (no tee place on the
-// pipe, no bend for the branch, no pipe row).
-bool finalPass(Run& r, int pass, AcGeVector3d& run, bool& appended)
+// The final section's riser for one pass: a pair of 45-degree bends whose lines meet at the
+// riser target (with the set's coupling between them, kept in `couplings`), or one bend of the
+// 90-degree row at 87.5 degrees.
+nvkEntityArray finalRisers(const Run& r, int pass, nvkEntityArray& couplings)
 {
-    appended = false;
-    const AcGeTol tol = NvkAnschluss::getTol();
     const nvkTeeFrame& f = r.f;
     nvkEntityArray risers;
-    // Couplings of this pass that travel with the risers (the one before B0 stays at the
-    // connection and is only cloned into the variant).
-    nvkEntityArray couplings;
-    if (pass == 0) {
-        nvkDbBogen* E1 = nvkNewBend(r.templateTee);
-        E1->setDataWithStartPoint(r.row45, r.P1, f.w, r.u, 45.0 * kRad);
-        nvkDbBogen* E2 = nvkNewBend(r.templateTee);
-        const NvkAnschluss* out = E1->getAnschluss(1);
-        E2->setDataWithStartPoint(r.row45, E1->endPoint(), out->getNormal(), out->getXVec(), 45.0 * kRad);
-        if (r.U) {
-            nvkDbUebergang* between = nvkPlaceCoupling(r.U, E1->endPoint(), E2->eingangVec(), E1->normal());
-            nvkMoveOntoOutlet(E2, between);
-            couplings.append(between);
-        }
-        AcGePoint3d meet;
-        if (nvkPortLinesMeet(*E1->getAnschluss(0), *E2->getAnschluss(1), meet)) {
-            nvkMoveEntity(E1, r.P1 - meet);
-            nvkMoveEntity(E2, r.P1 - meet);
-            for (int i = 0; i < couplings.length(); ++i) nvkMoveEntity(couplings[i], r.P1 - meet);
-        }
-        risers.append(E1);
-        risers.append(E2);
-    } else {
+    if (pass != 0) {
         nvkDbBogen* M = nvkNewBend(r.templateTee);
         M->setDataWithAxisPoint(r.row90, r.P1, f.w, r.u, 87.5 * kRad);
         risers.append(M);
+        return risers;
     }
+    nvkDbBogen* E1 = nvkNewBend(r.templateTee);
+    E1->setDataWithStartPoint(r.row45, r.P1, f.w, r.u, 45.0 * kRad);
+    nvkDbBogen* E2 = nvkNewBend(r.templateTee);
+    const NvkAnschluss* out = E1->getAnschluss(1);
+    E2->setDataWithStartPoint(r.row45, E1->endPoint(), out->getNormal(), out->getXVec(), 45.0 * kRad);
+    if (r.U) {
+        nvkDbUebergang* between = nvkPlaceCoupling(r.U, E1->endPoint(), E2->eingangVec(), E1->normal());
+        nvkMoveOntoOutlet(E2, between);
+        couplings.append(between);
+    }
+    AcGePoint3d meet;
+    if (nvkPortLinesMeet(*E1->getAnschluss(0), *E2->getAnschluss(1), meet)) {
+        nvkMoveEntity(E1, r.P1 - meet);
+        nvkMoveEntity(E2, r.P1 - meet);
+        for (int i = 0; i < couplings.length(); ++i) nvkMoveEntity(couplings[i], r.P1 - meet);
+    }
+    risers.append(E1);
+    risers.append(E2);
+    return risers;
+}
+
+// Slides the tee against the run, 100 trials one way and then 100 the other from its first
+// place, until the branch bend G set at the corner of riser line and branch closes it; `run`
+// is turned round when the other way is taken.
+bool slideTeeToBranch(const Run& r, nvkDbTStueck* T5, nvkDbBogen* G, const AcGePoint3d& S0, const AcGeVector3d& N,
+                      AcDbObjectId rowBranch, double branchAngle, AcGeVector3d& run)
+{
+    const AcGeTol tol = NvkAnschluss::getTol();
+    const AcGePoint3d firstPlace = T5->axisPoint();
+    const double step = 3.0 * r.templateTee->objZeinh();
+    bool reversed = false;
+    for (int trial = 0; trial < 100; ++trial) {
+        AcGePoint3d corner;
+        if (branchCorner(r.f, T5, S0, N, corner)) {
+            const NvkAnschluss* branch = T5->getAnschluss(nvkDbTStueck::kPortT);
+            const AcGeVector3d turn = -(N.crossProduct(branch->getNormal().crossProduct(N)));
+            G->setDataWithAxisPoint(rowBranch, corner, N, turn.length() > 0.0 ? turn.normal() : turn,
+                                    branchAngle * kRad);
+            const AcGePlane outletPlane = G->getAnschluss(1)->getPlane();
+            AcGePoint3d meet;
+            if (AcGeRay3d(branch->getPosition(), branch->getNormal()).intersectWith(outletPlane, meet, tol) ||
+                outletPlane.isOn(branch->getPosition(), tol))
+                return true;
+        }
+        nvkMoveEntity(T5, -run.normal() * step);
+        if (trial == 99 && !reversed) {
+            // One way found nothing: back to the first place and the other way.
+            reversed = true;
+            run = -run;
+            nvkMoveEntity(T5, firstPlace - T5->axisPoint());
+            trial = -1;
+        }
+    }
+    return false;
+}
+
+// Of the chain between the tee's branch and G only the adapters count (a coupling whose ports
+// coincide is none); the rest is deleted.
+nvkEntityArray adaptersOf(nvkEntityArray& gap)
+{
+    const AcGeTol tol = NvkAnschluss::getTol();
+    nvkEntityArray collected;
+    for (int i = 0; i < gap.length(); ++i) {
+        auto* adapter = nvkDbUebergang::cast(gap[i]);
+        if (adapter && !adapter->getAnschluss(0)->getPosition().isEqualTo(adapter->getAnschluss(1)->getPosition(), tol)) {
+            collected.append(gap[i]);
+            gap[i] = nullptr;
+        }
+    }
+    deleteEntityArray(gap);
+    return collected;
+}
+
+void moveAll(nvkEntityArray& parts, const AcGeVector3d& by)
+{
+    for (int i = 0; i < parts.length(); ++i) nvkMoveEntity(parts[i], by);
+}
+
+// G onto the branch (or onto the adapters), its inlet onto the riser's line, the tee back onto
+// the pipe axis with everything it carries. A reducer whose ports lie at different heights lifts
+// the branch side: the risers and their couplings rise by as much.
+void moveOntoBranch(const Run& r, nvkDbTStueck* T5, nvkDbBogen* G, nvkEntityArray& collected,
+                    nvkEntityArray& risers, nvkEntityArray& couplings, const nvkDbBogen* last, AcGePoint3d S0)
+{
+    if (collected.isEmpty()) {
+        nvkMoveEntity(G, T5->getAnschluss(nvkDbTStueck::kPortT)->getPosition() - G->getAnschluss(1)->getPosition());
+    } else {
+        auto* firstAdapter = static_cast<nvkDbConnectedObject*>(collected[0]);
+        const AcGePoint3d branchPos = T5->getAnschluss(nvkDbTStueck::kPortT)->getPosition();
+        const int near = nvkFartherPort(firstAdapter, branchPos) == 0 ? 1 : 0;
+        moveAll(collected, branchPos - firstAdapter->getAnschluss(near)->getPosition());
+        auto* lastAdapter = static_cast<nvkDbConnectedObject*>(collected.last());
+        const int k = nvkFartherPort(lastAdapter, branchPos);
+        nvkMoveEntity(G, lastAdapter->getAnschluss(k)->getPosition() - G->getAnschluss(1)->getPosition());
+        const nvkDbUebergang* R = nullptr;
+        for (int i = 0; i < collected.length(); ++i) {
+            auto* adapter = nvkDbUebergang::cast(collected[i]);
+            if (adapter->getAnschluss(0)->getDn() != adapter->getAnschluss(1)->getDn()) R = adapter;
+        }
+        if (R) {
+            const AcGeVector3d rise(
+                0, 0, std::abs(R->getAnschluss(0)->getPosition().z - R->getAnschluss(1)->getPosition().z));
+            moveAll(risers, rise);
+            moveAll(couplings, rise);
+            S0 = last->getAnschluss(1)->getPosition();
+        }
+    }
+    const NvkAnschluss* inlet = G->getAnschluss(0);
+    const AcGeVector3d line = S0.orthoProject(inlet->getPlane()) - inlet->getPosition();
+    nvkMoveEntity(T5, line);
+    nvkMoveEntity(G, line);
+    moveAll(collected, line);
+    const AcGeVector3d back = r.pipeAxis.closestPointTo(T5->axisPoint()) - T5->axisPoint();
+    nvkMoveEntity(T5, back);
+    nvkMoveEntity(G, back);
+    moveAll(collected, back);
+    moveAll(risers, back);
+    moveAll(couplings, back);
+}
+
+// The final variant: the tee and its adapters, the chain from the riser to G, the couplings
+// (the one before B0 as a clone, since every final variant needs its own, then the one between
+// the riser pair), clones of the risers, G, and the start from the connection. Appended when
+// every chain was found; the risers and couplings passed in are used up.
+bool appendFinalVariant(Run& r, nvkDbTStueck* T5, nvkDbBogen* G, nvkEntityArray& collected, nvkEntityArray& risers,
+                        nvkEntityArray& couplings)
+{
+    const AcGeTol tol = NvkAnschluss::getTol();
     auto* first = static_cast<nvkDbBogen*>(risers[0]);
     auto* last = static_cast<nvkDbBogen*>(risers.last());
+    nvkEntityArray variant;
+    variant.append(T5);
+    for (int i = 0; i < collected.length(); ++i) variant.append(collected[i]);
+    collected.removeAll();
+    AcGePoint3d meet;
+    const NvkAnschluss* riserOut = last->getAnschluss(1);
+    bool ok = AcGeRay3d(G->getAnschluss(0)->getPosition(), G->getAnschluss(0)->getNormal())
+                  .intersectWith(riserOut->getPlane(), meet, tol);
+    nvkEntityArray chain;
+    if (ok) ok = nvkChainBetween(chain, last, 1, G, 0, 0);
+    for (int i = 0; i < chain.length(); ++i) variant.append(chain[i]);
+    chain.removeAll();
+    if (r.beforeB0) variant.append(nvkCloneEntity(r.beforeB0));
+    for (int i = 0; i < couplings.length(); ++i) variant.append(couplings[i]);
+    couplings.removeAll();
+    for (int i = 0; i < risers.length(); ++i) variant.append(nvkCloneEntity(risers[i]));
+    variant.append(G);
+    nvkEntityArray start;
+    if (ok) {
+        if (r.B0) {
+            auto* b0 = static_cast<nvkDbBogen*>(nvkCloneEntity(r.B0));
+            variant.append(b0);
+            ok = nvkChainBetween(start, first, 0, b0, 1, 0);
+        } else {
+            ok = nvkChainFromConnection(start, r.data, first, 0, 0);
+        }
+    }
+    for (int i = 0; i < start.length(); ++i) variant.append(start[i]);
+    deleteEntityArray(risers);
+    if (r.pipeRow.isNull()) {
+        deleteEntityArray(variant);
+        return false;
+    }
+    if (ok) r.list.push_back(variant);
+    else deleteEntityArray(variant);
+    return true;
+}
+
+// One pass of the final section; false when the builder has to return (no tee place on the
+// pipe, no bend for the branch, no pipe row).
+bool finalPass(Run& r, int pass, AcGeVector3d& run)
+{
+    const nvkTeeFrame& f = r.f;
+    // Couplings of this pass that travel with the risers (the one before B0 stays at the
+    // connection and is only cloned into the variant).
+    nvkEntityArray couplings;
+    nvkEntityArray risers = finalRisers(r, pass, couplings);
+    auto* last = static_cast<nvkDbBogen*>(risers.last());
     last->setSystemDruckAt(1, r.pressure);
-    AcGePoint3d S0 = last->getAnschluss(1)->getPosition();
+    const AcGePoint3d S0 = last->getAnschluss(1)->getPosition();
     const AcGeVector3d N = last->getAnschluss(1)->getNormal();
 
     // The tee where the riser's vertical plane meets the pipe.
@@ -153,33 +307,8 @@ bool finalPass(Run& r, int pass, AcGeVector3d& run, bool& appended)
         return false;
     }
 
-    // The tee slides against the run until the branch bend closes the corner.
     nvkDbBogen* G = nvkNewBend(r.templateTee);
-    const AcGePoint3d firstPlace = T5->axisPoint();
-    const double step = 3.0 * r.templateTee->objZeinh();
-    bool reversed = false, accepted = false;
-    for (int trial = 0; trial < 100 && !accepted; ++trial) {
-        AcGePoint3d corner;
-        if (branchCorner(f, T5, S0, N, corner)) {
-            const NvkAnschluss* branch = T5->getAnschluss(nvkDbTStueck::kPortT);
-            const AcGeVector3d turn = -(N.crossProduct(branch->getNormal().crossProduct(N)));
-            G->setDataWithAxisPoint(rowBranch, corner, N, turn.length() > 0.0 ? turn.normal() : turn,
-                                    branchAngle * kRad);
-            const AcGePlane outletPlane = G->getAnschluss(1)->getPlane();
-            AcGePoint3d meet;
-            accepted = AcGeRay3d(branch->getPosition(), branch->getNormal()).intersectWith(outletPlane, meet, tol) ||
-                       outletPlane.isOn(branch->getPosition(), tol);
-            if (accepted) break;
-        }
-        nvkMoveEntity(T5, -run.normal() * step);
-        if (trial == 99 && !reversed) {
-            // One way found nothing: back to the first place and the other way.
-            reversed = true;
-            run = -run;
-            nvkMoveEntity(T5, firstPlace - T5->axisPoint());
-            trial = -1;
-        }
-    }
+    bool accepted = slideTeeToBranch(r, T5, G, S0, N, rowBranch, branchAngle, run);
     nvkEntityArray gap;
     if (accepted) {
         G->setDataWithAxisPoint(rowJ, G->achsenZentrum(), G->eingangVec(), G->spToBauteilCenVec(), G->angle());
@@ -195,101 +324,291 @@ bool finalPass(Run& r, int pass, AcGeVector3d& run, bool& appended)
         deleteEntityArray(couplings);
         return true;
     }
+    nvkEntityArray collected = adaptersOf(gap);
+    moveOntoBranch(r, T5, G, collected, risers, couplings, last, S0);
+    return appendFinalVariant(r, T5, G, collected, risers, couplings);
+}
+// Everything the passes of the main section share: the frame, the catalogue rows, the turning
+// bend B0, the riser target and the coupling the set puts between bends. Owns B0 and the
+// couplings.
+struct MainRun {
+    const AcGeLineSeg3d& pipeAxis;
+    const nvk3dBaseConstructData* data;
+    const nvkDbTStueck* templateTee;
+    nvkVariantList& list;
+    double slope;
+    int slopeActive;
+    nvkTeeFrame f;
+    AcDbObjectId row45, row90, pipeRow;
+    nvkDbBogen* B0 = nullptr;
+    AcGePoint3d P1;  // the riser target
+    AcGeVector3d u;
+    // The branch direction a tee at the template's place takes with -u as reference.
+    AcGeVector3d probeBranch;
+    double dn = 0.0;
+    AcGeVector3d teeRun;
+    AcGeVector3d sideways;
+    double pressure = 0.0;
+    int maxUnits = 0;
+    // The coupling the parts set puts between two bends (sets whose fittings have plain ends);
+    // found once by the first probe that finds one, kept for the run.
+    nvkDbUebergang* U = nullptr;
+    // The run's copy of the coupling before B0, cloned into the variants of the final section.
+    nvkDbUebergang* keptBeforeB0 = nullptr;
 
-    // Of that chain only the adapters count (a coupling whose ports coincide is none).
-    nvkEntityArray collected;
-    for (int i = 0; i < gap.length(); ++i) {
-        auto* adapter = nvkDbUebergang::cast(gap[i]);
-        if (adapter && !adapter->getAnschluss(0)->getPosition().isEqualTo(adapter->getAnschluss(1)->getPosition(), tol)) {
-            collected.append(gap[i]);
-            gap[i] = nullptr;
-        }
+    MainRun(const AcGeLineSeg3d& axis, const nvk3dBaseConstructData* source, const nvkDbTStueck* tee,
+            nvkVariantList& variants, double pipeSlope, int slopeOn)
+        : pipeAxis(axis), data(source), templateTee(tee), list(variants), slope(pipeSlope), slopeActive(slopeOn)
+    {
     }
-    deleteEntityArray(gap);
+    MainRun(const MainRun&) = delete;
+    MainRun& operator=(const MainRun&) = delete;
+    ~MainRun()
+    {
+        delete U;
+        delete keptBeforeB0;
+        delete B0;
+    }
+};
 
-    // G onto the branch (or onto the adapters), its inlet onto the riser's line, the tee back
-    // onto the pipe axis with everything it carries.
-    if (collected.isEmpty()) {
-        nvkMoveEntity(G, T5->getAnschluss(nvkDbTStueck::kPortT)->getPosition() - G->getAnschluss(1)->getPosition());
+// The frame, the rows, the turning bend into the vertical (when the connection does not point
+// so already) and the riser target, slope times d before the pipe's height; false when the
+// builder has nothing to offer.
+bool prepareMainRun(MainRun& m)
+{
+    m.f = nvkMakeTeeFrame(m.pipeAxis, m.data->connection);
+    const nvkTeeFrame& f = m.f;
+    if (f.w.length() == 0.0 || f.u.length() == 0.0) return false;  // already at the pipe's height, or above its axis
+    const NvkAnschluss& J = f.J;
+    double alpha = nvkAngleBetween(f.w, J.getNormal()) / kRad;
+    AcDbObjectId turningRow;
+    double a45 = 45.0, a90 = 90.0;
+    findBogenRecordForAngle(m.templateTee, m.data, alpha, turningRow, false);
+    findBogenRecordForAngle(m.templateTee, m.data, a45, m.row45, false);
+    findBogenRecordForAngle(m.templateTee, m.data, a90, m.row90, false);
+    findRohrRecordForDn(m.templateTee, m.data, m.pipeRow);
+    if (m.row45.isNull() && m.row90.isNull()) return false;
+
+    if (!turningRow.isNull()) {
+        m.B0 = nvkNewBend(m.templateTee);
+        placeTurningBend(m.B0, turningRow, J, alpha * kRad, f.w);
+        const AcGePoint3d out = m.B0->getAnschluss(1)->getPosition();
+        m.f.P1 = AcGePoint3d(out.x, out.y, f.P0.z);
+    }
+    if (!m.B0 && alpha > f.angleTolerance) return false;
+
+    m.P1 = f.P1 - f.w * (m.slope * f.d);
+    if ((f.P0 - m.P1).length() == 0.0) return false;
+    m.u = (f.P0 - m.P1).normal();
+    {
+        nvkDbTStueck* probe = nvkNewTee(m.templateTee, m.templateTee->axisPoint(), -m.u);
+        m.probeBranch = probe->getAnschluss(nvkDbTStueck::kPortT)->getNormal();
+        delete probe;
+    }
+    m.dn = J.getDn();
+    m.teeRun = m.templateTee->runDirection();
+    m.sideways = m.teeRun.crossProduct(AcGeVector3d::kZAxis);
+    m.pressure = m.templateTee->getSystemDruckAt(nvkDbTStueck::kPortT);
+    m.maxUnits = static_cast<int>(m.pipeAxis.length() / std::max(m.templateTee->objZeinh(), 1e-9));
+    return true;
+}
+
+// The main section's riser for one pass: a pair of 45-degree bends whose lines meet at the riser
+// target, or one bend of the 90-degree row at 87.5 degrees; empty when the pass does not apply.
+nvkEntityArray mainRisers(const MainRun& m, int pass)
+{
+    nvkEntityArray risers;
+    const nvkTeeFrame& f = m.f;
+    if (pass == 0) {
+        if (m.dn < 80.0 || m.row45.isNull()) return risers;
+        nvkDbBogen* K1 = nvkNewBend(m.templateTee);
+        K1->setDataWithStartPoint(m.row45, m.P1, f.w, -m.probeBranch, 45.0 * kRad);
+        nvkDbBogen* K2 = nvkNewBend(m.templateTee);
+        const NvkAnschluss* out = K1->getAnschluss(1);
+        K2->setDataWithStartPoint(m.row45, K1->endPoint(), out->getNormal(), out->getXVec(), 45.0 * kRad);
+        AcGePoint3d meet;
+        if (nvkPortLinesMeet(*K1->getAnschluss(0), *K2->getAnschluss(1), meet)) {
+            nvkMoveEntity(K1, m.P1 - meet);
+            nvkMoveEntity(K2, m.P1 - meet);
+        }
+        risers.append(K1);
+        risers.append(K2);
+        return risers;
+    }
+    if (m.row90.isNull()) return risers;
+    nvkDbBogen* L1 = nvkNewBend(m.templateTee);
+    L1->setDataWithAxisPoint(m.row90, m.P1, f.w, -m.probeBranch, 87.5 * kRad);
+    risers.append(L1);
+    return risers;
+}
+
+// Does the set need a coupling between bends? A probe bend some way beyond the riser's first
+// bend tells: the chain between them holds one when it does.
+void probeCoupling(MainRun& m, int pass, nvkDbBogen* first, nvkDbBogen* last)
+{
+    const AcGeVector3d firstOut = first->getAnschluss(1)->getNormal();
+    const AcGeVector3d probeShift = firstOut * (200.0 * m.templateTee->objZeinh());
+    nvkDbBogen* probe = nullptr;
+    if (pass == 0) {
+        probe = static_cast<nvkDbBogen*>(nvkCloneEntity(last));
+        if (probe) nvkMoveEntity(probe, probeShift);
     } else {
-        auto* firstAdapter = static_cast<nvkDbConnectedObject*>(collected[0]);
-        const AcGePoint3d branchPos = T5->getAnschluss(nvkDbTStueck::kPortT)->getPosition();
-        const int near = nvkFartherPort(firstAdapter, branchPos) == 0 ? 1 : 0;
-        const AcGeVector3d onto = branchPos - firstAdapter->getAnschluss(near)->getPosition();
-        for (int i = 0; i < collected.length(); ++i) nvkMoveEntity(collected[i], onto);
-        auto* lastAdapter = static_cast<nvkDbConnectedObject*>(collected.last());
-        const int k = nvkFartherPort(lastAdapter, branchPos);
-        nvkMoveEntity(G, lastAdapter->getAnschluss(k)->getPosition() - G->getAnschluss(1)->getPosition());
-        // A reducer whose ports lie at different heights lifts the branch side: the risers and
-        // the couplings travelling with them rise by as much.
-        const nvkDbUebergang* R = nullptr;
-        for (int i = 0; i < collected.length(); ++i) {
-            auto* adapter = nvkDbUebergang::cast(collected[i]);
-            if (adapter->getAnschluss(0)->getDn() != adapter->getAnschluss(1)->getDn()) R = adapter;
-        }
-        if (R) {
-            const AcGeVector3d rise(
-                0, 0, std::abs(R->getAnschluss(0)->getPosition().z - R->getAnschluss(1)->getPosition().z));
-            for (int i = 0; i < risers.length(); ++i) nvkMoveEntity(risers[i], rise);
-            for (int i = 0; i < couplings.length(); ++i) nvkMoveEntity(couplings[i], rise);
-            S0 = last->getAnschluss(1)->getPosition();
+        probe = nvkNewBend(m.templateTee);
+        probe->setDataWithAxisPoint(m.row90, first->achsenZentrum() + probeShift, firstOut, firstOut.perpVector(),
+                                    87.5 * kRad);
+    }
+    if (probe) nvkProbeCoupling(first, probe, m.slopeActive, m.U);
+    delete probe;
+}
+
+// The set's couplings: one before B0 at the connection, one between the riser pair; the coupling
+// before B0, when placed, is given back.
+nvkDbUebergang* placeCouplings(MainRun& m, int pass, nvkEntityArray& risers, nvkEntityArray& couplings)
+{
+    if (!m.U) return nullptr;
+    auto* first = static_cast<nvkDbBogen*>(risers[0]);
+    auto* last = static_cast<nvkDbBogen*>(risers.last());
+    nvkDbUebergang* beforeB0 = nullptr;
+    if (m.B0) {
+        const AcGePoint3d outletBefore = m.B0->getAnschluss(1)->getPosition();
+        beforeB0 = nvkPlaceCoupling(m.U, m.f.J.getPosition(), m.B0->eingangVec(), m.B0->normal());
+        nvkMoveOntoOutlet(m.B0, beforeB0);
+        couplings.append(beforeB0);
+        if (!m.keptBeforeB0) m.keptBeforeB0 = nvkDbUebergang::cast(nvkCloneEntity(beforeB0));
+        // The coupling pushed B0 along the connection. The riser has to stand under B0's
+        // outlet, so the riser target (and this pass's risers, already placed on it)
+        // follow the outlet across; a change in height only lengthens the start.
+        AcGeVector3d across = m.B0->getAnschluss(1)->getPosition() - outletBefore;
+        across.z = 0.0;
+        if (!across.isZeroLength() && !(m.f.P0 - (m.P1 + across)).isZeroLength()) {
+            m.P1 += across;
+            m.u = (m.f.P0 - m.P1).normal();
+            for (int k = 0; k < risers.length(); ++k) nvkMoveEntity(risers[k], across);
         }
     }
-    const NvkAnschluss* inlet = G->getAnschluss(0);
-    const AcGeVector3d line = S0.orthoProject(inlet->getPlane()) - inlet->getPosition();
-    nvkMoveEntity(T5, line);
-    nvkMoveEntity(G, line);
-    for (int i = 0; i < collected.length(); ++i) nvkMoveEntity(collected[i], line);
-    const AcGeVector3d back = r.pipeAxis.closestPointTo(T5->axisPoint()) - T5->axisPoint();
-    nvkMoveEntity(T5, back);
-    nvkMoveEntity(G, back);
-    for (int i = 0; i < collected.length(); ++i) nvkMoveEntity(collected[i], back);
-    for (int i = 0; i < risers.length(); ++i) nvkMoveEntity(risers[i], back);
-    for (int i = 0; i < couplings.length(); ++i) nvkMoveEntity(couplings[i], back);
+    if (pass == 0) {
+        nvkDbUebergang* between = nvkPlaceCoupling(m.U, first->endPoint(), last->eingangVec(), first->normal());
+        nvkMoveOntoOutlet(last, between);
+        couplings.append(between);
+        // The coupling lengthened the pair: aligned as it was, its outlet would end below
+        // (or above) the pipe's height. The pair with its coupling is aligned again.
+        AcGePoint3d meet;
+        if (nvkPortLinesMeet(*first->getAnschluss(0), *last->getAnschluss(1), meet)) {
+            nvkMoveEntity(first, m.P1 - meet);
+            nvkMoveEntity(last, m.P1 - meet);
+            nvkMoveEntity(between, m.P1 - meet);
+        }
+    }
+    return beforeB0;
+}
 
-    nvkEntityArray variant;
-    variant.append(T5);
-    for (int i = 0; i < collected.length(); ++i) variant.append(collected[i]);
-    collected.removeAll();
-    AcGePoint3d meet;
-    const NvkAnschluss* riserOut = last->getAnschluss(1);
-    bool ok = AcGeRay3d(G->getAnschluss(0)->getPosition(), G->getAnschluss(0)->getNormal())
-                  .intersectWith(riserOut->getPlane(), meet, tol);
+// The tee beside the pipe where the riser's outlet plane meets the axis; null when it does not.
+nvkDbTStueck* teeBesideRiser(const MainRun& m, const nvkDbBogen* last)
+{
+    const NvkAnschluss* outlet = last->getAnschluss(1);
+    const AcGeVector3d planeNormal = outlet->getNormal().crossProduct(m.f.w);
+    AcGePoint3d at;
+    if (planeNormal.length() == 0.0 ||
+        !m.pipeAxis.intersectWith(AcGePlane(outlet->getPosition(), planeNormal.normal()), at))
+        return nullptr;
+    auto* T = new nvkDbTStueck();
+    T->setPropertiesFrom(m.templateTee, true);
+    T->setObjZeinh(m.templateTee->objZeinh());
+    for (int i = 0; i < 3; ++i) T->setSystemDruckAt(i, m.templateTee->getSystemDruckAt(i));
+    T->setDataWithAxisPoint(m.templateTee->getPartRecId(), at, m.teeRun,
+                            m.sideways.length() > 0.0 ? m.sideways.normal() : m.sideways,
+                            m.slope * std::numbers::pi / 2.0);
+    return T;
+}
+
+// The chain from the tee's branch to the riser, and the start from the connection (or B0's
+// outlet) to the riser's inlet. A reducer in the chain raises the riser by the height difference
+// of its ports and slides the tee until the riser's outlet looks along the reducer; a variant
+// too short for the reducer, or not joined, is dropped. Uses up the tee, risers and couplings.
+void addMainVariant(MainRun& m, nvkDbTStueck* T, nvkEntityArray& risers, nvkEntityArray& couplings,
+                    const nvkDbUebergang* beforeB0)
+{
+    auto* first = static_cast<nvkDbBogen*>(risers[0]);
+    auto* last = static_cast<nvkDbBogen*>(risers.last());
+    // From here on the chains of the run take no slope option.
     nvkEntityArray chain;
-    if (ok) ok = nvkChainBetween(chain, last, 1, G, 0, 0);
-    for (int i = 0; i < chain.length(); ++i) variant.append(chain[i]);
-    chain.removeAll();
-    // The couplings: the one before B0 as a clone (every final variant needs its own), then
-    // the one between the riser pair.
-    if (r.beforeB0) variant.append(nvkCloneEntity(r.beforeB0));
-    for (int i = 0; i < couplings.length(); ++i) variant.append(couplings[i]);
+    if (!nvkChainBetween(chain, T, nvkDbTStueck::kPortT, last, 1, 0)) {
+        delete T;
+        deleteEntityArray(risers);
+        deleteEntityArray(couplings);
+        return;
+    }
+    nvkEntityArray variant;
+    variant.append(T);
+    nvkDbRohr* P = nullptr;
+    nvkDbUebergang* R = nullptr;
+    nvkEntityArray reducers;
+    for (int i = 0; i < chain.length(); ++i) {
+        variant.append(chain[i]);
+        if (auto* pipe = nvkDbRohr::cast(chain[i])) P = pipe;
+        auto* red = nvkDbUebergang::cast(chain[i]);
+        if (!red) continue;
+        reducers.append(red);
+        if (red->getAnschluss(0)->getDn() == red->getAnschluss(1)->getDn()) continue;
+        R = red;
+        const double rise = std::abs(red->getAnschluss(0)->getPosition().z - red->getAnschluss(1)->getPosition().z);
+        for (int k = 0; k < risers.length(); ++k) nvkMoveEntity(risers[k], AcGeVector3d(0, 0, rise));
+        for (int k = 0; k < couplings.length(); ++k)
+            if (couplings[k] != beforeB0) nvkMoveEntity(couplings[k], AcGeVector3d(0, 0, rise));
+    }
+    bool keep = true;
+    if (R) {
+        const int k = nvkFartherPort(R, T->getAnschluss(nvkDbTStueck::kPortT)->getPosition());
+        const AcGePoint3d outer = R->getAnschluss(k)->getPosition();
+        const NvkAnschluss* out = last->getAnschluss(1);
+        const int units = nvkReducerAlignmentOffset(
+            [&](int n) { return nvkAngleBetween(out->getPosition() - (outer + m.teeRun * n), out->getNormal()); },
+            m.maxUnits);
+        for (int i = 0; i < reducers.length(); ++i) nvkMoveEntity(reducers[i], m.teeRun * units);
+        nvkMoveEntity(T, m.teeRun * units);
+        keep = R->getAnschluss(1)->getPosition().distanceTo(out->getPosition()) >= 2.0 * R->getMuffenTiefeAt(1);
+    }
+    if (keep && P) P->moveEndPoint(last->getAnschluss(1)->getPosition());
+    for (int k = 0; k < risers.length(); ++k) variant.append(risers[k]);
+    risers.removeAll();
+    for (int k = 0; k < couplings.length(); ++k) variant.append(couplings[k]);
     couplings.removeAll();
-    for (int i = 0; i < risers.length(); ++i) variant.append(nvkCloneEntity(risers[i]));
-    variant.append(G);
+
     nvkEntityArray start;
-    if (ok) {
-        if (r.B0) {
-            auto* b0 = static_cast<nvkDbBogen*>(nvkCloneEntity(r.B0));
+    bool joined = keep;
+    if (keep) {
+        if (m.B0) {
+            nvkDbBogen* b0 = static_cast<nvkDbBogen*>(nvkCloneEntity(m.B0));
             variant.append(b0);
-            ok = nvkChainBetween(start, first, 0, b0, 1, 0);
+            joined = nvkChainBetween(start, first, 0, b0, 1, 0);
         } else {
-            ok = nvkChainFromConnection(start, r.data, first, 0, 0);
+            joined = nvkChainFromConnection(start, m.data, first, 0, 0);
         }
     }
     for (int i = 0; i < start.length(); ++i) variant.append(start[i]);
-    deleteEntityArray(risers);
-    if (r.pipeRow.isNull()) {
-        deleteEntityArray(variant);
-        return false;
-    }
-    if (ok) {
-        r.list.push_back(variant);
-        appended = true;
-    } else {
-        deleteEntityArray(variant);
-    }
-    return true;
+    if (joined) m.list.push_back(variant);
+    else deleteEntityArray(variant);
 }
+
+// One pass of the main section: the tee under the riser's outlet.
+void mainPass(MainRun& m, int pass)
+{
+    nvkEntityArray risers = mainRisers(m, pass);
+    if (risers.isEmpty()) return;
+    nvkEntityArray couplings;  // this pass's couplings, the one before B0 first
+    probeCoupling(m, pass, static_cast<nvkDbBogen*>(risers[0]), static_cast<nvkDbBogen*>(risers.last()));
+    const nvkDbUebergang* beforeB0 = placeCouplings(m, pass, risers, couplings);
+    auto* last = static_cast<nvkDbBogen*>(risers.last());
+    last->setSystemDruckAt(1, m.pressure);
+    nvkDbTStueck* T = teeBesideRiser(m, last);
+    if (!T) {
+        deleteEntityArray(risers);
+        deleteEntityArray(couplings);
+        return;
+    }
+    addMainVariant(m, T, risers, couplings, beforeB0);
+}
+
 }  // namespace
 
 void buildHorizontalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseConstructData* data,
@@ -297,228 +616,16 @@ void buildHorizontalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBas
                                    int slopeActive, AcGeVector3d& run)
 {
     if (!data || !templateTee) return;
-    nvkTeeFrame f = nvkMakeTeeFrame(pipeAxis, data->connection);
-    if (f.w.length() == 0.0 || f.u.length() == 0.0) return;  // already at the pipe's height, or above its axis
-    const NvkAnschluss& J = f.J;
-    double alpha = nvkAngleBetween(f.w, J.getNormal()) / kRad;
-    AcDbObjectId turningRow, row45, row90, pipeRow;
-    double a45 = 45.0, a90 = 90.0;
-    findBogenRecordForAngle(templateTee, data, alpha, turningRow, false);
-    findBogenRecordForAngle(templateTee, data, a45, row45, false);
-    findBogenRecordForAngle(templateTee, data, a90, row90, false);
-    findRohrRecordForDn(templateTee, data, pipeRow);
-    if (row45.isNull() && row90.isNull()) return;
-
-    // The turning bend into the vertical, when the connection does not point so already.
-    nvkDbBogen* B0 = nullptr;
-    if (!turningRow.isNull()) {
-        B0 = nvkNewBend(templateTee);
-        placeTurningBend(B0, turningRow, J, alpha * kRad, f.w);
-        const AcGePoint3d out = B0->getAnschluss(1)->getPosition();
-        f.P1 = AcGePoint3d(out.x, out.y, f.P0.z);
-    }
-    if (!B0 && alpha > f.angleTolerance) return;
-
-    // Riser target: slope times d before the pipe's height.
-    AcGePoint3d P1 = f.P1 - f.w * (slope * f.d);
-    if ((f.P0 - P1).length() == 0.0) {
-        delete B0;
-        return;
-    }
-    AcGeVector3d u = (f.P0 - P1).normal();
-
-    // The branch direction a tee at the template's place takes with -u as reference.
-    AcGeVector3d probeBranch;
-    {
-        nvkDbTStueck* probe = nvkNewTee(templateTee, templateTee->axisPoint(), -u);
-        probeBranch = probe->getAnschluss(nvkDbTStueck::kPortT)->getNormal();
-        delete probe;
-    }
-
-    const double dn = J.getDn();
-    const AcGeVector3d teeRun = templateTee->runDirection();
-    const AcGeVector3d sideways = teeRun.crossProduct(AcGeVector3d::kZAxis);
-    const double pressure = templateTee->getSystemDruckAt(nvkDbTStueck::kPortT);
-    const int maxUnits = static_cast<int>(pipeAxis.length() / std::max(templateTee->objZeinh(), 1e-9));
-    // The coupling the parts set puts between two bends (sets whose fittings have plain ends);
-    // found once by the first probe that finds one, kept for the run.
-    nvkDbUebergang* U = nullptr;
-    struct DropCoupling {
-        nvkDbUebergang*& u;
-        ~DropCoupling() { delete u; }
-    } dropCoupling{U};
-    // The run's copy of the coupling before B0, cloned into the variants of the final section.
-    nvkDbUebergang* keptBeforeB0 = nullptr;
-    struct DropKept {
-        nvkDbUebergang*& u;
-        ~DropKept() { delete u; }
-    } dropKept{keptBeforeB0};
-
-    for (int pass = 0; pass < 2; ++pass) {
-        nvkEntityArray risers;
-        nvkEntityArray couplings;  // this pass's couplings, the one before B0 first
-        if (pass == 0) {
-            if (dn < 80.0 || row45.isNull()) continue;
-            nvkDbBogen* K1 = nvkNewBend(templateTee);
-            K1->setDataWithStartPoint(row45, P1, f.w, -probeBranch, 45.0 * kRad);
-            nvkDbBogen* K2 = nvkNewBend(templateTee);
-            const NvkAnschluss* out = K1->getAnschluss(1);
-            K2->setDataWithStartPoint(row45, K1->endPoint(), out->getNormal(), out->getXVec(), 45.0 * kRad);
-            AcGePoint3d meet;
-            if (nvkPortLinesMeet(*K1->getAnschluss(0), *K2->getAnschluss(1), meet)) {
-                nvkMoveEntity(K1, P1 - meet);
-                nvkMoveEntity(K2, P1 - meet);
-            }
-            risers.append(K1);
-            risers.append(K2);
-        } else {
-            if (row90.isNull()) continue;
-            nvkDbBogen* L1 = nvkNewBend(templateTee);
-            L1->setDataWithAxisPoint(row90, P1, f.w, -probeBranch, 87.5 * kRad);
-            risers.append(L1);
-        }
-        auto* first = static_cast<nvkDbBogen*>(risers[0]);
-        auto* last = static_cast<nvkDbBogen*>(risers.last());
-
-        // Does the set need a coupling between bends? A probe bend some way beyond the riser's
-        // first bend tells: the chain between them holds one when it does.
-        {
-            const AcGeVector3d firstOut = first->getAnschluss(1)->getNormal();
-            const AcGeVector3d probeShift = firstOut * (200.0 * templateTee->objZeinh());
-            nvkDbBogen* probe = nullptr;
-            if (pass == 0) {
-                probe = static_cast<nvkDbBogen*>(nvkCloneEntity(last));
-                if (probe) nvkMoveEntity(probe, probeShift);
-            } else {
-                probe = nvkNewBend(templateTee);
-                probe->setDataWithAxisPoint(row90, first->achsenZentrum() + probeShift, firstOut, firstOut.perpVector(),
-                                            87.5 * kRad);
-            }
-            if (probe) nvkProbeCoupling(first, probe, slopeActive, U);
-            delete probe;
-        }
-        nvkDbUebergang* beforeB0 = nullptr;
-        if (U) {
-            if (B0) {
-                const AcGePoint3d outletBefore = B0->getAnschluss(1)->getPosition();
-                beforeB0 = nvkPlaceCoupling(U, J.getPosition(), B0->eingangVec(), B0->normal());
-                nvkMoveOntoOutlet(B0, beforeB0);
-                couplings.append(beforeB0);
-                if (!keptBeforeB0) keptBeforeB0 = nvkDbUebergang::cast(nvkCloneEntity(beforeB0));
-                // The coupling pushed B0 along the connection. The riser has to stand under B0's
-                // outlet, so the riser target (and this pass's risers, already placed on it)
-                // follow the outlet across; a change in height only lengthens the start.
-                AcGeVector3d across = B0->getAnschluss(1)->getPosition() - outletBefore;
-                across.z = 0.0;
-                if (!across.isZeroLength() && !(f.P0 - (P1 + across)).isZeroLength()) {
-                    P1 += across;
-                    u = (f.P0 - P1).normal();
-                    for (int k = 0; k < risers.length(); ++k) nvkMoveEntity(risers[k], across);
-                }
-            }
-            if (pass == 0) {
-                nvkDbUebergang* between = nvkPlaceCoupling(U, first->endPoint(), last->eingangVec(), first->normal());
-                nvkMoveOntoOutlet(last, between);
-                couplings.append(between);
-                // The coupling lengthened the pair: aligned as it was, its outlet would end below
-                // (or above) the pipe's height. The pair with its coupling is aligned again.
-                AcGePoint3d meet;
-                if (nvkPortLinesMeet(*first->getAnschluss(0), *last->getAnschluss(1), meet)) {
-                    nvkMoveEntity(first, P1 - meet);
-                    nvkMoveEntity(last, P1 - meet);
-                    nvkMoveEntity(between, P1 - meet);
-                }
-            }
-        }
-        last->setSystemDruckAt(1, pressure);
-
-        // The tee beside the pipe where the riser's outlet plane meets the axis.
-        const NvkAnschluss* outlet = last->getAnschluss(1);
-        const AcGeVector3d planeNormal = outlet->getNormal().crossProduct(f.w);
-        AcGePoint3d at;
-        if (planeNormal.length() == 0.0 || !pipeAxis.intersectWith(AcGePlane(outlet->getPosition(), planeNormal.normal()), at)) {
-            deleteEntityArray(risers);
-            deleteEntityArray(couplings);
-            continue;
-        }
-        auto* T = new nvkDbTStueck();
-        T->setPropertiesFrom(templateTee, true);
-        T->setObjZeinh(templateTee->objZeinh());
-        for (int i = 0; i < 3; ++i) T->setSystemDruckAt(i, templateTee->getSystemDruckAt(i));
-        T->setDataWithAxisPoint(templateTee->getPartRecId(), at, teeRun,
-                                sideways.length() > 0.0 ? sideways.normal() : sideways, slope * std::numbers::pi / 2.0);
-
-        // From here on the chains of the run take no slope option.
-        nvkEntityArray chain;
-        if (!nvkChainBetween(chain, T, nvkDbTStueck::kPortT, last, 1, 0)) {
-            delete T;
-            deleteEntityArray(risers);
-            deleteEntityArray(couplings);
-            continue;
-        }
-        nvkEntityArray variant;
-        variant.append(T);
-        nvkDbRohr* P = nullptr;
-        nvkDbUebergang* R = nullptr;
-        nvkEntityArray reducers;
-        for (int i = 0; i < chain.length(); ++i) {
-            variant.append(chain[i]);
-            if (auto* pipe = nvkDbRohr::cast(chain[i])) P = pipe;
-            if (auto* red = nvkDbUebergang::cast(chain[i])) {
-                reducers.append(red);
-                if (red->getAnschluss(0)->getDn() != red->getAnschluss(1)->getDn()) R = red;
-                else continue;
-                // A reducer raises the riser by the height difference of its ports.
-                const double rise =
-                    std::abs(red->getAnschluss(0)->getPosition().z - red->getAnschluss(1)->getPosition().z);
-                for (int k = 0; k < risers.length(); ++k) nvkMoveEntity(risers[k], AcGeVector3d(0, 0, rise));
-                for (int k = 0; k < couplings.length(); ++k)
-                    if (couplings[k] != beforeB0) nvkMoveEntity(couplings[k], AcGeVector3d(0, 0, rise));
-            }
-        }
-        bool keep = true;
-        if (R) {
-            const int k = nvkFartherPort(R, T->getAnschluss(nvkDbTStueck::kPortT)->getPosition());
-            const AcGePoint3d outer = R->getAnschluss(k)->getPosition();
-            const NvkAnschluss* out = last->getAnschluss(1);
-            const int units = nvkReducerAlignmentOffset(
-                [&](int n) { return nvkAngleBetween(out->getPosition() - (outer + teeRun * n), out->getNormal()); },
-                maxUnits);
-            for (int i = 0; i < reducers.length(); ++i) nvkMoveEntity(reducers[i], teeRun * units);
-            nvkMoveEntity(T, teeRun * units);
-            keep = R->getAnschluss(1)->getPosition().distanceTo(out->getPosition()) >= 2.0 * R->getMuffenTiefeAt(1);
-        }
-        if (keep && P) P->moveEndPoint(last->getAnschluss(1)->getPosition());
-        for (int k = 0; k < risers.length(); ++k) variant.append(risers[k]);
-        risers.removeAll();
-        for (int k = 0; k < couplings.length(); ++k) variant.append(couplings[k]);
-        couplings.removeAll();
-
-        // The start: from the connection (or the turning bend's outlet) to the riser's inlet.
-        nvkEntityArray start;
-        bool joined = keep;
-        if (keep) {
-            if (B0) {
-                nvkDbBogen* b0 = static_cast<nvkDbBogen*>(nvkCloneEntity(B0));
-                variant.append(b0);
-                joined = nvkChainBetween(start, first, 0, b0, 1, 0);
-            } else {
-                joined = nvkChainFromConnection(start, data, first, 0, 0);
-            }
-        }
-        for (int i = 0; i < start.length(); ++i) variant.append(start[i]);
-        if (joined) list.push_back(variant);
-        else deleteEntityArray(variant);  // dropped: too short for the reducer, or not joined
-    }
+    MainRun m(pipeAxis, data, templateTee, list, slope, slopeActive);
+    if (!prepareMainRun(m)) return;
+    for (int pass = 0; pass < 2; ++pass) mainPass(m, pass);
 
     // Final section: the tee slides along the pipe to where one more bend reaches its branch.
-    Run r{pipeAxis, data, templateTee, list, slope, f, P1, u, row45, row90, pipeRow, B0, dn, pressure, U, keptBeforeB0};
+    Run r{pipeAxis, data, templateTee, list, slope, m.f, m.P1, m.u, m.row45, m.row90, m.pipeRow, m.B0, m.dn,
+          m.pressure, m.U, m.keptBeforeB0};
     for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 0 && (dn < 80.0 || row45.isNull())) continue;
-        if (pass == 1 && row90.isNull()) continue;
-        bool appended = false;
-        if (!finalPass(r, pass, run, appended)) break;
+        if (pass == 0 && (m.dn < 80.0 || m.row45.isNull())) continue;
+        if (pass == 1 && m.row90.isNull()) continue;
+        if (!finalPass(r, pass, run)) break;
     }
-    (void)slopeActive;
-    delete B0;
 }

@@ -104,6 +104,17 @@ struct Candidate {
     bool categorised;
 };
 
+// What the chain searches of one candidate share: the sets they settle on, carried from one search
+// to the next, and their answers.
+struct ChainSearch {
+    AcDbObjectId set1, set2;
+    CString message;
+    NvkAnschluss freeEnd;
+    int freeNumber = -1;
+    int option = 0;
+    double unit = 1.0;
+};
+
 class BendVariants {
 public:
     BendVariants(const nvkTeeBendVariantJob& job, nvkTeeVariantList& variants) : m_job(job), m_variants(variants) {}
@@ -112,6 +123,10 @@ public:
 private:
     // Case A; true when a variant was appended.
     bool bendOnPortAxis(const Candidate& candidate, const AcGePoint3d& meeting);
+    nvkDbBogen* placeBendOnPortAxis(const Candidate& candidate, const AcGePoint3d& meeting);
+    bool teeFitsBend(const nvkDbBogen* bend, ChainSearch& search);
+    bool chainsToBend(nvkDbBogen* bend, ChainSearch& search, nvkChainParts& chain1, nvkChainParts& chain2);
+    void alignReducer(nvkDbTStueck* teeClone, const nvkDbBogen* bend, nvkChainParts& chain1);
     // Case B; false when the whole operation must end (an appended clone did not open).
     bool bendAtPort(const Candidate& candidate);
     void routeVariants(AcDbObjectId teeId, AcDbObjectId bendId, const nvkDbTStueck* teeTemplate,
@@ -182,14 +197,17 @@ nvkBendVariantsOutcome BendVariants::run()
     return nvkBendVariantsOutcome::Done;
 }
 
-bool BendVariants::bendOnPortAxis(const Candidate& candidate, const AcGePoint3d& meeting)
+// The bend with its corner where the port's axis meets the tee's plane, turned towards the tee's
+// branch and started in front of the port; the tee moves onto the pipe where the bend's outlet
+// meets it. Null when the branch lies along the port's axis.
+nvkDbBogen* BendVariants::placeBendOnPortAxis(const Candidate& candidate, const AcGePoint3d& meeting)
 {
     nvkDbTStueck* tee = m_job.templateTee;
     const AcGeVector3d d = m_job.sourcePort.getNormal().normal();
     const AcGePoint3d portPosition = m_job.sourcePort.getPosition();
     const AcGeVector3d teeBranch = tee->getAnschluss(2)->getNormal().normal();
     const AcGeVector3d turn = d.crossProduct(teeBranch.crossProduct(-d));
-    if (turn.length() < 1e-12) return false;
+    if (turn.length() < 1e-12) return nullptr;
     auto* bend = new nvkDbBogen();
     bend->setLayer(tee->layerId());
     bend->setDataWithAxisPoint(candidate.row, meeting, d, turn.normal(), candidate.degrees * kPi / 180.0);
@@ -209,23 +227,24 @@ bool BendVariants::bendOnPortAxis(const Candidate& candidate, const AcGePoint3d&
         outRay.intersectWith(m_job.pipeAxis, onAxis, tol)) {
         moveTeeTo(tee, onAxis);
     }
-    const double unit = m_job.unitFactor;
-    AcDbObjectId set1, set2;
-    CString message;
-    NvkAnschluss freeEnd;
-    int freeNumber = -1;
-    const int option = m_job.slopeActive ? 2 : 0;
+    return bend;
+}
+
+// Whether a chain joins the tee's branch to the bend (tried without placing), after which the
+// tee's axis point goes where the bend's corner projects onto the run's plane; a tee beyond the
+// pipe's ends needs the nearer end free (the pipe is lengthened to it).
+bool BendVariants::teeFitsBend(const nvkDbBogen* bend, ChainSearch& search)
+{
+    nvkDbTStueck* tee = m_job.templateTee;
+    const AcGeTol& tol = NvkAnschluss::getTol();
     {
         nvkChainParts test;
-        const int found = findUebergaengeBetweenParts(test, &freeEnd, freeNumber, message, unit, tee, 2, bend, 1, set1,
-                                                      set2, 0, option, 0);
+        const int found =
+            findUebergaengeBetweenParts(test, &search.freeEnd, search.freeNumber, search.message, search.unit, tee, 2,
+                                        bend, 1, search.set1, search.set2, 0, search.option, 0);
         deleteAll(test);
-        if (!found) {
-            delete bend;
-            return false;
-        }
+        if (!found) return false;
     }
-    // The tee's axis point goes where the bend's corner projects onto the run's plane.
     const AcGeVector3d outletDir = tee->getAnschluss(1)->getNormal().normal();
     const AcGeVector3d storedBranch = tee->branchDirection().normal();
     const AcGeVector3d across = outletDir.crossProduct(storedBranch);
@@ -234,90 +253,106 @@ bool BendVariants::bendOnPortAxis(const Candidate& candidate, const AcGePoint3d&
         AcGePoint3d projected;
         if (AcGeLine3d(bend->axisPoint(), storedBranch).intersectWith(runPlane, projected)) moveTeeTo(tee, projected);
     }
-    // A tee beyond the pipe's ends needs the nearer end free (the pipe is lengthened to it).
-    if (!m_job.pipeAxis.isOn(tee->axisPoint(), tol)) {
-        nvkDbConnectedObject* pipe = nullptr;
-        if (acdbOpenObject(pipe, m_job.pipeId, AcDb::kForWrite) == Acad::eOk) {
-            const AcGePoint3d axis = tee->axisPoint();
-            const int end = axis.distanceTo(pipe->startPoint()) < axis.distanceTo(pipe->endPoint()) ? 0 : 1;
-            const bool free = pipe->getAnschluss(end) && pipe->getAnschluss(end)->isFree();
-            pipe->close();
-            if (!free) {
-                delete bend;
-                return false;
-            }
-        }
-    }
+    if (m_job.pipeAxis.isOn(tee->axisPoint(), tol)) return true;
+    nvkDbConnectedObject* pipe = nullptr;
+    if (acdbOpenObject(pipe, m_job.pipeId, AcDb::kForWrite) != Acad::eOk) return true;
+    const AcGePoint3d axis = tee->axisPoint();
+    const int end = axis.distanceTo(pipe->startPoint()) < axis.distanceTo(pipe->endPoint()) ? 0 : 1;
+    const bool free = pipe->getAnschluss(end) && pipe->getAnschluss(end)->isFree();
+    pipe->close();
+    return free;
+}
+
+// The chain from the tee's branch to the bend's outlet and the chain from the source port to the
+// bend's inlet (the bend first pulled back to the port when it starts too close to it); false,
+// with the chains deleted, when either is not found.
+bool BendVariants::chainsToBend(nvkDbBogen* bend, ChainSearch& search, nvkChainParts& chain1, nvkChainParts& chain2)
+{
+    nvkDbTStueck* tee = m_job.templateTee;
+    const AcGePoint3d portPosition = m_job.sourcePort.getPosition();
     if (bend->getAnschluss(0)->getPosition().distanceTo(portPosition) < bend->getMuffenTiefeAt(0) + 10.0) {
         moveEntity(bend, portPosition - bend->getAnschluss(0)->getPosition());
     }
-    nvkChainParts chain1;
-    if (!findUebergaengeBetweenParts(chain1, &freeEnd, freeNumber, message, unit, tee, 2, bend, 1, set1, set2, 2,
-                                     option, 0)) {
+    if (!findUebergaengeBetweenParts(chain1, &search.freeEnd, search.freeNumber, search.message, search.unit, tee, 2,
+                                     bend, 1, search.set1, search.set2, 2, search.option, 0)) {
         deleteAll(chain1);
-        delete bend;
         return false;
     }
-    nvkChainParts chain2;
-    {
-        nvkDbConnectedObject* source = nullptr;
-        if (acdbOpenObject(source, m_job.sourcePart, AcDb::kForWrite) != Acad::eOk) {
-            deleteAll(chain1);
-            delete bend;
-            return false;
-        }
-        const NvkAnschluss sourceCopy = m_job.sourcePort;
-        const int found = findUebergaengeFromAnschluss(chain2, &freeEnd, freeNumber, message, unit, sourceCopy, bend, 0,
-                                                       set1, set2, 2, 1, 0);
-        source->close();
-        if (!found) {
-            deleteAll(chain1);
-            deleteAll(chain2);
-            delete bend;
-            return false;
-        }
+    nvkDbConnectedObject* source = nullptr;
+    if (acdbOpenObject(source, m_job.sourcePart, AcDb::kForWrite) != Acad::eOk) {
+        deleteAll(chain1);
+        return false;
     }
-    auto* teeClone = cloneOf<nvkDbTStueck>(tee);
-    nvkTeeVariant variant;
-    variant.append(teeClone);
-    variant.append(bend);
-    for (AcDbEntity* e : chain1) variant.append(e);
-    for (AcDbEntity* e : chain2) variant.append(e);
+    const NvkAnschluss sourceCopy = m_job.sourcePort;
+    const int found = findUebergaengeFromAnschluss(chain2, &search.freeEnd, search.freeNumber, search.message,
+                                                   search.unit, sourceCopy, bend, 0, search.set1, search.set2, 2, 1, 0);
+    source->close();
+    if (!found) {
+        deleteAll(chain1);
+        deleteAll(chain2);
+        return false;
+    }
+    return true;
+}
 
-    // Reducer alignment: the last transition of chain 1 and the tee slide along the run.
+// Reducer alignment: the last transition of chain 1 and the tee slide along the run while the
+// transition's outer port lines up better with the bend's outlet; the last pipe of the chain
+// then runs between the two.
+void BendVariants::alignReducer(nvkDbTStueck* teeClone, const nvkDbBogen* bend, nvkChainParts& chain1)
+{
     nvkDbUebergang* lastTransition = nullptr;
     nvkDbRohr* lastPipe = nullptr;
     for (AcDbEntity* e : chain1) {
         if (auto* t = nvkDbUebergang::cast(e)) lastTransition = t;
         if (auto* p = nvkDbRohr::cast(e)) lastPipe = p;
     }
-    if (lastTransition && teeClone) {
-        const AcGePoint3d branchPort = teeClone->getAnschluss(2)->getPosition();
-        const NvkAnschluss* p0 = lastTransition->getAnschluss(0);
-        const NvkAnschluss* p1 = lastTransition->getAnschluss(1);
-        const int outer = p0->getPosition().distanceTo(branchPort) > p1->getPosition().distanceTo(branchPort) ? 0 : 1;
-        const AcGeVector3d run = teeClone->runDirection().normal();
-        double pipeLength = 0.0;
-        {
-            AcDbObjectPointer<nvkDbConnectedObject> pipe(m_job.pipeId, AcDb::kForRead);
-            if (pipe.openStatus() == Acad::eOk) pipeLength = pipe->length();
-        }
-        const int maxSteps = static_cast<int>(pipeLength / (unit > 0.0 ? unit : 1.0));
-        const int move = nvkReducerAlignmentOffset(lastTransition->getAnschluss(outer)->getPosition(),
-                                                   bend->getAnschluss(1)->getPosition(),
-                                                   bend->getAnschluss(1)->getNormal(), run, unit, maxSteps);
-        if (move > 0) {
-            const AcGeVector3d shift = run * (move * unit);
-            moveEntity(teeClone, shift);
-            for (AcDbEntity* e : chain1) {
-                if (nvkDbUebergang::cast(e)) moveEntity(e, shift);
-            }
-            if (lastPipe) {
-                lastPipe->moveStartPoint(lastTransition->getAnschluss(outer)->getPosition());
-                lastPipe->moveEndPoint(bend->getAnschluss(1)->getPosition());
-            }
-        }
+    if (!lastTransition || !teeClone) return;
+    const double unit = m_job.unitFactor;
+    const AcGePoint3d branchPort = teeClone->getAnschluss(2)->getPosition();
+    const NvkAnschluss* p0 = lastTransition->getAnschluss(0);
+    const NvkAnschluss* p1 = lastTransition->getAnschluss(1);
+    const int outer = p0->getPosition().distanceTo(branchPort) > p1->getPosition().distanceTo(branchPort) ? 0 : 1;
+    const AcGeVector3d run = teeClone->runDirection().normal();
+    double pipeLength = 0.0;
+    {
+        AcDbObjectPointer<nvkDbConnectedObject> pipe(m_job.pipeId, AcDb::kForRead);
+        if (pipe.openStatus() == Acad::eOk) pipeLength = pipe->length();
     }
+    const int maxSteps = static_cast<int>(pipeLength / (unit > 0.0 ? unit : 1.0));
+    const int move = nvkReducerAlignmentOffset(lastTransition->getAnschluss(outer)->getPosition(),
+                                               bend->getAnschluss(1)->getPosition(),
+                                               bend->getAnschluss(1)->getNormal(), run, unit, maxSteps);
+    if (move <= 0) return;
+    const AcGeVector3d shift = run * (move * unit);
+    moveEntity(teeClone, shift);
+    for (AcDbEntity* e : chain1) {
+        if (nvkDbUebergang::cast(e)) moveEntity(e, shift);
+    }
+    if (lastPipe) {
+        lastPipe->moveStartPoint(lastTransition->getAnschluss(outer)->getPosition());
+        lastPipe->moveEndPoint(bend->getAnschluss(1)->getPosition());
+    }
+}
+
+bool BendVariants::bendOnPortAxis(const Candidate& candidate, const AcGePoint3d& meeting)
+{
+    nvkDbBogen* bend = placeBendOnPortAxis(candidate, meeting);
+    if (!bend) return false;
+    ChainSearch search;
+    search.option = m_job.slopeActive ? 2 : 0;
+    search.unit = m_job.unitFactor;
+    nvkChainParts chain1, chain2;
+    if (!teeFitsBend(bend, search) || !chainsToBend(bend, search, chain1, chain2)) {
+        delete bend;
+        return false;
+    }
+    auto* teeClone = cloneOf<nvkDbTStueck>(m_job.templateTee);
+    nvkTeeVariant variant;
+    variant.append(teeClone);
+    variant.append(bend);
+    for (AcDbEntity* e : chain1) variant.append(e);
+    for (AcDbEntity* e : chain2) variant.append(e);
+    alignReducer(teeClone, bend, chain1);
     m_variants.push_back(variant);
     return true;
 }

@@ -246,174 +246,200 @@ nvkTeeDialogRequest nvkTeeDialogRequestFor(const nvkDbRohr& pipe, const nvk3dBas
 
 int nvkTeeConnectionFromStep(nvk3dBaseConstructData* source) { return insertTStueckConnection(source); }
 
-int insertTStueckConnection(nvk3dBaseConstructData* source, const nvkTeeConnectionServices& services)
-{
-    if (!source) return 0;
+namespace {
 
-    // 1-3: the pipe.
+// What the steps of one tee connection share: the picked pipe, the dialog's choice, the tee's
+// place on the pipe and the source's insulation the new parts take.
+struct TeeJob {
+    nvk3dBaseConstructData* source = nullptr;
+    AcDbObjectId pipeId;
+    AcGeLineSeg3d axis;
+    bool builders = false;
+    double slope = 0.0;
+    int slopeActive = 0;
+    double sourceThickness = 0.0;
+    AcDbObjectId sourceIsoRecord;
+    nvkTeeDialogResult chosen;
+    nvkTeePosition position;
+    AcGeVector3d run;
+    AcGeVector3d teeNormal;
+    bool runReversed = false;
+    double unitFactor = 1.0;
+};
+
+// The pipe the tee goes into, picked by the user and open for read; null (with the message for
+// a part that is no straight pipe) when there is none.
+nvkDbRohr* pickPipe(TeeJob& job)
+{
     ads_name picked;
     ads_point pickPoint;
     const std::wstring pickPrompt = L"\n" + nvkTubeplanText(L"Wo soll das T-Stück eingefügt werden?");
-    if (acedEntSel(pickPrompt.c_str(), picked, pickPoint) != RTNORM) return 0;
-    AcDbObjectId pipeId;
-    acdbGetObjectId(pipeId, picked);
-    if (nvkRefusePlaceholder(pipeId)) return 0;
+    if (acedEntSel(pickPrompt.c_str(), picked, pickPoint) != RTNORM) return nullptr;
+    acdbGetObjectId(job.pipeId, picked);
+    if (nvkRefusePlaceholder(job.pipeId)) return nullptr;
     nvkDbRohr* pipe = nullptr;
-    if (acdbOpenObject(pipe, pipeId, AcDb::kForRead) != Acad::eOk || !pipe) {
+    if (acdbOpenObject(pipe, job.pipeId, AcDb::kForRead) != Acad::eOk || !pipe) {
         AfxMessageBox(nvkTubeplanText(L"T-Stücke können nur in starre Rohrleitungen eingefügt werden.").c_str(), MB_OK);
-        return 0;
+        return nullptr;
     }
+    return pipe;
+}
 
-    // 4: pipe values, slope, the source's insulation.
-    const bool builders = nvkDataCategorySet(pipe->getPartDictId());
+// The pipe's axis and slope, the slope setting and the source's insulation.
+void readPipeValues(TeeJob& job, const nvkDbRohr* pipe)
+{
+    job.builders = nvkDataCategorySet(pipe->getPartDictId());
     const AcGePoint3d pipeStart = pipe->startPoint(), pipeEnd = pipe->endPoint();
-    const AcGeLineSeg3d axis(pipeStart, pipeEnd);
+    job.axis = AcGeLineSeg3d(pipeStart, pipeEnd);
     const double axisLength = pipeStart.distanceTo(pipeEnd);
-    const double slope = axisLength > 0.0 ? std::abs((pipeStart.z - pipeEnd.z) / axisLength) : 0.0;
-    const int slopeActive = nvkJigSettingInt(L"3DT_GEFAELLE_AKTIV", 0);
-    double sourceThickness = 0.0;
-    AcDbObjectId sourceIsoRecord;
-    sourceInsulation(*source, sourceThickness, sourceIsoRecord);
+    job.slope = axisLength > 0.0 ? std::abs((pipeStart.z - pipeEnd.z) / axisLength) : 0.0;
+    job.slopeActive = nvkJigSettingInt(L"3DT_GEFAELLE_AKTIV", 0);
+    sourceInsulation(*job.source, job.sourceThickness, job.sourceIsoRecord);
+}
 
-    // 5: the part-properties dialog for the tee.
-    const nvkTeeDialogRequest request = nvkTeeDialogRequestFor(*pipe, *source);
-    nvkTeeDialogResult chosen;
-    if (!nvkRunTeePartProperties(request, chosen)) {
-        pipe->close();
-        return 0;
-    }
-
-    // 6-8: run, tee position, orientation of the run by connection types.
-    AcGeVector3d run = pipe->richtVec();
-    const nvkTeePosition position = nvkFindTeePosition(source->connection, axis, run);
-    AcGeVector3d teeNormal = position.normal;
-    bool runReversed = false;
-    const AcDbObjectId teeTable = tableOfRow(chosen.row);
+// The tee's place on the pipe, and its run turned round when only the pipe's other end takes the
+// tee's connection type; the tee's normal then lies in the plane of run and branch.
+void placeTeeOnPipe(TeeJob& job, const nvkDbRohr* pipe)
+{
+    job.run = pipe->richtVec();
+    job.position = nvkFindTeePosition(job.source->connection, job.axis, job.run);
+    job.teeNormal = job.position.normal;
+    const AcDbObjectId teeTable = tableOfRow(job.chosen.row);
     const int teeType = tableType(teeTable, nvkDbPipeBaseDataDict::kPortA);
     const int pipeTypeA = tableType(pipe->getPartDictId(), nvkDbPipeBaseDataDict::kPortA);
     const int pipeTypeE = tableType(pipe->getPartDictId(), nvkDbPipeBaseDataDict::kPortE);
-    if (teeType != -1 && pipeTypeA != -1) {
-        const bool switched = pipe->getSwitchedRecordUsage() != 0;
-        const int atEnd = switched ? pipeTypeA : pipeTypeE;
-        const int atStart = switched ? pipeTypeE : pipeTypeA;
-        if (!NvkAnschlussBauteilData::fitsVerbindungstyp(teeType, atEnd) &&
-            NvkAnschlussBauteilData::fitsVerbindungstyp(teeType, atStart)) {
-            run = -run;
-            runReversed = true;
-        }
-        if (position.found) {
-            const AcGeVector3d n = run.crossProduct(position.branch).crossProduct(run);
-            if (n.length() > 0.0) teeNormal = n.normal();
-        }
+    if (teeType == -1 || pipeTypeA == -1) return;
+    const bool switched = pipe->getSwitchedRecordUsage() != 0;
+    const int atEnd = switched ? pipeTypeA : pipeTypeE;
+    const int atStart = switched ? pipeTypeE : pipeTypeA;
+    if (!NvkAnschlussBauteilData::fitsVerbindungstyp(teeType, atEnd) &&
+        NvkAnschlussBauteilData::fitsVerbindungstyp(teeType, atStart)) {
+        job.run = -job.run;
+        job.runReversed = true;
     }
+    if (job.position.found) {
+        const AcGeVector3d n = job.run.crossProduct(job.position.branch).crossProduct(job.run);
+        if (n.length() > 0.0) job.teeNormal = n.normal();
+    }
+}
 
-    // 9: the template tee.
-    const double unitFactor = SolidbaseDbData::instance()->zeinh();
+bool teePlaceFound(const TeeJob& job) { return job.position.found && job.teeNormal.length() > 0.0; }
+
+// The template tee of the chosen row with the pipe's properties, at its place (or the pipe's
+// middle when none was found), turned over when its run would climb from A to E.
+nvkDbTStueck* makeTemplateTee(const TeeJob& job, const nvkDbRohr* pipe)
+{
     auto* templateTee = new nvkDbTStueck();
-    const bool found = position.found && teeNormal.length() > 0.0;
-    initNewTStueck(templateTee, unitFactor, pipe->color(), pipe->layerId(), pipe->linetypeId(), pipe->lineWeight(),
-                   chosen.pressure, chosen.row, 4, chosen.isoType, chosen.isoA, chosen.isoE, chosen.isoT,
-                   chosen.isoRecord, 0, found ? position.point : pipe->midPoint(), run,
-                   found ? teeNormal : pipe->normal(), 0.0);
-    if (found) {
-        const NvkAnschluss* a = templateTee->getAnschluss(0);
-        const NvkAnschluss* e = templateTee->getAnschluss(1);
-        if (a && e && a->getPosition().z - e->getPosition().z > unitFactor) {
-            const AcGePoint3d pivot = templateTee->getAnschluss(2)->getPosition();
-            templateTee->transformBy(AcGeMatrix3d::rotation(std::numbers::pi, teeNormal, pivot));
-        }
+    const bool found = teePlaceFound(job);
+    const nvkTeeDialogResult& chosen = job.chosen;
+    initNewTStueck(templateTee, job.unitFactor, pipe->color(), pipe->layerId(), pipe->linetypeId(),
+                   pipe->lineWeight(), chosen.pressure, chosen.row, 4, chosen.isoType, chosen.isoA, chosen.isoE,
+                   chosen.isoT, chosen.isoRecord, 0, found ? job.position.point : pipe->midPoint(), job.run,
+                   found ? job.teeNormal : pipe->normal(), 0.0);
+    if (!found) return templateTee;
+    const NvkAnschluss* a = templateTee->getAnschluss(0);
+    const NvkAnschluss* e = templateTee->getAnschluss(1);
+    if (a && e && a->getPosition().z - e->getPosition().z > job.unitFactor) {
+        const AcGePoint3d pivot = templateTee->getAnschluss(2)->getPosition();
+        templateTee->transformBy(AcGeMatrix3d::rotation(std::numbers::pi, job.teeNormal, pivot));
     }
-    pipe->close();
+    return templateTee;
+}
 
-    nvkVariantList list;
-    if (found) {
-        // 10: the direct variant.
-        nvkDbConnectedObject* sourcePart = nullptr;
-        if (acdbOpenObject(sourcePart, source->connectionOwner, AcDb::kForRead) == Acad::eOk && sourcePart) {
-            nvkChainParts chain;
-            NvkAnschluss freeEnd;
-            int freeEndNumber = -1;
-            CString message;
-            AcDbObjectId set1 = sourcePart->getPartsSetId(), set2 = templateTee->getPartsSetId();
-            const int ok = findUebergaengeBetweenParts(chain, &freeEnd, freeEndNumber, message, templateTee->objZeinh(),
-                                                       sourcePart, source->connectionIndex, templateTee,
-                                                       nvkDbTStueck::kPortT, set1, set2, 2, 1, 0);
-            sourcePart->close();
-            if (ok) {
-                nvkEntityArray variant;
-                variant.append(nvkCloneEntity(templateTee));
-                for (int i = 0; i < chain.length(); ++i) variant.append(chain[i]);
-                list.push_back(variant);
-            } else {
-                deleteEntityArray(chain);
-            }
-        }
-
-        // 11: the builders.
-        if (list.empty()) {
-            if (builders) {
-                services.horizontalBranch(axis, source, templateTee, list, slope, slopeActive, run);
-                services.verticalBranch(axis, source, templateTee, list, slope, slopeActive);
-            }
-            if (position.directHit) {
-                services.wasteWater(templateTee, position.portRay, position.angleTolerance, source, slopeActive,
-                                 position.point, list);
-            } else {
-                nvkTeeBendRequest bends;
-                bends.templateTee = templateTee;
-                bends.data = source;
-                bends.portRay = position.portRay;
-                bends.teePoint = position.point;
-                bends.angleTolerance = position.angleTolerance;
-                bends.slopeActive = slopeActive;
-                bends.pipeId = pipeId;
-                bends.pipeAxis = axis;
-                if (services.bendVariants(bends, list) != kBendVariantsDone) {
-                    deleteVariantList(list);
-                    delete templateTee;
-                    return 0;
-                }
-            }
-        }
+// The direct variant: the tee and the reducers the chain search finds between its branch and the
+// source connection.
+void addDirectVariant(const TeeJob& job, nvkDbTStueck* templateTee, nvkVariantList& list)
+{
+    nvkDbConnectedObject* sourcePart = nullptr;
+    if (acdbOpenObject(sourcePart, job.source->connectionOwner, AcDb::kForRead) != Acad::eOk || !sourcePart) return;
+    nvkChainParts chain;
+    NvkAnschluss freeEnd;
+    int freeEndNumber = -1;
+    CString message;
+    AcDbObjectId set1 = sourcePart->getPartsSetId(), set2 = templateTee->getPartsSetId();
+    const int ok = findUebergaengeBetweenParts(chain, &freeEnd, freeEndNumber, message, templateTee->objZeinh(),
+                                               sourcePart, job.source->connectionIndex, templateTee,
+                                               nvkDbTStueck::kPortT, set1, set2, 2, 1, 0);
+    sourcePart->close();
+    if (!ok) {
+        deleteEntityArray(chain);
+        return;
     }
+    nvkEntityArray variant;
+    variant.append(nvkCloneEntity(templateTee));
+    for (int i = 0; i < chain.length(); ++i) variant.append(chain[i]);
+    list.push_back(variant);
+}
 
-    if (list.empty()) {
-        // 13: fallback: the user slides the tee along the pipe, the automatic connection joins.
-        nvkDbRohr* target = nullptr;
-        if (acdbOpenObject(target, pipeId, AcDb::kForWrite) != Acad::eOk || !target) {
-            delete templateTee;
-            return 0;
-        }
-        templateTee->setDataWithAxisPoint(templateTee->getPartRecId(), target->midPoint(), target->richtVec(),
-                                          target->normal(), 0.0);
-        target->close();
-        const AcDbObjectId teeId = insertTee(templateTee, pipeId, true);
-        nvkDbTStueck* inserted = nullptr;
-        if (acdbOpenObject(inserted, teeId, AcDb::kForRead) != Acad::eOk || !inserted) return 0;
-        inserted->close();
-        // Joined as the jigs' own keyword joins: through the automatic connection.
-        std::wstring message;
-        return services.connectPorts(teeId, nvkDbTStueck::kPortT, source->connectionOwner, source->connectionIndex,
-                                     message)
-                   ? 1
-                   : 0;
+// The builders' variants, then the waste-water bend or the bend variants; false when the bend
+// variants end the operation.
+bool addBuilderVariants(TeeJob& job, nvkDbTStueck* templateTee, const nvkTeeConnectionServices& services,
+                        nvkVariantList& list)
+{
+    if (job.builders) {
+        services.horizontalBranch(job.axis, job.source, templateTee, list, job.slope, job.slopeActive, job.run);
+        services.verticalBranch(job.axis, job.source, templateTee, list, job.slope, job.slopeActive);
     }
+    const nvkTeePosition& position = job.position;
+    if (position.directHit) {
+        services.wasteWater(templateTee, position.portRay, position.angleTolerance, job.source, job.slopeActive,
+                            position.point, list);
+        return true;
+    }
+    nvkTeeBendRequest bends;
+    bends.templateTee = templateTee;
+    bends.data = job.source;
+    bends.portRay = position.portRay;
+    bends.teePoint = position.point;
+    bends.angleTolerance = position.angleTolerance;
+    bends.slopeActive = job.slopeActive;
+    bends.pipeId = job.pipeId;
+    bends.pipeAxis = job.axis;
+    return services.bendVariants(bends, list) == kBendVariantsDone;
+}
 
-    // 12: properties and insulation, then every variant into the drawing.
-    delete templateTee;
+// No variant: the user slides the tee along the pipe, and the automatic connection joins it, as
+// the jigs' own keyword joins.
+int slideTeeIn(const TeeJob& job, nvkDbTStueck* templateTee, const nvkTeeConnectionServices& services)
+{
+    nvkDbRohr* target = nullptr;
+    if (acdbOpenObject(target, job.pipeId, AcDb::kForWrite) != Acad::eOk || !target) {
+        delete templateTee;
+        return 0;
+    }
+    templateTee->setDataWithAxisPoint(templateTee->getPartRecId(), target->midPoint(), target->richtVec(),
+                                      target->normal(), 0.0);
+    target->close();
+    const AcDbObjectId teeId = insertTee(templateTee, job.pipeId, true);
+    nvkDbTStueck* inserted = nullptr;
+    if (acdbOpenObject(inserted, teeId, AcDb::kForRead) != Acad::eOk || !inserted) return 0;
+    inserted->close();
+    std::wstring message;
+    return services.connectPorts(teeId, nvkDbTStueck::kPortT, job.source->connectionOwner,
+                                 job.source->connectionIndex, message)
+               ? 1
+               : 0;
+}
+
+// Every variant's parts get the pipe's properties and the source's insulation and go into the
+// drawing, visible; their ids per variant.
+std::vector<AcDbObjectIdArray> appendVariants(const TeeJob& job, nvkVariantList& list)
+{
     {
         nvkDbRohr* target = nullptr;
-        const bool open = acdbOpenObject(target, pipeId, AcDb::kForRead) == Acad::eOk && target;
+        const bool open = acdbOpenObject(target, job.pipeId, AcDb::kForRead) == Acad::eOk && target;
         for (nvkEntityArray& variant : list)
             for (int i = 0; i < variant.length(); ++i) {
                 AcDbEntity* entity = variant[i];
                 if (!entity) continue;
                 if (open) entity->setPropertiesFrom(target, true);
                 entity->setVisibility(AcDb::kVisible, true);
-                if (sourceIsoRecord.isNull()) continue;
-                if (auto* part = nvkDbBaseObject::cast(entity)) nvkPartSetters::partClasses().isoRecord(part, sourceIsoRecord);
-                if (auto* straight = nvkDbRohr::cast(entity)) straight->setIsostaerke(sourceThickness);
-                if (auto* reducer = nvkDbUebergang::cast(entity)) reducer->setIsostaerken(sourceThickness, sourceThickness);
+                if (job.sourceIsoRecord.isNull()) continue;
+                if (auto* part = nvkDbBaseObject::cast(entity))
+                    nvkPartSetters::partClasses().isoRecord(part, job.sourceIsoRecord);
+                if (auto* straight = nvkDbRohr::cast(entity)) straight->setIsostaerke(job.sourceThickness);
+                if (auto* reducer = nvkDbUebergang::cast(entity))
+                    reducer->setIsostaerken(job.sourceThickness, job.sourceThickness);
             }
         if (open) target->close();
     }
@@ -427,78 +453,132 @@ int insertTStueckConnection(nvk3dBaseConstructData* source, const nvkTeeConnecti
         ids.push_back(variantIds);
     }
     list.clear();
+    return ids;
+}
 
-    // 14: the choice.
-    const int chosenIndex = nvkChooseTeeVariant(ids);
-    for (int j = 0; j < static_cast<int>(ids.size()); ++j)
-        if (j != chosenIndex) eraseIds(ids[j]);
-    if (chosenIndex < 0) return 1;
+bool movePipeEnd(nvkDbRohr* target, int nearEnd, const AcGePoint3d& newEnd)
+{
+    if (nearEnd == 0) target->moveStartPoint(newEnd);
+    else target->moveEndPoint(newEnd);
+    return true;
+}
 
-    // 15: the chosen tee into the pipe.
-    const AcDbObjectIdArray& kept = ids[chosenIndex];
-    if (kept.isEmpty()) return 1;
+// One of several variants was chosen: the pipe is lengthened past the tee when it does not cross
+// both run connections; false when the pipe's end is joined.
+bool setChosenTeeAmongVariants(nvkDbRohr* target, nvkDbTStueck* tee, const AcGeLineSeg3d& pipeAxis, int nearEnd,
+                               double extension)
+{
+    AcGePoint3d meet;
+    const NvkAnschluss* t0 = tee->getAnschluss(0);
+    const NvkAnschluss* t1 = tee->getAnschluss(1);
+    // The tee sits inside the pipe only when the pipe crosses both run connections; a tee
+    // standing over the pipe's end (one connection beyond it) cannot be set in until the
+    // pipe reaches past it, like a tee wholly beyond the end.
+    const bool inside = pipeAxis.intersectWith(t0->getPlane(), meet) && pipeAxis.intersectWith(t1->getPlane(), meet);
+    if (inside) return true;
+    const NvkAnschluss* end = target->getAnschluss(nearEnd);
+    if (!end || !end->isFree()) return false;
+    const AcGePoint3d endPos = end->getPosition();
+    const bool t0On = onAxis(pipeAxis, t0->getPosition()), t1On = onAxis(pipeAxis, t1->getPosition());
+    const bool reachOne =
+        (t0->getPosition().distanceTo(endPos) < t1->getPosition().distanceTo(endPos) && !t0On && !t1On) || t0On;
+    const NvkAnschluss* reach = reachOne ? t1 : t0;
+    return movePipeEnd(target, nearEnd, reach->getPosition() + end->getNormal() * extension);
+}
+
+// The only variant: the pipe is lengthened to the tee's run connection when the tee lies off its
+// axis; false when the pipe's end is joined.
+bool reachSoleTee(const TeeJob& job, nvkDbRohr* target, const nvkDbTStueck* tee, const AcGeLineSeg3d& pipeAxis,
+                  int nearEnd, double extension)
+{
+    if (onAxis(pipeAxis, tee->axisPoint())) return true;
+    const NvkAnschluss* end = target->getAnschluss(nearEnd);
+    if (!end || !end->isFree()) return false;
+    const int reachIndex = job.runReversed ? 1 - nearEnd : nearEnd;
+    const NvkAnschluss* reach = tee->getAnschluss(reachIndex);
+    return movePipeEnd(target, nearEnd, reach->getPosition() + reach->getNormal() * extension);
+}
+
+// The chosen variant's tee into the pipe, then its parts joined to each other and the source.
+// A pipe whose end is joined where it would have to reach the tee keeps its length and the
+// variant goes.
+void setChosenTeeIn(const TeeJob& job, const AcDbObjectIdArray& kept, bool severalVariants)
+{
+    if (kept.isEmpty()) return;
     nvkDbTStueck* tee = nullptr;
-    if (acdbOpenObject(tee, kept[0], AcDb::kForWrite) != Acad::eOk || !tee) return 1;
+    if (acdbOpenObject(tee, kept[0], AcDb::kForWrite) != Acad::eOk || !tee) return;
     nvkDbRohr* target = nullptr;
-    if (acdbOpenObject(target, pipeId, AcDb::kForWrite) != Acad::eOk || !target) {
+    if (acdbOpenObject(target, job.pipeId, AcDb::kForWrite) != Acad::eOk || !target) {
         tee->close();
-        return 1;
+        return;
     }
     const AcGeLineSeg3d pipeAxis(target->startPoint(), target->endPoint());
     const AcGePoint3d teeAxisPoint = tee->axisPoint();
-    const int nearEnd = teeAxisPoint.distanceTo(pipeAxis.startPoint()) < teeAxisPoint.distanceTo(pipeAxis.endPoint()) ? 0 : 1;
-    const double extension = 10.0 * unitFactor;
-    AcDbObjectIdArray keptIds = kept;
-    auto refuse = [&]() {
-        target->close();
+    const int nearEnd =
+        teeAxisPoint.distanceTo(pipeAxis.startPoint()) < teeAxisPoint.distanceTo(pipeAxis.endPoint()) ? 0 : 1;
+    const double extension = 10.0 * job.unitFactor;
+    const bool reached = severalVariants ? setChosenTeeAmongVariants(target, tee, pipeAxis, nearEnd, extension)
+                                         : reachSoleTee(job, target, tee, pipeAxis, nearEnd, extension);
+    target->close();
+    if (!reached) {
         tee->close();
         eraseIds(kept);
-        return 1;
-    };
-    if (ids.size() > 1) {
-        AcGePoint3d meet;
-        const NvkAnschluss* t0 = tee->getAnschluss(0);
-        const NvkAnschluss* t1 = tee->getAnschluss(1);
-        // The tee sits inside the pipe only when the pipe crosses both run connections; a tee
-        // standing over the pipe's end (one connection beyond it) cannot be set in until the
-        // pipe reaches past it, like a tee wholly beyond the end.
-        const bool inside = pipeAxis.intersectWith(t0->getPlane(), meet) && pipeAxis.intersectWith(t1->getPlane(), meet);
-        if (!inside) {
-            const NvkAnschluss* end = target->getAnschluss(nearEnd);
-            if (!end || !end->isFree()) return refuse();
-            const AcGePoint3d endPos = end->getPosition();
-            const bool t0On = onAxis(pipeAxis, t0->getPosition()), t1On = onAxis(pipeAxis, t1->getPosition());
-            const bool reachOne =
-                (t0->getPosition().distanceTo(endPos) < t1->getPosition().distanceTo(endPos) && !t0On && !t1On) || t0On;
-            const NvkAnschluss* reach = reachOne ? t1 : t0;
-            const AcGePoint3d newEnd = reach->getPosition() + end->getNormal() * extension;
-            if (nearEnd == 0) target->moveStartPoint(newEnd);
-            else target->moveEndPoint(newEnd);
-        }
-        target->close();
-        const AcDbObjectId set = insertTee(tee, pipeId, false);
+        return;
+    }
+    AcDbObjectIdArray keptIds = kept;
+    if (severalVariants) {
+        const AcDbObjectId set = insertTee(tee, job.pipeId, false);
         tee->close();
         if (!set.isNull() && set != kept[0]) keptIds[0] = set;
     } else {
-        if (!onAxis(pipeAxis, teeAxisPoint)) {
-            const NvkAnschluss* end = target->getAnschluss(nearEnd);
-            if (!end || !end->isFree()) return refuse();
-            const int reachIndex = runReversed ? 1 - nearEnd : nearEnd;
-            const NvkAnschluss* reach = tee->getAnschluss(reachIndex);
-            const AcGePoint3d newEnd = reach->getPosition() + reach->getNormal() * extension;
-            if (nearEnd == 0) target->moveStartPoint(newEnd);
-            else target->moveEndPoint(newEnd);
-        }
-        target->close();
         AcDbEntity* clone = nvkCloneEntity(tee);
-        const AcDbObjectId set = clone ? insertTee(clone, pipeId, false) : AcDbObjectId();
+        const AcDbObjectId set = clone ? insertTee(clone, job.pipeId, false) : AcDbObjectId();
         if (!set.isNull()) {
             tee->erase();
             keptIds[0] = set;
         }
         tee->close();
     }
-    joinKeptParts(keptIds, source->connectionOwner);
+    joinKeptParts(keptIds, job.source->connectionOwner);
+}
+
+}  // namespace
+
+int insertTStueckConnection(nvk3dBaseConstructData* source, const nvkTeeConnectionServices& services)
+{
+    if (!source) return 0;
+    TeeJob job;
+    job.source = source;
+    nvkDbRohr* pipe = pickPipe(job);
+    if (!pipe) return 0;
+    readPipeValues(job, pipe);
+    if (!nvkRunTeePartProperties(nvkTeeDialogRequestFor(*pipe, *source), job.chosen)) {
+        pipe->close();
+        return 0;
+    }
+    placeTeeOnPipe(job, pipe);
+    job.unitFactor = SolidbaseDbData::instance()->zeinh();
+    nvkDbTStueck* templateTee = makeTemplateTee(job, pipe);
+    pipe->close();
+
+    nvkVariantList list;
+    if (teePlaceFound(job)) {
+        addDirectVariant(job, templateTee, list);
+        if (list.empty() && !addBuilderVariants(job, templateTee, services, list)) {
+            deleteVariantList(list);
+            delete templateTee;
+            return 0;
+        }
+    }
+    if (list.empty()) return slideTeeIn(job, templateTee, services);
+    delete templateTee;
+    std::vector<AcDbObjectIdArray> ids = appendVariants(job, list);
+
+    const int chosenIndex = nvkChooseTeeVariant(ids);
+    for (int j = 0; j < static_cast<int>(ids.size()); ++j)
+        if (j != chosenIndex) eraseIds(ids[j]);
+    if (chosenIndex < 0) return 1;
+    setChosenTeeIn(job, ids[chosenIndex], ids.size() > 1);
     return 1;
 }
 

@@ -30,78 +30,89 @@ namespace {
 constexpr double kRad = std::numbers::pi / 180.0;
 
 
-// The second variant of a pass: corner bends at Q again, a tee whose branch leans by its angle,
-// one bend G of 90 minus that angle from the corner's outlet into the branch, and the tee moved
-// along the pipe under G. False when the builder has to end (no bend of the wanted angle).
-bool secondVariant(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseConstructData* data, const nvkDbTStueck* templateTee,
-                   nvkVariantList& list, int slopeActive, const nvkTeeFrame& f, int pass, AcDbObjectId row,
-                   const AcGePoint3d& Q, const AcGeVector3d& SD, const nvkDbBogen* A, const nvkDbBogen* B,
-                   int maxUnits, const nvkDbUebergang* U, nvkEntityArray& couplings2)
+// What both sections of the builder share: the frame, the catalogue rows, and the coupling the
+// parts set puts between two bends (sets whose fittings have plain ends), found once by the
+// first probe that finds one and kept for the run.
+struct VerticalRun {
+    const AcGeLineSeg3d& pipeAxis;
+    const nvk3dBaseConstructData* data;
+    const nvkDbTStueck* templateTee;
+    nvkVariantList& list;
+    double slope;
+    int slopeActive;
+    nvkTeeFrame f;
+    AcDbObjectId pipeRow, row90, row45;
+    double dn = 0.0;
+    AcGeVector3d jNormal;
+    int maxUnits = 0;
+    nvkDbUebergang* U = nullptr;
+
+    VerticalRun(const AcGeLineSeg3d& axis, const nvk3dBaseConstructData* source, const nvkDbTStueck* tee,
+                nvkVariantList& variants, double pipeSlope, int slopeOn)
+        : pipeAxis(axis), data(source), templateTee(tee), list(variants), slope(pipeSlope), slopeActive(slopeOn)
+    {
+    }
+    VerticalRun(const VerticalRun&) = delete;
+    VerticalRun& operator=(const VerticalRun&) = delete;
+    ~VerticalRun() { delete U; }
+};
+
+// The port side of a pass: bends A (and B) turning the connection towards the pipe, with the
+// couplings of the set, and where the way on starts (SP) and points (SD).
+struct PortSide {
+    nvkDbBogen* A = nullptr;
+    nvkDbBogen* B = nullptr;
+    AcGePoint3d SP;
+    AcGeVector3d SD;
+    // The first array for the first variant, copies for the second.
+    nvkEntityArray couplings1, couplings2;
+};
+
+// The corner above the pipe: corner bends D1 (and D2 with the coupling U4 between them) at Q.
+struct Corner {
+    bool found = false;
+    bool tooClose = false;  // a 90-degree corner bend too close to the start
+    AcGePoint3d Q;
+    nvkDbBogen* D1 = nullptr;
+    nvkDbBogen* D2 = nullptr;
+    nvkDbUebergang* U4 = nullptr;
+
+    nvkDbBogen* last() const { return D2 ? D2 : D1; }
+};
+
+// A pair of 45-degree corner bends at Q whose lines meet there, with the set's coupling between
+// them, given back in order (the coupling moves and is cloned with the bends).
+nvkEntityArray cornerPair(const VerticalRun& v, AcDbObjectId row, const AcGePoint3d& Q, const AcGeVector3d& SD)
 {
-    const AcGeTol tol = NvkAnschluss::getTol();
-    nvkEntityArray pending;
-    nvkEntityArray corners;  // the corner bends of this variant (clones go into it)
-    if (pass == 0) {
-        nvkDbBogen* C1 = nvkNewBend(templateTee);
-        C1->setDataWithAxisPoint(row, Q, SD, f.w, 45.0 * kRad);
-        nvkDbBogen* C2 = nvkNewBend(C1);
-        const NvkAnschluss* out = C1->getAnschluss(1);
-        C2->setDataWithStartPoint(row, C1->endPoint(), out->getNormal(), out->getXVec(), 45.0 * kRad);
-        nvkDbUebergang* between = nullptr;
-        if (U) {
-            between = nvkPlaceCoupling(U, C1->endPoint(), C2->eingangVec(), C1->normal());
-            nvkMoveOntoOutlet(C2, between);
-        }
-        AcGePoint3d meet;
-        if (nvkPortLinesMeet(*C1->getAnschluss(0), *C2->getAnschluss(1), meet)) {
-            nvkMoveEntity(C1, Q - meet);
-            nvkMoveEntity(C2, Q - meet);
-            if (between) nvkMoveEntity(between, Q - meet);
-        }
-        corners.append(C1);
-        if (between) corners.append(between);  // moves and is cloned with the corner bends
-        corners.append(C2);
-    } else {
-        nvkDbBogen* C = nvkNewBend(templateTee);
-        C->setDataWithAxisPoint(row, Q, SD, f.w, 90.0 * kRad);
-        corners.append(C);
+    nvkEntityArray corners;
+    nvkDbBogen* C1 = nvkNewBend(v.templateTee);
+    C1->setDataWithAxisPoint(row, Q, SD, v.f.w, 45.0 * kRad);
+    nvkDbBogen* C2 = nvkNewBend(C1);
+    const NvkAnschluss* out = C1->getAnschluss(1);
+    C2->setDataWithStartPoint(row, C1->endPoint(), out->getNormal(), out->getXVec(), 45.0 * kRad);
+    nvkDbUebergang* between = nullptr;
+    if (v.U) {
+        between = nvkPlaceCoupling(v.U, C1->endPoint(), C2->eingangVec(), C1->normal());
+        nvkMoveOntoOutlet(C2, between);
     }
-    auto* cornerLast = static_cast<nvkDbBogen*>(corners.last());
+    AcGePoint3d meet;
+    if (nvkPortLinesMeet(*C1->getAnschluss(0), *C2->getAnschluss(1), meet)) {
+        nvkMoveEntity(C1, Q - meet);
+        nvkMoveEntity(C2, Q - meet);
+        if (between) nvkMoveEntity(between, Q - meet);
+    }
+    corners.append(C1);
+    if (between) corners.append(between);
+    corners.append(C2);
+    return corners;
+}
 
-    nvkDbTStueck* T2 = nvkNewTee(templateTee, templateTee->axisPoint(), AcGeVector3d::kZAxis);
-    pending.append(T2);
-    double wanted = 90.0 - T2->angleT() / kRad;
-    AcDbObjectId gRow;
-    if (!findBogenRecordForAngle(templateTee, data, wanted, gRow, false)) {
-        deleteEntityArray(pending);
-        deleteEntityArray(corners);
-        return false;
-    }
-    nvkDbBogen* G = nullptr;
-    nvkDbBogen* lastBend = cornerLast;
-    if (std::abs(wanted) > f.angleTolerance) {
-        G = nvkNewBend(cornerLast);
-        const NvkAnschluss* out = cornerLast->getAnschluss(1);
-        G->setDataWithStartPoint(gRow, out->getPosition(), out->getNormal(), -T2->runDirection(), wanted * kRad);
-        pending.append(G);
-        const NvkAnschluss* gOut = G->getAnschluss(1);
-        const AcGeVector3d n = gOut->getNormal().crossProduct(f.u);
-        AcGePoint3d at;
-        if (n.length() > 0.0 && pipeAxis.intersectWith(AcGePlane(gOut->getPosition(), n.normal()), at))
-            nvkMoveEntity(T2, at - T2->axisPoint());
-        lastBend = G;
-    }
-
-    nvkEntityArray chain;
-    if (!nvkChainBetween(chain, T2, nvkDbTStueck::kPortT, lastBend, 1, slopeActive)) {
-        deleteEntityArray(chain);
-        deleteEntityArray(pending);
-        deleteEntityArray(corners);
-        return true;
-    }
-    nvkEntityArray variant;
-    variant.append(T2);
-    nvkEntityArray collected, heldBack;
+// The second variant's chain from the tee's branch to the last bend: reducers go into the
+// variant (a coupling is left out), everything from the first pipe on is held back. The
+// reducer whose ports differ in size is given back.
+nvkDbUebergang* splitSecondChain(nvkEntityArray& chain, nvkEntityArray& variant, nvkEntityArray& collected,
+                                 nvkEntityArray& heldBack)
+{
     nvkDbUebergang* R = nullptr;
     for (int i = 0; i < chain.length(); ++i) {
         if (!heldBack.isEmpty() || nvkDbRohr::cast(chain[i])) {
@@ -110,7 +121,7 @@ bool secondVariant(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseConstructData* 
         }
         if (auto* red = nvkDbUebergang::cast(chain[i])) {
             if (red->getAnschluss(0)->getDn() == red->getAnschluss(1)->getDn()) {
-                delete red;  // a coupling is left out
+                delete red;
                 continue;
             }
             R = red;
@@ -119,298 +130,385 @@ bool secondVariant(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseConstructData* 
         variant.append(chain[i]);
     }
     chain.removeAll();
+    return R;
+}
+
+// The reducer slides along the run while its outer port lines up better with the outlet; the
+// tee and the collected parts go with it.
+void alignReducer(const VerticalRun& v, const nvkDbUebergang* R, nvkDbTStueck* T, nvkEntityArray& collected,
+                  const NvkAnschluss* outlet)
+{
+    const int k = nvkFartherPort(R, T->getAnschluss(nvkDbTStueck::kPortT)->getPosition());
+    const AcGeVector3d runDir = T->runDirection();
+    const AcGePoint3d outerPort = R->getAnschluss(k)->getPosition();
+    const int units = nvkReducerAlignmentOffset(
+        [&](int n) { return nvkAngleBetween(outlet->getPosition() - (outerPort + runDir * n), outlet->getNormal()); },
+        v.maxUnits);
+    for (int i = 0; i < collected.length(); ++i) nvkMoveEntity(collected[i], runDir * units);
+    nvkMoveEntity(T, runDir * units);
+}
+
+// Without the held-back pipes: the last bend onto the branch (or the reducer), its inlet onto the
+// corner's line, and the tee back onto the pipe axis with everything it carries.
+void closeOntoBranch(const VerticalRun& v, nvkDbTStueck* T2, nvkDbBogen* lastBend, const nvkDbBogen* cornerLast,
+                     const nvkDbBogen* G, const nvkDbUebergang* R, nvkEntityArray& collected, nvkEntityArray& corners)
+{
+    AcGePoint3d target = T2->getAnschluss(nvkDbTStueck::kPortT)->getPosition();
+    if (R) target = R->getAnschluss(1)->getPosition();
+    else if (G && collected.length() == 1)
+        target = static_cast<nvkDbConnectedObject*>(collected[0])->getAnschluss(1)->getPosition();
+    nvkMoveEntity(lastBend, target - lastBend->getAnschluss(1)->getPosition());
+    const NvkAnschluss* inlet = lastBend->getAnschluss(0);
+    const AcGePoint3d cornerOut = cornerLast->getAnschluss(1)->getPosition();
+    if (lastBend != cornerLast) {
+        const AcGeVector3d line = cornerOut.orthoProject(inlet->getPlane()) - inlet->getPosition();
+        for (int i = 0; i < collected.length(); ++i) nvkMoveEntity(collected[i], line);
+        nvkMoveEntity(T2, line);
+        nvkMoveEntity(lastBend, line);
+    }
+    const AcGeVector3d back = v.pipeAxis.closestPointTo(T2->axisPoint()) - T2->axisPoint();
+    nvkMoveEntity(T2, back);
+    if (lastBend != cornerLast) nvkMoveEntity(lastBend, back);
+    for (int i = 0; i < collected.length(); ++i) nvkMoveEntity(collected[i], back);
+    for (int i = 0; i < corners.length(); ++i) nvkMoveEntity(corners[i], back);
+}
+
+// G after the corner: joined across the gap by a chain, or refused when the gap is shorter than
+// twice G's socket depth.
+bool joinCornerToG(const VerticalRun& v, nvkDbBogen* cornerLast, nvkDbBogen* G, nvkEntityArray& variant)
+{
+    const AcGeTol tol = NvkAnschluss::getTol();
+    const NvkAnschluss* cornerOut = cornerLast->getAnschluss(1);
+    const NvkAnschluss* gIn = G->getAnschluss(0);
+    bool ok = true;
+    if (!cornerOut->getPosition().isEqualTo(gIn->getPosition(), tol)) {
+        if (cornerOut->getPosition().distanceTo(gIn->getPosition()) < 2.0 * G->getMuffenTiefeAt(0)) {
+            ok = false;
+        } else {
+            nvkEntityArray gap;
+            ok = nvkChainBetween(gap, cornerLast, 1, G, 0, v.slopeActive);
+            for (int i = 0; i < gap.length(); ++i) variant.append(gap[i]);
+            gap.removeAll();
+        }
+    }
+    variant.append(G);
+    return ok;
+}
+
+// The port side's way to the variant's first corner bend: from the last port-side bend, or from
+// the connection itself; false when no chain joins them.
+bool joinPortSide(const VerticalRun& v, int pass, const PortSide& side, nvkDbBogen* firstCorner,
+                  nvkEntityArray& variant)
+{
+    nvkEntityArray start;
+    bool ok;
+    if (side.A) {
+        nvkDbBogen* lastSide = static_cast<nvkDbBogen*>(nvkCloneEntity(side.B ? side.B : side.A));
+        variant.append(lastSide);
+        ok = nvkChainBetween(start, lastSide, 1, firstCorner, 0, v.slopeActive);
+    } else {
+        ok = nvkChainFromConnection(start, v.data, firstCorner, 0, v.slopeActive);
+    }
+    for (int i = 0; i < start.length(); ++i) variant.append(start[i]);
+    if (pass == 0 && side.A && side.B) variant.append(nvkCloneEntity(side.A));
+    return ok;
+}
+
+// The second variant of a pass: corner bends at Q again, a tee whose branch leans by its angle,
+// one bend G of 90 minus that angle from the corner's outlet into the branch, and the tee moved
+// along the pipe under G. False when the builder has to end (no bend of the wanted angle).
+bool secondVariant(VerticalRun& v, int pass, AcDbObjectId row, const AcGePoint3d& Q, PortSide& side)
+{
+    nvkEntityArray pending;
+    nvkEntityArray corners;  // the corner bends of this variant (clones go into it)
+    if (pass == 0) {
+        corners = cornerPair(v, row, Q, side.SD);
+    } else {
+        nvkDbBogen* C = nvkNewBend(v.templateTee);
+        C->setDataWithAxisPoint(row, Q, side.SD, v.f.w, 90.0 * kRad);
+        corners.append(C);
+    }
+    auto* cornerLast = static_cast<nvkDbBogen*>(corners.last());
+
+    nvkDbTStueck* T2 = nvkNewTee(v.templateTee, v.templateTee->axisPoint(), AcGeVector3d::kZAxis);
+    pending.append(T2);
+    double wanted = 90.0 - T2->angleT() / kRad;
+    AcDbObjectId gRow;
+    if (!findBogenRecordForAngle(v.templateTee, v.data, wanted, gRow, false)) {
+        deleteEntityArray(pending);
+        deleteEntityArray(corners);
+        return false;
+    }
+    nvkDbBogen* G = nullptr;
+    nvkDbBogen* lastBend = cornerLast;
+    if (std::abs(wanted) > v.f.angleTolerance) {
+        G = nvkNewBend(cornerLast);
+        const NvkAnschluss* out = cornerLast->getAnschluss(1);
+        G->setDataWithStartPoint(gRow, out->getPosition(), out->getNormal(), -T2->runDirection(), wanted * kRad);
+        pending.append(G);
+        const NvkAnschluss* gOut = G->getAnschluss(1);
+        const AcGeVector3d n = gOut->getNormal().crossProduct(v.f.u);
+        AcGePoint3d at;
+        if (n.length() > 0.0 && v.pipeAxis.intersectWith(AcGePlane(gOut->getPosition(), n.normal()), at))
+            nvkMoveEntity(T2, at - T2->axisPoint());
+        lastBend = G;
+    }
+
+    nvkEntityArray chain;
+    if (!nvkChainBetween(chain, T2, nvkDbTStueck::kPortT, lastBend, 1, v.slopeActive)) {
+        deleteEntityArray(chain);
+        deleteEntityArray(pending);
+        deleteEntityArray(corners);
+        return true;
+    }
+    nvkEntityArray variant;
+    variant.append(T2);
+    nvkEntityArray collected, heldBack;
+    nvkDbUebergang* R = splitSecondChain(chain, variant, collected, heldBack);
     pending.removeAll();  // T2 and G now belong to the variant or are handled below
 
-    const NvkAnschluss* outlet = lastBend->getAnschluss(1);
-    if (R) {
-        const int k = nvkFartherPort(R, T2->getAnschluss(nvkDbTStueck::kPortT)->getPosition());
-        const AcGeVector3d runDir = T2->runDirection();
-        const AcGePoint3d outerPort = R->getAnschluss(k)->getPosition();
-        const int units = nvkReducerAlignmentOffset(
-            [&](int n) { return nvkAngleBetween(outlet->getPosition() - (outerPort + runDir * n), outlet->getNormal()); },
-            maxUnits);
-        for (int i = 0; i < collected.length(); ++i) nvkMoveEntity(collected[i], runDir * units);
-        nvkMoveEntity(T2, runDir * units);
-    }
+    if (R) alignReducer(v, R, T2, collected, lastBend->getAnschluss(1));
     bool ok = true;
     if (!heldBack.isEmpty()) {
-        AcGePoint3d target = T2->getAnschluss(nvkDbTStueck::kPortT)->getPosition();
-        if (R) target = R->getAnschluss(1)->getPosition();
-        else if (G && collected.length() == 1)
-            target = static_cast<nvkDbConnectedObject*>(collected[0])->getAnschluss(1)->getPosition();
-        nvkMoveEntity(lastBend, target - lastBend->getAnschluss(1)->getPosition());
-        const NvkAnschluss* inlet = lastBend->getAnschluss(0);
-        const AcGePoint3d cornerOut = cornerLast->getAnschluss(1)->getPosition();
-        if (lastBend != cornerLast) {
-            const AcGeVector3d line = cornerOut.orthoProject(inlet->getPlane()) - inlet->getPosition();
-            for (int i = 0; i < collected.length(); ++i) nvkMoveEntity(collected[i], line);
-            nvkMoveEntity(T2, line);
-            nvkMoveEntity(lastBend, line);
-        }
+        closeOntoBranch(v, T2, lastBend, cornerLast, G, R, collected, corners);
         deleteEntityArray(heldBack);
-        const AcGeVector3d back = pipeAxis.closestPointTo(T2->axisPoint()) - T2->axisPoint();
-        nvkMoveEntity(T2, back);
-        if (lastBend != cornerLast) nvkMoveEntity(lastBend, back);
-        for (int i = 0; i < collected.length(); ++i) nvkMoveEntity(collected[i], back);
-        for (int i = 0; i < corners.length(); ++i) nvkMoveEntity(corners[i], back);
     }
     for (int i = 0; i < corners.length(); ++i) variant.append(nvkCloneEntity(corners[i]));
-    if (G) {
-        const NvkAnschluss* cornerOut = cornerLast->getAnschluss(1);
-        const NvkAnschluss* gIn = G->getAnschluss(0);
-        if (!cornerOut->getPosition().isEqualTo(gIn->getPosition(), tol)) {
-            if (cornerOut->getPosition().distanceTo(gIn->getPosition()) < 2.0 * G->getMuffenTiefeAt(0)) {
-                ok = false;
-            } else {
-                nvkEntityArray gap;
-                ok = nvkChainBetween(gap, cornerLast, 1, G, 0, slopeActive);
-                for (int i = 0; i < gap.length(); ++i) variant.append(gap[i]);
-                gap.removeAll();
-            }
-        }
-        variant.append(G);
-    }
-    for (int i = 0; i < couplings2.length(); ++i) variant.append(couplings2[i]);
-    couplings2.removeAll();
+    if (G) ok = joinCornerToG(v, cornerLast, G, variant);
+    for (int i = 0; i < side.couplings2.length(); ++i) variant.append(side.couplings2[i]);
+    side.couplings2.removeAll();
 
-    // The port side: from the last port-side bend, or from the connection itself, to the first
-    // corner bend of this variant.
     auto* firstCorner = static_cast<nvkDbBogen*>(corners[0]);
-    if (ok) {
-        nvkEntityArray start;
-        if (A) {
-            nvkDbBogen* lastSide = static_cast<nvkDbBogen*>(nvkCloneEntity(B ? B : A));
-            variant.append(lastSide);
-            ok = nvkChainBetween(start, lastSide, 1, firstCorner, 0, slopeActive);
-        } else {
-            ok = nvkChainFromConnection(start, data, firstCorner, 0, slopeActive);
-        }
-        for (int i = 0; i < start.length(); ++i) variant.append(start[i]);
-        if (pass == 0 && A && B) variant.append(nvkCloneEntity(A));
-    }
+    if (ok) ok = joinPortSide(v, pass, side, firstCorner, variant);
     deleteEntityArray(corners);
-    if (ok) list.push_back(variant);
+    if (ok) v.list.push_back(variant);
     else deleteEntityArray(variant);
     return true;
 }
+
+// The port side of a pass: when the connection does not point towards the pipe already, bends
+// turn it so (two of 45 degrees, or one of the 90-degree row at 87.5), the set's couplings go in
+// front of them, and a probe tells whether the set needs those. The bends go into `keep`.
+PortSide portSide(VerticalRun& v, int pass, AcDbObjectId row, nvkEntityArray& keep)
+{
+    PortSide side;
+    const nvkTeeFrame& f = v.f;
+    side.SP = f.J.getPosition();
+    side.SD = v.jNormal;
+    if (v.jNormal.isParallelTo(f.u)) return side;
+    nvkDbBogen* A = nvkNewBend(v.templateTee);
+    nvkDbBogen* B = nullptr;
+    if (pass == 0) {
+        A->setDataWithStartPoint(row, side.SP, v.jNormal, f.u, 45.0 * kRad);
+        B = nvkNewBend(A);
+        const NvkAnschluss* out = A->getAnschluss(1);
+        B->setDataWithStartPoint(row, A->endPoint(), out->getNormal(), out->getXVec(), 45.0 * kRad);
+        keep.append(B);
+    } else {
+        A->setDataWithStartPoint(row, side.SP, v.jNormal, f.u, 87.5 * kRad);
+    }
+    keep.append(A);
+    side.A = A;
+    side.B = B;
+
+    // Does the set need a coupling between bends? A probe bend some way beyond the last
+    // port-side bend tells: the chain between them holds one when it does.
+    const AcGeVector3d aOut = A->getAnschluss(1)->getNormal();
+    const AcGeVector3d probeShift = aOut * (200.0 * v.templateTee->objZeinh());
+    nvkDbBogen* probe = nullptr;
+    if (pass == 0) {
+        probe = static_cast<nvkDbBogen*>(nvkCloneEntity(B));
+        if (probe) nvkMoveEntity(probe, probeShift);
+    } else {
+        probe = nvkNewBend(v.templateTee);
+        probe->setDataWithAxisPoint(v.row90, A->endPoint() + probeShift, aOut, aOut.perpVector(), 87.5 * kRad);
+    }
+    if (probe) nvkProbeCoupling(A, probe, v.slopeActive, v.U);
+    delete probe;
+    if (v.U) {
+        nvkDbUebergang* U1 = nvkPlaceCoupling(v.U, f.J.getPosition(), A->eingangVec(), A->normal());
+        nvkMoveOntoOutlet(A, U1);
+        side.couplings1.append(U1);
+        side.couplings2.append(nvkCloneEntity(U1));
+        if (B) {
+            nvkDbUebergang* U2 = nvkPlaceCoupling(v.U, A->endPoint(), B->eingangVec(), A->normal());
+            nvkMoveOntoOutlet(B, U2);
+            side.couplings1.append(U2);
+            side.couplings2.append(nvkCloneEntity(U2));
+        }
+    }
+    const NvkAnschluss* last = (B ? B : A)->getAnschluss(1);
+    side.SP = last->getPosition();
+    side.SD = last->getNormal();
+    return side;
+}
+
+// The corner point on the pipe's vertical plane, lowered or raised with the slope, and the
+// corner bends there turning down into the tee's branch; the bends go into `keep`. False when
+// there is no corner or a 90-degree corner bend stands too close to the start.
+bool cornerBends(VerticalRun& v, int pass, AcDbObjectId row, const PortSide& side, const nvkDbTStueck* T,
+                 nvkEntityArray& keep, Corner& c)
+{
+    const nvkTeeFrame& f = v.f;
+    AcGePoint3d corner;
+    c.found = AcGeRay3d(side.SP, side.SD).intersectWith(AcGePlane(f.P0, f.u), corner);
+    c.Q = corner + f.w * (v.slope * f.d);
+    if (!c.found) return false;
+    const AcGeVector3d down = -T->getAnschluss(nvkDbTStueck::kPortT)->getNormal();
+    c.D1 = nvkNewBend(v.templateTee);
+    keep.append(c.D1);
+    if (pass != 0) {
+        c.D1->setDataWithAxisPoint(row, c.Q, side.SD, down, 90.0 * kRad);
+        const bool roomy = c.D1->getAnschluss(0)->getPosition().distanceTo(side.SP) >= c.D1->getMuffenTiefeAt(0) + 10.0;
+        c.tooClose = !roomy;
+        return roomy;
+    }
+    c.D1->setDataWithAxisPoint(row, c.Q, side.SD, down, 45.0 * kRad);
+    c.D2 = nvkNewBend(c.D1);
+    keep.append(c.D2);
+    const NvkAnschluss* out = c.D1->getAnschluss(1);
+    c.D2->setDataWithStartPoint(row, c.D1->endPoint(), out->getNormal(), out->getXVec(), 45.0 * kRad);
+    if (v.U) {
+        c.U4 = nvkPlaceCoupling(v.U, c.D1->endPoint(), c.D2->eingangVec(), c.D1->normal());
+        keep.append(c.U4);
+        nvkMoveOntoOutlet(c.D2, c.U4);
+    }
+    AcGePoint3d meet;
+    if (nvkPortLinesMeet(*c.D1->getAnschluss(0), *c.D2->getAnschluss(1), meet)) {
+        nvkMoveEntity(c.D1, c.Q - meet);
+        nvkMoveEntity(c.D2, c.Q - meet);
+        if (c.U4) nvkMoveEntity(c.U4, c.Q - meet);
+    }
+    return true;
+}
+
+// The tee under the corner, on the pipe axis; false when the corner's outlet plane misses it.
+bool teeUnderCorner(const VerticalRun& v, nvkDbTStueck* T, const Corner& c)
+{
+    const NvkAnschluss* out = c.last()->getAnschluss(1);
+    const AcGeVector3d n = out->getNormal().crossProduct(v.f.u);
+    AcGePoint3d at;
+    if (n.length() == 0.0 || !v.pipeAxis.intersectWith(AcGePlane(out->getPosition(), n.normal()), at)) return false;
+    nvkMoveEntity(T, at - T->axisPoint());
+    return true;
+}
+
+// A reducer in the first variant's chain slides along the run while its outer port lines up
+// better; the corner bends then move within the outlet's plane to face its port, and the pipe
+// of the chain runs from that port to the corner's outlet.
+void alignFirstReducer(const VerticalRun& v, const nvkDbUebergang* R, nvkDbTStueck* T, nvkEntityArray& reducers,
+                       nvkDbRohr* P, const Corner& c)
+{
+    const NvkAnschluss* outlet = c.last()->getAnschluss(1);
+    const int k = nvkFartherPort(R, T->getAnschluss(nvkDbTStueck::kPortT)->getPosition());
+    const AcGeVector3d runDir = T->runDirection();
+    const AcGePoint3d outerPort = R->getAnschluss(k)->getPosition();
+    const int keepUnits = nvkReducerAlignmentOffset(
+        [&](int n) { return nvkAngleBetween(outlet->getPosition() - (outerPort + runDir * n), outlet->getNormal()); },
+        v.maxUnits);
+    const AcGeVector3d shift = runDir * keepUnits;
+    for (int i = 0; i < reducers.length(); ++i) nvkMoveEntity(reducers[i], shift);
+    nvkMoveEntity(T, shift);
+    if (!P) return;
+    const AcGePoint3d target = R->getAnschluss(k)->getPosition().orthoProject(outlet->getPlane());
+    const AcGeVector3d move = target - outlet->getPosition();
+    nvkMoveEntity(c.D1, move);
+    if (c.D2) nvkMoveEntity(c.D2, move);
+    if (c.U4) nvkMoveEntity(c.U4, move);
+    P->setGeometry(R->getAnschluss(k)->getPosition(), c.last()->getAnschluss(1)->getPosition(),
+                   nvkUpFor(R->getAnschluss(k)->getPosition(), c.last()->getAnschluss(1)->getPosition()));
+}
+
+// The first variant of a pass: the tee, the chain from its branch to the corner (one pipe kept,
+// the last found), the port side's couplings, the way from the port side and clones of the
+// corner bends. T leaves `pending` once the chain is found.
+void addFirstVariant(VerticalRun& v, int pass, nvkDbTStueck* T, PortSide& side, const Corner& c,
+                     nvkEntityArray& pending)
+{
+    nvkEntityArray chain;
+    if (!nvkChainBetween(chain, T, nvkDbTStueck::kPortT, c.last(), 1, v.slopeActive)) {
+        deleteEntityArray(chain);
+        return;
+    }
+    nvkEntityArray variant;
+    variant.append(T);
+    nvkDbRohr* P = nullptr;
+    nvkDbUebergang* R = nullptr;
+    nvkEntityArray reducers;
+    for (int i = 0; i < chain.length(); ++i) {
+        if (auto* pipe = nvkDbRohr::cast(chain[i])) {
+            delete P;
+            P = pipe;
+            continue;
+        }
+        if (auto* red = nvkDbUebergang::cast(chain[i])) {
+            reducers.append(red);
+            if (red->getAnschluss(0)->getDn() != red->getAnschluss(1)->getDn()) R = red;
+        }
+        variant.append(chain[i]);
+    }
+    if (R) alignFirstReducer(v, R, T, reducers, P, c);
+    if (P) variant.append(P);
+    pending.removeAll();
+    for (int i = 0; i < side.couplings1.length(); ++i) variant.append(side.couplings1[i]);
+    side.couplings1.removeAll();
+
+    const bool joined = joinPortSide(v, pass, side, c.D1, variant);
+    variant.append(nvkCloneEntity(c.D1));
+    if (c.D2) variant.append(nvkCloneEntity(c.D2));
+    if (c.U4) variant.append(nvkCloneEntity(c.U4));
+    if (joined) v.list.push_back(variant);
+    else deleteEntityArray(variant);  // a variant not joined to the connection is no variant
+}
+
+// One pass: the first variant, then the second; false when the builder has to end.
+bool verticalPass(VerticalRun& v, int pass)
+{
+    const AcDbObjectId row = pass == 0 ? v.row45 : v.row90;
+    nvkEntityArray pending, keep;  // keep: originals whose clones go into the variant
+    PortSide side = portSide(v, pass, row, keep);
+
+    // The variant's tee, branch up.
+    nvkDbTStueck* T = nvkNewTee(v.templateTee, v.templateTee->axisPoint(), AcGeVector3d::kZAxis);
+    pending.append(T);
+    Corner c;
+    if (cornerBends(v, pass, row, side, T, keep, c) && teeUnderCorner(v, T, c))
+        addFirstVariant(v, pass, T, side, c, pending);
+    deleteEntityArray(pending);
+    deleteEntityArray(side.couplings1);
+    // No corner, or a 90-degree corner bend too close to the start: the pass ends here.
+    if (!c.found || c.tooClose) {
+        deleteEntityArray(side.couplings2);
+        deleteEntityArray(keep);
+        return true;
+    }
+    const bool goOn = secondVariant(v, pass, row, c.Q, side);
+    deleteEntityArray(side.couplings2);
+    deleteEntityArray(keep);
+    return goOn;
+}
+
 }  // namespace
 
 void buildVerticalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseConstructData* data,
                                  const nvkDbTStueck* templateTee, nvkVariantList& list, double slope, int slopeActive)
 {
     if (!data || !templateTee) return;
-    const nvkTeeFrame f = nvkMakeTeeFrame(pipeAxis, data->connection);
-    AcDbObjectId pipeRow, row90, row45;
+    VerticalRun v(pipeAxis, data, templateTee, list, slope, slopeActive);
+    v.f = nvkMakeTeeFrame(pipeAxis, data->connection);
     double a90 = 90.0, a45 = 45.0;
-    findRohrRecordForDn(templateTee, data, pipeRow);
-    findBogenRecordForAngle(templateTee, data, a90, row90, false);
-    findBogenRecordForAngle(templateTee, data, a45, row45, false);
-    if (pipeRow.isNull() || (row90.isNull() && row45.isNull())) return;
-    if (f.u.length() == 0.0) return;  // the connection lies on the pipe's vertical plane
-    const double dn = f.J.getDn();
-    const AcGeVector3d jNormal = f.J.getNormal();
-    const int maxUnits = static_cast<int>(pipeAxis.length() / std::max(templateTee->objZeinh(), 1e-9));
-    // The coupling the parts set puts between two bends (sets whose fittings have plain ends);
-    // found once by the first probe that finds one, kept for the run.
-    nvkDbUebergang* U = nullptr;
-    struct DropCoupling {
-        nvkDbUebergang*& u;
-        ~DropCoupling() { delete u; }
-    } dropCoupling{U};
+    findRohrRecordForDn(templateTee, data, v.pipeRow);
+    findBogenRecordForAngle(templateTee, data, a90, v.row90, false);
+    findBogenRecordForAngle(templateTee, data, a45, v.row45, false);
+    if (v.pipeRow.isNull() || (v.row90.isNull() && v.row45.isNull())) return;
+    if (v.f.u.length() == 0.0) return;  // the connection lies on the pipe's vertical plane
+    v.dn = v.f.J.getDn();
+    v.jNormal = v.f.J.getNormal();
+    v.maxUnits = static_cast<int>(pipeAxis.length() / std::max(templateTee->objZeinh(), 1e-9));
 
     for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 0 && (dn < 80.0 || row45.isNull())) continue;
-        if (pass == 1 && row90.isNull()) continue;
-        const AcDbObjectId row = pass == 0 ? row45 : row90;
-        nvkEntityArray pending, keep;  // keep: originals whose clones go into the variant
-        // Couplings of the port side: the first array for the first variant, copies for the second.
-        nvkEntityArray couplings1, couplings2;
-
-        // Port-side section.
-        nvkDbBogen* A = nullptr;
-        nvkDbBogen* B = nullptr;
-        AcGePoint3d SP = f.J.getPosition();
-        AcGeVector3d SD = jNormal;
-        if (!jNormal.isParallelTo(f.u)) {
-            A = nvkNewBend(templateTee);
-            if (pass == 0) {
-                A->setDataWithStartPoint(row, SP, jNormal, f.u, 45.0 * kRad);
-                B = nvkNewBend(A);
-                const NvkAnschluss* out = A->getAnschluss(1);
-                B->setDataWithStartPoint(row, A->endPoint(), out->getNormal(), out->getXVec(), 45.0 * kRad);
-                keep.append(B);
-            } else {
-                A->setDataWithStartPoint(row, SP, jNormal, f.u, 87.5 * kRad);
-            }
-            keep.append(A);
-
-            // Does the set need a coupling between bends? A probe bend some way beyond the last
-            // port-side bend tells: the chain between them holds one when it does.
-            const AcGeVector3d aOut = A->getAnschluss(1)->getNormal();
-            const AcGeVector3d probeShift = aOut * (200.0 * templateTee->objZeinh());
-            nvkDbBogen* probe = nullptr;
-            if (pass == 0) {
-                probe = static_cast<nvkDbBogen*>(nvkCloneEntity(B));
-                if (probe) nvkMoveEntity(probe, probeShift);
-            } else {
-                probe = nvkNewBend(templateTee);
-                probe->setDataWithAxisPoint(row90, A->endPoint() + probeShift, aOut, aOut.perpVector(), 87.5 * kRad);
-            }
-            if (probe) nvkProbeCoupling(A, probe, slopeActive, U);
-            delete probe;
-            if (U) {
-                nvkDbUebergang* U1 = nvkPlaceCoupling(U, f.J.getPosition(), A->eingangVec(), A->normal());
-                nvkMoveOntoOutlet(A, U1);
-                couplings1.append(U1);
-                couplings2.append(nvkCloneEntity(U1));
-                if (B) {
-                    nvkDbUebergang* U2 = nvkPlaceCoupling(U, A->endPoint(), B->eingangVec(), A->normal());
-                    nvkMoveOntoOutlet(B, U2);
-                    couplings1.append(U2);
-                    couplings2.append(nvkCloneEntity(U2));
-                }
-            }
-            const NvkAnschluss* last = (B ? B : A)->getAnschluss(1);
-            SP = last->getPosition();
-            SD = last->getNormal();
-        }
-
-        // The variant's tee, branch up.
-        nvkDbTStueck* T = nvkNewTee(templateTee, templateTee->axisPoint(), AcGeVector3d::kZAxis);
-        pending.append(T);
-
-        // Corner point on the pipe's vertical plane, lowered or raised with the slope.
-        AcGePoint3d corner;
-        bool ok = AcGeRay3d(SP, SD).intersectWith(AcGePlane(f.P0, f.u), corner);
-        const bool cornerFound = ok;
-        const AcGePoint3d Q = corner + f.w * (slope * f.d);
-        bool tooClose = false;
-        nvkDbBogen* D1 = nullptr;
-        nvkDbBogen* D2 = nullptr;
-        nvkDbUebergang* U4 = nullptr;  // the coupling between the two corner bends
-        if (ok) {
-            const AcGeVector3d down = -T->getAnschluss(nvkDbTStueck::kPortT)->getNormal();
-            D1 = nvkNewBend(templateTee);
-            keep.append(D1);
-            if (pass == 0) {
-                D1->setDataWithAxisPoint(row, Q, SD, down, 45.0 * kRad);
-                D2 = nvkNewBend(D1);
-                keep.append(D2);
-                const NvkAnschluss* out = D1->getAnschluss(1);
-                D2->setDataWithStartPoint(row, D1->endPoint(), out->getNormal(), out->getXVec(), 45.0 * kRad);
-                if (U) {
-                    U4 = nvkPlaceCoupling(U, D1->endPoint(), D2->eingangVec(), D1->normal());
-                    keep.append(U4);
-                    nvkMoveOntoOutlet(D2, U4);
-                }
-                AcGePoint3d meet;
-                if (nvkPortLinesMeet(*D1->getAnschluss(0), *D2->getAnschluss(1), meet)) {
-                    nvkMoveEntity(D1, Q - meet);
-                    nvkMoveEntity(D2, Q - meet);
-                    if (U4) nvkMoveEntity(U4, Q - meet);
-                }
-            } else {
-                D1->setDataWithAxisPoint(row, Q, SD, down, 90.0 * kRad);
-                ok = D1->getAnschluss(0)->getPosition().distanceTo(SP) >= D1->getMuffenTiefeAt(0) + 10.0;
-                tooClose = !ok;
-            }
-        }
-        nvkDbBogen* lastCorner = D2 ? D2 : D1;
-
-        // Tee under the corner, on the pipe axis.
-        if (ok) {
-            const NvkAnschluss* out = lastCorner->getAnschluss(1);
-            const AcGeVector3d n = out->getNormal().crossProduct(f.u);
-            AcGePoint3d at;
-            ok = n.length() > 0.0 && pipeAxis.intersectWith(AcGePlane(out->getPosition(), n.normal()), at);
-            if (ok) nvkMoveEntity(T, at - T->axisPoint());
-        }
-
-        nvkEntityArray variant;
-        if (ok) {
-            nvkEntityArray chain;
-            ok = nvkChainBetween(chain, T, nvkDbTStueck::kPortT, lastCorner, 1, slopeActive);
-            if (ok) {
-                variant.append(T);
-                nvkDbRohr* P = nullptr;
-                nvkDbUebergang* R = nullptr;
-                nvkEntityArray reducers;
-                for (int i = 0; i < chain.length(); ++i) {
-                    if (auto* pipe = nvkDbRohr::cast(chain[i])) {
-                        delete P;
-                        P = pipe;
-                        continue;
-                    }
-                    if (auto* red = nvkDbUebergang::cast(chain[i])) {
-                        reducers.append(red);
-                        if (red->getAnschluss(0)->getDn() != red->getAnschluss(1)->getDn()) R = red;
-                    }
-                    variant.append(chain[i]);
-                }
-                const NvkAnschluss* outlet = lastCorner->getAnschluss(1);
-                if (R) {
-                    // The reducer slides along the run while its outer port lines up better.
-                    const int k = nvkFartherPort(R, T->getAnschluss(nvkDbTStueck::kPortT)->getPosition());
-                    const AcGeVector3d runDir = T->runDirection();
-                    const AcGePoint3d outerPort = R->getAnschluss(k)->getPosition();
-                    const int keepUnits = nvkReducerAlignmentOffset(
-                        [&](int n) {
-                            return nvkAngleBetween(outlet->getPosition() - (outerPort + runDir * n), outlet->getNormal());
-                        },
-                        maxUnits);
-                    const AcGeVector3d shift = runDir * keepUnits;
-                    for (int i = 0; i < reducers.length(); ++i) nvkMoveEntity(reducers[i], shift);
-                    nvkMoveEntity(T, shift);
-                    if (P) {
-                        // Corner bends within the outlet's plane so that the outlet faces R's port.
-                        const AcGePoint3d target = R->getAnschluss(k)->getPosition().orthoProject(outlet->getPlane());
-                        const AcGeVector3d move = target - outlet->getPosition();
-                        nvkMoveEntity(D1, move);
-                        if (D2) nvkMoveEntity(D2, move);
-                        if (U4) nvkMoveEntity(U4, move);
-                        P->setGeometry(R->getAnschluss(k)->getPosition(), lastCorner->getAnschluss(1)->getPosition(),
-                                       nvkUpFor(R->getAnschluss(k)->getPosition(), lastCorner->getAnschluss(1)->getPosition()));
-                    }
-                }
-                if (P) variant.append(P);
-                pending.removeAll();
-                for (int i = 0; i < couplings1.length(); ++i) variant.append(couplings1[i]);
-                couplings1.removeAll();
-
-                // The port side: from the last port-side bend, or from the connection itself, to
-                // the first corner bend.
-                nvkEntityArray start;
-                bool joined;
-                if (A) {
-                    nvkDbBogen* lastSide = static_cast<nvkDbBogen*>(nvkCloneEntity(B ? B : A));
-                    variant.append(lastSide);
-                    joined = nvkChainBetween(start, lastSide, 1, D1, 0, slopeActive);
-                } else {
-                    joined = nvkChainFromConnection(start, data, D1, 0, slopeActive);
-                }
-                for (int i = 0; i < start.length(); ++i) variant.append(start[i]);
-                if (pass == 0 && A && B) variant.append(nvkCloneEntity(A));
-                variant.append(nvkCloneEntity(D1));
-                if (D2) variant.append(nvkCloneEntity(D2));
-                if (U4) variant.append(nvkCloneEntity(U4));
-                if (joined) list.push_back(variant);
-                else deleteEntityArray(variant);  // a variant not joined to the connection is no variant
-            } else {
-                deleteEntityArray(chain);
-            }
-        }
-        deleteEntityArray(pending);
-        // No corner, or a 90-degree corner bend too close to the start: the pass ends here.
-        deleteEntityArray(couplings1);
-        if (!cornerFound || tooClose) {
-            deleteEntityArray(couplings2);
-            deleteEntityArray(keep);
-            continue;
-        }
-        const bool goOn = secondVariant(pipeAxis, data, templateTee, list, slopeActive, f, pass, row, Q, SD, A, B,
-                                        maxUnits, U, couplings2);
-        deleteEntityArray(couplings2);
-        deleteEntityArray(keep);
-        if (!goOn) return;
+        if (pass == 0 && (v.dn < 80.0 || v.row45.isNull())) continue;
+        if (pass == 1 && v.row90.isNull()) continue;
+        if (!verticalPass(v, pass)) return;
     }
 }

@@ -225,6 +225,20 @@ TEST_F(DesktopManagerTest, RemovingOneOfTwoCollidingNamesLeavesNoStaleName)
     EXPECT_EQ(m->ControlExists(L"BA"), 0);
 }
 
+TEST_F(DesktopManagerTest, AControlDestroyedLeavesNoNameInTheManagerThatAddedIt)
+{
+    // A manager of its own beside the shared one: each forgets only what it added.
+    CDesktopManagerImpl own;
+    _PlacementInfo pool;
+    CDesktopControl* control = own.addControl(L"solo", L"", pool, CDesktopControl::kButton);
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(own.m_controlMap.count(CString(L"solo")), 1u);
+    const int index = own.m_pool->Find(L"solo");
+    ASSERT_GE(index, 0);
+    own.m_pool->RemoveAt(index);
+    EXPECT_EQ(own.m_controlMap.count(CString(L"solo")), 0u);
+}
+
 TEST_F(DesktopManagerTest, ModifyCopyRepeatAndSort)
 {
     pageWithSubPages();
