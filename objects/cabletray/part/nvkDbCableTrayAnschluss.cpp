@@ -102,14 +102,20 @@ std::wstring nvkDbCableTrayAnschluss::getVerbindungsBezeichnung() const
             bottom = std::min(bottom, grips[i].z);
         }
         const double z = CAnschlussGeo::unitFactorOf(*this);
+        // Heights in the storey the port is in, which need not be the current one.
         const nvkGeschossManager* storeys = nvkGeschossManager::instance();
+        const auto inItsStorey = [storeys](double value) {
+            std::wstring height;
+            storeys->getHoehenString(value, 0, height);
+            return height;
+        };
         if (g_tooltipMode & kTooltipOK) {
             appendLine(nvkTrayFormat(nvkTrayTranslate(L"@Anschluss-Tooltip@OK=%s").c_str(),
-                                     storeys->getHoehenString(top / z, 0, -1).c_str()));
+                                     inItsStorey(top / z).c_str()));
         }
         if (g_tooltipMode & kTooltipUK) {
             appendLine(nvkTrayFormat(nvkTrayTranslate(L"@Anschluss-Tooltip@UK=%s").c_str(),
-                                     storeys->getHoehenString(bottom / z, 0, -1).c_str()));
+                                     inItsStorey(bottom / z).c_str()));
         }
     }
     return text;

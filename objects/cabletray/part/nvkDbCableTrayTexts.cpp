@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "AcDbDatabase.h"
 #include "AcDbExtents.h"
@@ -16,6 +17,7 @@
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
 #include "nvkDbCableTrayGeometry.h"
+#include "nvkDbCabletrayDataDict.h"
 #include "nvkDbNumberManager.h"
 #include "nvkGeschossManager.h"
 #include "nvkPartsDataDict.h"
@@ -226,8 +228,14 @@ CNode* nvkDbCableTray::getInfoNode() const
             root->AddChild(nvkAttrHelper::createNode(key, value, unit, precision, -1, std::wstring()));
         };
         addText(L"NVK_3D_HEIGHT_DESC_AXIS_RELATIVE:MI_REL", twoHeights(-1));
-        addText(L"NVK_3D_HEIGHT_DESC_BOTTOM_EDGE_RELATIVE:UK_REL", storeys->getHoehenString(zmin, 2, 0));
-        addText(L"NVK_3D_HEIGHT_DESC_UPPER_EDGE_RELATIVE:OK_REL", storeys->getHoehenString(zmax, 2, 0));
+        // The edges relative to the storey the part is in, which need not be the current one.
+        const auto inItsStorey = [storeys](double value) {
+            std::wstring text;
+            storeys->getHoehenString(value, 2, text);
+            return text;
+        };
+        addText(L"NVK_3D_HEIGHT_DESC_BOTTOM_EDGE_RELATIVE:UK_REL", inItsStorey(zmin));
+        addText(L"NVK_3D_HEIGHT_DESC_UPPER_EDGE_RELATIVE:OK_REL", inItsStorey(zmax));
         if (level) {
             addNumber(L"NVK_3D_HEIGHT_DESC_AXIS_ABSOLUT:MI_ABS", zs / 1000.0, 1001, 2);
         } else {
@@ -264,13 +272,107 @@ std::wstring nvkDbCableTray::summaryInfo() const
     const auto line = [&text](const std::wstring& label, const std::wstring& value) {
         text += nvkTrayTranslate(label) + L": " + value + L"\n";
     };
+    const auto blank = [&text] { text += L"\n"; };
+    const auto number = [](double value) { return nvkTrayFormat(L"%.2f", value); };
+    const auto whole = [](double value) { return nvkTrayFormat(L"%.0f", value); };
+    const auto point = [](const AcGePoint3d& p) { return nvkTrayFormat(L"%.2f,%.2f,%.2f", p.x, p.y, p.z); };
+
     line(L"Bauteil-Typ", getTypeName());
-    if (!entry.zeile.herstellerName.empty()) line(L"Hersteller", entry.zeile.herstellerName);
-    if (!entry.zeile.artikelNummer.empty()) line(L"Artikel-Nr.", entry.zeile.artikelNummer);
-    if (!entry.zeile.kurztext.empty()) line(L"Kurztext", entry.zeile.kurztext);
-    line(L"Positions-Nummer", getPositionsNummerFor(std::wstring()));
+    bool tableOpened = false;
+    std::wstring material;
+    {
+        nvkPartsDataDict* table = nullptr;
+        if (!getPartDictId().isNull() && acdbOpenObject(table, getPartDictId(), AcDb::kForRead) == Acad::eOk) {
+            tableOpened = true;
+            line(L"Hersteller", table->getHerstellerName());
+            material = table->getWerkstoff();
+            table->close();
+        }
+    }
+    if (!tableOpened && !getHerstellerName().empty()) line(L"Hersteller", getHerstellerName());
+    // A variable row names no article: its short text is made from the part's own sizes.
+    nvkPartsDataDictRecord* row = nullptr;
+    if (!getPartRecId().isNull() && acdbOpenObject(row, getPartRecId(), AcDb::kForRead) == Acad::eOk &&
+        nvkDbCabletrayDataDictRecord::cast(row)) {
+        const auto* trayRow = nvkDbCabletrayDataDictRecord::cast(row);
+        if (!trayRow->fixArtikel) {
+            line(L"Kurztext", const_cast<nvkDbCableTray*>(this)->generateKurztext());
+        } else {
+            line(L"Artikel-Nr.", row->getArtikelNr());
+            line(L"Kurztext", row->getKurztext());
+        }
+        row->close();
+    } else {
+        if (row) row->close();
+        if (!getArtikelNummer().empty()) line(L"Artikel-Nr.", getArtikelNummer());
+        if (!getKurztext().empty()) line(L"Kurztext", getKurztext());
+    }
+    const std::wstring position = getPositionsNummerFor(std::wstring());
+    line(L"Positions-Nummer", position);
     line(L"Kurzbezeichnung", bauteilTypKuerzel(m_bauteilTyp));
-    line(L"Material", entry.werkstoff);
+    blank();
+    line(L"Positions-Nummer", position);
+
+    // The dimension letters of the kind, as the parts list names them.
+    struct Letter {
+        const wchar_t* letter;
+        double value;
+        bool asText;
+    };
+    std::vector<Letter> letters;
+    switch (m_bauteilTyp) {
+    case kEtKanal:
+    case kEtKanalKurz:
+    case kEtStutzen:
+        letters = {{L"l", entry.laenge, true}, {L"a", entry.hoehe, false}, {L"b", entry.breite, false}};
+        break;
+    case kEtBogen:
+    case kEtWinkel:
+        letters = {{L"a", entry.hoehe, false},    {L"b", entry.breite, false},  {L"e", entry.versatz1, true},
+                   {L"f", entry.versatz2, true},  {L"r", entry.radiusA, false}};
+        break;
+    case kEtUebergangSym:
+        letters = {{L"l", entry.laenge, false}, {L"a", entry.hoehe, false},    {L"b", entry.breite, false},
+                   {L"c", entry.hoehe2, false}, {L"d", entry.breite2, false}};
+        break;
+    case kEtUebergangAsym:
+        letters = {{L"l", entry.laenge, false},  {L"a", entry.hoehe, false},     {L"b", entry.breite, false},
+                   {L"c", entry.hoehe2, false},  {L"d", entry.breite2, false},   {L"e", entry.versatz1, false},
+                   {L"f", entry.versatz2, false}};
+        break;
+    case kEtEtage:
+        letters = {{L"l", entry.laenge, false}, {L"a", entry.hoehe, false}, {L"b", entry.breite, false},
+                   {L"e", entry.versatz1, false}};
+        break;
+    case kEtTStueck:
+        letters = {{L"l", entry.laenge, false},         {L"a", entry.hoehe, false},
+                   {L"b", entry.breite, false},         {L"d", entry.breite2, false},
+                   {L"e", entry.versatz1, false},       {L"h", entry.breiteAbzweig, false},
+                   {L"m", entry.laengeAbzweig, false},  {L"n", entry.abstandAbzweig, false},
+                   {L"r1", entry.radiusA, false},       {L"r2", entry.radiusB, false}};
+        break;
+    default: break;
+    }
+    for (const Letter& l : letters) text += std::wstring(l.letter) + L": " + (l.asText ? whole(l.value) : number(l.value)) + L"\n";
+    if (m_bauteilTyp == kEtBogen || m_bauteilTyp == kEtWinkel) text += L"w: " + number(entry.winkel) + L"\n";
+    blank();
+    line(L"Material", material);
+    blank();
+    static const wchar_t* const kCovered[4] = {L"Deckel am Eingang", L"Deckel am Ausgang", L"Deckel am Abzweig",
+                                               L"Deckel am Abzweig 2"};
+    static const wchar_t* const kOpen[4] = {L"Position Eingang", L"Position Ausgang", L"Position Abzweig",
+                                            L"Position Abzweig 2"};
+    for (int i = 0; i < 4; ++i) {
+        const nvkDbCableTrayAnschluss* port = i < m_anschlussAnzahl ? getKanalAnschluss(i) : nullptr;
+        if (!port) continue;
+        if (port->hasDeckel()) {
+            line(kCovered[i], std::wstring());
+            line(L"Position", point(port->getPosition()));
+        } else {
+            line(kOpen[i], point(port->getPosition()));
+        }
+    }
+    blank();
     line(L"Gesamtgewicht kg", nvkTrayFormat(L"%7.2f", entry.gesamtGewicht));
     return text;
 }

@@ -134,10 +134,21 @@ int nvkGeschossManager::getGeschossDatenFromAbsolut(double height) const
 
 std::wstring nvkGeschossManager::getHoehenString(double value, int format, int reference) const
 {
+    return heightText(value, format, reference, geschossAt(m_current));
+}
+
+bool nvkGeschossManager::getHoehenString(double value, int format, std::wstring& text) const
+{
+    const int holding = getGeschossDatenFromAbsolut(value);
+    text = heightText(value, format, 0, geschossAt(holding >= 0 ? holding : m_current));
+    return holding >= 0;
+}
+
+std::wstring nvkGeschossManager::heightText(double value, int format, int reference, const nvkGeschossRecord* storey)
+{
     static const wchar_t* const kSuffix[4] = {L" RFB", L" FFB", L" UKRD", L" OKD"};
     double shown = value;
     const wchar_t* suffix = L"";
-    const nvkGeschossRecord* storey = geschossAt(m_current);
     if (reference >= 0 && reference <= 3 && storey) {
         shown = value - storey->levels[reference];
         suffix = kSuffix[reference];

@@ -58,12 +58,18 @@ public:
                            AcGePoint3d& rawCeiling, AcGePoint3d& ceiling) const;
 
     std::wstring getHoehenString(double value, int format, int reference) const;
+    // The same text relative to the raw floor of the storey that holds the height (its raw
+    // floor up to its ceiling), whichever storey is current; a height no storey holds is given
+    // relative to the current storey, and absolute when there is none. Returns false in the
+    // last two cases.
+    bool getHoehenString(double value, int format, std::wstring& text) const;
 
 private:
     nvkGeschossManager() = default;
     // Takes the storeys of the working drawing when it holds others than those in force.
     void takeDrawingStoreys();
     void storeInDrawing();
+    static std::wstring heightText(double value, int format, int reference, const nvkGeschossRecord* storey);
     std::vector<nvkGeschossRecord> m_storeys;
     int m_current = -1;
     // The drawing text the storeys in force were last taken from or written as.

@@ -133,6 +133,51 @@ TEST(nvkGeschossManager, HeightTextsAbsoluteAndRelativeToTheCurrentStorey)
     storeys->clear();
 }
 
+TEST(nvkGeschossManager, HeightTextsOfThePickedStoreyWhicheverIsCurrent)
+{
+    nvkGeschossManager* storeys = nvkGeschossManager::instance();
+    storeys->clear();
+    std::wstring text;
+    // Without a storey the text is absolute.
+    EXPECT_FALSE(storeys->getHoehenString(1250, 2, text));
+    EXPECT_EQ(text, L"+1.25 m");
+    nvkGeschossRecord eg;
+    eg.name = L"EG";
+    eg.levels[0] = 0;
+    eg.levels[1] = 100;
+    eg.levels[2] = 2800;
+    eg.levels[3] = 3000;
+    nvkGeschossRecord og = eg;
+    og.name = L"1.OG";
+    for (double& level : og.levels) level += 3000;
+    storeys->addGeschoss(eg);
+    storeys->addGeschoss(og);
+    ASSERT_TRUE(storeys->setCurGeschoss(0));
+    struct Case {
+        const char* name;
+        double value;
+        int format;
+        bool picked;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {"on the current storey", 1250, 2, true, L"+1.25 m RFB"},
+        {"on the storey above", 4250, 2, true, L"+1.25 m RFB"},
+        {"at the upper storey's raw floor", 3000, 0, true, L"0"},
+        {"millimetres above", 5999, 0, true, L"2999"},
+        {"above every storey: the current one", 6500, 2, false, L"+6.50 m RFB"},
+        {"below every storey", -200, 0, false, L"-200"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(storeys->getHoehenString(c.value, c.format, text), c.picked);
+        EXPECT_EQ(text, c.expected);
+    }
+    // The reference form keeps to the current storey.
+    EXPECT_EQ(storeys->getHoehenString(4250, 2, 0), L"+4.25 m RFB");
+    storeys->clear();
+}
+
 TEST(nvkBauteildaten, PartDataTreeFlattensAndComparesForLists)
 {
     auto* parent = new nvkBauteildaten();

@@ -370,7 +370,7 @@ private:
     // one that levels out there, with their pipes; the levelling bend's id, or null (nothing
     // made) when the corner under or over the target comes too soon for them.
     AcDbObjectId returnToLevel(const AcGePoint3d& fromPosition, const AcGeVector3d& along, const AcGePoint3d& axis,
-                               double crossingAt, const AcGePoint3d& target, const AcDbEntity* look,
+                               double run, const AcGePoint3d& target, const AcDbEntity* look,
                                AcDbObjectId bend45, AcDbObjectId pipeRecordId, AcDbObjectId bend90);
     // Records, crossing test and the tee at the foot point (branch along branchDirection, turned
     // 45 degrees at a crossing); a loop-through disc is only recorded. The tee's id or null.

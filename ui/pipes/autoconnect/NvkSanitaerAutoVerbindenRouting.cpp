@@ -13,6 +13,7 @@
 #include "AcDbObjectPointer.h"
 #include "AcDbDatabase.h"
 #include "AcDbSymbolTables.h"
+#include "AcGeLine3d.h"
 #include "AcGeLineSeg3d.h"
 #include "CDialog.h"
 #include "GeometryConstants.h"
@@ -932,7 +933,7 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
 }
 
 AcDbObjectId NvkSanitaerAutoVerbinden::returnToLevel(const AcGePoint3d& fromPosition, const AcGeVector3d& along,
-                                                    const AcGePoint3d& axis, double crossingAt,
+                                                    const AcGePoint3d& axis, double run,
                                                     const AcGePoint3d& target, const AcDbEntity* look,
                                                     AcDbObjectId bend45, AcDbObjectId pipeRecordId,
                                                     AcDbObjectId bend90)
@@ -940,10 +941,8 @@ AcDbObjectId NvkSanitaerAutoVerbinden::returnToLevel(const AcGePoint3d& fromPosi
     const double levelZ = axis.z;
     const double drop = levelZ - fromPosition.z;
     if (std::fabs(drop) <= tol.equalPoint() || bend45.isNull()) return AcDbObjectId();
-    // The first bend turns back beyond the crossing pipe by the bypass height, so that the
-    // way down (or up) clears it.
-    const double reached = (fromPosition - axis).dotProduct(along);
-    const double pass = std::max(kMinGap, crossingAt - reached + std::fabs(drop));
+    // The first bend turns back after the level run past the crossing pipe.
+    const double pass = run;
     auto down = std::make_unique<nvkDbBogen>();
     takeLook(down.get(), look);
     down->setDataWithStartPoint(bend45, fromPosition + along * pass, along,
@@ -1011,6 +1010,7 @@ struct NvkSanitaerAutoVerbinden::Leg {
     AcGePoint3d axis;
     bool bypassed = false;
     AcDbObjectId bypassBend45, bypassPipe;
+    double bypassRun = 0.0;
     std::unique_ptr<nvkDbBogen> guideBend;
 };
 
@@ -1287,11 +1287,38 @@ bool NvkSanitaerAutoVerbinden::swanNeckStart(Leg& leg)
     AcGeVector3d turn = leg.horizontal - from.normal * leg.horizontal.dotProduct(from.normal);
     if (turn.isZeroLength()) turn = upFor(from.normal);
     bend->setDataWithStartPoint(leg.bypassBend45, from.position, from.normal, turn.normal(), kPi / 4.0);
-    const double rise = bend->getAnschluss(1)->getPosition().z - from.position.z;
-    const double height = bypassPoints[leg.teeId].z - from.position.z;
-    double along = from.normal.z != 0.0 ? (height - rise) / from.normal.z : 0.0;
-    along = std::max(along, kMinGap);
-    bend->transformBy(AcGeMatrix3d::translation(from.normal * along));
+    // er: how far the bypass height lies beyond the bend's outlet as first placed; ev: the way
+    // along the branch from that outlet to the bypass height (where the level line through the
+    // bypass point meets the branch line).
+    const AcGePoint3d outlet = bend->getAnschluss(1)->getPosition();
+    const AcGePoint3d bypass = bypassPoints[leg.teeId];
+    const double er = bypass.z - outlet.z;
+    double ev = from.normal.z != 0.0 ? std::fabs(er / from.normal.z) : 0.0;
+    {
+        AcGeVector3d level = crossingDirs[leg.teeId];
+        const NvkAnschluss* run = leg.look->getAnschluss(1);
+        if (run && !level.isZeroLength()) {
+            level.rotateBy(-kPi / 2.0, run->getNormal());
+            AcGePoint3d meet;
+            if (AcGeLine3d(bypass, level).intersectWith(AcGeLine3d(outlet, from.normal), meet, tol))
+                ev = outlet.distanceTo(meet);
+        }
+    }
+    // Only towards the bypass side: a branch that already passes the bypass height stays.
+    if ((er < 0.0 && bypassBelow) || (er > 0.0 && !bypassBelow))
+        bend->transformBy(AcGeMatrix3d::translation(from.normal * ev));
+    // m: room for the bend's and the branch's sockets.
+    double sockets = 0.0;
+    {
+        Open<nvkDbConnectedObject> start(leg.startId, AcDb::kForRead);
+        if (const auto* fitting = start ? nvkDbPipeBaseObject::cast(start.get()) : nullptr)
+            sockets = fitting->getMuffenTiefeAt(leg.startPort);
+    }
+    const double m = std::max(kMinGap, bend->getMuffenTiefeAt(0) + sockets);
+    if (bend->getAnschluss(0)->getPosition().distanceTo(from.position) < m)
+        bend->transformBy(AcGeMatrix3d::translation(from.normal * m));
+    // The level run past the crossing pipe before the leg turns back to its own height.
+    leg.bypassRun = std::max(m, crossingDistances[leg.teeId] - std::max(m, std::fabs(er)));
     // The piece between the tee and the bend: where the gap is too short for the joint
     // parts the bend moves on (the bypass height is then passed a little higher or lower).
     nvkChainParts chain;
@@ -1334,7 +1361,7 @@ void NvkSanitaerAutoVerbinden::swanNeckEnd(Leg& leg)
     // soon for them, the leg stays at the bypass height.
     if (!leg.bypassed) return;
     const AcDbObjectId levelId =
-        returnToLevel(leg.from.position, leg.from.normal, leg.axis, crossingDistances[leg.teeId], leg.target,
+        returnToLevel(leg.from.position, leg.from.normal, leg.axis, leg.bypassRun, leg.target,
                       leg.look, leg.bypassBend45, leg.bypassPipe, leg.bend90);
     if (levelId.isNull()) return;
     leg.startId = levelId;

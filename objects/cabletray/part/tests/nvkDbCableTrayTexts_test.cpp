@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <memory>
+
 #include "AcDbObject.h"
+#include "AcGeMatrix3d.h"
+#include "CNode.h"
+#include "nvkDbCableTrayAnschluss.h"
+#include "nvkGeschossManager.h"
 #include "nvkDbNumberManager.h"
 #include "traycore_test_support.h"
 
@@ -65,4 +72,83 @@ TEST(CableTrayTexts, ShortTextOfAPartOpenForReadIsGivenWithoutWriting)
     EXPECT_EQ(part->getKurztext(), text);
     part->close();
     EXPECT_EQ(arxProtocolErrorCount(), 0);
+}
+
+namespace {
+
+std::wstring attribute(CNode* root, const std::wstring& key)
+{
+    CNode* node = root->FindChild(key);
+    if (!node) return L"<none>";
+    CLeaf* value = node->FindLeaf(L"formattedValue");
+    return value ? value->GetValue() : L"<no leaf>";
+}
+
+// Two storeys of 3 m, the lower one current.
+struct TwoStoreys {
+    TwoStoreys()
+    {
+        nvkGeschossManager* storeys = nvkGeschossManager::instance();
+        storeys->clear();
+        nvkGeschossRecord storey;
+        storey.name = L"EG";
+        storey.levels[1] = 100;
+        storey.levels[2] = 2800;
+        storey.levels[3] = 3000;
+        storeys->addGeschoss(storey);
+        storey.name = L"1.OG";
+        for (double& level : storey.levels) level += 3000;
+        storeys->addGeschoss(storey);
+        storeys->setCurGeschoss(0);
+    }
+    ~TwoStoreys() { nvkGeschossManager::instance()->clear(); }
+};
+
+}  // namespace
+
+TEST(CableTrayTexts, EdgeHeightsAndPortTooltipAreRelativeToTheStoreyThePartIsIn)
+{
+    traycoreInit();
+    TwoStoreys storeys;
+    // A 200 x 60 tray on the upper storey, its axis 1250 above that storey's raw floor.
+    std::unique_ptr<nvkDbCableTray> part(makeStraight(2000.0, 200.0, 60.0));
+    part->transformBy(AcGeMatrix3d::translation(AcGeVector3d(0, 0, 4250)));
+    std::unique_ptr<CNode> root(part->getInfoNode());
+    ASSERT_TRUE(root);
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_DESC_BOTTOM_EDGE_RELATIVE:UK_REL"), L"+1.22 m RFB");
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_DESC_UPPER_EDGE_RELATIVE:OK_REL"), L"+1.28 m RFB");
+    // The references that name a level keep to the current storey.
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_DESC_BOTTOM_EDGE_TO_UEFF:UK_OKFB"), L"+4.22 m RFB");
+
+    nvkDbCableTrayAnschluss::setModeTooltip(8 | 16);
+    const std::wstring tooltip = part->getKanalAnschluss(0)->getVerbindungsBezeichnung();
+    nvkDbCableTrayAnschluss::setModeTooltip(7);
+    // 1280 and 1220 above the upper storey's floor, not 4280 and 4220 above the current one's.
+    EXPECT_NE(tooltip.find(L"OK=1"), std::wstring::npos) << tooltip;
+    EXPECT_NE(tooltip.find(L"UK=1"), std::wstring::npos) << tooltip;
+    EXPECT_EQ(tooltip.find(L"=4"), std::wstring::npos) << tooltip;
+}
+
+TEST(CableTrayTexts, PropertyListingNamesSizesPortsAndWeightInOrder)
+{
+    traycoreInit();
+    std::unique_ptr<nvkDbCableTray> part(makeStraight(2000.0, 200.0, 60.0));
+    ASSERT_EQ(part->setAnschlussHasDeckel(true, 1), Acad::eOk);
+    const std::wstring text = part->summaryInfo();
+    // Each line after the one before it: the sizes by their letters, a blank line around the
+    // material, the open input by its position, the covered output named and then placed.
+    const wchar_t* const kLines[] = {
+        L"Bauteil-Typ: ",    L"Positions-Nummer: \n", L"Kurzbezeichnung: ",  L"\n\nPositions-Nummer: \n",
+        L"l: 2000\n",        L"a: 60.00\n",           L"b: 200.00\n\n",      L"Material: \n\n",
+        L"Position Eingang: 0.00,0.00,0.00\n",        L"Deckel am Ausgang: \nPosition: 2000.00,0.00,0.00\n\n",
+        L"Gesamtgewicht kg: ",
+    };
+    std::size_t at = 0;
+    for (const wchar_t* expected : kLines) {
+        const std::size_t found = text.find(expected, at);
+        ASSERT_NE(found, std::wstring::npos) << "missing after " << at << ": " << std::wstring(expected) << "\n" << text;
+        at = found + std::wcslen(expected);
+    }
+    EXPECT_EQ(text.find(L"Position Ausgang"), std::wstring::npos) << text;
+    EXPECT_EQ(text.find(L"Artikel-Nr."), std::wstring::npos) << "no row and no article of its own";
 }

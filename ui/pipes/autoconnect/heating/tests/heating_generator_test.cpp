@@ -1103,4 +1103,133 @@ TEST_F(HeatingGeneratorTest, ASwanNeckBringsTheLegBackToItsTeesHeight)
     expectEverythingJoined({at, {0, 200, 0}});
 }
 
+TEST_F(HeatingGeneratorTest, ASwanNeckClearsThePipeItCrosses)
+{
+    // The flow leg passes over (or under) a return pipe by the dialog's bypass distance (5): on
+    // its way back to the tee's height no part of the leg may cut into the return pipe. Points of
+    // every straight piece and of each bend's inlet, corner and outlet polyline are checked
+    // against the return pipe's axis (y = 200, z = 0).
+    struct Case {
+        const char* name;
+        double returnDn;
+        bool bypassBelow;
+    } cases[] = {{"DN 20 return, above", 20, false},
+                 {"DN 20 return, below", 20, true},
+                 {"DN 50 return, above", 50, false},
+                 {"DN 50 return, below", 50, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        const AcDbObjectId ret = addCopperPipe(c.returnDn, {0, 200, 0}, {4000, 200, 0}, L"EG_A1_H_01_ROHRE_RL");
+        join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+        join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+        double returnRadius = 0.0;
+        {
+            AcDbObjectPointer<nvkDbConnectedObject> pipe(ret, AcDb::kForRead);
+            returnRadius = pipe->getAnschluss(0)->getDurchmesser() / 2.0;
+        }
+        const AcGePoint3d at(1500, 900, c.bypassBelow ? -400 : 400);
+        const AcDbObjectId radiator =
+            addComponent({{at, c.bypassBelow ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+        select({flow, ret, radiator});
+        if (c.bypassBelow) queueDialog(L"30048 check 24046 1");
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 0u);
+        ASSERT_EQ(engine.newTeeIds.length(), 1);
+        ASSERT_TRUE(engine.crossingFlags[engine.newTeeIds.first()]);
+        EXPECT_EQ(madeBends(M_PI / 4).size(), 3u);
+        double closest = 1e9;
+        const auto check = [&](const AcGePoint3d& a, const AcGePoint3d& b, double radius) {
+            for (int i = 0; i <= 100; ++i) {
+                const AcGePoint3d p = a + (b - a) * (i / 100.0);
+                if (p.y < 0.0) continue;
+                closest = std::min(closest, std::hypot(p.y - 200.0, p.z) - returnRadius - radius);
+            }
+        };
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            if (part.openStatus() != Acad::eOk || part->isErased() || nvkDbTStueck::cast(part.object())) continue;
+            const NvkAnschluss* in = part->getAnschluss(0);
+            const NvkAnschluss* out = part->getAnschluss(1);
+            if (!in || !out) continue;
+            const double radius = in->getDurchmesser() / 2.0;
+            if (nvkDbBogen::cast(part.object())) {
+                check(in->getPosition(), part->axisPoint(), radius);
+                check(part->axisPoint(), out->getPosition(), radius);
+                check(in->getPosition(), out->getPosition(), radius);
+            } else {
+                check(in->getPosition(), out->getPosition(), radius);
+            }
+        }
+        EXPECT_GT(closest, 0.0) << "the leg cuts into the return pipe";
+        EXPECT_TRUE(portJoined(radiator, 0));
+        eraseAll();
+    }
+}
+
+TEST_F(HeatingGeneratorTest, ASwanNeckRisesToTheBypassAndTurnsBackAfterTheCrossingDistance)
+{
+    // The first 45 degree bend goes on along the branch until its outlet reaches the bypass height
+    // (only when the branch has not passed it already), with room for both sockets before it (m).
+    // The level run past the crossing pipe is the crossing distance less the height the bend
+    // still had to gain (er), at least m; then the leg turns back to the tee's height.
+    struct Case {
+        const char* name;
+        const wchar_t* bypass;
+        bool reachesBypassHeight;
+    } cases[] = {{"5 over the pipe: the branch is above it already", L"5", false},
+                 {"150 over the pipe: the bend rises to it", L"150", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        const AcDbObjectId ret = addCopperPipe(20, {0, 200, 0}, {4000, 200, 0}, L"EG_A1_H_01_ROHRE_RL");
+        join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+        join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+        const AcGePoint3d at(1500, 900, 400);
+        const AcDbObjectId radiator = addComponent({{at, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+        select({flow, ret, radiator});
+        queueDialog(std::wstring(L"30048 set 24050 ") + c.bypass);
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 0u);
+        ASSERT_EQ(engine.newTeeIds.length(), 1);
+        const AcDbObjectId teeId = engine.newTeeIds.first();
+        ASSERT_TRUE(engine.crossingFlags[teeId]);
+        AcDbObjectPointer<nvkDbTStueck> tee(teeId, AcDb::kForRead);
+        ASSERT_EQ(tee.openStatus(), Acad::eOk);
+        const NvkAnschluss branch = *tee->getAnschluss(2);
+        AcDbObjectId first, second;
+        for (const AcDbObjectId& id : madeBends(M_PI / 4)) {
+            AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
+            const AcGeVector3d in = bend->getAnschluss(0)->getNormal(), out = bend->getAnschluss(1)->getNormal();
+            if (in.isParallelTo(branch.getNormal(), AcGeTol())) first = id;
+            if (std::fabs(in.z) < 1e-9 && std::fabs(out.z) > 0.5) second = id;
+        }
+        ASSERT_FALSE(first.isNull());
+        ASSERT_FALSE(second.isNull());
+        AcDbObjectPointer<nvkDbBogen> bend1(first, AcDb::kForRead);
+        AcDbObjectPointer<nvkDbBogen> bend2(second, AcDb::kForRead);
+        const AcGePoint3d in1 = bend1->getAnschluss(0)->getPosition(), out1 = bend1->getAnschluss(1)->getPosition();
+        // The bend as it would sit right on the branch connection.
+        const AcGePoint3d firstOutlet = branch.getPosition() + (out1 - in1);
+        const double bypassZ = engine.bypassPoints[teeId].z;
+        const double er = bypassZ - firstOutlet.z;
+        const double m = std::max(20.0, bend1->getMuffenTiefeAt(0) + tee->getMuffenTiefeAt(2));
+        EXPECT_EQ(er > 0.0, c.reachesBypassHeight);
+        if (c.reachesBypassHeight) {
+            EXPECT_NEAR(out1.z, bypassZ, 1e-6);
+        } else {
+            EXPECT_NEAR(in1.distanceTo(branch.getPosition()), m, 1e-6);
+        }
+        const double run = std::max(m, engine.crossingDistances[teeId] - std::max(m, std::fabs(er)));
+        EXPECT_NEAR(bend2->getAnschluss(0)->getPosition().distanceTo(out1), run, 1e-6);
+        EXPECT_TRUE(portJoined(radiator, 0));
+        expectEverythingJoined({at, {0, 200, 0}, {4000, 200, 0}});
+        eraseAll();
+    }
+}
+
 }  // namespace
