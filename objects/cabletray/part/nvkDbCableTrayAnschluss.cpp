@@ -1,5 +1,7 @@
 #include "nvkDbCableTrayAnschluss.h"
 
+#include "SaneCoordinates.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -178,6 +180,11 @@ Acad::ErrorStatus nvkDbCableTrayAnschluss::dwgInFields(AcDbDwgFiler* filer)
     if (filer->readInt16(&flags) != Acad::eOk) return filer->filerStatus();
     m_flags = static_cast<Adesk::UInt16>(flags);
     if (filer->readDouble(&m_passlaenge) != Acad::eOk) return filer->filerStatus();
+    // A fitting length that is no number or beyond any drawing would put the end plate there.
+    if (!isSaneCoordinate(m_passlaenge)) {
+        filer->setFilerStatus(Acad::eDwgCorrupt);
+        return Acad::eDwgCorrupt;
+    }
     return filer->filerStatus();
 }
 

@@ -1,5 +1,7 @@
 #include "nvkDbCableTrayAusschnitt.h"
 
+#include "SaneCoordinates.h"
+
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
 #include "SolidbaseDxf.h"
@@ -66,6 +68,12 @@ Acad::ErrorStatus nvkDbCableTrayAusschnitt::dwgInFields(AcDbDwgFiler* filer)
     AcGePoint3d local;
     if (filer->readDouble(&m_rotation) != Acad::eOk) return filer->filerStatus();
     if (filer->readPoint3d(&local) != Acad::eOk) return filer->filerStatus();
+    // The cut-out's place and turn on the part: no number, or beyond any drawing, is damage.
+    if (!isSaneCoordinate(m_rotation) || !isSaneCoordinate(local.x) || !isSaneCoordinate(local.y) ||
+        !isSaneCoordinate(local.z)) {
+        filer->setFilerStatus(Acad::eDwgCorrupt);
+        return Acad::eDwgCorrupt;
+    }
     m_local[0] = local.x;
     m_local[1] = local.y;
     m_local[2] = local.z;

@@ -1,6 +1,8 @@
 // Stored format, copying and transforming of the cable-tray part.
 #include "nvkDbCableTray.h"
 
+#include "SaneCoordinates.h"
+
 #include <cmath>
 
 #include "AcDbDwgFiler.h"
@@ -78,6 +80,12 @@ Acad::ErrorStatus nvkDbCableTray::dwgInFields(AcDbDwgFiler* filer)
     if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
     // A damaged count would run past the fixed slots: the record is refused and kept as it is.
     if (portCount < 0 || portCount > kMaxAnschluesse) return Acad::eDwgCorrupt;
+    // Sizes, angles and offsets that are no numbers, or beyond any drawing, would turn the body
+    // into infinities: the record is damaged.
+    for (double value : m_parameterDouble)
+        if (!isSaneCoordinate(value)) return Acad::eDwgCorrupt;
+    if (!isSaneCoordinate(m_bezugOffset.x) || !isSaneCoordinate(m_bezugOffset.y) || !isSaneCoordinate(m_bezugOffset.z))
+        return Acad::eDwgCorrupt;
     setBauteilTyp(typ);
     m_bauteilStyle = style;
     deleteSlots();

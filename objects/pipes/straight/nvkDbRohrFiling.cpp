@@ -3,7 +3,10 @@
 // current layout go through the base's legacy reader.
 #include "nvkDbRohr.h"
 
+#include <cmath>
+
 #include "AcDbDwgFiler.h"
+#include "SaneCoordinates.h"
 #include "AcDbDxfFiler.h"
 #include "SolidbaseDxf.h"
 #include "nvkPipeShared.h"
@@ -72,6 +75,13 @@ Acad::ErrorStatus nvkDbRohr::dwgInFields(AcDbDwgFiler* filer)
     filer->readDouble(&thickness);
     filer->readDouble(&reserved1);
     if (filer->readDouble(&reserved2) != Acad::eOk || filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+    // An offset or insulation that is no number, or beyond any drawing, would draw the pipe's
+    // body at infinity: the record is damaged.
+    if (!isSaneCoordinate(offset.x) || !isSaneCoordinate(offset.y) || !isSaneCoordinate(offset.z) ||
+        !isSaneCoordinate(thickness) || !std::isfinite(reserved1) || !std::isfinite(reserved2)) {
+        filer->setFilerStatus(Acad::eDwgCorrupt);
+        return Acad::eDwgCorrupt;
+    }
     m_port0 = ports[0];
     m_port1 = ports[1];
     m_port0.setParent(this);

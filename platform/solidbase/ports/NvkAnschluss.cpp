@@ -1,5 +1,7 @@
 #include "NvkAnschluss.h"
 
+#include "SaneCoordinates.h"
+
 #include <cmath>
 
 #include "AcDbDwgFiler.h"
@@ -130,8 +132,10 @@ Acad::ErrorStatus NvkAnschluss::readDwgFields(AcDbDwgFiler* filer)
     filer->readBool(&m_permanentlyOccupied);
     filer->readInt32(&form);
     if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-    if (!isFinite(m_position) || !isFinite(x) || !isFinite(y)) {
-        // Coordinates that are no numbers would poison every geometry query of the part.
+    if (!isFinite(m_position) || !isFinite(x) || !isFinite(y) || !isSaneCoordinate(m_position.x) ||
+        !isSaneCoordinate(m_position.y) || !isSaneCoordinate(m_position.z)) {
+        // Coordinates that are no numbers would poison every geometry query of the part, and a
+        // position beyond the drawing's sane range turns its body into infinities.
         filer->setFilerStatus(Acad::eFilerError);
         return Acad::eFilerError;
     }

@@ -14,6 +14,7 @@
 #include "DatabaseSerial.h"
 #include "AcDbDxfFiler.h"
 #include "FilingVersion.h"
+#include "SaneCoordinates.h"
 #include "SolidbaseDxf.h"
 #include "resbuf.h"
 
@@ -179,6 +180,16 @@ Acad::ErrorStatus NvkAnschlussBauteilData::writeDwgFields(AcDbDwgFiler* filer) c
     return filer->filerStatus();
 }
 
+namespace {
+
+Acad::ErrorStatus refuseDamaged(AcDbDwgFiler* filer)
+{
+    filer->setFilerStatus(Acad::eFilerError);
+    return Acad::eFilerError;
+}
+
+}  // namespace
+
 Acad::ErrorStatus NvkAnschlussBauteilData::readDwgFields(AcDbDwgFiler* filer)
 {
     Adesk::Int32 version = 0;
@@ -203,7 +214,14 @@ Acad::ErrorStatus NvkAnschlussBauteilData::readDwgFields(AcDbDwgFiler* filer)
     filer->readBool(&m_durchgangsflansch);
     filer->readString(m_dimensionBezeichnung);
     filer->readBool(&m_geometriePnAbhaengig);
-    return filer->filerStatus();
+    if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+    // A damaged or foreign record: sizes that are no numbers, or that no part could have, would
+    // turn the body of the part into infinities.
+    for (double value : {m_dn, m_pn, m_minPn, m_systemDruck})
+        if (!std::isfinite(value)) return refuseDamaged(filer);
+    for (double size : {m_durchmesser, m_breite, m_hoehe, m_flanschDicke})
+        if (!isSaneCoordinate(size)) return refuseDamaged(filer);
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus NvkAnschlussBauteilData::writeDxfFields(AcDbDxfFiler* filer) const

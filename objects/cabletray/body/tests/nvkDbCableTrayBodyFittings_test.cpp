@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 
+#include "AbsurdNumberFiler.h"
 #include "nvkDbCableTray.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "traycore_mesh_checks.h"
@@ -325,4 +327,48 @@ TEST(CableTrayFittingBodies, BodyEdgesByKind)
     const auto& arc = nvkTrayMesh().arcs.front();
     EXPECT_EQ(arc.startA, builder.ringIndexOf(0));
     EXPECT_EQ(arc.endA, builder.ringIndexOf(2));
+}
+
+
+// Every stored number of every kind of part, replaced by -1, the largest or the smallest value
+// of its type (NaN, 1e300 or -1e300 for a double): the part reads as damaged, or it builds a
+// body whose every face names a vertex and whose every vertex is finite; never a crash.
+TEST(CableTrayFittingBodies, AbsurdStoredNumbersReadAsDamagedOrBuildASoundBody)
+{
+    for (int kind = kEtKanal; kind <= kEtKreuzung; ++kind) {
+        std::unique_ptr<nvkDbCableTray> part = partOfKind(kind, 0.0);
+        part->setBauteilStyle(kEsKabelleiter);
+        part->setLadderWidth(50.0);
+        part->setLadderSpace(150.0);
+        DwgMemoryFiler out(AcDb::kFileFiler, nullptr);
+        ASSERT_EQ(part->dwgOutFields(&out), Acad::eOk);
+        AbsurdNumberFiler counter(-1, 0);
+        counter.setBytes(out.bytes());
+        nvkDbCableTray plain;
+        ASSERT_EQ(plain.dwgInFields(&counter), Acad::eOk);
+        for (int target = 0; target < counter.numbersRead(); ++target) {
+            for (int variant = 0; variant < 3; ++variant) {
+                SCOPED_TRACE(testing::Message() << "kind " << kind << " number " << target << " variant " << variant);
+                AbsurdNumberFiler in(target, variant);
+                in.setBytes(out.bytes());
+                nvkDbCableTray read;
+                if (read.dwgInFields(&in) != Acad::eOk) continue;
+                nvkTrayMesh().circleSegments = 16;
+                nvkDbCableTrayBodyUtils builder;
+                builder.buildBodyFor(&read, 1);
+                const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+                expectMeshIndicesValid(mesh);
+                bool finite = true;
+                for (const AcGePoint3d& point : mesh.vertices)
+                    finite = finite && std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
+                EXPECT_TRUE(finite) << in.replaced();
+                std::vector<std::pair<int, int>> edges;
+                builder.collectBodyEdges(edges);
+                for (const auto& [a, b] : edges) {
+                    EXPECT_LT(a, static_cast<int>(mesh.vertices.size()));
+                    EXPECT_LT(b, static_cast<int>(mesh.vertices.size()));
+                }
+            }
+        }
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
+#include "SaneCoordinates.h"
 #include "SolidbaseDxf.h"
 #include "nvkPipeShared.h"
 #include "resbuf.h"
@@ -44,6 +45,14 @@ Acad::ErrorStatus nvkDbBogen::dwgInFields(AcDbDwgFiler* filer)
     filer->readDouble(&m_angle);
     filer->readDouble(&m_isostaerke);
     if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+    // Offsets, an angle or an insulation that are no numbers, or beyond any drawing, would
+    // draw the bend at infinity: the record is damaged.
+    for (double value : {m_bezugOffset0.x, m_bezugOffset0.y, m_bezugOffset0.z, m_bezugOffset1.x, m_bezugOffset1.y,
+                         m_bezugOffset1.z, m_angle, m_isostaerke}) {
+        if (isSaneCoordinate(value)) continue;
+        filer->setFilerStatus(Acad::eDwgCorrupt);
+        return Acad::eDwgCorrupt;
+    }
     followRowOrPorts(takeRowData());
     return filer->filerStatus();
 }

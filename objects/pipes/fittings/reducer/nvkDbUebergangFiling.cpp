@@ -5,6 +5,7 @@
 
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
+#include "SaneCoordinates.h"
 #include "SolidbaseDxf.h"
 #include "nvkPipeShared.h"
 
@@ -43,6 +44,13 @@ Acad::ErrorStatus nvkDbUebergang::dwgInFields(AcDbDwgFiler* filer)
     filer->readDouble(&rotation);
     filer->readDouble(&t0);
     if (filer->readDouble(&t1) != Acad::eOk) return filer->filerStatus();
+    // A turn or insulation that is no number, or beyond any drawing, would draw the reducer at
+    // infinity: the record is damaged.
+    for (double value : {rotation, t0, t1}) {
+        if (isSaneCoordinate(value)) continue;
+        filer->setFilerStatus(Acad::eDwgCorrupt);
+        return Acad::eDwgCorrupt;
+    }
     m_art = art;
     m_port0 = port0;
     m_port1 = port1;

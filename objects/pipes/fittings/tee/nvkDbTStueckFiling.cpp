@@ -5,6 +5,7 @@
 
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
+#include "SaneCoordinates.h"
 #include "SolidbaseDxf.h"
 #include "nvkBezug.h"
 #include "nvkPipeShared.h"
@@ -59,6 +60,13 @@ Acad::ErrorStatus nvkDbTStueck::dwgInFields(AcDbDwgFiler* filer)
     filer->readDouble(&qA);
     filer->readDouble(&qE);
     if (filer->readDouble(&qT) != Acad::eOk || filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+    // A turn, insulation or extra length that is no number, or beyond any drawing, would draw
+    // the tee at infinity: the record is damaged.
+    for (double value : {rotation, isoA, isoE, isoT, qA, qE, qT}) {
+        if (isSaneCoordinate(value)) continue;
+        filer->setFilerStatus(Acad::eDwgCorrupt);
+        return Acad::eDwgCorrupt;
+    }
     freeUncopiedCloneLinks(linksBefore, {&ports[0], &ports[1], &ports[2]});
     m_anschlussA = ports[kPortA];
     m_anschlussE = ports[kPortE];

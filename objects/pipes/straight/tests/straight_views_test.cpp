@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "absurd_numbers_check.h"
 #include "AcDbLayerTableRecord.h"
 #include "AcDbSymbolTables.h"
 #include "AcGiDrawRecorder.h"
@@ -508,4 +509,19 @@ TEST(StraightViews, FlatBodyDxfCarriesTheBodysRecordThenItsOwn)
     DxfItemFiler file(AcDb::kFileFiler, nullptr);
     EXPECT_EQ(flat.dxfOutFields(&file), Acad::eNotImplementedYet);
     EXPECT_EQ(again.dxfInFields(&file), Acad::eInvalidDxfCode);
+}
+
+// Every stored number of a pipe replaced by -1, the largest or the smallest value of its type
+// (NaN, 1e300 or -1e300 for a double): the pipe reads as damaged, or it draws its body with
+// finite points only; never a crash.
+TEST(StraightViews, AbsurdStoredNumbersReadAsDamagedOrDrawFinitePoints)
+{
+    ViewSetting s;
+    StraightRowValues v;
+    v.muffenTiefeA = 40;
+    v.muffenDurchmesserA = 60;
+    auto pipe = s.pipe(v, 2000);
+    nvkDbRohrBodyDispRep body;
+    nvkDbRohrAxisDispRep axis;
+    expectAbsurdNumbersReadAsDamagedOrDrawFinite(*pipe, s.recorder, {&body, &axis});
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "absurd_numbers_check.h"
 #include "AcDb3dPolyline.h"
 #include "AcDb3dSolid.h"
 #include "AcDbGripData.h"
@@ -441,3 +442,16 @@ TEST_F(BendViews, RowWithoutRadiusGivesATightBendSolid)
 }
 
 }  // namespace
+
+// Every stored number of a bend replaced by -1, the largest or the smallest value of its type
+// (NaN, 1e300 or -1e300 for a double): the bend reads as damaged, or its body and single line
+// draw finite points only; never a crash.
+TEST_F(BendViews, AbsurdStoredNumbersReadAsDamagedOrDrawFinitePoints)
+{
+    const AcDbObjectId id = pressBend(20.0);
+    nvkDbBogenBodyDispRep body;
+    nvkDbBogenSingleLineDispRep line;
+    recorder.setDatabase(drawing.db());
+    OpenBend bend(id);
+    expectAbsurdNumbersReadAsDamagedOrDrawFinite(*bend.get(), recorder, {&body, &line});
+}

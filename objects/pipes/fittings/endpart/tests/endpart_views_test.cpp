@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AcDb3dSolid.h"
+#include "absurd_numbers_check.h"
 #include "AcDbExtents.h"
 #include "AcDbLine.h"
 #include "AcDbPolyFaceMesh.h"
@@ -384,4 +385,16 @@ TEST_F(EndpartViews, ExplodeGivesEntitiesThatDrawLikeThePart)
     EXPECT_TRUE(axis);
     EXPECT_EQ(bodies, 2);
     EXPECT_TRUE(insulation);
+}
+
+// Every stored number replaced in turn by an absurd value: the end part reads as damaged or
+// draws finite points only; never a crash.
+TEST_F(EndpartViews, AbsurdStoredNumbersReadAsDamagedOrDrawFinitePoints)
+{
+    std::unique_ptr<nvkDbEndbauteil> part = place(L"RWB_BODEN_28011", 150, 30.0);
+    AcGiDrawRecorder recorder;
+    nvkDbEndbauteilBodyDispRep body;
+    nvkDbEndbauteilSingleLineDispRep line;
+    nvkDbEndbauteilInsulationDispRep insulation;
+    expectAbsurdNumbersReadAsDamagedOrDrawFinite(*part, recorder, {&body, &line, &insulation});
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "AcDb3dSolid.h"
+#include "absurd_numbers_check.h"
 #include "AcDbLine.h"
 #include "AcGiDrawRecorder.h"
 #include "AcRxClass.h"
@@ -388,4 +389,15 @@ TEST_F(FlangeViewTest, DetailedBodyOfARowWithABlockDrawsTheBlockAtThePart)
     // The simplified body ignores the block.
     ASSERT_EQ(drawView(body, part.get(), 0), 1);
     EXPECT_EQ(primitives(PrimitiveKind::Mesh).size(), 4u);
+}
+
+// Every stored number replaced in turn by an absurd value: the flange reads as damaged or
+// draws finite points only; never a crash.
+TEST_F(FlangeViewTest, AbsurdStoredNumbersReadAsDamagedOrDrawFinitePoints)
+{
+    nvkDbFlansch* part = flange(fx.row(100));
+    nvkDbFlanschBodyDispRep body;
+    nvkDbFlanschSingleLineDispRep line;
+    nvkDbFlanschAxisDispRep axis;
+    expectAbsurdNumbersReadAsDamagedOrDrawFinite(*part, recorder, {&body, &line, &axis});
 }

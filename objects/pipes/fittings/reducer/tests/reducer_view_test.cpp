@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "AcDb3dSolid.h"
+#include "absurd_numbers_check.h"
 #include "AcDbExtents.h"
 #include "AcDbLine.h"
 #include "AcGiDrawRecorder.h"
@@ -346,4 +347,17 @@ TEST_F(ReducerViewTest, ExplodeGivesTheSolidOfTheBody)
         delete entity;
     }
     EXPECT_EQ(solids, 1);
+}
+
+// Every stored number replaced in turn by an absurd value: the reducer reads as damaged or
+// draws finite points only; never a crash.
+TEST_F(ReducerViewTest, AbsurdStoredNumbersReadAsDamagedOrDrawFinitePoints)
+{
+    Placement p;
+    p.t0 = p.t1 = 20;
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(m_exz, {100, 80}), p));
+    nvkDbUebergangBodyDispRep body;
+    nvkDbUebergangSingleLineDispRep line;
+    nvkDbUebergangAxisDispRep axis;
+    expectAbsurdNumbersReadAsDamagedOrDrawFinite(*part, recorder, {&body, &line, &axis});
 }

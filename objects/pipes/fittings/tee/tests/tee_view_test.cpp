@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AcDb3dSolid.h"
+#include "absurd_numbers_check.h"
 #include "AcDbExtents.h"
 #include "AcDbLine.h"
 #include "AcGiDrawRecorder.h"
@@ -355,4 +356,17 @@ TEST_F(TeeViewTest, ForeignEntitiesAndMissingRowsDrawNothing)
     NvkStreamAcad bareStream(&bare, recorder.worldDraw(), &config);
     EXPECT_EQ(body.draw(&bareStream, nullptr), 0);
     EXPECT_EQ(singleLine.draw(&bareStream, nullptr), 0);
+}
+
+// Every stored number replaced in turn by an absurd value: the tee reads as damaged or draws
+// finite points only; never a crash.
+TEST_F(TeeViewTest, AbsurdStoredNumbersReadAsDamagedOrDrawFinitePoints)
+{
+    Creation creation;
+    creation.isoA = creation.isoE = creation.isoT = 20;
+    std::unique_ptr<nvkDbTStueck> tee(makeTee(row(50, 50, 40), AcGePoint3d(0, 0, 0), kD, kN, 0.0, creation));
+    nvkDbTStueckBodyDispRep body;
+    nvkDbTStueckSingleLineDispRep line;
+    nvkDbTStueckAxisDispRep axis;
+    expectAbsurdNumbersReadAsDamagedOrDrawFinite(*tee, recorder, {&body, &line, &axis});
 }
