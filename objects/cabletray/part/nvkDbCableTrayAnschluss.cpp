@@ -12,6 +12,7 @@
 #include "nvkGeschossManager.h"
 #include "nvkTrayModule.h"
 #include "nvkTrayPortGeometry.h"
+#include "sformat.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ std::wstring nvkDbCableTrayAnschluss::getVerbindungsBezeichnung() const
         text += line;
     };
     if (g_tooltipMode & kTooltipTyp) text = nvkTrayTranslate(L"@Anschluss-Tooltip@Kabelkanal");
-    if (g_tooltipMode & kTooltipMasse) appendLine(nvkTrayFormat(L"%.0fx%.0f", getBreite(), getHoehe()));
+    if (g_tooltipMode & kTooltipMasse) appendLine(sformat(L"%.0fx%.0f", getBreite(), getHoehe()));
     if (g_tooltipMode & (kTooltipOK | kTooltipUK)) {
         CAnschlussGeo& geometry = portGeometry();
         geometry.setAnschluesse(this);
@@ -104,11 +105,11 @@ std::wstring nvkDbCableTrayAnschluss::getVerbindungsBezeichnung() const
         const double z = CAnschlussGeo::unitFactorOf(*this);
         const nvkGeschossManager* storeys = nvkGeschossManager::instance();
         if (g_tooltipMode & kTooltipOK) {
-            appendLine(nvkTrayFormat(nvkTrayTranslate(L"@Anschluss-Tooltip@OK=%s").c_str(),
+            appendLine(sformat(nvkTrayTranslate(L"@Anschluss-Tooltip@OK=%s").c_str(),
                                      storeys->getHoehenString(top / z, 0, -1).c_str()));
         }
         if (g_tooltipMode & kTooltipUK) {
-            appendLine(nvkTrayFormat(nvkTrayTranslate(L"@Anschluss-Tooltip@UK=%s").c_str(),
+            appendLine(sformat(nvkTrayTranslate(L"@Anschluss-Tooltip@UK=%s").c_str(),
                                      storeys->getHoehenString(bottom / z, 0, -1).c_str()));
         }
     }
