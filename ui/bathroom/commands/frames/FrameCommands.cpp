@@ -37,6 +37,7 @@
 #include "WashplanSettings.h"
 #include "getPNetLine.h"
 #include "nvkSetUcs.h"
+#include "sformat.h"
 
 namespace {
 
@@ -57,9 +58,7 @@ void guarded(const std::function<void()>& command)
 
 std::wstring numberedPrompt(int n)
 {
-    wchar_t text[128];
-    std::swprintf(text, 128, washplanText(L"%i. Profil wählen: ").c_str(), n);
-    return text;
+    return sformat(washplanText(L"%i. Profil wählen: ").c_str(), n);
 }
 
 // Builds the construction of the wall the profile belongs to in memory (which sets the element

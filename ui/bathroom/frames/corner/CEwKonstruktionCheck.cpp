@@ -16,6 +16,7 @@
 #include "WashplanModule.h"
 #include "WinMessageBox.h"
 #include "advMessageBox.h"
+#include "sformat.h"
 
 namespace {
 
@@ -46,9 +47,7 @@ const wchar_t* const kNearCornerEnd =
 // The translated text with the amount put in for its "%.0f".
 std::wstring withAmount(const wchar_t* key, double amount)
 {
-    wchar_t text[1024];
-    std::swprintf(text, 1024, washplanText(key).c_str(), amount);
-    return text;
+    return sformat(washplanText(key).c_str(), amount);
 }
 
 bool askYesNoMfc(const std::wstring& text)

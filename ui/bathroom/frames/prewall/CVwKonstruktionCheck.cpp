@@ -18,6 +18,7 @@
 #include "WashplanModule.h"
 #include "WinMessageBox.h"
 #include "advMessageBox.h"
+#include "sformat.h"
 
 using namespace vwkons;
 
@@ -33,16 +34,12 @@ std::wstring text(const wchar_t* key)
 // The word book's text formatted with the numbers.
 std::wstring formatted(const wchar_t* key, double value)
 {
-    wchar_t buffer[2048];
-    std::swprintf(buffer, 2048, text(key).c_str(), value);
-    return buffer;
+    return sformat(text(key).c_str(), value);
 }
 
 std::wstring formatted(const wchar_t* key, int a, int b, int c, int d)
 {
-    wchar_t buffer[2048];
-    std::swprintf(buffer, 2048, text(key).c_str(), a, b, c, d);
-    return buffer;
+    return sformat(text(key).c_str(), a, b, c, d);
 }
 
 bool askYesNo(const std::wstring& message)
