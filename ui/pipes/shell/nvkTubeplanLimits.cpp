@@ -28,9 +28,7 @@ const nvkLimitRange kLimits[] = {
 
 std::wstring number(double value)
 {
-    wchar_t text[64];
-    std::swprintf(text, 64, L"%g", value);
-    return text;
+    return sformat(L"%g", value);
 }
 
 std::wstring withUnit(const std::wstring& number, const nvkLimitRange& range)

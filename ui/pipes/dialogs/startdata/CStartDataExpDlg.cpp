@@ -7,6 +7,7 @@
 #include "TubeplanDialogSupport.h"
 #include "WinError.h"
 #include "WinRegistry.h"
+#include "sformat.h"
 
 BEGIN_MESSAGE_MAP(CStartDataExpDlg, CExpandingDialog)
     ON_WM_DESTROY()
@@ -45,7 +46,7 @@ bool CStartDataExpDlg::restorePosition()
 {
     HKEY key = nullptr;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, positionKey().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    wchar_t buffer[64] = {};
+    std::wstring buffer;
     DWORD size = sizeof(buffer) - sizeof(wchar_t);
     DWORD type = 0;
     const LONG status =
@@ -64,8 +65,7 @@ void CStartDataExpDlg::storePosition()
 {
     CRect r;
     GetWindowRect(&r);
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, L"%d,%d", static_cast<int>(r.left), static_cast<int>(r.top));
+    std::wstring buffer = sformat(L"%d,%d", static_cast<int>(r.left), static_cast<int>(r.top));
     HKEY key = nullptr;
     if (RegCreateKeyEx(HKEY_CURRENT_USER, positionKey().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
         ERROR_SUCCESS)

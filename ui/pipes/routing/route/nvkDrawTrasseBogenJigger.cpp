@@ -28,6 +28,7 @@
 #include "nvkTrasseGeometry.h"
 #include "nvkTubeplanModule.h"
 #include "nvkJigJoining.h"
+#include "sformat.h"
 
 namespace {
 
@@ -45,9 +46,7 @@ nvkDbBogen* asBend(AcDbEntity* e) { return nvkDbBogen::cast(e); }
 
 std::wstring format(const std::wstring& pattern, double value)
 {
-    wchar_t text[256];
-    std::swprintf(text, 256, pattern.c_str(), value);
-    return text;
+    return sformat(pattern.c_str(), value);
 }
 
 // Replaces the next "%s" or "%i" of the pattern.
@@ -888,8 +887,7 @@ int nvkDrawTrasseBogenJigger::handleDragResult(int status)
         return 1;
     }
     if (keyword == L"SET-DEFAULTANGLE") {
-        wchar_t value[64];
-        std::swprintf(value, 64, L"%.1f", m_defaultAngle / kDeg);
+        std::wstring value = sformat(L"%.1f", m_defaultAngle / kDeg);
         double degrees = 0.0;
         {
             CModuleResourceSwitch resources;
