@@ -28,8 +28,8 @@ protected:
         if (notify->column == 2) return;
         if (notify->column < notify->row) grid.MarkCell(notify->column, notify->row, 1);
         std::wstring text = sformat(L"%d,%d", notify->column, notify->row);
-        notify->text = new wchar_t[std::wcslen(text) + 1];
-        std::wcscpy(notify->text, text);
+        notify->text = new wchar_t[text.size() + 1];
+        std::wcscpy(notify->text, text.c_str());
         notify->handled = 1;
         *result = 0;
     }

@@ -45,7 +45,7 @@ std::wstring formatItemNumber(int number)
     int digits = vars->getInt(L"DIGITS_POSNR", 2, 2);
     if (digits < 0 || digits > 30) digits = 0;  // no sensible width: as many digits as needed
     std::wstring format = sformat(L"%%ls%%0%dd%%ls", digits);
-    std::wstring text = sformat(format, vars->getString(L"POSNR_PREFIX", L"", 2).c_str(), number,
+    std::wstring text = sformat(format.c_str(), vars->getString(L"POSNR_PREFIX", L"", 2).c_str(), number,
                   vars->getString(L"POSNR_POSTFIX", L"", 2).c_str());
     return text;
 }

@@ -154,7 +154,7 @@ double printWallWeight(const CInstwand& wall, CIwKonstruktion* construction)
     for (std::size_t at = pattern.find(L"%s"); at != std::wstring::npos; at = pattern.find(L"%s", at + 3))
         pattern.replace(at, 2, L"%ls");
     std::wstring line = sformat(pattern.c_str(), wall.getDisplayName().c_str(), weight);
-    acutPrintf(L"%ls\n", line);
+    acutPrintf(L"%ls\n", line.c_str());
     delete construction;
     return weight;
 }

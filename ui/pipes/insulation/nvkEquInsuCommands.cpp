@@ -113,7 +113,7 @@ void cmdMakeEquipmentInsulations()
     if (ids.empty()) return;
     std::wstring message = sformat(nvkTubeplanText(L"Es sind %i von %i Bauteilen gedämmt worden").c_str(), insulated,
                   static_cast<int>(ids.size()));
-    MessageBoxW(nullptr, message, nullptr, MB_OK);
+    MessageBoxW(nullptr, message.c_str(), nullptr, MB_OK);
 }
 
 void cmdRemoveEquipmentInsulations()

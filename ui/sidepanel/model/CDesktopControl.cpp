@@ -48,7 +48,7 @@ CDesktopControl::~CDesktopControl()
         }
         std::wstring text = sformat(L"*** Sidedeck::Control '%ls' was not properly destroyed, because the module 0x%x is already unloaded.\n",
                       m_name.GetString(), static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(m_module)));
-        OutputDebugStringW(text);
+        OutputDebugStringW(text.c_str());
     }
     m_click = nullptr;
     m_creator = nullptr;

@@ -227,7 +227,7 @@ void completeWall(CVorwand& wall, int mode)
                                    L"Vormontage von %.1f kg um %.1f kg.")
                           .c_str(),
                       weight, limit, weight - limit);
-        AfxMessageBox(message, MB_ICONWARNING);
+        AfxMessageBox(message.c_str(), MB_ICONWARNING);
     }
 }
 

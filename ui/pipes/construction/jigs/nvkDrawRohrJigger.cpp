@@ -380,7 +380,7 @@ bool nvkAcceptTypedPipeLength(double length, double minLength, double unitFactor
                                   L"Wollen Sie trotzdem fortfahren?")
                       .c_str(),
                   minLength);
-    return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 bool nvkDrawRohrJigger::setDynDimensionValue(int index, double value)

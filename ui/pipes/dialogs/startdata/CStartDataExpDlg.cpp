@@ -46,7 +46,7 @@ bool CStartDataExpDlg::restorePosition()
 {
     HKEY key = nullptr;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, positionKey().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    std::wstring buffer;
+    wchar_t buffer[64] = {};
     DWORD size = sizeof(buffer) - sizeof(wchar_t);
     DWORD type = 0;
     const LONG status =
@@ -70,8 +70,8 @@ void CStartDataExpDlg::storePosition()
     if (RegCreateKeyEx(HKEY_CURRENT_USER, positionKey().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
         ERROR_SUCCESS)
         return;
-    RegSetValueEx(key, kPositionValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(buffer),
-                  static_cast<DWORD>((std::wcslen(buffer) + 1) * sizeof(wchar_t)));
+    RegSetValueEx(key, kPositionValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(buffer.c_str()),
+                  static_cast<DWORD>((buffer.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
 }
 
