@@ -10,6 +10,7 @@
 #include "CadHost.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
+#include "sformat.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ ValueKind kindOf(const std::wstring& key, std::wstring& current)
     if (vars.lastStatus() != kVarTypeMismatch) return ValueKind::kUnknown;
     double number = 0.0;
     if (!vars.get(key, number, VST_DECLARED)) return ValueKind::kUnknown;
-    wchar_t shown[64];
-    std::swprintf(shown, 64, L"%.15g", number);
+    std::wstring shown = sformat(L"%.15g", number);
     current = shown;
     return ValueKind::kNumber;
 }
@@ -47,8 +47,7 @@ bool setNumber(const std::wstring& key, double number, std::wstring& why)
 {
     double minimum = 0.0, maximum = 0.0;
     if (NORVAKVARS::getRange(key, minimum, maximum) && (number < minimum || number > maximum)) {
-        wchar_t range[96];
-        std::swprintf(range, 96, L"it lies outside %.15g to %.15g", minimum, maximum);
+        std::wstring range = sformat(L"it lies outside %.15g to %.15g", minimum, maximum);
         why = range;
         return false;
     }

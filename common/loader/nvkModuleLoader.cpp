@@ -4,6 +4,7 @@
 #include "WinMessageBox.h"
 #include "WinModules.h"
 #include "WinText.h"
+#include "sformat.h"
 
 #include <climits>
 #include <cstdarg>
@@ -29,16 +30,6 @@ constexpr wchar_t kCommonBaseLibrary[] = L"Basekit_100x64.dll";
 
 
 HINSTANCE g_instance = nullptr;
-
-std::wstring format(const wchar_t* pattern, ...)
-{
-    wchar_t buffer[4096];
-    va_list args;
-    va_start(args, pattern);
-    const int n = std::vswprintf(buffer, sizeof buffer / sizeof buffer[0], pattern, args);
-    va_end(args);
-    return n < 0 ? std::wstring(pattern) : std::wstring(buffer, static_cast<std::size_t>(n));
-}
 
 std::wstring withSlashes(std::wstring path)
 {
@@ -121,7 +112,7 @@ HMODULE loadFromFolder(const std::wstring& libraryName, HMODULE module, const st
         return loaded;
     const DWORD error = GetLastError();
     if (!silent) {
-        const std::wstring text = format(L"\nError loading module: %ls\n%i", libraryName.c_str(), static_cast<int>(error));
+        const std::wstring text = sformat(L"\nError loading module: %ls\n%i", libraryName.c_str(), static_cast<int>(error));
         MessageBoxW(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONERROR);
     }
     SetLastError(error);
@@ -164,15 +155,15 @@ FARPROC loaderFailureHook(unsigned notification, DelayLoadInfo* info)
         const std::wstring library = fromUtf8(info && info->libraryName ? info->libraryName : "");
         std::wstring text;
         if (notification == dlnFailLoadLibrary) {
-            text = format(L"Error in %ls!\nRequired program part %ls cannot be found.", modulePath.c_str(),
+            text = sformat(L"Error in %ls!\nRequired program part %ls cannot be found.", modulePath.c_str(),
                           library.c_str());
         } else if (info && info->proc.importByName && info->proc.name) {
             // Our functions are bound by name: the name says more than an ordinal would.
-            text = format(L"Error in %ls!\nRequired program part %ls is not compatible with the current program "
+            text = sformat(L"Error in %ls!\nRequired program part %ls is not compatible with the current program "
                           L"version.\nMissing function: %ls",
                           modulePath.c_str(), library.c_str(), fromUtf8(info->proc.name).c_str());
         } else {
-            text = format(L"Error in %ls!\nRequired program part %ls is not compatible with the current program "
+            text = sformat(L"Error in %ls!\nRequired program part %ls is not compatible with the current program "
                           L"version.\nMissing function: No. %d",
                           modulePath.c_str(), library.c_str(), info ? static_cast<int>(info->proc.ordinal) : 0);
         }

@@ -24,6 +24,7 @@
 #include "ZonecoreRaumRecord.h"
 #include "ZonecoreRaumbauteilRecord.h"
 #include "nvkDbContourArea.h"
+#include "sformat.h"
 
 namespace {
 
@@ -173,8 +174,7 @@ void listRecord(AcDbObjectId id, int depth, int& rooms)
             ++rooms;
             AcDbObjectPointer<nvkDbContourArea> contour(room->objectId, AcDb::kForRead);
             if (contour.openStatus() == Acad::eOk) {
-                wchar_t area[64];
-                std::swprintf(area, 64, L", contour %.2f m², %d point(s), %d hole(s)",
+                std::wstring area = sformat(L", contour %.2f m², %d point(s), %d hole(s)",
                               contour->polygon().getArea(true) / 1e6, contour->polygon().konturPointCount(),
                               contour->polygon().lochCount());
                 line += area;

@@ -20,6 +20,7 @@
 #include "HostLog.h"
 #include "TextCodec.h"
 #include "WinModules.h"
+#include "sformat.h"
 
 namespace {
 
@@ -60,9 +61,7 @@ std::wstring handleOf(AcDbObjectId id)
 
 std::wstring number(double value)
 {
-    wchar_t text[64];
-    swprintf(text, 64, L"%.3f", value);
-    return text;
+    return sformat(L"%.3f", value);
 }
 
 void writeNetwork()

@@ -24,6 +24,7 @@
 #include "nvkPartsDataDictRecord.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
+#include "sformat.h"
 
 extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* packet);
 
@@ -64,8 +65,7 @@ void listRow(AcDbObjectId rowId, int levels, int& blocks, int& blockFaults)
     }
     std::wstring keys;
     for (int level = 1; level <= levels; ++level) {
-        wchar_t text[64];
-        std::swprintf(text, 64, level == 1 ? L"%g" : L" / %g", row->getDimValue(level));
+        std::wstring text = sformat(level == 1 ? L"%g" : L" / %g", row->getDimValue(level));
         keys += text;
     }
     acutPrintf(L"    %-16ls %-24ls %8.3f kg", keys.c_str(), row->getArtikelNr().c_str(), row->getGewicht());

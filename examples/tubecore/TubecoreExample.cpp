@@ -20,6 +20,7 @@
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
+#include "sformat.h"
 
 namespace {
 
@@ -40,8 +41,7 @@ void loadPartsSet()
 // One line per table: its id, runtime class, kind, group, key levels and rows.
 std::wstring describe(nvkPartsDataDict* table)
 {
-    wchar_t line[512];
-    std::swprintf(line, 512, L"%ls: class %ls, kind \"%ls\", group \"%ls\", %d key level(s), %d row(s)",
+    std::wstring line = sformat(L"%ls: class %ls, kind \"%ls\", group \"%ls\", %d key level(s), %d row(s)",
                   table->getStrId().c_str(), table->isA()->name(), table->getKindName().c_str(),
                   table->getGroupName().c_str(), table->getLeveldataCount(), table->numRecords());
     return line;

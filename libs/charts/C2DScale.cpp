@@ -1,6 +1,7 @@
 #include "C2DScale.h"
 
 #include "CMemDC.h"
+#include "sformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -331,11 +332,7 @@ CString C2DScale::formatNumber(const CString& format, double value)
             valid = false;
     }
     const wchar_t* use = (valid && conversions == 1) ? f.c_str() : L"%f";
-    wchar_t buffer[512];
-    int written = std::swprintf(buffer, 512, use, value);
-    if (written < 0)
-        written = std::swprintf(buffer, 512, L"%f", value);
-    return written < 0 ? CString() : CString(buffer);
+    return CString(sformat(use, value).c_str());
 }
 
 CString C2DScale::labelTextX(double value) const

@@ -1,4 +1,5 @@
 #include "CDataTree.h"
+#include "sformat.h"
 
 #include <cwchar>
 
@@ -26,8 +27,7 @@ void CDataTree::AddValue(const std::wstring& key, const std::wstring& value)
 
 void CDataTree::AddValue(const std::wstring& key, double value)
 {
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, L"%.1f", value);
+    std::wstring buffer = sformat(L"%.1f", value);
     AddValue(key, std::wstring(buffer));
 }
 

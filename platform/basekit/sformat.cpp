@@ -1,6 +1,6 @@
 #include "sformat.h"
 
-#include "TextCodec.h"
+#include "WinText.h"
 
 #include <charconv>
 #include <clocale>
@@ -237,7 +237,7 @@ std::wstring vformat(const wchar_t* format, va_list args)
 std::wstring vformat(const char* format, va_list args)
 {
     // A narrow format keeps the C library's own rules; only its text is widened.
-    const std::wstring wide = fromUtf8Lenient(format ? format : "");
+    const std::wstring wide = nvkWinText::fromUtf8(format ? format : "");
     std::wstring translated;
     for (std::size_t pos = 0; pos < wide.size();) {
         ConversionSpec spec;

@@ -5,6 +5,7 @@
 #include "AcDbXrecord.h"
 #include "NORVAKVARS.h"
 #include "resbuf.h"
+#include "sformat.h"
 
 #include <cwchar>
 #include <cstdint>
@@ -35,9 +36,7 @@ bool readRecordText(AcDbObjectId recordId, std::wstring& text)
 
 std::wstring hexKey(std::uint64_t value)
 {
-    wchar_t text[24];
-    std::swprintf(text, 24, L"%llX", static_cast<unsigned long long>(value));
-    return text;
+    return sformat(L"%llX", static_cast<unsigned long long>(value));
 }
 
 bool parseHexKey(const wchar_t* key, std::uint64_t& value)

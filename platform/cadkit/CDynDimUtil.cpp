@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "AcDbGripData.h"
+#include "sformat.h"
 
 namespace CDynDimUtil {
 
@@ -15,12 +16,7 @@ bool isVectorOnCorrectDimSide(const AcGeVector3d& dir, const AcGeVector3d&, cons
 std::wstring createMillimeterDimText(const AcGePoint3d& first, const AcGePoint3d& second, double unitFactor)
 {
     const double factor = unitFactor > 0.0 ? unitFactor : 1.0;
-    // Room for every finite double in whole numbers (309 digits); vswprintf leaves a buffer it
-    // overflows unterminated.
-    wchar_t buffer[400];
-    const int written = std::swprintf(buffer, sizeof(buffer) / sizeof(buffer[0]), L"%.0f",
-                                      first.distanceTo(second) / factor);
-    return written < 0 ? std::wstring() : std::wstring(buffer, static_cast<std::size_t>(written));
+    return sformat(L"%.0f", first.distanceTo(second) / factor);
 }
 
 void setAcDbDimData(const std::vector<CNvkAlignedDim*>& aligned, const std::vector<CNvkAngleDim*>& angular,

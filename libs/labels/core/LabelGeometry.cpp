@@ -1,4 +1,5 @@
 #include "LabelGeometry.h"
+#include "sformat.h"
 
 #include <climits>
 #include <cmath>
@@ -74,11 +75,9 @@ std::wstring dimensionsUnitText(const std::wstring& value)
 
 std::wstring formatDimensions(const std::wstring& unitText, const LabelGeometry& g)
 {
-    wchar_t text[1024];
-    std::swprintf(text, sizeof text / sizeof text[0], L"%ls:%g:%g:%g:%g:%g:%g:%g:%g:%g:%g:%g:%g", unitText.c_str(),
+    return sformat(L"%ls:%g:%g:%g:%g:%g:%g:%g:%g:%g:%g:%g:%g", unitText.c_str(),
                   g.width, g.height, g.horizontalGap, g.verticalGap, g.sheetLeft, g.sheetTop, g.sheetRight,
                   g.sheetBottom, g.innerLeft, g.innerTop, g.innerRight, g.innerBottom);
-    return text;
 }
 
 void readSheetSize(const std::wstring& value, int& sheetWidth, int& sheetHeight)

@@ -1,4 +1,5 @@
 #include "StyleFont.h"
+#include "sformat.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -69,11 +70,9 @@ std::wstring formatStyleFont(const StyleFont& font)
     const LOGFONTW& lf = font.logFont;
     wchar_t face[LF_FACESIZE] = {};
     std::wmemcpy(face, lf.lfFaceName, LF_FACESIZE - 1);
-    wchar_t text[512];
-    std::swprintf(text, sizeof text / sizeof text[0], L"%i:%i:%i:%i:%i:%i:%i:%i:%i:%i:%i:%i:%i:%ls:%i",
+    return sformat(L"%i:%i:%i:%i:%i:%i:%i:%i:%i:%i:%i:%i:%i:%ls:%i",
                   static_cast<int>(lf.lfHeight), static_cast<int>(lf.lfWidth), static_cast<int>(lf.lfEscapement),
                   static_cast<int>(lf.lfOrientation), static_cast<int>(lf.lfWeight), lf.lfItalic, lf.lfUnderline,
                   lf.lfStrikeOut, lf.lfCharSet, lf.lfOutPrecision, lf.lfClipPrecision, lf.lfQuality,
                   lf.lfPitchAndFamily, face, static_cast<int>(font.colour));
-    return text;
 }

@@ -10,6 +10,7 @@
 #include "SolidbaseUiWrapper.h"
 #include "nvkZonecoreClassMacros.h"
 #include "nvkZonecoreModule.h"
+#include "sformat.h"
 
 ZONECORE_DEFINE_MEMBERS(nvkDbContourArea, nvkDbBaseObject, L"NVKDBCONTOURAREA")
 
@@ -177,8 +178,7 @@ std::wstring nvkDbContourArea::summaryInfo() const
     std::wstring text = nvkDbBaseObject::summaryInfo();
     const double unit = objZeinh();
     const double squareMetres = m_polygon.getArea(true) / (unit * unit) / 1000000.0;
-    wchar_t value[64];
-    std::swprintf(value, 64, L"%.2f", squareMetres);
+    std::wstring value = sformat(L"%.2f", squareMetres);
     if (!text.empty()) text += L"\n";
     return text + zonecoreTranslate(L"Fläche (m²)") + L": " + value;
 }

@@ -8,6 +8,7 @@
 #include "nvkZonecoreClassMacros.h"
 #include "nvkZonecoreFiling.h"
 #include "nvkZonecoreModule.h"
+#include "sformat.h"
 
 ZONECORE_DEFINE_MEMBERS(nvkDbMarkerArea, nvkDbBaseArea, L"nvkDbMarkerArea")
 
@@ -40,8 +41,7 @@ std::wstring nvkDbMarkerArea::summaryInfo() const
     std::wstring text = nvkDbBaseArea::summaryInfo();
     const double unit = objZeinh();
     const double squareMetres = getFlMp().getArea(true) / (unit * unit) / 1000000.0;
-    wchar_t value[64];
-    std::swprintf(value, 64, L"%.2f", squareMetres);
+    std::wstring value = sformat(L"%.2f", squareMetres);
     if (!text.empty()) text += L"\n";
     return text + zonecoreTranslate(L"Fläche (m²)") + L": " + value;
 }

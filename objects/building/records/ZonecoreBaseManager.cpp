@@ -8,6 +8,7 @@
 #include "AcDbDictionary.h"
 #include "AcDbObjectPointer.h"
 #include "ZonecoreBaseRecord.h"
+#include "sformat.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ long long leadingNumber(const std::wstring& text)
 
 std::wstring keyOf(int number)
 {
-    wchar_t key[16];
-    std::swprintf(key, 16, L"%d", number);
-    return key;
+    return sformat(L"%d", number);
 }
 
 }  // namespace

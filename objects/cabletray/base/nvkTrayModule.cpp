@@ -1,8 +1,6 @@
 #include "nvkTrayModule.h"
 
-#include <cstdarg>
 #include <cwchar>
-#include <vector>
 
 #include "CTranslationManager.h"
 #include "CTranslationModule.h"
@@ -29,16 +27,3 @@ std::wstring nvkTrayTranslate(const std::wstring& key)
 
 NORVAKVARS*& nvkTrayVars() { return g_vars; }
 
-std::wstring nvkTrayFormat(const wchar_t* format, ...)
-{
-    std::vector<wchar_t> buffer(256);
-    for (;;) {
-        va_list args;
-        va_start(args, format);
-        const int written = std::vswprintf(buffer.data(), buffer.size(), format, args);
-        va_end(args);
-        if (written >= 0 && static_cast<std::size_t>(written) < buffer.size()) return std::wstring(buffer.data(), written);
-        if (buffer.size() > (1u << 20)) return std::wstring();
-        buffer.resize(buffer.size() * 4);
-    }
-}

@@ -20,6 +20,3 @@ std::wstring nvkTrayTranslate(const std::wstring& key);
 // The process-wide settings store (fetched once when the module is attached; null without
 // the CAD library).
 NORVAKVARS*& nvkTrayVars();
-
-// printf into a wide string (texts of the module are short).
-std::wstring nvkTrayFormat(const wchar_t* format, ...);

@@ -12,6 +12,7 @@
 #include "resbuf.h"
 #include "nvkTrayClasses.h"
 #include "nvkTrayModule.h"
+#include "sformat.h"
 
 NVK_TRAY_DEFINE_MEMBERS(nvkDbCabletrayDataDict, nvkPartsDataDict, "NVKDBCABLETRAYDATADICT")
 NVK_TRAY_DEFINE_MEMBERS(nvkDbCabletrayDataDictRecord, nvkPartsDataDictRecord, "NVKDBCABLETRAYDATADICTRECORD")
@@ -344,7 +345,7 @@ std::wstring nvkDbCabletrayDataDictRecord::getRowText() const
         table->close();
     }
     if (format.empty()) {
-        return nvkTrayFormat(nvkTrayTranslate(L"@Kurztext-Format@%s\n%.0fx%.0f").c_str(), description.c_str(),
+        return sformat(nvkTrayTranslate(L"@Kurztext-Format@%s\n%.0fx%.0f").c_str(), description.c_str(),
                              breiteMin, massA);
     }
     const auto replaceAll = [&format](const std::wstring& key, const std::wstring& value) {
@@ -353,8 +354,8 @@ std::wstring nvkDbCabletrayDataDictRecord::getRowText() const
         }
     };
     replaceAll(L"<ArtNr>", m_artikelNr);
-    replaceAll(L"<b>", nvkTrayFormat(L"%.0f", breiteMin));
-    replaceAll(L"<a>", nvkTrayFormat(L"%.0f", massA));
+    replaceAll(L"<b>", sformat(L"%.0f", breiteMin));
+    replaceAll(L"<a>", sformat(L"%.0f", massA));
     return format;
 }
 

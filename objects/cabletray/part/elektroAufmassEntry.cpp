@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "nvkTrayModule.h"
+#include "sformat.h"
 
 stuecklisteEntry& stuecklisteEntry::operator=(const stuecklisteEntry& other)
 {
@@ -125,9 +126,9 @@ void elektroAufmassEntry::setAbrechnungsGruppe()
     else if (largest <= 2000.0) group = 4;
     if (formteil) {
         abrechnungsGruppe = group + 6;
-        zeile.abrechnungsGruppeText = nvkTrayFormat(L"F%d", group);
+        zeile.abrechnungsGruppeText = sformat(L"F%d", group);
     } else {
         abrechnungsGruppe = group;
-        zeile.abrechnungsGruppeText = nvkTrayFormat(L"L%d", group);
+        zeile.abrechnungsGruppeText = sformat(L"L%d", group);
     }
 }

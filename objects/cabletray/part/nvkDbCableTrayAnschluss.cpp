@@ -14,6 +14,7 @@
 #include "nvkGeschossManager.h"
 #include "nvkTrayModule.h"
 #include "nvkTrayPortGeometry.h"
+#include "sformat.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ std::wstring nvkDbCableTrayAnschluss::getVerbindungsBezeichnung() const
         text += line;
     };
     if (g_tooltipMode & kTooltipTyp) text = nvkTrayTranslate(L"@Anschluss-Tooltip@Kabelkanal");
-    if (g_tooltipMode & kTooltipMasse) appendLine(nvkTrayFormat(L"%.0fx%.0f", getBreite(), getHoehe()));
+    if (g_tooltipMode & kTooltipMasse) appendLine(sformat(L"%.0fx%.0f", getBreite(), getHoehe()));
     if (g_tooltipMode & (kTooltipOK | kTooltipUK)) {
         CAnschlussGeo& geometry = portGeometry();
         geometry.setAnschluesse(this);
@@ -112,11 +113,11 @@ std::wstring nvkDbCableTrayAnschluss::getVerbindungsBezeichnung() const
             return height;
         };
         if (g_tooltipMode & kTooltipOK) {
-            appendLine(nvkTrayFormat(nvkTrayTranslate(L"@Anschluss-Tooltip@OK=%s").c_str(),
+            appendLine(sformat(nvkTrayTranslate(L"@Anschluss-Tooltip@OK=%s").c_str(),
                                      inItsStorey(top / z).c_str()));
         }
         if (g_tooltipMode & kTooltipUK) {
-            appendLine(nvkTrayFormat(nvkTrayTranslate(L"@Anschluss-Tooltip@UK=%s").c_str(),
+            appendLine(sformat(nvkTrayTranslate(L"@Anschluss-Tooltip@UK=%s").c_str(),
                                      inItsStorey(bottom / z).c_str()));
         }
     }

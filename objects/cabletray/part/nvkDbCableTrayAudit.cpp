@@ -13,6 +13,7 @@
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
 #include "nvkTrayModule.h"
+#include "sformat.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ Acad::ErrorStatus nvkDbCableTray::audit(AcDbAuditInfo* auditInfo)
         erase(true);
         return fixed == found ? Acad::eFixedAllErrors : Acad::eLeftErrorsUnfixed;
     }
-    const std::wstring where = nvkTrayFormat(L"%ls at position %.f,%.f,%.f", bauteilTypString(m_bauteilTyp).c_str(),
+    const std::wstring where = sformat(L"%ls at position %.f,%.f,%.f", bauteilTypString(m_bauteilTyp).c_str(),
                                              m_basePoint.x, m_basePoint.y, m_basePoint.z);
     const bool bothNames = !m_partsSetName.empty() && !m_dictStrId.empty();
     if (!getPartRecId().isNull()) {
@@ -133,7 +134,7 @@ Acad::ErrorStatus nvkDbCableTray::audit(AcDbAuditInfo* auditInfo)
     }
     if (!fix) {
         const std::wstring text =
-            bothNames ? where + nvkTrayFormat(L": material (%ls/%ls) is missing ", m_partsSetName.c_str(),
+            bothNames ? where + sformat(L": material (%ls/%ls) is missing ", m_partsSetName.c_str(),
                                               m_dictStrId.c_str())
                       : where + L": material is missing ";
         auditInfo->printError(nullptr, text.c_str(), nullptr, nullptr);
@@ -147,7 +148,7 @@ Acad::ErrorStatus nvkDbCableTray::audit(AcDbAuditInfo* auditInfo)
         return Acad::eFixedAllErrors;
     }
     const std::wstring text =
-        bothNames ? where + nvkTrayFormat(L": material (%ls/%ls) is missing -> NOT loadable", m_partsSetName.c_str(),
+        bothNames ? where + sformat(L": material (%ls/%ls) is missing -> NOT loadable", m_partsSetName.c_str(),
                                           m_dictStrId.c_str())
                   : where + L": material is missing  -> NOT recoverable";
     auditInfo->printError(nullptr, text.c_str(), nullptr, nullptr);

@@ -13,6 +13,7 @@
 #include "nvkDbCableTrayAusschnitt.h"
 #include "nvkDrawingUtil.h"
 #include "nvkTrayModule.h"
+#include "sformat.h"
 
 int nvkDbCableTray::takeOverFrom(const connectedObjectTakeOverOptions& options, nvkDbBaseObject* neighbour,
                                  const NvkAnschluss* neighbourPort, std::wstring& message)
@@ -34,8 +35,8 @@ int nvkDbCableTray::takeOverFrom(const connectedObjectTakeOverOptions& options, 
         if (row.isNull()) {
             if (w > 0.0) {
                 message = h <= 0.0
-                              ? nvkTrayFormat(nvkTrayTranslate(L"Kein Bauteil mit passender Dimension %.0f vorhanden.").c_str(), w)
-                              : nvkTrayFormat(
+                              ? sformat(nvkTrayTranslate(L"Kein Bauteil mit passender Dimension %.0f vorhanden.").c_str(), w)
+                              : sformat(
                                     nvkTrayTranslate(L"Kein Bauteil mit passenden Dimensionen %.0f/%.0f vorhanden.").c_str(),
                                     w, h);
             }

@@ -12,6 +12,7 @@
 #include "nvkDbCableTrayGeometry.h"
 #include "nvkDbCabletrayDataDict.h"
 #include "nvkTrayModule.h"
+#include "sformat.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ elektroAufmassEntry nvkDbCableTray::getAufmassDaten(bool, double laengeVorgabe, 
         for (int i = 0; i < m_ausschnittAnzahl; ++i) {
             const nvkDbCableTrayAusschnitt* cutOut = m_ausschnitte[i];
             if (!text.empty()) text += L"\n";
-            text += nvkTrayFormat(nvkTrayTranslate(L"@3dElektro@1 rechteckiger Ausschnitt %.1fx%.1f mm").c_str(),
+            text += sformat(nvkTrayTranslate(L"@3dElektro@1 rechteckiger Ausschnitt %.1fx%.1f mm").c_str(),
                                   cutOut->getBreite(), cutOut->getHoehe());
         }
         if (separator > 0.0) {
@@ -235,7 +236,7 @@ elektroAufmassEntry nvkDbCableTray::getTrennblechMassen(bool, double laengeVorga
     entry.abrechnungsFlaeche = entry.flaeche > 1.0 ? entry.flaeche : 1.0;
     entry.gesamtGewicht = weightOf(catalogue, entry.flaeche);
     if (!entry.zeile.positionsNummer.empty()) {
-        entry.zeile.zusatztext = nvkTrayFormat(nvkTrayTranslate(L"@3dElektro@zu Pos. %s").c_str(),
+        entry.zeile.zusatztext = sformat(nvkTrayTranslate(L"@3dElektro@zu Pos. %s").c_str(),
                                                entry.zeile.positionsNummer.c_str());
     }
     return entry;
@@ -256,7 +257,7 @@ elektroAufmassEntry nvkDbCableTray::getLeitblechMassen() const
     entry.abrechnungsFlaeche = entry.flaeche > 1.0 ? entry.flaeche : 1.0;
     entry.gesamtGewicht = weightOf(catalogue, entry.flaeche);
     if (!entry.zeile.positionsNummer.empty()) {
-        entry.zeile.zusatztext = nvkTrayFormat(nvkTrayTranslate(L"@3dElektro@zu Pos. %s").c_str(),
+        entry.zeile.zusatztext = sformat(nvkTrayTranslate(L"@3dElektro@zu Pos. %s").c_str(),
                                                entry.zeile.positionsNummer.c_str());
     }
     return entry;

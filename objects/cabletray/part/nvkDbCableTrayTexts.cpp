@@ -23,6 +23,7 @@
 #include "nvkPartsDataDict.h"
 #include "nvkTrayModule.h"
 #include "nvkTrayPortGeometry.h"
+#include "sformat.h"
 
 namespace {
 
@@ -161,10 +162,10 @@ std::wstring nvkDbCableTray::generateKurztext()
     const double h = getAnschlussHoehe(0), w = getAnschlussBreite(0);
     const double smaller = std::min(h, w), larger = std::max(h, w);
     if (m_bauteilTyp == kEtKanal || m_bauteilTyp == kEtKanalKurz) {
-        text += nvkTrayFormat(L" %.0fx%.0f", smaller, larger);
+        text += sformat(L" %.0fx%.0f", smaller, larger);
     } else if (m_bauteilTyp >= kEtStutzen && m_bauteilTyp <= kEtKreuzung) {
-        text += description.empty() ? nvkTrayFormat(L" %.0fx%.0f", smaller, larger)
-                                    : nvkTrayFormat(L" %.0fx%.0f (%ls)", smaller, larger, description.c_str());
+        text += description.empty() ? sformat(L" %.0fx%.0f", smaller, larger)
+                                    : sformat(L" %.0fx%.0f (%ls)", smaller, larger, description.c_str());
     }
     if (m_hasDeckel) text += nvkTrayTranslate(L"@Zusatztext@ mit Deckel");
     // Kept on the part only when it is open for write: a part open for read (a listing, a
@@ -179,8 +180,8 @@ std::wstring nvkDbCableTray::getQuerschnittKennung() const
     for (int i = 0; i < m_anschlussAnzahl; ++i) {
         if (m_anschluesse[i] && m_anschluesse[i]->getFlaeche() > 0.0) reference = m_anschluesse[i];
     }
-    if (!reference) return nvkTrayFormat(L"K_%.0fx%.0f", 0.0, 0.0);
-    return nvkTrayFormat(L"K_%.0fx%.0f", reference->getBreite(), reference->getHoehe());
+    if (!reference) return sformat(L"K_%.0fx%.0f", 0.0, 0.0);
+    return sformat(L"K_%.0fx%.0f", reference->getBreite(), reference->getHoehe());
 }
 
 std::wstring nvkDbCableTray::getPositionsNummerFor(const std::wstring& scheme) const
@@ -240,7 +241,7 @@ CNode* nvkDbCableTray::getInfoNode() const
             addNumber(L"NVK_3D_HEIGHT_DESC_AXIS_ABSOLUT:MI_ABS", zs / 1000.0, 1001, 2);
         } else {
             addText(L"NVK_3D_HEIGHT_DESC_AXIS_ABSOLUT:MI_ABS",
-                    nvkTrayFormat(L"%.2f/%.2f", nvkTrayRoundHalfUp2(zs / 1000.0), nvkTrayRoundHalfUp2(ze / 1000.0)));
+                    sformat(L"%.2f/%.2f", nvkTrayRoundHalfUp2(zs / 1000.0), nvkTrayRoundHalfUp2(ze / 1000.0)));
         }
         addNumber(L"NVK_3D_HEIGHT_DESC_BOTTOM_EDGE_ABSOLUT:UK_ABS", zmin / 1000.0, 1001, 2);
         addNumber(L"NVK_3D_HEIGHT_DESC_UPPER_EDGE_ABSOLUT:OK_ABS", zmax / 1000.0, 1001, 2);
@@ -273,9 +274,9 @@ std::wstring nvkDbCableTray::summaryInfo() const
         text += nvkTrayTranslate(label) + L": " + value + L"\n";
     };
     const auto blank = [&text] { text += L"\n"; };
-    const auto number = [](double value) { return nvkTrayFormat(L"%.2f", value); };
-    const auto whole = [](double value) { return nvkTrayFormat(L"%.0f", value); };
-    const auto point = [](const AcGePoint3d& p) { return nvkTrayFormat(L"%.2f,%.2f,%.2f", p.x, p.y, p.z); };
+    const auto number = [](double value) { return sformat(L"%.2f", value); };
+    const auto whole = [](double value) { return sformat(L"%.0f", value); };
+    const auto point = [](const AcGePoint3d& p) { return sformat(L"%.2f,%.2f,%.2f", p.x, p.y, p.z); };
 
     line(L"Bauteil-Typ", getTypeName());
     bool tableOpened = false;
@@ -373,6 +374,6 @@ std::wstring nvkDbCableTray::summaryInfo() const
         }
     }
     blank();
-    line(L"Gesamtgewicht kg", nvkTrayFormat(L"%7.2f", entry.gesamtGewicht));
+    line(L"Gesamtgewicht kg", sformat(L"%7.2f", entry.gesamtGewicht));
     return text;
 }

@@ -28,6 +28,7 @@
 #include "nvkPartsSetsManager.h"
 #include "nvkPipeClassRegistry.h"
 #include "nvkStrUtil.h"
+#include "sformat.h"
 
 NVK_PIPE_DEFINE_ABSTRACT_MEMBERS(nvkDbPipeBaseObject)
 
@@ -37,22 +38,6 @@ namespace {
 bool g_recoveryRunning = false;
 
 nvkPipeGripStatusFunc g_gripStatusFunc = nullptr;
-
-// The stored names come from drawing files and may be of any length: the text grows until
-// it fits (a too small buffer is left unterminated by vswprintf).
-std::wstring formatText(const wchar_t* format, ...)
-{
-    std::vector<wchar_t> buffer(1024);
-    for (;;) {
-        va_list args;
-        va_start(args, format);
-        const int written = std::vswprintf(buffer.data(), buffer.size(), format, args);
-        va_end(args);
-        if (written >= 0) return std::wstring(buffer.data(), static_cast<std::size_t>(written));
-        if (buffer.size() >= (std::size_t{1} << 24)) return std::wstring();
-        buffer.resize(buffer.size() * 2);
-    }
-}
 
 // The fewest bytes one port record takes in a filer of this kind: a count that the rest of a
 // record cannot hold is damage.
@@ -418,21 +403,21 @@ Acad::ErrorStatus nvkDbPipeBaseObject::audit(AcDbAuditInfo* auditInfo)
     std::wstring message;
     Acad::ErrorStatus status;
     if (!auditInfo->fixErrors()) {
-        message = named ? formatText(L"%ls at position %.f,%.f,%.f: material (%ls/%ls) is missing ", className, pos.x,
+        message = named ? sformat(L"%ls at position %.f,%.f,%.f: material (%ls/%ls) is missing ", className, pos.x,
                                      pos.y, pos.z, m_storedPartsSetName.c_str(), m_storedDictStrId.c_str())
-                        : formatText(L"%ls at position %.f,%.f,%.f: material is missing ", className, pos.x, pos.y,
+                        : sformat(L"%ls at position %.f,%.f,%.f: material is missing ", className, pos.x, pos.y,
                                      pos.z);
         status = Acad::eLeftErrorsUnfixed;
     } else if (recoverMaterial()) {
-        message = formatText(L"%ls at position %.f,%.f,%.f: missing material recovered", className, pos.x, pos.y, pos.z);
+        message = sformat(L"%ls at position %.f,%.f,%.f: missing material recovered", className, pos.x, pos.y, pos.z);
         auditInfo->errorsFixed(1);
         status = Acad::eFixedAllErrors;
     } else if (named) {
-        message = formatText(L"%ls at position %.f,%.f,%.f: material (%ls/%ls) is missing -> NOT loadable", className,
+        message = sformat(L"%ls at position %.f,%.f,%.f: material (%ls/%ls) is missing -> NOT loadable", className,
                              pos.x, pos.y, pos.z, m_storedPartsSetName.c_str(), m_storedDictStrId.c_str());
         status = Acad::eFixedAllErrors;
     } else {
-        message = formatText(L"%ls at position %.f,%.f,%.f: material is missing  -> NOT recoverable -> DELETED",
+        message = sformat(L"%ls at position %.f,%.f,%.f: material is missing  -> NOT recoverable -> DELETED",
                              className, pos.x, pos.y, pos.z);
         status = Acad::eNotRecoverable;
     }

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "NvkAnschluss.h"
+#include "sformat.h"
 
 namespace {
 
@@ -11,9 +12,7 @@ constexpr int kBranch = 5;
 
 void appendFormatted(std::wstring& text, const wchar_t* format, const AcGePoint3d& point, double dn)
 {
-    wchar_t buffer[256];
-    const int n = std::swprintf(buffer, sizeof(buffer) / sizeof(buffer[0]), format, point.x, point.y, point.z, dn);
-    if (n > 0) text.append(buffer, static_cast<size_t>(n));
+    text += sformat(format, point.x, point.y, point.z, dn);
 }
 
 void appendPoint(std::wstring& text, const wchar_t* keyword, const AcGePoint3d& point, double dn)
@@ -26,20 +25,14 @@ void appendPoint(std::wstring& text, const wchar_t* keyword, const AcGePoint3d& 
 
 void appendWeld(std::wstring& text, const AcGePoint3d& at, double dn)
 {
-    wchar_t buffer[128];
-    const int n = std::swprintf(buffer, sizeof(buffer) / sizeof(buffer[0]),
-                                L"\n\nSCHWEISSNAHT#Schweißnaht DN %.2f, Stärke nicht bekannt", dn);
-    if (n > 0) text.append(buffer, static_cast<size_t>(n));
+    text += sformat(L"\n\nSCHWEISSNAHT#Schweißnaht DN %.2f, Stärke nicht bekannt", dn);
     appendPoint(text, L"END-POINT", at, dn);
     appendPoint(text, L"END-POINT", at, dn);
 }
 
 void appendNullPosition(std::wstring& text, const AcGePoint3d& at)
 {
-    wchar_t buffer[256];
-    const int n = std::swprintf(buffer, sizeof(buffer) / sizeof(buffer[0]), L"\n\nEND-POSITION-NULL    %.2f %.2f %.2f",
-                                at.x, at.y, at.z);
-    if (n > 0) text.append(buffer, static_cast<size_t>(n));
+    text += sformat(L"\n\nEND-POSITION-NULL    %.2f %.2f %.2f", at.x, at.y, at.z);
 }
 
 }  // namespace

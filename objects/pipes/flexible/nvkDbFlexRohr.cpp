@@ -24,6 +24,7 @@
 #include "nvkPipePcf.h"
 #include "nvkPipeShared.h"
 #include "nvkPipesModule.h"
+#include "sformat.h"
 
 NVK_PIPE_DEFINE_MEMBERS(nvkDbFlexRohr)
 
@@ -464,8 +465,7 @@ int nvkDbFlexRohr::takeOverNeighbourChange(const connectedObjectModifyFlags& fla
     }
     if (rowId.isNull()) {
         const std::wstring format = nvkPipesTranslate(L"Keine Rohrleitung mit passender Dimension (DN %.0f) vorhanden.");
-        wchar_t buffer[256];
-        if (std::swprintf(buffer, sizeof(buffer) / sizeof(buffer[0]), format.c_str(), dnWanted) > 0) message = buffer;
+        message = sformat(format.c_str(), dnWanted);
         return 0;
     }
 

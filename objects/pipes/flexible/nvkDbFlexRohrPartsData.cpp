@@ -32,13 +32,6 @@ constexpr int kUnitMm = 1004;
 constexpr int kUnitM = 1001;
 constexpr int kUnitDn = 1000003;
 
-std::wstring format2(const wchar_t* pattern, double a, double b)
-{
-    wchar_t buffer[128];
-    const int n = std::swprintf(buffer, sizeof(buffer) / sizeof(buffer[0]), pattern, a, b);
-    return n > 0 ? std::wstring(buffer, static_cast<std::size_t>(n)) : std::wstring();
-}
-
 void replaceAll(std::wstring& text, const std::wstring& placeholder, const std::wstring& value)
 {
     for (std::size_t at = text.find(placeholder); at != std::wstring::npos;
@@ -168,10 +161,7 @@ CNode* nvkDbFlexRohr::getInfoNode() const
             // The translated pattern names its text with %s; wide formatting wants %ls.
             std::wstring pattern = nvkPipesTranslate(L"@Isolierdicke@%s d=%.0f");
             replaceAll(pattern, L"%s", L"%ls");
-            wchar_t buffer[512];
-            const int n = std::swprintf(buffer, sizeof(buffer) / sizeof(buffer[0]), pattern.c_str(),
-                                        iso->name().c_str(), m_isostaerke);
-            if (n > 0) text.assign(buffer, static_cast<std::size_t>(n));
+            text = sformat(pattern.c_str(), iso->name().c_str(), m_isostaerke);
         }
         root->AddChild(nvkAttrHelper::createNode(L"NVK_3D_INSULATION_MATERIAL:INS-DESCR", text));
     }
@@ -201,7 +191,7 @@ CNode* nvkDbFlexRohr::getInfoNode() const
         }
         const std::wstring key = std::wstring(L"NVK_3D_HEIGHT_") + group + L"_ABSOLUT:" + suffix + L"_ABS";
         if (single) root->AddChild(nvkAttrHelper::createNode(key, first / 1000.0, kUnitM, 2));
-        else root->AddChild(nvkAttrHelper::createNode(key, format2(L"%.2f/%.2f", round2(first / 1000.0), round2(second / 1000.0))));
+        else root->AddChild(nvkAttrHelper::createNode(key, sformat(L"%.2f/%.2f", round2(first / 1000.0), round2(second / 1000.0))));
     };
     addHeights(L"AXIS", L"MI", hi, lo, std::fabs(hi - lo) <= 1.0);
     AcDbExtents extents;

@@ -7,6 +7,7 @@
 #include "AcDbEntity.h"
 #include "AcRxClass.h"
 #include "nvkPipesModule.h"
+#include "sformat.h"
 
 namespace {
 
@@ -72,9 +73,7 @@ struct TypeTable {
 
 std::wstring codeKey(int code1, int code2, int code3)
 {
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, L"%i;%i;%i", code1, code2, code3);
-    return buffer;
+    return sformat(L"%i;%i;%i", code1, code2, code3);
 }
 
 std::wstring textKey(const std::wstring& a, const std::wstring& b, const std::wstring& c)

@@ -22,22 +22,13 @@
 #include "nvkPipePcf.h"
 #include "nvkPipeShared.h"
 #include "nvkPipesModule.h"
+#include "sformat.h"
 
 NVK_PIPE_DEFINE_MEMBERS(nvkDbRohr)
 
 namespace {
 
 constexpr double kThicknessTol = 1e-10;
-
-std::wstring formatText(const wchar_t* format, ...)
-{
-    wchar_t buffer[1024];
-    va_list args;
-    va_start(args, format);
-    std::vswprintf(buffer, sizeof(buffer) / sizeof(buffer[0]), format, args);
-    va_end(args);
-    return buffer;
-}
 
 // A point whose coordinates are all the largest double: "no such point".
 AcGePoint3d noPoint() { return AcGePoint3d(DBL_MAX, DBL_MAX, DBL_MAX); }
@@ -468,7 +459,7 @@ int nvkDbRohr::takeOverFromNeighbour(const connectedObjectModifyFlags& flags, nv
     const double wantedDn = flags.dimension && otherPortData ? otherPortData->getDn() : getDimValue1();
     nvkDbPipeBaseDataDict* table = nullptr;
     if (tableId.isNull() || acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) {
-        message = formatText(nvkPipesTranslate(L"Keine Rohrleitung mit passender Dimension (DN %.0f) vorhanden.").c_str(),
+        message = sformat(nvkPipesTranslate(L"Keine Rohrleitung mit passender Dimension (DN %.0f) vorhanden.").c_str(),
                              wantedDn);
         return 0;
     }
@@ -476,7 +467,7 @@ int nvkDbRohr::takeOverFromNeighbour(const connectedObjectModifyFlags& flags, nv
     const int k = otherPort ? otherPort->getConAnsNr() : -1;
     int newSwitched = getSwitchedRecordUsage();
     if (rowId.isNull()) {
-        message = formatText(nvkPipesTranslate(L"Keine Rohrleitung mit passender Dimension (DN %.0f) vorhanden.").c_str(),
+        message = sformat(nvkPipesTranslate(L"Keine Rohrleitung mit passender Dimension (DN %.0f) vorhanden.").c_str(),
                              wantedDn);
     } else if (otherPortData && (k == 0 || k == 1)) {
         const int typeA = table->getVerbindungstypAt(nvkDbPipeBaseDataDict::kPortA);

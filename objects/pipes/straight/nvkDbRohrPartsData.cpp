@@ -24,6 +24,7 @@
 #include "nvkPipePcf.h"
 #include "nvkPipesModule.h"
 #include "nvkStrUtil.h"
+#include "sformat.h"
 
 namespace {
 
@@ -35,16 +36,6 @@ constexpr int kHeightAbsolute = -1;
 constexpr int kHeightFinishedFloor = 0;
 constexpr int kHeightCeiling = 3;
 constexpr int kHeightFormat = 2;
-
-std::wstring format(const wchar_t* pattern, ...)
-{
-    wchar_t buffer[1024];
-    va_list args;
-    va_start(args, pattern);
-    std::vswprintf(buffer, sizeof(buffer) / sizeof(buffer[0]), pattern, args);
-    va_end(args);
-    return buffer;
-}
 
 std::wstring heightText(double value, int reference)
 {
@@ -72,7 +63,7 @@ void appendHeights(CNode* root, const wchar_t* const keys[4], double first, doub
         root->AddChild(nvkAttrHelper::createNode(keys[3], first / 1000.0, kUnitMetre, 2, -1));
     } else {
         root->AddChild(
-            nvkAttrHelper::createNode(keys[3], format(L"%.2f/%.2f", roundedMetres(first), roundedMetres(second)), -1));
+            nvkAttrHelper::createNode(keys[3], sformat(L"%.2f/%.2f", roundedMetres(first), roundedMetres(second)), -1));
     }
 }
 
@@ -101,7 +92,7 @@ CNode* nvkDbRohr::getInfoNode() const
             // The translated pattern names texts with %s; this printf wants %ls for wide texts.
             std::wstring pattern = nvkPipesTranslate(L"@Isolierdicke@%s d=%.0f");
             nvkStrUtil::FindAndReplace(pattern, L"%s", L"%ls");
-            description = format(pattern.c_str(), text.c_str(), thickness);
+            description = sformat(pattern.c_str(), text.c_str(), thickness);
         }
         root->AddChild(nvkAttrHelper::createNode(L"NVK_3D_INSULATION_MATERIAL:INS-DESCR", description, -1));
     }
@@ -237,11 +228,11 @@ nvkBauteildaten* nvkDbRohr::getBauteilDaten(int requestBits) const
                 }
                 nvkStrUtil::FindAndReplace(text, L"<MANU>", maker);
                 nvkStrUtil::FindAndReplace(text, L"<ARTNR>", articleNumber);
-                nvkStrUtil::FindAndReplace(text, L"<DN>", format(L"%.0f", rowDn));
-                nvkStrUtil::FindAndReplace(text, L"<D>", format(L"%.1f", diameter));
-                nvkStrUtil::FindAndReplace(text, L"<T>", format(L"%.2f", wall));
-                nvkStrUtil::FindAndReplace(text, L"<L>", format(L"%.3f", Lm));
-                nvkStrUtil::FindAndReplace(text, L"<KG>", format(L"%.3f", weightPerMetre * Lm));
+                nvkStrUtil::FindAndReplace(text, L"<DN>", sformat(L"%.0f", rowDn));
+                nvkStrUtil::FindAndReplace(text, L"<D>", sformat(L"%.1f", diameter));
+                nvkStrUtil::FindAndReplace(text, L"<T>", sformat(L"%.2f", wall));
+                nvkStrUtil::FindAndReplace(text, L"<L>", sformat(L"%.3f", Lm));
+                nvkStrUtil::FindAndReplace(text, L"<KG>", sformat(L"%.3f", weightPerMetre * Lm));
                 nvkStrUtil::FindAndReplace(text, L"<1-DESC>", desc0);
                 nvkStrUtil::FindAndReplace(text, L"<2-DESC>", desc1);
             }

@@ -10,6 +10,7 @@
 #include "AcRxMembers.h"
 #include "FilingVersion.h"
 #include "HostLog.h"
+#include "sformat.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbAlignedDimension, AcDbEntity, 25, 0, 0, DIMENSION, AcDb)
 
@@ -80,9 +81,7 @@ std::wstring AcDbAlignedDimension::shownText() const
 {
     assertReadEnabled();
     if (!m_text.empty()) return m_text;
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, L"%.0f", measurement());
-    return buffer;
+    return sformat(L"%.0f", measurement());
 }
 
 void AcDbAlignedDimension::geometry(AcGePoint3d& start, AcGePoint3d& end, AcGeVector3d& along, AcGeVector3d& up,

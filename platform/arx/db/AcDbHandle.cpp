@@ -1,4 +1,5 @@
 #include "AcDbHandle.h"
+#include "sformat.h"
 
 #include <cwchar>
 
@@ -21,9 +22,7 @@ AcDbHandle::AcDbHandle(const wchar_t* hexText)
 
 std::wstring AcDbHandle::text() const
 {
-    wchar_t buffer[20];
-    std::swprintf(buffer, 20, L"%llX", static_cast<unsigned long long>(m_value));
-    return buffer;
+    return sformat(L"%llX", static_cast<unsigned long long>(m_value));
 }
 
 void AcDbHandle::getIntoAsciiBuffer(wchar_t* buffer, std::size_t size) const

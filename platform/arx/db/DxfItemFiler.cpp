@@ -7,6 +7,7 @@
 #include "AcGePoint3d.h"
 #include "AcGeScale3d.h"
 #include "AcGeVector3d.h"
+#include "sformat.h"
 
 DxfItemFiler::DxfItemFiler(AcDb::FilerType type, AcDbDatabase* database)
     : m_type(type), m_database(database)
@@ -18,19 +19,11 @@ DxfItemFiler::~DxfItemFiler()
     for (resbuf* rb : m_items) acutRelRb(rb);
 }
 
-static std::wstring formatText(const wchar_t* format, va_list args)
-{
-    if (!format) return {};
-    wchar_t buffer[1024];
-    std::vswprintf(buffer, 1024, format, args);
-    return buffer;
-}
-
 Acad::ErrorStatus DxfItemFiler::setError(Acad::ErrorStatus status, const wchar_t* format, ...)
 {
     va_list args;
     va_start(args, format);
-    m_errorText = formatText(format, args);
+    m_errorText = basekit::vformat(format, args);
     va_end(args);
     m_status = status;
     return status;
@@ -40,7 +33,7 @@ Acad::ErrorStatus DxfItemFiler::setError(const wchar_t* format, ...)
 {
     va_list args;
     va_start(args, format);
-    m_errorText = formatText(format, args);
+    m_errorText = basekit::vformat(format, args);
     va_end(args);
     if (m_status == Acad::eOk) m_status = Acad::eInvalidDxfCode;
     return m_status;

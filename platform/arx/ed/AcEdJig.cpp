@@ -16,6 +16,7 @@
 #include "AcGiDrawRecorder.h"
 #include "HostInput.h"
 #include "HostLog.h"
+#include "sformat.h"
 
 namespace {
 
@@ -52,12 +53,10 @@ void AcEdJig::setDispPrompt(const wchar_t* prompt, ...)
         m_prompt.clear();
         return;
     }
-    wchar_t buffer[1024];
     va_list args;
     va_start(args, prompt);
-    std::vswprintf(buffer, 1024, prompt, args);
+    m_prompt = basekit::vformat(prompt, args);
     va_end(args);
-    m_prompt = buffer;
 }
 
 const DrawRecord& AcEdJig::lastPreview() const { return m_recorder->record(); }

@@ -11,6 +11,7 @@
 #include "AcEdSelectionSet.h"
 #include "HostInput.h"
 #include "HostLog.h"
+#include "sformat.h"
 
 AcEditor& AcEditor::instance()
 {
@@ -89,16 +90,16 @@ namespace {
 // Turns one argument into what a user would type.
 bool argumentText(const resbuf& rb, std::wstring& text)
 {
-    wchar_t buffer[128];
+    std::wstring buffer;
     switch (rb.restype) {
     case RTSTR: text = rb.resval.rstring ? rb.resval.rstring : L""; return true;
     case RTREAL:
-    case RTANG: std::swprintf(buffer, 128, L"%.17g", rb.resval.rreal); text = buffer; return true;
+    case RTANG: buffer = sformat(L"%.17g", rb.resval.rreal); text = buffer; return true;
     case RTSHORT: text = std::to_wstring(rb.resval.rint); return true;
     case RTLONG: text = std::to_wstring(rb.resval.rlong); return true;
     case RTPOINT:
     case RT3DPOINT:
-        std::swprintf(buffer, 128, L"%.17g,%.17g,%.17g", rb.resval.rpoint[0], rb.resval.rpoint[1],
+        buffer = sformat(L"%.17g,%.17g,%.17g", rb.resval.rpoint[0], rb.resval.rpoint[1],
                       rb.resval.rpoint[2]);
         text = buffer;
         return true;

@@ -17,6 +17,7 @@
 #include "AcEdUcs.h"
 #include "AcEditor.h"
 #include "HostLog.h"
+#include "sformat.h"
 
 namespace {
 
@@ -530,17 +531,17 @@ bool arxVarAsText(const wchar_t* name, std::wstring& text)
 {
     resbuf rb{};
     if (acedGetVar(name, &rb) != RTNORM) return false;
-    wchar_t buffer[100];
+    std::wstring buffer;
     switch (rb.restype) {
     case RTSHORT: text = std::to_wstring(rb.resval.rint); break;
-    case RTREAL: std::swprintf(buffer, 100, L"%.15g", rb.resval.rreal); text = buffer; break;
+    case RTREAL: buffer = sformat(L"%.15g", rb.resval.rreal); text = buffer; break;
     case RTSTR:
         text = rb.resval.rstring;
         acutDelString(rb.resval.rstring);
         break;
-    case RTPOINT: std::swprintf(buffer, 100, L"%.15g,%.15g", rb.resval.rpoint[0], rb.resval.rpoint[1]); text = buffer; break;
+    case RTPOINT: buffer = sformat(L"%.15g,%.15g", rb.resval.rpoint[0], rb.resval.rpoint[1]); text = buffer; break;
     default:
-        std::swprintf(buffer, 100, L"%.15g,%.15g,%.15g", rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]);
+        buffer = sformat(L"%.15g,%.15g,%.15g", rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]);
         text = buffer;
         break;
     }

@@ -7,6 +7,7 @@
 
 #include "AcRxDictionary.h"
 #include "HostLog.h"
+#include "sformat.h"
 
 void arxRegisterBuiltinClasses();  // BuiltinClasses.cpp
 
@@ -58,12 +59,10 @@ void acrxSetAbortHandler(AcrxAbortHandler handler)
 
 void acrx_abort(const wchar_t* format, ...)
 {
-    wchar_t buffer[2048];
     va_list args;
     va_start(args, format);
-    std::vswprintf(buffer, 2048, format ? format : L"", args);
+    const std::wstring text = basekit::vformat(format, args);
     va_end(args);
-    std::wstring text = buffer;
     HostLog::instance().write(L"\nFatal error: " + text + L"\n");
     if (abortHandler()) abortHandler()(text);
     std::fflush(nullptr);

@@ -11,6 +11,7 @@
 
 #include "ReplacingFile.h"
 #include "WinText.h"
+#include "sformat.h"
 
 HostLog& HostLog::instance()
 {
@@ -102,48 +103,12 @@ void HostLog::removeListener(int token)
     std::erase_if(m_listeners, [token](const auto& entry) { return entry.first == token; });
 }
 
-namespace {
-
-// Formats as the host's printf does for modules.
-std::wstring formatForLog(const wchar_t* format, va_list args)
-{
-    // Modules pass MSVC-style "%s" for wide strings; glibc's wide printf reads "%s" as a
-    // narrow string, so map it to "%ls" before formatting.
-    std::wstring fixed;
-    for (const wchar_t* p = format; *p; ++p) {
-        fixed += *p;
-        if (*p != L'%') continue;
-        const wchar_t* q = p + 1;
-        std::wstring spec;
-        while (*q && std::wcschr(L"-+ #0123456789.*", *q)) spec += *q++;
-        if (*q == L'%') { fixed += spec + L"%"; p = q; continue; }
-        if (*q == L's' || *q == L'c') { fixed += spec + L"l" + *q; p = q; continue; }
-        fixed += spec;
-        p = q - 1;
-    }
-    std::wstring buffer(256, L'\0');
-    int n = 0;
-    for (;;) {
-        va_list copy;
-        va_copy(copy, args);
-        n = std::vswprintf(buffer.data(), buffer.size(), fixed.c_str(), copy);
-        va_end(copy);
-        if (n >= 0) break;
-        if (buffer.size() > (1u << 20)) { n = 0; break; }
-        buffer.resize(buffer.size() * 4);
-    }
-    buffer.resize(n > 0 ? n : 0);
-    return buffer;
-}
-
-}  // namespace
-
 int acutPrintf(const wchar_t* format, ...)
 {
     if (!format) return 0;
     va_list args;
     va_start(args, format);
-    std::wstring text = formatForLog(format, args);
+    std::wstring text = basekit::vformat(format, args);
     va_end(args);
     HostLog::instance().write(text);
     return static_cast<int>(text.size());
@@ -154,7 +119,7 @@ int acutPrintError(const wchar_t* format, ...)
     if (!format) return 0;
     va_list args;
     va_start(args, format);
-    std::wstring text = formatForLog(format, args);
+    std::wstring text = basekit::vformat(format, args);
     va_end(args);
     // One line: the breaks a module put around its message for acutPrintf go.
     const std::size_t first = text.find_first_not_of(L"\n\r");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <locale>
+#include <sstream>
 #include <memory>
 #include <string>
 
@@ -16,21 +18,22 @@
 
 namespace {
 
-// "type:value" of a result buffer, numbers as %g.
+// "type:value" of a result buffer, numbers as %g (a stream's default, in the classic locale).
 std::wstring describe(const resbuf& rb)
 {
-    wchar_t buffer[160];
+    std::wostringstream text;
+    text.imbue(std::locale::classic());
     switch (rb.restype) {
-    case RTSHORT: std::swprintf(buffer, 160, L"short:%d", rb.resval.rint); break;
-    case RTREAL: std::swprintf(buffer, 160, L"real:%g", rb.resval.rreal); break;
+    case RTSHORT: text << L"short:" << rb.resval.rint; break;
+    case RTREAL: text << L"real:" << rb.resval.rreal; break;
     case RTSTR: return L"text:" + std::wstring(rb.resval.rstring ? rb.resval.rstring : L"(null)");
-    case RTPOINT: std::swprintf(buffer, 160, L"point2d:%g,%g", rb.resval.rpoint[0], rb.resval.rpoint[1]); break;
+    case RTPOINT: text << L"point2d:" << rb.resval.rpoint[0] << L',' << rb.resval.rpoint[1]; break;
     case RT3DPOINT:
-        std::swprintf(buffer, 160, L"point:%g,%g,%g", rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]);
+        text << L"point:" << rb.resval.rpoint[0] << L',' << rb.resval.rpoint[1] << L',' << rb.resval.rpoint[2];
         break;
-    default: std::swprintf(buffer, 160, L"type %d", rb.restype); break;
+    default: text << L"type " << rb.restype; break;
     }
-    return buffer;
+    return text.str();
 }
 
 std::wstring read(const wchar_t* name)

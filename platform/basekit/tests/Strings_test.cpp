@@ -6,9 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdarg>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+namespace {
+
+std::wstring narrowFormatted(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::wstring text = basekit::vformat(format, args);
+    va_end(args);
+    return text;
+}
+
+}  // namespace
 
 TEST(sformat, WideFormatRulesOfTheCallers)
 {
@@ -29,6 +43,12 @@ TEST(sformat, WideFormatRulesOfTheCallers)
         {"FormatText %.10f", FormatText(L"%.10f", 2.5), L"2.5000000000"},
         {"FormatText %.20g", FormatText(L"%.20g", 16.0), L"16"},
         {"long text", sformat(L"%s", std::wstring(5000, L'x').c_str()), std::wstring(5000, L'x')},
+        {"%ls takes wide text", sformat(L"<%ls>", L"Wand"), L"<Wand>"},
+        {"a long text keeps what follows it", sformat(L"%ls d=%.0f", std::wstring(1100, L'M').c_str(), 20.0),
+         std::wstring(1100, L'M') + L" d=20"},
+        {"a long text in the format", sformat((std::wstring(600, L'P') + L"%02d").c_str(), 7),
+         std::wstring(600, L'P') + L"07"},
+        {"vformat of a narrow format", narrowFormatted("%s=%d", "OK", 30), L"OK=30"},
         {"nothing to format", sformat(L"plain"), L"plain"},
     };
     for (const Case& c : cases) {
@@ -43,6 +63,8 @@ TEST(sformat, DecimalPointStaysAPointUnderAGermanLocale)
     if (!german)
         GTEST_SKIP() << "no German locale installed";
     EXPECT_EQ(FormatText(L"%.1f", 0.5), L"0.5");
+    EXPECT_EQ(sformat(L"%ls %.1f", L"Wand", 12.5), L"Wand 12.5");
+    EXPECT_EQ(basekit::formatNumber(L"%.2f", 1.25), L"1.25");
     std::setlocale(LC_ALL, "C");
 }
 

@@ -2,52 +2,13 @@
 
 #include "MfcPosition.h"
 #include "WinText.h"
+#include "sformat.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cwchar>
 #include <cwctype>
 #include <vector>
-
-namespace {
-
-// Wide printf on Linux reads %s as a narrow string; a Unicode build of the modules means
-// a wide one. Rewrites %s/%c to %ls/%lc and %hs/%hc to %s/%c.
-std::wstring toWidePrintfFormat(const wchar_t* format)
-{
-    std::wstring out;
-    for (const wchar_t* p = format; *p; ++p) {
-        out += *p;
-        if (*p != L'%')
-            continue;
-        ++p;
-        if (*p == L'%') {
-            out += *p;
-            continue;
-        }
-        while (*p && std::wcschr(L"-+ #0123456789.*", *p))
-            out += *p++;
-        bool narrow = false;
-        bool hasLength = false;
-        while (*p && std::wcschr(L"hlLqjzt", *p)) {
-            if (*p == L'h' && (p[1] == L's' || p[1] == L'c' || p[1] == L'S' || p[1] == L'C')) {
-                narrow = true;
-                ++p;
-                continue;
-            }
-            hasLength = true;
-            out += *p++;
-        }
-        if (!*p)
-            break;
-        if ((*p == L's' || *p == L'c') && !hasLength && !narrow)
-            out += L'l';
-        out += *p == L'S' ? L's' : (*p == L'C' ? L'c' : *p);
-    }
-    return out;
-}
-
-} // namespace
 
 CString::CString(const char* utf8)
 {
@@ -73,24 +34,8 @@ void CString::SetAt(int index, wchar_t ch)
 
 void CString::FormatV(const wchar_t* format, va_list args)
 {
-    const std::wstring fmt = toWidePrintfFormat(format ? format : L"");
-    std::vector<wchar_t> buffer(256);
-    for (;;) {
-        va_list copy;
-        va_copy(copy, args);
-        int n = std::vswprintf(buffer.data(), buffer.size(), fmt.c_str(), copy);
-        va_end(copy);
-        if (n >= 0 && static_cast<std::size_t>(n) < buffer.size()) {
-            m_text.assign(buffer.data(), static_cast<std::size_t>(n));
-            return;
-        }
-        // vswprintf reports overflow only as -1; grow until it fits (bounded for bad formats).
-        if (buffer.size() > (1u << 24)) {
-            m_text.clear();
-            return;
-        }
-        buffer.resize(buffer.size() * 4);
-    }
+    // The system's one formatter: wide "%s", '.' as the decimal point whatever the locale.
+    m_text = basekit::vformat(format, args);
 }
 
 void CString::Format(const wchar_t* format, ...)

@@ -103,16 +103,24 @@ TEST(CString, FormatTakesWideArgumentsLikeAUnicodeBuild)
         CString actual;
         const wchar_t* expected;
     };
-    CString a, b, c, d;
+    CString a, b, c, d, e, f;
     a.Format(L"Adding %i Subpolys", 3);
     b.Format(L"iState: %s", L"STATE_SEEK_END");
     c.Format(L"%.2f|%hs|%c|%%", 1.005, "narrow", L'x');
     d.Format(L"%-.7g %lld", 0.1, 12345678901LL);
+    // The same rules as every other formatted text of the system: 64-bit "%I64d", and a long
+    // text whole with the number after it.
+    e.Format(L"%I64d", static_cast<long long>(1) << 40);
+    const std::wstring longName(3000, L'n');
+    f.Format(L"%s d=%.0f", longName.c_str(), 20.0);
+    const std::wstring longExpected = longName + L" d=20";
     const Case cases[] = {
         {"int", a, L"Adding 3 Subpolys"},
         {"wide string", b, L"iState: STATE_SEEK_END"},
         {"mixed", c, L"1.00|narrow|x|%"},
         {"g and long long", d, L"0.1 12345678901"},
+        {"64-bit integer", e, L"1099511627776"},
+        {"long text", f, longExpected.c_str()},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);

@@ -8,6 +8,7 @@
 
 #include "CDialog.h"
 #include "CNvkGridCtrl.h"
+#include "sformat.h"
 
 namespace {
 
@@ -26,10 +27,9 @@ protected:
         ++asked;
         if (notify->column == 2) return;
         if (notify->column < notify->row) grid.MarkCell(notify->column, notify->row, 1);
-        wchar_t text[32];
-        std::swprintf(text, 32, L"%d,%d", notify->column, notify->row);
-        notify->text = new wchar_t[std::wcslen(text) + 1];
-        std::wcscpy(notify->text, text);
+        std::wstring text = sformat(L"%d,%d", notify->column, notify->row);
+        notify->text = new wchar_t[text.size() + 1];
+        std::wcscpy(notify->text, text.c_str());
         notify->handled = 1;
         *result = 0;
     }

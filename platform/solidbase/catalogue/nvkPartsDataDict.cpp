@@ -15,6 +15,7 @@
 #include "SolidbaseDxf.h"
 #include "nvkPartsDataDictDecorator.h"
 #include "nvkPartsDataDictRecord.h"
+#include "sformat.h"
 
 ACRX_DXF_DEFINE_MEMBERS(nvkPartsDataDict, AcDbObject, 25, 0, 1, NVKPARTSDATADICT, Solidbase)
 
@@ -31,12 +32,10 @@ bool sameKey(double a, double b)
 
 std::wstring formatNumber(const std::wstring& format, double value)
 {
-    wchar_t buffer[256];
-    int n = std::swprintf(buffer, 256, format.empty() ? L"%.20g" : format.c_str(), value);
-    if (n < 0) {
-        std::swprintf(buffer, 256, L"%.20g", value);
-    }
-    return buffer;
+    // A format that gives nothing (a conversion the number cannot fill) falls back to all digits.
+    std::wstring text = sformat(format.empty() ? L"%.20g" : format.c_str(), value);
+    if (text.empty()) text = sformat(L"%.20g", value);
+    return text;
 }
 
 double toDouble(const std::wstring& text)

@@ -16,6 +16,7 @@
 #include "SolidbaseDxf.h"
 #include "connectedObjectModifyFlags.h"
 #include "nvkBezug.h"
+#include "sformat.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(nvkDbConnectedObject, nvkDbBaseObject)
 
@@ -81,8 +82,7 @@ std::wstring nvkDbConnectedObject::getAnschlussText(int index) const
 {
     const NvkAnschluss* port = getAnschluss(index);
     if (!port) return std::wstring();
-    wchar_t buffer[128];
-    std::swprintf(buffer, 128, L"DN %g PN %g ", port->getDn(), port->getPn());
+    std::wstring buffer = sformat(L"DN %g PN %g ", port->getDn(), port->getPn());
     return buffer + NvkAnschlussBauteilData::getVerbindungsBezeichnung(port->getVerbindungsTyp());
 }
 

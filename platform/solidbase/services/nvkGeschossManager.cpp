@@ -2,6 +2,7 @@
 
 #include "NORVAKVARS.h"
 #include "nvkFrameworkManager.h"
+#include "sformat.h"
 
 #include <cmath>
 #include <cwchar>
@@ -19,8 +20,7 @@ std::wstring storeysText(const std::vector<nvkGeschossRecord>& storeys, int curr
     std::wstring text = std::to_wstring(current) + L"\n";
     for (const nvkGeschossRecord& storey : storeys) {
         for (double level : storey.levels) {
-            wchar_t number[40];
-            std::swprintf(number, 40, L"%.17g", level);
+            std::wstring number = sformat(L"%.17g", level);
             text += number;
             text += L'\t';
         }
@@ -153,18 +153,18 @@ std::wstring nvkGeschossManager::heightText(double value, int format, int refere
         shown = value - storey->levels[reference];
         suffix = kSuffix[reference];
     }
-    wchar_t buffer[64];
+    std::wstring buffer;
     switch (format) {
     case 0:
-        std::swprintf(buffer, 64, L"%.0f", shown);
+        buffer = sformat(L"%.0f", shown);
         return buffer;
     case 1:
-        std::swprintf(buffer, 64, L"%.3f", shown / 1000.0);
+        buffer = sformat(L"%.3f", shown / 1000.0);
         return buffer;
     default: {
         double metres = std::round(shown / 10.0) / 100.0;
         if (metres == 0.0) metres = 0.0;  // no "-0.00"
-        std::swprintf(buffer, 64, L"%+.2f m", metres);
+        buffer = sformat(L"%+.2f m", metres);
         return std::wstring(buffer) + suffix;
     }
     }

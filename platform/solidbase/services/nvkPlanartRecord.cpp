@@ -1,4 +1,5 @@
 #include "nvkPlanartRecord.h"
+#include "sformat.h"
 
 #include <cwchar>
 
@@ -9,7 +10,5 @@ nvkPlanartRecord::nvkPlanartRecord(int number, const std::wstring& bezeichnung, 
 
 std::wstring nvkPlanartRecord::layerKuerzel() const
 {
-    wchar_t buffer[16];
-    std::swprintf(buffer, 16, L"%02i", m_number);
-    return buffer;
+    return sformat(L"%02i", m_number);
 }

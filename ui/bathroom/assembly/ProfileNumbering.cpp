@@ -21,6 +21,7 @@
 #include "nvkDrawingUtil.h"
 #include "nvkFrameworkManager.h"
 #include "nvkLayerUtil.h"
+#include "sformat.h"
 
 const wchar_t* const kPosNrApp = L"NORVAK_POSNR";
 const wchar_t* const kPosKreisApp = L"NORVAK_POSKREIS";
@@ -43,10 +44,8 @@ std::wstring formatItemNumber(int number)
     NORVAKVARS* vars = GetNorvakVarsPtr();
     int digits = vars->getInt(L"DIGITS_POSNR", 2, 2);
     if (digits < 0 || digits > 30) digits = 0;  // no sensible width: as many digits as needed
-    wchar_t format[32];
-    std::swprintf(format, 32, L"%%ls%%0%dd%%ls", digits);
-    wchar_t text[256];
-    std::swprintf(text, 256, format, vars->getString(L"POSNR_PREFIX", L"", 2).c_str(), number,
+    std::wstring format = sformat(L"%%ls%%0%dd%%ls", digits);
+    std::wstring text = sformat(format.c_str(), vars->getString(L"POSNR_PREFIX", L"", 2).c_str(), number,
                   vars->getString(L"POSNR_POSTFIX", L"", 2).c_str());
     return text;
 }

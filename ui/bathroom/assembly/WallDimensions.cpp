@@ -33,6 +33,7 @@
 #include "nvkGeschossManager.h"
 #include "nvkLabelManager.h"
 #include "nvkLayerUtil.h"
+#include "sformat.h"
 
 namespace {
 
@@ -40,9 +41,7 @@ bool isFromAbove(const AcGeVector3d& view) { return view.isCodirectionalTo(AcGeV
 
 std::wstring distanceText(const AcGePoint3d& a, const AcGePoint3d& b)
 {
-    wchar_t text[64];
-    std::swprintf(text, 64, L"%.0f", a.distanceTo(b));
-    return text;
+    return sformat(L"%.0f", a.distanceTo(b));
 }
 
 AcDbObjectId makeDimension(const AcGePoint3d& a, const AcGePoint3d& b, const AcGeVector3d& side, AcDbObjectId wall,

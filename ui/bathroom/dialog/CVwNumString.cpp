@@ -7,6 +7,7 @@
 
 #include "WashplanModule.h"
 #include "nvkGeschossManager.h"
+#include "sformat.h"
 
 namespace {
 
@@ -81,10 +82,10 @@ void CVwNumString::setValue(double value)
         SetText(washplanText(L"max"));
         return;
     }
-    wchar_t buffer[64];
+    std::wstring buffer;
     const bool whole = std::isfinite(value) && std::fabs(value) < 2147483647.0 &&
                        std::fabs(value - static_cast<double>(static_cast<int>(value))) <= 1e-10;
-    std::swprintf(buffer, 64, whole ? L"%.0f" : GetFormat().c_str(), value);
+    buffer = sformat(whole ? L"%.0f" : GetFormat().c_str(), value);
     SetText(buffer);
 }
 

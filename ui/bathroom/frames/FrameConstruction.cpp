@@ -20,6 +20,7 @@
 #include "VorwandCoupling.h"
 #include "WallKinds.h"
 #include "WashplanModule.h"
+#include "sformat.h"
 
 namespace {
 
@@ -184,9 +185,8 @@ double printWallWeight(const CInstwand& wall, CIwKonstruktion* construction)
     std::wstring pattern = washplanText(L"\nWandgewicht %s: %.1f kg");
     for (std::size_t at = pattern.find(L"%s"); at != std::wstring::npos; at = pattern.find(L"%s", at + 3))
         pattern.replace(at, 2, L"%ls");
-    wchar_t line[256];
-    std::swprintf(line, 256, pattern.c_str(), wall.getDisplayName().c_str(), weight);
-    acutPrintf(L"%ls\n", line);
+    std::wstring line = sformat(pattern.c_str(), wall.getDisplayName().c_str(), weight);
+    acutPrintf(L"%ls\n", line.c_str());
     delete construction;
     return weight;
 }

@@ -30,6 +30,7 @@
 #include "nvkFrameworkManager.h"
 #include "nvkLayerUtil.h"
 #include "nvkPlanartenManager.h"
+#include "sformat.h"
 
 namespace {
 
@@ -95,8 +96,7 @@ std::wstring wallTextsLayer(int wallNumber)
 {
     std::wstring planType;
     if (wallNumber > 0) {
-        wchar_t key[16];
-        std::swprintf(key, 16, L"%02i", wallNumber);
+        std::wstring key = sformat(L"%02i", wallNumber);
         if (nvkPlanartenManager::instance()->getAtDictkuerzel(key)) planType = key;
     }
     return nvkFrameworkManager::instance()->getLayername(L"", L"", L"S", planType, L"TEXTE", L"$OHNE$");
@@ -198,8 +198,7 @@ bool importLayoutFromTemplate(const std::wstring& newName, std::wstring template
         for (const auto& [name, id] : layouts) {
             if (!equalsNoCase(name, L"Model")) names.emplace_back(name.c_str());
         }
-        wchar_t title[512];
-        std::swprintf(title, 512, L"%ls: %ls", washplanText(L"Vorlage wählen").c_str(), newName.c_str());
+        std::wstring title = sformat(L"%ls: %ls", washplanText(L"Vorlage wählen").c_str(), newName.c_str());
         CString picked;
         if (!CDlgStringSelect::ShowSelection(names, picked, CString(title))) {
             delete templateDb;
@@ -342,8 +341,7 @@ bool createWallViewport(AcDbObjectId layoutId, const AcGeVector3d& wallDirection
     if (!drawing || drawing->getLayerTable(layers, AcDb::kForRead) != Acad::eOk) return false;
     AcDbObjectIdArray freeze, thaw;
     if (FrameworkHelpers::CheckLayerMask(L"P") && wallNumber > 0) {
-        wchar_t key[16];
-        std::swprintf(key, 16, L"%02i", wallNumber);
+        std::wstring key = sformat(L"%02i", wallNumber);
         if (nvkPlanartenManager::instance()->getAtDictkuerzel(key)) classifyLayers(layers, wallNumber, freeze, thaw);
     }
     layers->close();
@@ -352,8 +350,7 @@ bool createWallViewport(AcDbObjectId layoutId, const AcGeVector3d& wallDirection
     AcDbObjectIdArray textsLayers;
     textsLayers.append(nvkLayerUtil::getLayerId(wallTextsLayer(wallNumber).c_str(), 7, drawing));
     if (wallNumber > 0) {
-        wchar_t key[16];
-        std::swprintf(key, 16, L"%02i", wallNumber);
+        std::wstring key = sformat(L"%02i", wallNumber);
         // The labels made after this lie on the texts layer of the current storey and plant.
         const nvkFrameworkManager* framework = nvkFrameworkManager::instance();
         nvkLayerUtil::getLayerId(framework

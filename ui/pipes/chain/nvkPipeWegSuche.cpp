@@ -16,6 +16,7 @@
 #include "nvkDbRohrDataDict.h"
 #include "nvkDbUebergangDataDict.h"
 #include "nvkPartsSet.h"
+#include "sformat.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ bool rangesOverlap(double minA, double maxA, double minB, double maxB)
 
 std::wstring itemName(const wchar_t* kind, bool reversed, double dnIn, double dnOut)
 {
-    wchar_t text[160];
-    std::swprintf(text, 160, reversed ? L"R-%ls %.0f-%.0f" : L"%ls %.0f-%.0f", kind, dnIn, dnOut);
-    return text;
+    return sformat(reversed ? L"R-%ls %.0f-%.0f" : L"%ls %.0f-%.0f", kind, dnIn, dnOut);
 }
 
 // A row's values before they are turned into items.

@@ -9,6 +9,7 @@
 #include "DialogTemplate.h"
 #include "nvkAbstandsTabelle.h"
 #include "nvkTubeplanModule.h"
+#include "sformat.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ CString text(const wchar_t* key) { return CString(nvkTubeplanText(key)); }
 
 CString diameterText(const wchar_t* prefix, double diameter)
 {
-    wchar_t buffer[32];
-    std::swprintf(buffer, 32, L"%ls%.0f", prefix, diameter);
-    return buffer;
+    return sformat(L"%ls%.0f", prefix, diameter);
 }
 
 }  // namespace
@@ -226,9 +225,7 @@ CString CAbstandsTabellenDlg::cellText(int column, int row)
     if (m_minimum > value) value = m_minimum;
     if (std::fabs(m_maximum) > kTolerance && value > m_maximum) value = m_maximum;
     if (m_step > 0 && std::fabs(m_step) > kTolerance) value = std::floor(value / m_step + 0.5) * m_step;
-    wchar_t buffer[32];
-    std::swprintf(buffer, 32, L"%d", static_cast<int>(value));
-    return buffer;
+    return sformat(L"%d", static_cast<int>(value));
 }
 
 void CAbstandsTabellenDlg::OnGroupChanged()

@@ -10,6 +10,7 @@
 #include "WinTime.h"
 #include "nvkAbstandsTabelle.h"
 #include "nvkTubeplanModule.h"
+#include "sformat.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ constexpr wchar_t kSeparator = L':';
 
 std::wstring legacyKey(int n)
 {
-    wchar_t key[64];
-    std::swprintf(key, 64, L"ROHRABSTANDSDATEN%d", n);
-    return key;
+    return sformat(L"ROHRABSTANDSDATEN%d", n);
 }
 
 // Field n (from 1) of a text split at the separator; empty when there is none.
@@ -186,8 +185,7 @@ int nvkAbstandsTabellenManager::importLegacyTables(std::vector<std::wstring>& ke
         std::wstring text;
         if (!vars->get(key, text, VST_CONFIG) || text.empty()) break;
         nvkAbstandsTabelle* table = newTabelle();
-        wchar_t id[32];
-        std::swprintf(id, 32, L"TAB%d", n);
+        std::wstring id = sformat(L"TAB%d", n);
         table->setId(id);
         table->setName(field(text, L':', 1));
         double step = 10;
@@ -245,9 +243,9 @@ nvkAbstandsTabelle* nvkAbstandsTabellenManager::newTabelle()
 {
     auto* table = new nvkAbstandsTabelle();
     int number = static_cast<int>(GetTickCount());
-    wchar_t id[32];
+    std::wstring id;
     for (;;) {
-        std::swprintf(id, 32, L"TAB%d", number);
+        id = sformat(L"TAB%d", number);
         if (!findTabelle(id)) break;
         ++number;
     }

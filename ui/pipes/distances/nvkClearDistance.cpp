@@ -13,6 +13,7 @@
 #include "nvkDbRohr.h"
 #include "nvkPartsSetsManager.h"
 #include "nvkTubeplanModule.h"
+#include "sformat.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ bool useTables()
 bool askManualDistance()
 {
     nvkManualDistanceAnswer& last = nvkLastManualDistance();
-    wchar_t zero[16];
-    std::swprintf(zero, 16, L"%.0f", 0.0);
+    std::wstring zero = sformat(L"%.0f", 0.0);
     CMfcResourceScope resources(nvkTubeplanInstance());
     CDlgInputCheck dialog(nvkTubeplanText(L"Abstandsangabe").c_str(), nvkTubeplanText(L"@Millimeter@mm").c_str(),
                           nvkTubeplanText(zero).c_str(),

@@ -28,31 +28,9 @@
 #include "nvkDbUebergang.h"
 #include "nvkIsoDictRec.h"
 #include "nvkTubeplanModule.h"
+#include "sformat.h"
 
 namespace {
-
-std::wstring vformat(const wchar_t* format, va_list args)
-{
-    std::vector<wchar_t> buffer(256);
-    for (;;) {
-        va_list copy;
-        va_copy(copy, args);
-        const int written = std::vswprintf(buffer.data(), buffer.size(), format, copy);
-        va_end(copy);
-        if (written >= 0 && static_cast<std::size_t>(written) < buffer.size()) return std::wstring(buffer.data(), written);
-        if (buffer.size() > (1u << 24)) return std::wstring();
-        buffer.resize(buffer.size() * 4);
-    }
-}
-
-std::wstring format(const wchar_t* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::wstring text = vformat(format, args);
-    va_end(args);
-    return text;
-}
 
 std::wstring upper(std::wstring text)
 {
@@ -210,7 +188,7 @@ void pcfWriteKeyValue(const wchar_t* key, const wchar_t* format, ...)
 {
     va_list args;
     va_start(args, format);
-    const std::wstring value = vformat(format, args);
+    const std::wstring value = basekit::vformat(format, args);
     va_end(args);
     std::wstring& buffer = pcfWriterState().text;
     buffer += L"     ";
@@ -225,13 +203,13 @@ void pcfWritePoint(int kind, const AcGePoint3d& point, double bore)
     std::wstring name;
     if (kind < 0) name = L"CENTRE-POINT";
     else if (kind == 0) name = L"END-POINT";
-    else if (kind <= 1000) name = format(L"BRANCH%i-POINT", kind);
-    else name = format(L"PORT%i-POINT", kind);
+    else if (kind <= 1000) name = sformat(L"BRANCH%i-POINT", kind);
+    else name = sformat(L"PORT%i-POINT", kind);
     if (kind < 0)
-        pcfWriterState().text += format(L"     %ls %.4f %.4f %.4f\r\n", name.c_str(), point.x, point.y, point.z);
+        pcfWriterState().text += sformat(L"     %ls %.4f %.4f %.4f\r\n", name.c_str(), point.x, point.y, point.z);
     else
         pcfWriterState().text +=
-            format(L"     %ls %.4f %.4f %.4f %.2f\r\n", name.c_str(), point.x, point.y, point.z, bore);
+            sformat(L"     %ls %.4f %.4f %.4f %.2f\r\n", name.c_str(), point.x, point.y, point.z, bore);
 }
 
 void pcfWriteHeader()

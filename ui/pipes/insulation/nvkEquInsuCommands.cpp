@@ -17,6 +17,7 @@
 #include "nvkEquInsuStore.h"
 #include "nvkTubeplanModule.h"
 #include "resbuf.h"
+#include "sformat.h"
 
 namespace {
 
@@ -110,10 +111,9 @@ void cmdMakeEquipmentInsulations()
     }
     const int insulated = makeEquipmentInsulationsOn(ids, manufacturer, system);
     if (ids.empty()) return;
-    wchar_t message[256];
-    std::swprintf(message, 256, nvkTubeplanText(L"Es sind %i von %i Bauteilen gedämmt worden").c_str(), insulated,
+    std::wstring message = sformat(nvkTubeplanText(L"Es sind %i von %i Bauteilen gedämmt worden").c_str(), insulated,
                   static_cast<int>(ids.size()));
-    MessageBoxW(nullptr, message, nullptr, MB_OK);
+    MessageBoxW(nullptr, message.c_str(), nullptr, MB_OK);
 }
 
 void cmdRemoveEquipmentInsulations()

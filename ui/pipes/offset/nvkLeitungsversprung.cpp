@@ -27,6 +27,7 @@
 #include "nvkPlaceholderGuard.h"
 #include "nvkTubeplanModule.h"
 #include "nvkVersprungValues.h"
+#include "sformat.h"
 
 namespace {
 
@@ -713,9 +714,7 @@ std::size_t chooseVariant(std::vector<VersprungVariant>& variants)
         }
         for (std::size_t i = 0; i < variants.size(); ++i) setVisible(variants[i].replaced, true);
         setVisible(variants[k].replaced, false);
-        wchar_t text[512];
-        std::swprintf(text, 512,
-                      nvkTubeplanText(L"Verbindungs-Variante %i von %i (Umschalten mit Pfeiltasten L/R):|CMD|<PREV|PREV|"
+        std::wstring text = sformat(nvkTubeplanText(L"Verbindungs-Variante %i von %i (Umschalten mit Pfeiltasten L/R):|CMD|<PREV|PREV|"
                                       L"Vorherige Variante (links)||%i><NEXT|NEXT|Nächste Variante (rechts)||%i><ENDE|Ende>")
                           .c_str(),
                       static_cast<int>(k) + 1, count, 37, 39);

@@ -29,9 +29,7 @@ const nvkLimitRange kLimits[] = {
 
 std::wstring number(double value)
 {
-    wchar_t text[64];
-    std::swprintf(text, 64, L"%g", value);
-    return text;
+    return sformat(L"%g", value);
 }
 
 // The shortest text that reads back as the value.

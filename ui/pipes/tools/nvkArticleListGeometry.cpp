@@ -19,6 +19,7 @@
 #include "NvkKeyWordManager.h"
 #include "WinMessageBox.h"
 #include "nvkTubeplanModule.h"
+#include "sformat.h"
 
 namespace {
 
@@ -145,8 +146,7 @@ nvkArtListKind nvkArtListKindOf(const std::wstring& keyword)
 
 std::wstring nvkArtListValue(double value)
 {
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, L"%.2f", value);
+    std::wstring buffer = sformat(L"%.2f", value);
     std::wstring result = buffer;
     for (wchar_t& c : result)
         if (c == L'.') c = L',';

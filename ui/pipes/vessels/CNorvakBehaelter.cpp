@@ -12,6 +12,7 @@
 #include "nvkDbRohrDataDict.h"
 #include "nvkPartsSet.h"
 #include "nvkTubeplanModule.h"
+#include "sformat.h"
 
 namespace {
 
@@ -22,16 +23,12 @@ bool isZero(double value)
 
 std::wstring formatted(const std::wstring& format, double value)
 {
-    wchar_t buffer[512];
-    std::swprintf(buffer, 512, format.c_str(), value);
-    return buffer;
+    return sformat(format.c_str(), value);
 }
 
 std::wstring formatted(const std::wstring& format, int value)
 {
-    wchar_t buffer[512];
-    std::swprintf(buffer, 512, format.c_str(), value);
-    return buffer;
+    return sformat(format.c_str(), value);
 }
 
 bool opens(AcDbObjectId partsSetId)
@@ -326,8 +323,7 @@ void CNorvakBehaelter::buildKurztext(std::wstring& text) const
         text += t(L"Rundbehälter stehend") + L"\n";
     }
     if (form == 1) {
-        wchar_t buffer[512];
-        std::swprintf(buffer, 512, t(L"\nMasse (BxHxT): %.0fx%.0fx%.0f mm. ").c_str(), breite, hoehe, tiefe);
+        std::wstring buffer = sformat(t(L"\nMasse (BxHxT): %.0fx%.0fx%.0f mm. ").c_str(), breite, hoehe, tiefe);
         text += buffer;
         text += formatted(t(L"\nHöhe über Boden: %.0f mm. "), hoeheUeberBoden);
         text += formatted(t(L"\nAnzahl Stellfüße in der Länge:%d "), fussAnzahlX);

@@ -11,6 +11,7 @@
 #include "nvkDbFlansch.h"
 #include "nvkPartsSet.h"
 #include "nvkTubeplanModule.h"
+#include "sformat.h"
 
 namespace {
 
@@ -153,8 +154,7 @@ void CNorvakBehaelterStutzen::buildKurztext(std::wstring& text) const
 {
     text += L"\n- " + name;
     if (flanschSatz.isNull()) {
-        wchar_t buffer[64];
-        std::swprintf(buffer, 64, L"\n  DN %.0f", nennweite);
+        std::wstring buffer = sformat(L"\n  DN %.0f", nennweite);
         text += buffer;
         return;
     }

@@ -7,6 +7,7 @@
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
 #include "nvkTubeplanModule.h"
+#include "sformat.h"
 
 AcDbObjectId findDataDictByStrId(AcDbObjectId partsSetId, const std::wstring& strId)
 {
@@ -86,9 +87,7 @@ bool exceedsMaximum(AcDbObjectId tableId, double pressure)
 
 std::wstring dnText(double dn)
 {
-    wchar_t buffer[128];
-    std::swprintf(buffer, 128, L"%ls %.20g", nvkTubeplanText(L"@Nennweite@DN").c_str(), dn);
-    return buffer;
+    return sformat(L"%ls %.20g", nvkTubeplanText(L"@Nennweite@DN").c_str(), dn);
 }
 
 }  // namespace vesselcatalogue

@@ -24,6 +24,7 @@
 #include "nvkJointLists.h"
 #include "nvkTubeplanModule.h"
 #include "HostLog.h"
+#include "sformat.h"
 
 namespace {
 
@@ -159,10 +160,10 @@ bool createWeldComponent(int d, int dn, const AcGePoint3d& position, const AcGeV
     component = nullptr;
     AcDbDatabase* db = workingDb();
     if (!db || direction.isZeroLength()) return false;
-    wchar_t simpleName[64];
-    wchar_t fullName[64];
-    std::swprintf(simpleName, 64, L"WeldSimple_D%d_DN%d", d, dn);
-    std::swprintf(fullName, 64, L"Weld_D%d_DN%d", d, dn);
+    std::wstring simpleName;
+    std::wstring fullName;
+    simpleName = sformat(L"WeldSimple_D%d_DN%d", d, dn);
+    fullName = sformat(L"Weld_D%d_DN%d", d, dn);
     const AcDbObjectId simple = weldBlock(db, simpleName, nvkJointBlockFile(L"Welds\\SimpleWeld.dwg"), d);
     const AcDbObjectId full = weldBlock(db, fullName, nvkJointBlockFile(L"Welds\\Weld.dwg"), d);
     if (full.isNull()) return false;

@@ -4,6 +4,7 @@
 #include "WinError.h"
 #include "WinFiles.h"
 #include "WinModules.h"
+#include "sformat.h"
 
 #include <cstdio>
 
@@ -38,10 +39,9 @@ CDesktopControl::~CDesktopControl()
                 m_window->SetParent(nullptr);
             m_window = nullptr;
         }
-        wchar_t text[512];
-        std::swprintf(text, 512, L"*** Sidedeck::Control '%ls' was not properly destroyed, because the module 0x%x is already unloaded.\n",
+        std::wstring text = sformat(L"*** Sidedeck::Control '%ls' was not properly destroyed, because the module 0x%x is already unloaded.\n",
                       m_name.GetString(), static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(m_module)));
-        OutputDebugStringW(text);
+        OutputDebugStringW(text.c_str());
     }
     m_click = nullptr;
     m_creator = nullptr;

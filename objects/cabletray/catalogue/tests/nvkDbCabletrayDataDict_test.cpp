@@ -168,3 +168,21 @@ TEST(CableTrayCatalogue, RowsAndTablesComeBackFromTheirRecords)
     EXPECT_EQ(refused.dwgInFields(&tableIn), Acad::eNewerVersion);
     EXPECT_EQ(refused.loadedVersion(), 2);
 }
+
+// Without a format of its table, a row's short text is the table's whole description over the
+// row's size.
+TEST(CableTrayCatalogue, RowTextWithoutATableFormat)
+{
+    traycoreInit();
+    TrayDrawing drawing;
+    std::vector<AcDbObjectId> rows;
+    const AcDbObjectId tableId = variableTable(drawing, {{60.0, 100.0, 600.0, 100.0}}, rows);
+    nvkDbCabletrayDataDict* table = nullptr;
+    ASSERT_EQ(acdbOpenObject(table, tableId, AcDb::kForWrite), Acad::eOk);
+    ASSERT_EQ(table->setDescr(L"Kabelrinne"), Acad::eOk);
+    table->close();
+    nvkDbCabletrayDataDictRecord* row = nullptr;
+    ASSERT_EQ(acdbOpenObject(row, rows.front(), AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(row->getRowText(), L"Kabelrinne\n100x60");
+    row->close();
+}

@@ -54,6 +54,11 @@ TEST(CableTrayPort, TooltipLinesByMode)
         EXPECT_NE(text.front(), L'\n');
     }
     {
+        // The whole height texts: the top and bottom edge of a 60 mm high tray on z = 0.
+        TooltipMode mode(8 | 16);
+        EXPECT_EQ(port.getVerbindungsBezeichnung(), L"OK=30\nUK=-30");
+    }
+    {
         TooltipMode mode(1 | 2 | 8 | 16);
         EXPECT_EQ(lineBreaks(port.getVerbindungsBezeichnung()), 3u);
     }

@@ -54,6 +54,22 @@ TEST(CableTrayTexts, PositionNumberFromTheManagersOfTheScheme)
     }
 }
 
+// The separator's and the guide web's take-off name the tray's whole position number.
+TEST(CableTrayTexts, SeparatorTakeoffNamesThePositionNumber)
+{
+    traycoreInit();
+    TrayDrawing drawing;
+    nvkDbCableTray* fresh = makeStraight(2000.0, 200.0, 60.0);
+    fresh->setTrennstegHoehe(50.0);
+    const AcDbObjectId id = drawing.append(fresh);
+    number(drawing.db(), L"nvkDbCableTrayPosNr1", id, 12, 3);
+    nvkDbCableTray* part = nullptr;
+    ASSERT_EQ(acdbOpenObject(part, id, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(part->getTrennblechMassen(false, 0.0).zeile.zusatztext, L"zu Pos. 12.3");
+    EXPECT_EQ(part->getLeitblechMassen().zeile.zusatztext, L"zu Pos. 12.3");
+    part->close();
+}
+
 TEST(CableTrayTexts, ShortTextOfAPartOpenForReadIsGivenWithoutWriting)
 {
     TrayDrawing drawing;

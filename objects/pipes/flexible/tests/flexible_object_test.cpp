@@ -18,6 +18,7 @@
 #include "CNode.h"
 #include "connectedObjectModifyFlags.h"
 #include "nvkBauteildaten.h"
+#include "nvkIsoDictRec.h"
 #include "nvkDynDimSeam.h"
 #include "nvkPartsSet.h"
 
@@ -430,6 +431,31 @@ TEST(FlexibleObject, InformationNodeNamesLengthsAndHeights)
         EXPECT_NE(node->FindChild(key), nullptr);
     }
     EXPECT_EQ(node->FindChild(L"NVK_3D_INSULATION_MATERIAL:INS-DESCR"), nullptr);
+}
+
+// An insulation name longer than any fixed buffer still ends in its thickness.
+TEST(FlexibleObject, ALongInsulationNameKeepsItsThickness)
+{
+    HoseDrawing fixture;
+    const std::wstring name(600, L'M');
+    AcDbObjectId recordId;
+    auto* record = new nvkIsoDictRec();
+    record->setName(name);
+    fixture.drawing.db()->addAcDbObject(recordId, record);
+    record->close();
+    nvkDbFlexRohr hose;
+    const AcGePoint3dArray points = lPoints();
+    hose.setGeometry(points, uiStartDirection(points), uiEndDirection(points));
+    hose.setDimensions(fixture.row(15.0));
+    hose.setIsoDictRecId(recordId);
+    ASSERT_EQ(hose.setFlexIsostaerke(9.0), 1);
+    std::unique_ptr<CNode> node(hose.getInfoNode());
+    ASSERT_TRUE(node);
+    CNode* description = node->FindChild(L"NVK_3D_INSULATION_MATERIAL:INS-DESCR");
+    ASSERT_NE(description, nullptr);
+    CLeaf* value = description->FindLeaf(L"formattedValue");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->GetValue(), name + L" d=9");
 }
 
 // Every cut of a saved record is refused (and read without running past its end); only the

@@ -191,6 +191,27 @@ std::wstring attribute(CNode* root, const std::wstring& key, const wchar_t* leaf
 
 }  // namespace
 
+// An insulation name longer than any fixed buffer still ends in its thickness.
+TEST(StraightInfoNode, ALongInsulationNameKeepsItsThickness)
+{
+    nvkGeschossManager::instance()->clear();
+    StraightDrawing d;
+    StraightRowValues v;
+    v.dn = 4900;
+    StraightPipeSpec spec;
+    spec.row = d.row(v);
+    spec.isostaerke = 20;
+    const std::wstring name(1100, L'M');
+    auto* record = new nvkIsoDictRec();
+    record->setName(L"MW");
+    record->setBezeichnung(name);
+    d.drawing.db()->addAcDbObject(spec.isoRecId, record);
+    record->close();
+    std::unique_ptr<nvkDbRohr> pipe(makePipe(spec));
+    std::unique_ptr<CNode> root(pipe->getInfoNode());
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_INSULATION_MATERIAL:INS-DESCR"), name + L" d=20");
+}
+
 TEST(StraightInfoNode, AttributesOfALevelAndASlopingPipe)
 {
     nvkGeschossManager::instance()->clear();

@@ -311,6 +311,8 @@ TEST_F(AssemblyTest, RenumberingAfterTheFrameWasBuiltAgainLeavesOneLabelPerProfi
 
 TEST_F(AssemblyTest, TheNumberTextFollowsTheSettings)
 {
+    const std::wstring longPrefix(300, L'P');
+    const std::wstring longText = longPrefix + L"07/1";
     struct Case {
         const char* name;
         int digits;
@@ -322,6 +324,7 @@ TEST_F(AssemblyTest, TheNumberTextFollowsTheSettings)
         {"three digits with prefix and postfix", 3, L"A-", L"/1", 12, L"A-012/1"},
         {"as many digits as needed", 0, L"", L"", 7, L"7"},
         {"two digits", 2, L"P", L"", 7, L"P07"},
+        {"a prefix longer than any fixed buffer", 2, longPrefix.c_str(), L"/1", 7, longText.c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

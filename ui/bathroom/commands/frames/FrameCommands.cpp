@@ -59,9 +59,7 @@ void guarded(const std::function<void()>& command)
 
 std::wstring numberedPrompt(int n)
 {
-    wchar_t text[128];
-    std::swprintf(text, 128, washplanText(L"%i. Profil wählen: ").c_str(), n);
-    return text;
+    return sformat(washplanText(L"%i. Profil wählen: ").c_str(), n);
 }
 
 // Builds the construction of the wall the profile belongs to in memory (which sets the element

@@ -26,6 +26,7 @@
 #include "nvkLayerUtil.h"
 #include "nvkSetUcs.h"
 #include "GeometryConstants.h"
+#include "sformat.h"
 
 namespace {
 
@@ -125,8 +126,7 @@ void cmdCutWall()
         guard.reset();
         guard = std::make_unique<CBefestLayerGuard>();
         acutPrintf(L"%ls\n", [&] {
-            wchar_t line[256];
-            std::swprintf(line, 256, washplanText(L"Gesamtlänge/höhe der Installationswand: %.0f/%.0f").c_str(),
+            std::wstring line = sformat(washplanText(L"Gesamtlänge/höhe der Installationswand: %.0f/%.0f").c_str(),
                           first->length, first->height[0]);
             return std::wstring(line);
         }().c_str());

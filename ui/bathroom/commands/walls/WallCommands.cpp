@@ -32,6 +32,7 @@
 #include "CornerDrawing.h"
 #include "PreWallDrawing.h"
 #include "PreWallPlacement.h"
+#include "sformat.h"
 
 namespace {
 
@@ -226,13 +227,11 @@ void completeWall(CVorwand& wall, int mode)
     const double weight = buildAndPrintWeight(wall, construction);
     const double limit = GetNorvakVarsPtr()->getDouble(L"IW_MAX_WANDGEWICHT", DBL_MAX);
     if (wall.preAssembly && weight > limit) {
-        wchar_t message[512];
-        std::swprintf(message, 512,
-                      washplanText(L"Das Gewicht der Installationswand übersteigt mit %.1f kg\ndas Maximalgewicht für die "
+        std::wstring message = sformat(washplanText(L"Das Gewicht der Installationswand übersteigt mit %.1f kg\ndas Maximalgewicht für die "
                                    L"Vormontage von %.1f kg um %.1f kg.")
                           .c_str(),
                       weight, limit, weight - limit);
-        AfxMessageBox(message, MB_ICONWARNING);
+        AfxMessageBox(message.c_str(), MB_ICONWARNING);
     }
 }
 

@@ -30,6 +30,7 @@
 #include "nvkFrameworkManager.h"
 #include "nvkGeschossManager.h"
 #include "nvkLayerUtil.h"
+#include "sformat.h"
 
 namespace {
 
@@ -214,8 +215,7 @@ void attachModuleToWall(AcDbBlockReference* block, const ArchWallFace& face)
     if (number <= 0 || !nvkFrameworkManager::instance()->deComposeLayername(layerName(face.wallId), storey, plant,
                                                                             trade, planType, component, medium))
         return;
-    wchar_t type[16];
-    std::swprintf(type, 16, L"%02i", number);
+    std::wstring type = sformat(L"%02i", number);
     const std::wstring moduleLayer =
         nvkFrameworkManager::instance()->getLayername(storey, plant, L"S", type, L"BEFEST", L"$OHNE$");
     block->setLayer(nvkLayerUtil::getLayerId(moduleLayer.c_str(), 7));

@@ -14,6 +14,7 @@
 #include "CEcke.h"
 #include "MarkerArrow.h"
 #include "WashplanModule.h"
+#include "sformat.h"
 
 namespace {
 
@@ -45,9 +46,7 @@ const wchar_t* const kNearCornerEnd =
 // The translated text with the amount put in for its "%.0f".
 std::wstring withAmount(const wchar_t* key, double amount)
 {
-    wchar_t text[1024];
-    std::swprintf(text, 1024, washplanText(key).c_str(), amount);
-    return text;
+    return sformat(washplanText(key).c_str(), amount);
 }
 
 FrameMessage message(FrameMessage::Box box, FrameMessage::Icon icon, std::wstring text, std::wstring caption = {})

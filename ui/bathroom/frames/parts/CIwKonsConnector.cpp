@@ -11,6 +11,7 @@
 #include "FrameDrawings.h"
 #include "GeometryConstants.h"
 #include "RESBUFCLASS.h"
+#include "sformat.h"
 
 namespace {
 constexpr double kHalfWidth = 61.0;  // from the hinge to a half's insertion edge, mm
@@ -48,9 +49,7 @@ double CIwKonsConnector::getWeight() const
 
 std::wstring CIwKonsConnector::hingedBlockName(double angleValue)
 {
-    wchar_t name[64];
-    std::swprintf(name, 64, L"Kwixverbinder_%d", static_cast<int>(std::trunc(angleValue * 10000.0)));
-    return name;
+    return sformat(L"Kwixverbinder_%d", static_cast<int>(std::trunc(angleValue * 10000.0)));
 }
 
 AcDbObjectId CIwKonsConnector::hingedBlock() const

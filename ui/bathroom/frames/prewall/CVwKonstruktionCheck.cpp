@@ -17,6 +17,7 @@
 #include "VwKonsHelpers.h"
 #include "VwModuleProducts.h"
 #include "WashplanModule.h"
+#include "sformat.h"
 
 using namespace vwkons;
 
@@ -32,16 +33,12 @@ std::wstring text(const wchar_t* key)
 // The word book's text formatted with the numbers.
 std::wstring formatted(const wchar_t* key, double value)
 {
-    wchar_t buffer[2048];
-    std::swprintf(buffer, 2048, text(key).c_str(), value);
-    return buffer;
+    return sformat(text(key).c_str(), value);
 }
 
 std::wstring formatted(const wchar_t* key, int a, int b, int c, int d)
 {
-    wchar_t buffer[2048];
-    std::swprintf(buffer, 2048, text(key).c_str(), a, b, c, d);
-    return buffer;
+    return sformat(text(key).c_str(), a, b, c, d);
 }
 
 // Every box of the check is the system's warning under the construction's caption.

@@ -38,6 +38,7 @@
 #include "nvkLayerUtil.h"
 #include "nvkPlanartenManager.h"
 #include "nvkPlanartRecord.h"
+#include "sformat.h"
 
 namespace {
 
@@ -123,8 +124,7 @@ CInstwand::CInstwand()
     // The numeric fields may name the cladding thickness; its value follows the drawing.
     CNumString::DefineMacro(L"VERKLEIDUNGSDICKE", [](const std::wstring& name, std::wstring& text) {
         if (name != L"VERKLEIDUNGSDICKE") return false;
-        wchar_t buffer[64];
-        std::swprintf(buffer, 64, L"%.2f", getIwVerkleidungsdicke());
+        std::wstring buffer = sformat(L"%.2f", getIwVerkleidungsdicke());
         text = buffer;
         return true;
     });
@@ -135,8 +135,7 @@ CInstwand::~CInstwand() = default;
 void CInstwand::setNumber(int number)
 {
     wallNumber = number;
-    wchar_t buffer[128];
-    std::swprintf(buffer, 128, washplanText(L"Installationswand %i").c_str(), number);
+    std::wstring buffer = sformat(washplanText(L"Installationswand %i").c_str(), number);
     wallName = buffer;
 }
 
@@ -148,11 +147,9 @@ void CInstwand::assignNextNumber()
 std::wstring CInstwand::composeLayerName(const std::wstring& trade, const std::wstring& component, bool)
 {
     if (wallNumber <= 0) return {};
-    wchar_t key[16];
-    std::swprintf(key, 16, L"%02i", wallNumber);
+    std::wstring key = sformat(L"%02i", wallNumber);
     if (!nvkPlanartenManager::instance()->getAtDictkuerzel(key)) {
-        wchar_t text[128];
-        std::swprintf(text, 128, L"%ls %i", washplanText(L"Installationswand").c_str(), wallNumber);
+        std::wstring text = sformat(L"%ls %i", washplanText(L"Installationswand").c_str(), wallNumber);
         FrameworkHelpers::appendPlanart(text, key, key, 50.0, 25, 18, 18);
     }
     const std::wstring storey = !storeyId.empty() ? storeyId : nvkGeschossManager::instance()->getActSelection();

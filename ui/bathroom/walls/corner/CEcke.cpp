@@ -28,6 +28,7 @@
 #include "nvkGeschossManager.h"
 #include "nvkLayerUtil.h"
 #include "nvkSetUcs.h"
+#include "sformat.h"
 
 namespace {
 
@@ -35,16 +36,12 @@ constexpr double kAuto = -4.0;  // computed from the others
 
 std::wstring format(const std::wstring& pattern, double value)
 {
-    wchar_t buffer[512];
-    std::swprintf(buffer, 512, pattern.c_str(), value);
-    return buffer;
+    return sformat(pattern.c_str(), value);
 }
 
 std::wstring format(const std::wstring& pattern, double first, double second)
 {
-    wchar_t buffer[512];
-    std::swprintf(buffer, 512, pattern.c_str(), first, second);
-    return buffer;
+    return sformat(pattern.c_str(), first, second);
 }
 
 double lawOfCosines(double adjacent1, double adjacent2, double opposite)

@@ -15,6 +15,7 @@
 #include "WashplanModule.h"
 #include "WashplanSettings.h"
 #include "nvkGeschossManager.h"
+#include "sformat.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ std::wstring text(const wchar_t* key)
 
 std::wstring format(const std::wstring& pattern, double a, double b = 0, double c = 0, double d = 0)
 {
-    wchar_t buffer[1024];
-    std::swprintf(buffer, 1024, pattern.c_str(), a, b, c, d);
-    return buffer;
+    return sformat(pattern.c_str(), a, b, c, d);
 }
 
 // The floor build-up of the current storey (finished minus raw floor level).

@@ -21,6 +21,7 @@
 #include "nvkSetUcs.h"
 #include "nvkTubeplanModule.h"
 #include "nvkJigJoining.h"
+#include "sformat.h"
 
 namespace {
 
@@ -43,9 +44,7 @@ const wchar_t* const kHeightMenu =
 
 std::wstring format(const std::wstring& pattern, double value)
 {
-    wchar_t buffer[256];
-    std::swprintf(buffer, 256, pattern.c_str(), value);
-    return buffer;
+    return sformat(pattern.c_str(), value);
 }
 
 // Replaces the %-placeholders one after the other (%s with texts, %i with numbers).
@@ -477,8 +476,7 @@ int nvkDrawBogenJigger::handleDragResult(int status)
         return 1;
     }
     if (keyword == L"SET-DEFAULTANGLE") {
-        wchar_t value[64];
-        std::swprintf(value, 64, L"%.1f", m_defaultAngle / kDeg);
+        std::wstring value = sformat(L"%.1f", m_defaultAngle / kDeg);
         CDlgInput dialog(CString(nvkTubeplanText(L"Geben Sie den gewünschten Winkel ein:").c_str()), CString(value),
                          CString(L"°"));
         double degrees = 0.0;

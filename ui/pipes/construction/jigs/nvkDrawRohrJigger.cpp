@@ -30,6 +30,7 @@
 #include "nvkTubeplanModule.h"
 #include "standardRealtimeCheckDialog.h"
 #include "nvkJigJoining.h"
+#include "sformat.h"
 
 namespace {
 
@@ -375,13 +376,11 @@ bool nvkAcceptTypedPipeLength(double length, double minLength, double unitFactor
 {
     if (!nvkCheckLimit(nvkLimit::kLength, length / unitFactor)) return false;
     if (length >= minLength * unitFactor || std::abs(length - minLength * unitFactor) <= 1e-10) return true;
-    wchar_t text[512];
-    std::swprintf(text, 512,
-                  nvkTubeplanText(L"Mit dem angebenen Wert wird die minimale Rohrlänge von %.20g mm unterschritten.\n"
+    std::wstring text = sformat(nvkTubeplanText(L"Mit dem angebenen Wert wird die minimale Rohrlänge von %.20g mm unterschritten.\n"
                                   L"Wollen Sie trotzdem fortfahren?")
                       .c_str(),
                   minLength);
-    return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 bool nvkDrawRohrJigger::setDynDimensionValue(int index, double value)

@@ -12,6 +12,7 @@
 #include "nvkPartsDataDictRecord.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
+#include "sformat.h"
 
 namespace {
 
@@ -74,8 +75,7 @@ bool checkPart(AcDbDatabase* database, AcDbObjectId partId, std::vector<std::wst
     if (part.openStatus() != Acad::eOk) return false;
     if (!offered.isNull() && part->changePartRecord(offered, true) == Acad::eOk) return false;
     const AcGePoint3d at = part->midPoint();
-    wchar_t where[96];
-    std::swprintf(where, 96, L"%.0f, %.0f, %.0f", at.x, at.y, at.z);
+    std::wstring where = sformat(L"%.0f, %.0f, %.0f", at.x, at.y, at.z);
     std::wstring text = tubeplanDialogs::fillIn(
         tubeplanDialogs::text(L"Das Materialset bietet das Bauteil bei %s nicht mehr an"), where);
     if (known) text += L" (" + former.setName + L" / " + former.tableId + L")";

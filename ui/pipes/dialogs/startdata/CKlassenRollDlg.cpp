@@ -18,6 +18,7 @@
 #include "nvkGewerkeManager.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
+#include "sformat.h"
 
 using tubeplanDialogs::text;
 
@@ -59,8 +60,7 @@ bool contains(const std::vector<double>& values, double value)
 
 CString dnText(double dn)
 {
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, L"DN %.20g", dn);
+    std::wstring buffer = sformat(L"DN %.20g", dn);
     return CString(buffer);
 }
 
@@ -437,10 +437,10 @@ CString CKlassenRollDlg::headerText() const
     else if (!(pressure > 0 && pressure < DBL_MAX))
         summary += dnText(dn).GetString();  // no pressure chosen yet: nothing to show for it
     else {
-        wchar_t buffer[160];
+        std::wstring buffer;
         const std::wstring label = text(L"Betriebsdruck");
         const std::wstring unit = text(L"@Einheit für Druck@bar");
-        std::swprintf(buffer, 160, pressure < 1 ? L"DN %.20g, %ls: %.2f %ls" : L"DN %.20g, %ls: %.1f %ls", dn,
+        buffer = sformat(pressure < 1 ? L"DN %.20g, %ls: %.2f %ls" : L"DN %.20g, %ls: %.1f %ls", dn,
                       label.c_str(), pressure, unit.c_str());
         summary += buffer;
     }

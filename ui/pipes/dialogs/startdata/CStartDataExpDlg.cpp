@@ -7,6 +7,7 @@
 #include "TubeplanDialogSupport.h"
 #include "WinError.h"
 #include "WinRegistry.h"
+#include "sformat.h"
 
 BEGIN_MESSAGE_MAP(CStartDataExpDlg, CExpandingDialog)
     ON_WM_DESTROY()
@@ -64,14 +65,13 @@ void CStartDataExpDlg::storePosition()
 {
     CRect r;
     GetWindowRect(&r);
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, L"%d,%d", static_cast<int>(r.left), static_cast<int>(r.top));
+    std::wstring buffer = sformat(L"%d,%d", static_cast<int>(r.left), static_cast<int>(r.top));
     HKEY key = nullptr;
     if (RegCreateKeyEx(HKEY_CURRENT_USER, positionKey().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
         ERROR_SUCCESS)
         return;
-    RegSetValueEx(key, kPositionValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(buffer),
-                  static_cast<DWORD>((std::wcslen(buffer) + 1) * sizeof(wchar_t)));
+    RegSetValueEx(key, kPositionValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(buffer.c_str()),
+                  static_cast<DWORD>((buffer.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
 }
 

@@ -24,9 +24,9 @@ std::wstring text(const std::wstring& key)
 
 CString pressureText(double pressure)
 {
-    wchar_t buffer[64];
+    std::wstring buffer;
     const std::wstring unit = text(L"@Einheit für Druck@bar");
-    std::swprintf(buffer, 64, pressure < 1 ? L"%.2f %ls" : L"%.1f %ls", pressure, unit.c_str());
+    buffer = sformat(pressure < 1 ? L"%.2f %ls" : L"%.1f %ls", pressure, unit.c_str());
     return CString(buffer);
 }
 

@@ -36,6 +36,7 @@
 #include "nvkScrewCatalogue.h"
 #include "nvkTubeplanModule.h"
 #include "SolidbaseUiWrapper.h"
+#include "sformat.h"
 
 namespace {
 
@@ -62,9 +63,7 @@ std::wstring withExtension(const std::wstring& file)
 
 std::wstring formatted(const wchar_t* format, const std::wstring& key, int size, int total, double extra)
 {
-    wchar_t text[256];
-    std::swprintf(text, 256, format, key.c_str(), size, total, extra);
-    return text;
+    return sformat(format, key.c_str(), size, total, extra);
 }
 
 // Height of a reference along Z (0 when it has no extents).

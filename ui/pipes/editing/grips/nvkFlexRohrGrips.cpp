@@ -19,6 +19,7 @@
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeGrips.h"
 #include "nvkTubeplanModule.h"
+#include "sformat.h"
 
 using AcDbGripOperations::ReturnValue;
 using nvkGrips::named;
@@ -315,8 +316,7 @@ ReturnValue onFlexRohrHotGrip(AcDbGripData* data, const AcDbObjectId&, int)
     menu += nvkTubeplanText(L"<SM_DIM|Dimension");
     std::map<std::wstring, double> dnEntries;
     for (double dn : st.dns) {
-        wchar_t text[64];
-        std::swprintf(text, 64, L"%.0f", dn);
+        std::wstring text = sformat(L"%.0f", dn);
         menu += dn == st.dn ? nvkFormatMenuKey(L"@s.H.1@<DN %.0f|DN %.0f||%i>", {text, text, L"26157"})
                             : nvkFormatMenuKey(L"@s.H.1@<DN %.0f|DN %.0f>", {text, text});
         dnEntries[std::wstring(L"DN ") + text] = dn;

@@ -26,9 +26,7 @@ const wchar_t* const kDictLeaves[5] = {L"PIPE_DICT", L"END_DICT", L"BOGEN_DICT",
 
 std::wstring format(const wchar_t* pattern, const std::wstring& text, double value)
 {
-    wchar_t buffer[512];
-    std::swprintf(buffer, 512, pattern, text.c_str(), value);
-    return buffer;
+    return sformat(pattern, text.c_str(), value);
 }
 
 // The values of a leaf, 1-based as the tree counts them; empty without the leaf.
@@ -119,8 +117,7 @@ void readArticleTable(std::map<int, std::wstring>& table, const CNode& variant, 
         const std::wstring countText = value(variant, key, n);
         if (countText.empty()) continue;
         const int k = integer(countText);
-        wchar_t buffer[512];
-        std::swprintf(buffer, 512, L"%ls-%d", prefix.c_str(), baseNumber + k);
+        std::wstring buffer = sformat(L"%ls-%d", prefix.c_str(), baseNumber + k);
         table[k] = buffer;
     }
 }

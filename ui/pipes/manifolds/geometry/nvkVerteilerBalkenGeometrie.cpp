@@ -33,6 +33,7 @@
 #include "nvkVerteilerBalkenDaten.h"
 #include "nvkVerteilerSinusKurve.h"
 #include "nvkVerteilerStutzen.h"
+#include "sformat.h"
 
 const wchar_t* const kBalkenFehlerText =
     L"Die Erstellung des Verteilerbalkens ist fehlgeschlagen.\nBitte prüfen Sie Ihre Angaben.";
@@ -355,8 +356,7 @@ int reportBalkenQuerschnitt(const std::vector<double>& fractions, std::wstring& 
     bool usable = true;
     for (std::size_t i = 0; i < fractions.size(); ++i) {
         if (fractions[i] < 0.9) usable = false;
-        wchar_t line[128];
-        std::swprintf(line, 128, L"\nStutzen Nr %d: Querschnitt im Balken: %.1f%%", static_cast<int>(i + 1),
+        std::wstring line = sformat(L"\nStutzen Nr %d: Querschnitt im Balken: %.1f%%", static_cast<int>(i + 1),
                       fractions[i] * 100);
         lines += line;
     }

@@ -13,14 +13,13 @@
 #include "nvkIsoManager.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
+#include "sformat.h"
 
 namespace {
 
 std::wstring printf1(const wchar_t* format, double value)
 {
-    wchar_t text[64];
-    std::swprintf(text, 64, format, value);
-    return text;
+    return sformat(format, value);
 }
 
 // Trade and medium of a pipe's layer, as the route definition names them: the dictionary

@@ -28,6 +28,7 @@
 #include "nvkTrasseGeometry.h"
 #include "nvkTubeplanModule.h"
 #include "nvkJigJoining.h"
+#include "sformat.h"
 
 namespace {
 
@@ -45,9 +46,7 @@ nvkDbBogen* asBend(AcDbEntity* e) { return nvkDbBogen::cast(e); }
 
 std::wstring format(const std::wstring& pattern, double value)
 {
-    wchar_t text[256];
-    std::swprintf(text, 256, pattern.c_str(), value);
-    return text;
+    return sformat(pattern.c_str(), value);
 }
 
 // Replaces the next "%s" or "%i" of the pattern.
@@ -901,12 +900,11 @@ int nvkDrawTrasseBogenJigger::useDefaultAngle(nvkDbBogen* reference)
 // Asks for the default angle; an angle that cannot be set is refused and the stored one kept.
 int nvkDrawTrasseBogenJigger::setDefaultAngle()
 {
-    wchar_t value[64];
-    std::swprintf(value, 64, L"%.1f", m_defaultAngle / kDeg);
+    const std::wstring value = sformat(L"%.1f", m_defaultAngle / kDeg);
     double degrees = 0.0;
     {
         CModuleResourceSwitch resources;
-        CDlgInput dialog(CString(nvkTubeplanText(L"Geben Sie den gewünschten Winkel ein:").c_str()), CString(value),
+        CDlgInput dialog(CString(nvkTubeplanText(L"Geben Sie den gewünschten Winkel ein:").c_str()), CString(value.c_str()),
                          CString(L"°"));
         if (dialog.DoModal() != IDOK || !dialog.getNumber(degrees)) return 0;
     }

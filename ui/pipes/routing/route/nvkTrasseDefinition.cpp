@@ -1,4 +1,5 @@
 #include "nvkTrasseDefinition.h"
+#include "sformat.h"
 
 #include <cmath>
 #include <cwchar>
@@ -64,8 +65,7 @@ std::wstring mirrorTrasseDefinition(const std::wstring& text)
             first = false;
             continue;
         }
-        wchar_t buffer[64];
-        std::swprintf(buffer, 64, L"%.0f", -std::trunc(distance) + 0.0);  // + 0.0: no "-0"
+        std::wstring buffer = sformat(L"%.0f", -std::trunc(distance) + 0.0);  // + 0.0: no "-0"
         std::wstring entry = buffer;
         for (std::size_t i = 1; i < fields.size(); ++i) entry += L":" + fields[i];
         mirrored += entry + L";";

@@ -12,6 +12,7 @@
 #include "nvkIsoManager.h"
 #include "nvkJigSettings.h"
 #include "nvkTubeplanModule.h"
+#include "sformat.h"
 
 namespace {
 
@@ -119,9 +120,9 @@ std::wstring nvkMirrorTrasseDef(const std::wstring& definition)
     for (const std::wstring& token : listValues(definition)) {
         std::vector<std::wstring> fields = split(trim(token), L':');
         if (fields.size() >= 3 && !first) {
-            wchar_t number[64];
+            std::wstring number;
             const double negated = -std::trunc(std::wcstod(trim(fields[0]).c_str(), nullptr)) + 0.0;
-            std::swprintf(number, 64, L"%.0f", negated);
+            number = sformat(L"%.0f", negated);
             fields[0] = number;
         }
         if (fields.size() >= 3) first = false;

@@ -34,6 +34,7 @@
 #include "nvkPlaceholderGuard.h"
 #include "nvkTubeplanModule.h"
 #include "nvkUebergangSearch.h"
+#include "sformat.h"
 
 namespace {
 
@@ -169,8 +170,7 @@ std::wstring choicePrompt(int current, int count)
         else sound = false;
     }
     if (!sound || conversions != 4) format = kText;
-    wchar_t buffer[1024];
-    std::swprintf(buffer, 1024, format.c_str(), current + 1, count, 37, 39);
+    std::wstring buffer = sformat(format.c_str(), current + 1, count, 37, 39);
     return L"\n" + std::wstring(buffer);
 }
 

@@ -20,6 +20,7 @@
 #include "nvkLayerUtil.h"
 #include "nvkPartsSetsManager.h"
 #include "nvkTubeplanModule.h"
+#include "sformat.h"
 
 using namespace behIds;
 
@@ -38,9 +39,7 @@ const AcGeVector3d kViewDirections[10] = {
 
 std::wstring formatted(const std::wstring& format, const std::wstring& value)
 {
-    wchar_t buffer[1024];
-    std::swprintf(buffer, 1024, format.c_str(), value.c_str());
-    return buffer;
+    return sformat(format.c_str(), value.c_str());
 }
 
 // A vessel file that cannot be read or written is named to the planner, with the reason when

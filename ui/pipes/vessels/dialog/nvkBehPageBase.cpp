@@ -8,6 +8,7 @@
 #include "nvkBehPropPages.h"
 #include "nvkStrUtil.h"
 #include "nvkTubeplanModule.h"
+#include "sformat.h"
 
 namespace behpage {
 
@@ -61,9 +62,7 @@ namespace {
 
 std::wstring formatted(const std::wstring& format, double a, double b)
 {
-    wchar_t buffer[512];
-    std::swprintf(buffer, 512, format.c_str(), a, b);
-    return buffer;
+    return sformat(format.c_str(), a, b);
 }
 
 }  // namespace
@@ -115,8 +114,7 @@ void nvkBehPage::showText(int id, const std::wstring& text)
 
 void nvkBehPage::showLength(int id, double value)
 {
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, L"%.0f", value);
+    std::wstring buffer = sformat(L"%.0f", value);
     showText(id, buffer);
 }
 

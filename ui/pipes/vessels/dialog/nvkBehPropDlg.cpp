@@ -12,6 +12,7 @@
 #include "nvkPartsSet.h"
 #include "nvkTubeplanModule.h"
 #include "nvkVesselLimits.h"
+#include "sformat.h"
 
 using namespace behIds;
 
@@ -28,16 +29,12 @@ const nvkNumberRule kFeet{0.0, kMaxFeet};
 
 std::wstring pnText(double pressure)
 {
-    wchar_t buffer[128];
-    std::swprintf(buffer, 128, nvkTubeplanText(L"PN %.20g").c_str(), pressure);
-    return buffer;
+    return sformat(nvkTubeplanText(L"PN %.20g").c_str(), pressure);
 }
 
 std::wstring countText(int count)
 {
-    wchar_t buffer[32];
-    std::swprintf(buffer, 32, L"%d", count);
-    return buffer;
+    return sformat(L"%d", count);
 }
 
 std::wstring entryText(const CComboBox& list)
@@ -159,8 +156,7 @@ void nvkBehMainPropDlg::takePressure(int id, double factor)
         refuse(id, nvkTubeplanText(L"Bitte geben Sie eine Zahl ein."));
         return;
     case nvkNumberCheck::kOutOfRange: {
-        wchar_t buffer[256];
-        std::swprintf(buffer, 256, nvkTubeplanText(L"Bitte geben Sie einen Druck von %g bis %g bar ein.").c_str(), 0.0,
+        std::wstring buffer = sformat(nvkTubeplanText(L"Bitte geben Sie einen Druck von %g bis %g bar ein.").c_str(), 0.0,
                       kMaxPressure);
         refuse(id, buffer);
         return;

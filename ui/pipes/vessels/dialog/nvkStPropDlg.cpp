@@ -13,6 +13,7 @@
 #include "nvkBehaelterKataloge.h"
 #include "nvkTubeplanModule.h"
 #include "nvkVesselLimits.h"
+#include "sformat.h"
 
 using namespace behIds;
 
@@ -43,9 +44,7 @@ std::wstring entryText(const CComboBox& list)
 
 std::wstring formatted(const std::wstring& format, double value)
 {
-    wchar_t buffer[512];
-    std::swprintf(buffer, 512, format.c_str(), value);
-    return buffer;
+    return sformat(format.c_str(), value);
 }
 
 }  // namespace
@@ -154,8 +153,7 @@ void nvkStMainPropDlg::onNeu()
     CNorvakStutzenListe* list = m_dialog->getCurrentList();
     if (!list) return;
     auto* nozzle = new CNorvakBehaelterStutzen(&m_vessel);
-    wchar_t buffer[256];
-    std::swprintf(buffer, 256, nvkTubeplanText(L"Stutzen Nr.%d").c_str(), static_cast<int>(list->GetSize()) + 1);
+    std::wstring buffer = sformat(nvkTubeplanText(L"Stutzen Nr.%d").c_str(), static_cast<int>(list->GetSize()) + 1);
     nozzle->name = buffer;
     list->Add(nozzle);
     m_dialog->setSelectedIndex(static_cast<int>(list->GetSize()) - 1);

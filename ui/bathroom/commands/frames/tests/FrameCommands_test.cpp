@@ -16,6 +16,7 @@
 #include "SystemVariables.h"
 #include "WashplanModule.h"
 #include "prewall_test_support.h"
+#include "sformat.h"
 
 namespace {
 
@@ -183,9 +184,8 @@ TEST_F(FrameCommands, ConnectorByAngle)
         const AcDbObjectId second =
             profile({0, 0, 0}, {1000 * std::cos(a), 1000 * std::sin(a), 0}, c.sameWall ? m_wall : m_otherWall);
         const std::size_t before = references().size();
-        wchar_t pick2[64];
-        std::swprintf(pick2, 64, L"%.3f,%.3f,20", 600 * std::cos(a), 600 * std::sin(a));
-        answer({L"600,0,20", pick2});
+        std::wstring pick2 = sformat(L"%.3f,%.3f,20", 600 * std::cos(a), 600 * std::sin(a));
+        answer({L"600,0,20", pick2.c_str()});
         acedEditor->runCommand(L"BP_DrawConnector");
         const AcDbObjectId added = lastReference();
         if (!c.block) {
@@ -277,10 +277,10 @@ TEST_F(FrameCommands, ParallelConnectorByRailDistance)
         nvkMessageBoxes::clearRecords();
         profile({0, 0, 0}, {1000, 0, 0});
         profile({0, c.apart, 0}, {1000, c.apart, 0});
-        wchar_t pick2[64];
+        std::wstring pick2;
         // Given in the UCS the command set at the first rail: X up, Y across towards -Y, Z along the rail.
-        std::swprintf(pick2, 64, L"0,%.3f,%.3f", -c.apart, c.pickShift);
-        answer({L"400,0,20", L"500,0", pick2});
+        pick2 = sformat(L"0,%.3f,%.3f", -c.apart, c.pickShift);
+        answer({L"400,0,20", L"500,0", pick2.c_str()});
         acedEditor->runCommand(L"BP_DrawDoubleConnector");
         EXPECT_EQ(blocksNamed(L"Parallelverbinder1") + blocksNamed(L"Parallelverbinder2"), c.inserted ? 1 : 0);
         EXPECT_EQ(!nvkMessageBoxes::records().empty(), c.message);

@@ -10,6 +10,7 @@
 // After the test support: its headers name what the catalogue's window headers define.
 #include "CIWProduct.h"
 #include "PreWallDrawing.h"
+#include "sformat.h"
 
 namespace {
 
@@ -219,8 +220,7 @@ TEST_F(VwCheckTest, TooShallowForTheModuleOnlyWarns)
     m.product = &product;
     m_k->frontModules = {m};
     EXPECT_TRUE(m_k->check());
-    wchar_t expected[64];
-    std::swprintf(expected, 64, L"Tiefe von %.0f mm", 120.0 + 12.5);
+    std::wstring expected = sformat(L"Tiefe von %.0f mm", 120.0 + 12.5);
     EXPECT_TRUE(asked(expected));
 }
 

@@ -32,6 +32,7 @@
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanSettings.h"
 #include "nvkWeldBranch.h"
+#include "sformat.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ std::wstring inUcs(const AcGePoint3d& origin, const AcGeVector3d& x, const AcGeV
     const AcGeVector3d uy = (y - ux * y.dotProduct(ux)).normal();
     const AcGeVector3d uz = ux.crossProduct(uy);
     const AcGeVector3d d = world - origin;
-    wchar_t text[128];
-    std::swprintf(text, 128, L"%.9f,%.9f,%.9f", d.dotProduct(ux), d.dotProduct(uy), d.dotProduct(uz));
-    return text;
+    return sformat(L"%.9f,%.9f,%.9f", d.dotProduct(ux), d.dotProduct(uy), d.dotProduct(uz));
 }
 
 std::wstring handleOf(AcDbObjectId id) { return id.handle().text(); }

@@ -21,6 +21,7 @@
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeGrips.h"
 #include "nvkInsertMoveHooks.h"
+#include "sformat.h"
 
 namespace {
 
@@ -304,8 +305,7 @@ TEST_F(GripTest, FreeAngleBendFollowsTheDraggedStartAroundItsArc)
         v.rotateBy(60 * kPi / 180.0, -b->normal().normal());
         target = b->bogenCenterpoint() + v;
     }
-    wchar_t point[128];
-    swprintf(point, 128, L"%.9f,%.9f,%.9f", target.x, target.y, target.z);
+    std::wstring point = sformat(L"%.9f,%.9f,%.9f", target.x, target.y, target.z);
     EXPECT_EQ(gripEdit(bend, L"nvkDbBogen::MoveStartGrip", {L"DRAG-ANGLE", point}), RTNORM);
     EXPECT_NEAR(bendAngleDegrees(bend), 60, 1e-6);
     EXPECT_TRUE(portPoint(bend, 1).isEqualTo(end));

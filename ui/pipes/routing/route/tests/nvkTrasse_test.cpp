@@ -26,6 +26,7 @@
 #include "nvkTrasseLines.h"
 #include "nvkTrasseGeometry.h"
 #include "nvkTubeplanModule.h"
+#include "sformat.h"
 
 namespace {
 
@@ -400,8 +401,7 @@ TEST_F(RouteTest, TheTurnGoesToTheSideOfTheOrientationPoint)
         bends.updateMenuStates();
         const AcGePoint3d corner = bends.referenceBend()->achsenZentrum();
         const AcGePoint3d shown = corner + c.towards * 1000.0;
-        wchar_t point[128];
-        std::swprintf(point, 128, L"%.6f,%.6f,%.6f", shown.x, shown.y, shown.z);
+        std::wstring point = sformat(L"%.6f,%.6f,%.6f", shown.x, shown.y, shown.z);
         HostInput::instance().push(point);
         EXPECT_EQ(bends.sampler(), AcEdJig::kNormal);
         bends.update();

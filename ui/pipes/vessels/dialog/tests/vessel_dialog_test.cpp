@@ -25,6 +25,7 @@
 #include "nvkDbNetComponent.h"
 #include "nvkGewerkeManager.h"
 #include "vessel_fixture.h"
+#include "sformat.h"
 
 using namespace behIds;
 
@@ -234,8 +235,7 @@ TEST_F(VesselDialogTest, BodyPositionsFollowTheDesignAndAnglesSurviveTabbing)
     act(kMainDialog, L"click " + std::to_wstring(kPageButton0 + 1));
     const double LB = vessel.getBodenLaenge(), LD = vessel.getDeckelLaenge();
     ASSERT_GT(LB, 0.0);
-    wchar_t expected[64];
-    std::swprintf(expected, 64, L"%.0f", 300 - LB);
+    std::wstring expected = sformat(L"%.0f", 300 - LB);
     CWnd* page = dialog->stBody.get();
     EXPECT_EQ(text(page, kStPos1), L"800");
     EXPECT_EQ(text(page, kStPos1 + 1), L"300");
@@ -251,7 +251,7 @@ TEST_F(VesselDialogTest, BodyPositionsFollowTheDesignAndAnglesSurviveTabbing)
     EXPECT_EQ(text(page, kStPosCaption1), L"Abstand von links [A1]");
     EXPECT_EQ(text(page, kStPos1), L"300");
     EXPECT_EQ(text(page, kStPos1 + 1), L"1700");
-    std::swprintf(expected, 64, L"%.0f", 1700 - LD);
+    expected = sformat(L"%.0f", 1700 - LD);
     EXPECT_EQ(text(page, kStPos1 + 3), expected);
 
     // A radial nozzle turns with its place; 22.5 degrees survive tabbing through the field.
