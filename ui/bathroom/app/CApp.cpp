@@ -1,5 +1,6 @@
 #include "CApp.h"
 
+#include "WashplanAudit.h"
 #include "WashplanCopyReactor.h"
 #include "WashplanModule.h"
 #include "WashplanRegistrations.h"
@@ -85,6 +86,7 @@ void CApp::commandWillStart(const wchar_t* globalName)
 void CApp::commandEnded(const wchar_t* globalName)
 {
     washplanCommandEnded(globalName);
+    washplanAuditAfterCommand(globalName);
 }
 
 CPropertyPage* CApp::createSettingsPage()
