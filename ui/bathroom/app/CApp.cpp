@@ -1,5 +1,7 @@
 #include "CApp.h"
 
+#include <string>
+
 #include "WashplanAudit.h"
 #include "WashplanCopyReactor.h"
 #include "WashplanModule.h"
@@ -26,7 +28,9 @@ int CApp::exitModule()
 
 int CApp::initDwg()
 {
-    return NvkReactorAppArx::initDwg();
+    const int result = NvkReactorAppArx::initDwg();
+    washplanCheckLoadedDrawing();
+    return result;
 }
 
 int CApp::registerSettings()
@@ -86,7 +90,7 @@ void CApp::commandWillStart(const wchar_t* globalName)
 void CApp::commandEnded(const wchar_t* globalName)
 {
     washplanCommandEnded(globalName);
-    washplanAuditAfterCommand(globalName);
+    if (globalName && std::wstring(globalName) == L"AUDIT") washplanAuditFindings();
 }
 
 CPropertyPage* CApp::createSettingsPage()

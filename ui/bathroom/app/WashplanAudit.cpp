@@ -106,20 +106,19 @@ std::vector<std::wstring> washplanDrawingFindings(AcDbDatabase* db)
     return findings;
 }
 
-void washplanAuditAfterCommand(const wchar_t* globalName)
+void washplanAuditFindings()
 {
-    if (!globalName) return;
-    const std::wstring name = globalName;
-    if (name != L"AUDIT" && name != L"OPEN") return;
     const std::vector<std::wstring> findings =
         washplanDrawingFindings(acdbHostApplicationServices()->workingDatabase());
-    if (name == L"OPEN") {
-        if (!findings.empty())
-            acutPrintf(L"Die Installationswände dieser Zeichnung sind beschädigt (%d Befund(e)): "
-                       L"bitte AUDIT ausführen.\n",
-                       static_cast<int>(findings.size()));
-        return;
-    }
     for (const std::wstring& finding : findings) acutPrintf(L"%ls\n", finding.c_str());
     acutPrintf(L"Installationswände: %d Befund(e), nichts geändert.\n", static_cast<int>(findings.size()));
+}
+
+void washplanCheckLoadedDrawing()
+{
+    const std::vector<std::wstring> findings =
+        washplanDrawingFindings(acdbHostApplicationServices()->workingDatabase());
+    if (findings.empty()) return;
+    acutPrintf(L"Die Installationswände dieser Zeichnung sind beschädigt (%d Befund(e)): bitte AUDIT ausführen.\n",
+               static_cast<int>(findings.size()));
 }

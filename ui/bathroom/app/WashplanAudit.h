@@ -12,6 +12,8 @@ class AcDbDatabase;
 // The findings in the drawing, one line each (empty for a sound drawing).
 std::vector<std::wstring> washplanDrawingFindings(AcDbDatabase* db);
 
-// At the end of the host's AUDIT: each finding on the command line and their count. At the end
-// of OPEN: one line saying the drawing needs AUDIT when there is a finding.
-void washplanAuditAfterCommand(const wchar_t* globalName);
+// At the end of the host's AUDIT: each finding on the command line and their count.
+void washplanAuditFindings();
+// When a drawing is opened (or the module loaded into one): one line saying the drawing needs
+// AUDIT when there is a finding, nothing for a sound drawing.
+void washplanCheckLoadedDrawing();

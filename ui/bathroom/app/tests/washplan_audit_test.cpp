@@ -53,6 +53,8 @@ protected:
         b.label = ObjektEinfuegen(label);
         return b;
     }
+    // What the host sends the module when a drawing is opened.
+    static void openedAgain() { ASSERT_EQ(acrxEntryPoint(AcRx::kLoadDwgMsg, nullptr), AcRx::kRetOK); }
     // The log holds UTF-8; the fixture's own check drops the umlauts.
     static bool logged(const std::wstring& text)
     {
@@ -68,9 +70,9 @@ TEST_F(WashplanAuditTest, ASoundBathroomAuditsWithoutFindingsAndOpensWithoutAWor
 {
     bathroom();
     HostLog::instance().clear();
-    washplanAuditAfterCommand(L"OPEN");
+    openedAgain();
     EXPECT_EQ(HostLog::instance().text(), "");
-    washplanAuditAfterCommand(L"AUDIT");
+    washplanAuditFindings();
     EXPECT_TRUE(logged(L"Installationswände: 0 Befund(e), nichts geändert.")) << HostLog::instance().text();
     EXPECT_EQ(HostLog::instance().undeclaredErrors(), 0u);
 }
@@ -89,9 +91,9 @@ TEST_P(WashplanDamageTest, IsNamedByAuditAndTheOpenAsksForAudit)
     ASSERT_EQ(findingsCount(), 0);
     GetParam().apply(*this, b);
     HostLog::instance().clear();
-    washplanAuditAfterCommand(L"OPEN");
+    openedAgain();
     EXPECT_TRUE(logged(L"bitte AUDIT ausführen")) << HostLog::instance().text();
-    washplanAuditAfterCommand(L"AUDIT");
+    washplanAuditFindings();
     EXPECT_TRUE(logged(GetParam().finding)) << HostLog::instance().text();
     EXPECT_TRUE(logged(L"Installationswände: 1 Befund(e), nichts geändert.")) << HostLog::instance().text();
 }
