@@ -1,5 +1,8 @@
 #include "CApp.h"
 
+#include <string>
+
+#include "WashplanAudit.h"
 #include "WashplanCopyReactor.h"
 #include "WashplanModule.h"
 #include "WashplanRegistrations.h"
@@ -25,7 +28,9 @@ int CApp::exitModule()
 
 int CApp::initDwg()
 {
-    return NvkReactorAppArx::initDwg();
+    const int result = NvkReactorAppArx::initDwg();
+    washplanCheckLoadedDrawing();
+    return result;
 }
 
 int CApp::registerSettings()
@@ -85,6 +90,7 @@ void CApp::commandWillStart(const wchar_t* globalName)
 void CApp::commandEnded(const wchar_t* globalName)
 {
     washplanCommandEnded(globalName);
+    if (globalName && std::wstring(globalName) == L"AUDIT") washplanAuditFindings();
 }
 
 CPropertyPage* CApp::createSettingsPage()

@@ -12,6 +12,7 @@
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcEdInput.h"
+#include "AcEdOsnap.h"
 #include "AcEdUcs.h"
 #include "AcEditor.h"
 #include "AttributeEinfuegen.h"
@@ -196,7 +197,11 @@ void collectSwpCandidates(AcDbObjectId definition, std::vector<SwpCandidate>& ou
         for (std::size_t j = i + 1; j < out.size();)
             if (out[j].position.isEqualTo(out[i].position)) out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
             else ++j;
-    std::stable_sort(out.begin(), out.end(), [](const SwpCandidate& a, const SwpCandidate& b) { return a.number < b.number; });
+    // By number, each later smaller one swapped forward in turn: candidates of one number keep
+    // the order this exchange gives them, which decides the one offered first.
+    for (std::size_t k = 0; k < out.size(); ++k)
+        for (std::size_t j = k + 1; j < out.size(); ++j)
+            if (out[j].number < out[k].number) std::swap(out[j], out[k]);
     if (out.empty()) {
         SwpCandidate origin;
         origin.normal = AcGeVector3d::kXAxis;
@@ -326,6 +331,11 @@ bool NvkBlockRefInsert::pickReference(std::wstring& prompt)
     // From here on ortho is on and object snaps off; the run puts both back when it ends.
     setIntVar(L"ORTHOMODE", 1);
     setIntVar(L"OSMODE", 0);
+    // A pick is never exactly on the wall line; its nearest point on what was picked is, so the
+    // wall face is found wherever the aperture caught the line. Nothing near: the pick itself.
+    ads_point snapped = {0, 0, 0};
+    if (acedOsnap(pick, L"_NEA", snapped) == RTNORM)
+        for (int i = 0; i < 3; ++i) pick[i] = snapped[i];
     const AcGePoint3d pickPoint = ucsToWorld(pick);
 
     AcGePoint3d lookup = pickPoint;

@@ -64,6 +64,14 @@ TEST_F(BlockInsertTest, CandidatesAreOnePerPlaceInTheOrderOfTheirNumbers)
     EXPECT_EQ(candidates[1].number, 3);  // SWP2 stands where SWP3 stands: it counts once
     EXPECT_TRUE(candidates[0].direction.isEqualTo(AcGeVector3d::kYAxis));
 
+    // Of one number, the exchange decides the order: a later smaller one swaps with the first.
+    collectSwpCandidates(definition(L"SAME", {{L"SWP2", {0, 0, 0}}, {L"SWP2", {20, 0, 0}}, {L"SWP1", {40, 0, 0}}}),
+                         candidates);
+    ASSERT_EQ(candidates.size(), 3u);
+    EXPECT_TRUE(candidates[0].position.isEqualTo({40, 0, 0}));
+    EXPECT_TRUE(candidates[1].position.isEqualTo({20, 0, 0}));
+    EXPECT_TRUE(candidates[2].position.isEqualTo({0, 0, 0}));
+
     // Without insertion points the block is dragged by its origin, X as normal.
     collectSwpCandidates(definition(L"EMPTY", {}), candidates);
     ASSERT_EQ(candidates.size(), 1u);
@@ -157,6 +165,26 @@ TEST_F(BlockInsertTest, AWallFacePickSetsTheCandidateAtTheMountingHeightUnrotate
     ASSERT_FALSE(insertComponentBlock(product(L"100")).isNull());
     EXPECT_EQ(HostInput::instance().queued(), 0u);
     product(L"100")->flags &= ~PF_ANG_USER;
+}
+
+TEST_F(BlockInsertTest, AWallPickBesideTheLineTakesTheFaceAtItsNearestPoint)
+{
+    // A room wall line: a pick 4 mm off it (within the pick aperture) is the same pick as one on it.
+    line({0, 0, 0}, {2000, 0, 0});
+    GetNorvakVarsPtr()->set(L"BP_MHEIGHT", 0, VST_DIALOG);
+    for (const wchar_t* pick : {L"1000,0", L"1000,4", L"1000,-4"}) {
+        SCOPED_TRACE(std::wstring(pick));
+        tokens({L"bezugsObjekt", pick, L"300,0"});
+        nvkMessageBoxes::clearRecords();
+        const AcDbObjectId id = insertComponentBlock(product(L"100"));
+        ASSERT_FALSE(id.isNull());
+        EXPECT_TRUE(nvkMessageBoxes::records().empty()) << "no \"Kein Bezugsobjekt oder Wand gewählt.\"";
+        AcGePoint3d origin;
+        AcGeVector3d x, y, z;
+        transformOf(id).getCoordSystem(origin, x, y, z);
+        EXPECT_NEAR(origin.y, 0.0, 1e-9);
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
+    }
 }
 
 TEST_F(BlockInsertTest, ACancelInEitherPhaseAppendsNothingAndRestoresTheAttributeDefinitions)

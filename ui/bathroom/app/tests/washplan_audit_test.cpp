@@ -1,0 +1,131 @@
+// Damaged bathroom drawings are named at the end of AUDIT and of OPEN: part blocks whose wall is
+// gone, walls without the drawing's settings record, wall data that is no wall, and assembly-plan
+// profile labels whose profile is gone. Nothing is changed by it.
+#include "washplan_test_support.h"
+
+
+#include "AcDbDictionary.h"
+#include "ProfileNumbering.h"
+#include "WashplanAudit.h"
+#include "nvkDbLabel.h"
+
+namespace {
+
+struct Bathroom {
+    AcDbObjectId wall;
+    AcDbObjectId part;
+    AcDbObjectId label;
+};
+
+void eraseObject(AcDbObjectId id)
+{
+    AcDbObject* object = nullptr;
+    ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForWrite), Acad::eOk);
+    ASSERT_EQ(object->erase(), Acad::eOk);
+    object->close();
+}
+
+void relink(AcDbObjectId part, const wchar_t* wallHandle)
+{
+    RESBUFCLASS link;
+    link.AddString(1001, L"NORVAK_IwEinricht");
+    link.AddString(1005, wallHandle);
+    link.attachTo(part);
+}
+
+}  // namespace
+
+class WashplanAuditTest : public WashplanTest {
+public:
+    AcDbDatabase* drawing() const { return db(); }
+    AcDbObjectId noWall() { return meshWithoutWallData(); }
+
+protected:
+    // A corner unit, a part block linked to it and an assembly plan's label of that part.
+    Bathroom bathroom()
+    {
+        Bathroom b;
+        b.wall = corner({0, 0, 0});
+        b.part = fitting(b.wall, {300, 300, 0}, L"S", L"BEFEST", L"PROFIL");
+        auto* label = new nvkDbLabel();
+        label->setLabelClass(kProfileLabelKind);
+        label->setLabelledObjectId(b.part);
+        b.label = ObjektEinfuegen(label);
+        return b;
+    }
+    // What the host sends the module when a drawing is opened.
+    static void openedAgain() { ASSERT_EQ(acrxEntryPoint(AcRx::kLoadDwgMsg, nullptr), AcRx::kRetOK); }
+    // The log holds UTF-8; the fixture's own check drops the umlauts.
+    static bool logged(const std::wstring& text)
+    {
+        return HostLog::instance().text().find(toUtf8(text)) != std::string::npos;
+    }
+    static int findingsCount()
+    {
+        return static_cast<int>(washplanDrawingFindings(acdbHostApplicationServices()->workingDatabase()).size());
+    }
+};
+
+TEST_F(WashplanAuditTest, ASoundBathroomAuditsWithoutFindingsAndOpensWithoutAWord)
+{
+    bathroom();
+    HostLog::instance().clear();
+    openedAgain();
+    EXPECT_EQ(HostLog::instance().text(), "");
+    washplanAuditFindings();
+    EXPECT_TRUE(logged(L"Installationswände: 0 Befund(e), nichts geändert.")) << HostLog::instance().text();
+    EXPECT_EQ(HostLog::instance().undeclaredErrors(), 0u);
+}
+
+struct Damage {
+    const char* name;
+    void (*apply)(WashplanAuditTest&, const Bathroom&);
+    const wchar_t* finding;
+};
+
+class WashplanDamageTest : public WashplanAuditTest, public testing::WithParamInterface<Damage> {};
+
+TEST_P(WashplanDamageTest, IsNamedByAuditAndTheOpenAsksForAudit)
+{
+    const Bathroom b = bathroom();
+    ASSERT_EQ(findingsCount(), 0);
+    GetParam().apply(*this, b);
+    HostLog::instance().clear();
+    openedAgain();
+    EXPECT_TRUE(logged(L"bitte AUDIT ausführen")) << HostLog::instance().text();
+    washplanAuditFindings();
+    EXPECT_TRUE(logged(GetParam().finding)) << HostLog::instance().text();
+    EXPECT_TRUE(logged(L"Installationswände: 1 Befund(e), nichts geändert.")) << HostLog::instance().text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DamagedBathrooms, WashplanDamageTest,
+    testing::Values(
+        Damage{"WallBodyGonePartStays", [](WashplanAuditTest&, const Bathroom& b) { relink(b.part, L"FFFFF"); },
+               L"gehört zur Installationswand FFFFF, die es nicht gibt."},
+        Damage{"PartNamesABodyThatIsNoWall",
+               [](WashplanAuditTest& t, const Bathroom& b) { relink(b.part, handleTextOf(t.noWall()).c_str()); },
+               L"die es nicht gibt."},
+        Damage{"SettingsRecordDeleted",
+               [](WashplanAuditTest& t, const Bathroom&) {
+                   AcDbDictionary* named = nullptr;
+                   ASSERT_EQ(t.drawing()->getNamedObjectsDictionary(named, AcDb::kForRead), Acad::eOk);
+                   AcDbObjectId settings;
+                   named->getAt(L"NVK_SETTINGS", settings);
+                   named->close();
+                   ASSERT_FALSE(settings.isNull());
+                   eraseObject(settings);
+               },
+               L"1 Installationswand/-wände ohne die Einstellungen der Zeichnung"},
+        Damage{"WallDataChangedIntoNoWall",
+               [](WashplanAuditTest&, const Bathroom& b) {
+                   RESBUFCLASS data;
+                   data.AddString(1001, L"NORVAK_Iwand");
+                   data.AddString(1000, L"?");
+                   data.AddString(1000, L"kein Formcode");
+                   data.attachTo(b.wall);
+               },
+               L"ihre Daten sind keine gültige Installationswand."},
+        Damage{"LabelledProfileDeleted", [](WashplanAuditTest&, const Bathroom& b) { eraseObject(b.part); },
+               L"eines Montageplans: ihr Profil gibt es nicht."}),
+    [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
