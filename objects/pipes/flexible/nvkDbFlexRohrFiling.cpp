@@ -2,10 +2,13 @@
 // pipe-part base's fields; DXF for the host's internal filers.
 #include "nvkDbFlexRohr.h"
 
+#include <cmath>
+
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
 #include "AcDbObjectPointer.h"
 #include "DwgMemoryFiler.h"
+#include "SaneCoordinates.h"
 #include "SolidbaseDxf.h"
 #include "resbuf.h"
 #include "nvkPipeShared.h"
@@ -93,6 +96,16 @@ Acad::ErrorStatus nvkDbFlexRohr::dwgInFields(AcDbDwgFiler* filer)
         if (filer->readDouble(&value) != Acad::eOk) return filer->filerStatus();
     }
     if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+    // A path point, offset or insulation that is no number, or beyond any drawing, would lay
+    // the hose's run through infinity: the record is damaged.
+    bool sane = isSaneCoordinate(offset.x) && isSaneCoordinate(offset.y) && isSaneCoordinate(offset.z) &&
+                isSaneCoordinate(values[0]) && std::isfinite(values[1]) && std::isfinite(values[2]);
+    for (const AcGePoint3d& point : points)
+        sane = sane && isSaneCoordinate(point.x) && isSaneCoordinate(point.y) && isSaneCoordinate(point.z);
+    if (!sane) {
+        filer->setFilerStatus(Acad::eDwgCorrupt);
+        return Acad::eDwgCorrupt;
+    }
 
     for (int i = 0; i < 2; ++i) {
         m_ports[i] = ports[i];
