@@ -75,11 +75,10 @@ Acad::ErrorStatus nvkDbContourArea::dwgInFields(AcDbDwgFiler* filer)
     if (filer->readPoint3d(&refPoint) != Acad::eOk) return filer->filerStatus();
     AcDbSoftPointerId label;
     if (filer->readSoftPointerId(&label) != Acad::eOk) return filer->filerStatus();
-    // A kind the views do not know, or a reference mark outside any drawing, is damage.
-    if (type < eUndefined || type > eFilled || !isSaneCoordinate(refPoint.x) || !isSaneCoordinate(refPoint.y) ||
-        !isSaneCoordinate(refPoint.z)) {
+    // A reference mark outside any drawing is damage. Any type number is kept: the view shows
+    // every value other than the outline's as a filled face.
+    if (!isSaneCoordinate(refPoint.x) || !isSaneCoordinate(refPoint.y) || !isSaneCoordinate(refPoint.z))
         return damaged(filer);
-    }
     m_version = version;
     m_polygon = std::move(polygon);
     m_heights = std::move(heights);

@@ -464,7 +464,7 @@ TEST_F(ContourView, OtherEntitiesAreNotDrawnAndTheRegisteredViewDraws)
 
 // Every stored number of a room contour (corners, heights, kind, reference mark) replaced in
 // turn by -1, the largest or the smallest value of its type: the area reads as damaged and
-// keeps what it held, or it reads a known kind and its view draws finite points only.
+// keeps what it held, or its view draws finite points only (any type number draws).
 TEST_F(ContourView, AbsurdStoredNumbersReadAsDamagedOrDrawFinitePoints)
 {
     auto area = newArea();
@@ -491,8 +491,6 @@ TEST_F(ContourView, AbsurdStoredNumbersReadAsDamagedOrDrawFinitePoints)
                 EXPECT_EQ(heights(*read), (std::vector<double>{0, 0, 0, 0, 0}));
                 continue;
             }
-            EXPECT_GE(read->type(), nvkDbContourArea::eUndefined) << in.replaced();
-            EXPECT_LE(read->type(), nvkDbContourArea::eFilled) << in.replaced();
             for (double h : heights(*read)) EXPECT_TRUE(std::isfinite(h)) << in.replaced();
             draw(read.get());
             bool finite = true;
