@@ -6,6 +6,7 @@
 #include "AcDb3dPolyline.h"
 #include "AcDbRegion.h"
 #include "AcGeMatrix3d.h"
+#include "SaneCoordinates.h"
 
 namespace {
 
@@ -143,6 +144,12 @@ Acad::ErrorStatus readPoints(AcDbDwgFiler* filer, std::vector<AcGePoint3d>& poin
     for (Adesk::Int32 i = 0; i < count; ++i) {
         AcGePoint3d point;
         if (filer->readPoint3d(&point) != Acad::eOk) return filer->filerStatus();
+        // A corner that is no number, or beyond any drawing, gives an area of infinite size:
+        // the record is damaged.
+        if (!isSaneCoordinate(point.x) || !isSaneCoordinate(point.y) || !isSaneCoordinate(point.z)) {
+            filer->setFilerStatus(Acad::eDwgCorrupt);
+            return Acad::eDwgCorrupt;
+        }
         points.push_back(point);
     }
     return Acad::eOk;

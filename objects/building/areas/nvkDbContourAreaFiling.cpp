@@ -1,12 +1,26 @@
 #include "nvkDbContourArea.h"
 
+#include <utility>
+#include <vector>
+
 #include "AcDbDatabase.h"
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
 #include "NORVAKVARS.h"
+#include "SaneCoordinates.h"
 #include "nvkDrawingUtil.h"
 #include "nvkZonecoreFiling.h"
 #include "nvkZonecoreModule.h"
+
+namespace {
+
+Acad::ErrorStatus damaged(AcDbDwgFiler* filer)
+{
+    filer->setFilerStatus(Acad::eDwgCorrupt);
+    return Acad::eDwgCorrupt;
+}
+
+}  // namespace
 
 Acad::ErrorStatus nvkDbContourArea::dwgOutFields(AcDbDwgFiler* filer) const
 {
@@ -33,27 +47,43 @@ Acad::ErrorStatus nvkDbContourArea::dwgInFields(AcDbDwgFiler* filer)
     Adesk::Int32 version = 0;
     if (filer->readInt32(&version) != Acad::eOk) return filer->filerStatus();
     if (version < 1 || version > kCurrentVersion) return Acad::eNewerVersion;
-    m_version = version;
-    if ((es = m_polygon.readDwgFields(filer, 2)) != Acad::eOk) return es;
+    // Read into copies: a damaged record leaves the area as it was.
+    nvkFlaecheMitPunkten polygon = m_polygon;
+    if ((es = polygon.readDwgFields(filer, 2)) != Acad::eOk) return es;
     bool filled = true;
     if (filer->readBool(&filled) != Acad::eOk) return filer->filerStatus();
-    m_heights.assign(static_cast<std::size_t>(m_polygon.konturPointCount()), 0.0);
+    std::vector<double> heights(static_cast<std::size_t>(polygon.konturPointCount()), 0.0);
     if (version >= 2) {
-        for (double& height : m_heights) {
+        for (double& height : heights) {
             if (filer->readDouble(&height) != Acad::eOk) return filer->filerStatus();
+            // A height that is no number, or beyond any drawing, would raise a roof point to
+            // infinity: the record is damaged.
+            if (!isSaneCoordinate(height)) return damaged(filer);
         }
     }
     if (version < 3) {
+        m_version = version;
+        m_polygon = std::move(polygon);
+        m_heights = std::move(heights);
         m_type = filled ? eUndefined : eOutline;
         takeOldRoomLabel(filer->database());
         return filer->filerStatus();
     }
     Adesk::Int32 type = eUndefined;
     if (filer->readInt32(&type) != Acad::eOk) return filer->filerStatus();
-    m_type = static_cast<EType>(type);
-    if (filer->readPoint3d(&m_refPoint) != Acad::eOk) return filer->filerStatus();
+    AcGePoint3d refPoint;
+    if (filer->readPoint3d(&refPoint) != Acad::eOk) return filer->filerStatus();
     AcDbSoftPointerId label;
     if (filer->readSoftPointerId(&label) != Acad::eOk) return filer->filerStatus();
+    // A reference mark outside any drawing is damage. Any type number is kept: the view shows
+    // every value other than the outline's as a filled face.
+    if (!isSaneCoordinate(refPoint.x) || !isSaneCoordinate(refPoint.y) || !isSaneCoordinate(refPoint.z))
+        return damaged(filer);
+    m_version = version;
+    m_polygon = std::move(polygon);
+    m_heights = std::move(heights);
+    m_type = static_cast<EType>(type);
+    m_refPoint = refPoint;
     m_labelId = label;
     return filer->filerStatus();
 }

@@ -78,6 +78,9 @@ protected:
     Acad::ErrorStatus dxfOutKind(AcDbDxfFiler* filer, const wchar_t* className, Adesk::Int32 version) const;
     Acad::ErrorStatus dxfInKind(AcDbDxfFiler* filer, const wchar_t* className, Adesk::Int32 current,
                                 Adesk::Int32& version);
+    // A stored real value that is no number reads as damage: the callers take these values
+    // into lengths and areas. Answers the status the reader returns.
+    static Acad::ErrorStatus damagedUnlessFinite(AcDbDwgFiler* filer, const double* values, int count);
 
 private:
     Adesk::Int32 m_baseVersion = 0;

@@ -1,5 +1,7 @@
 #include "ZonecoreBaseRecord.h"
 
+#include <cmath>
+
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
 #include "AcDbObjectPointer.h"
@@ -85,6 +87,16 @@ bool ZonecoreBaseRecord::storedNumberText(const AcDbObjectId& id, std::wstring& 
     if (filer.readInt32(&version) != Acad::eOk || version < 1 || version > kind->version) return false;
     text = base.numberText;
     return true;
+}
+
+Acad::ErrorStatus ZonecoreBaseRecord::damagedUnlessFinite(AcDbDwgFiler* filer, const double* values, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (std::isfinite(values[i])) continue;
+        filer->setFilerStatus(Acad::eDwgCorrupt);
+        return Acad::eDwgCorrupt;
+    }
+    return filer->filerStatus();
 }
 
 Acad::ErrorStatus ZonecoreBaseRecord::audit(AcDbAuditInfo*) { return Acad::eOk; }

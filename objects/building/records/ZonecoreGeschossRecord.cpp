@@ -24,16 +24,21 @@ Acad::ErrorStatus ZonecoreGeschossRecord::dwgInFields(AcDbDwgFiler* filer)
     Adesk::Int32 version = 0;
     if (filer->readInt32(&version) != Acad::eOk) return filer->filerStatus();
     if (version < 1 || version > kCurrentVersion) return Acad::eNewerVersion;
-    m_version = version;
+    double read[4] = {values[0], values[1], values[2], values[3]};
     for (int i = 0; i < 3; ++i) {
-        if (filer->readDouble(&values[i]) != Acad::eOk) return filer->filerStatus();
+        if (filer->readDouble(&read[i]) != Acad::eOk) return filer->filerStatus();
     }
+    int readFlag = flag;
     if (version >= 3) {
-        if (filer->readDouble(&values[3]) != Acad::eOk) return filer->filerStatus();
+        if (filer->readDouble(&read[3]) != Acad::eOk) return filer->filerStatus();
         Adesk::Boolean stored = false;
         if (filer->readBoolean(&stored) != Acad::eOk) return filer->filerStatus();
-        flag = stored ? 1 : 0;
+        readFlag = stored ? 1 : 0;
     }
+    if ((es = damagedUnlessFinite(filer, read, 4)) != Acad::eOk) return es;
+    m_version = version;
+    for (int i = 0; i < 4; ++i) values[i] = read[i];
+    flag = readFlag;
     return filer->filerStatus();
 }
 

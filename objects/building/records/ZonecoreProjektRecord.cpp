@@ -24,11 +24,15 @@ Acad::ErrorStatus ZonecoreProjektRecord::dwgInFields(AcDbDwgFiler* filer)
     Adesk::Int32 version = 0;
     if (filer->readInt32(&version) != Acad::eOk) return filer->filerStatus();
     if (version < 1 || version > kCurrentVersion) return Acad::eNewerVersion;
-    m_version = version;
+    double read[2] = {value1, value2};
     if (version >= 3) {
-        if (filer->readDouble(&value1) != Acad::eOk) return filer->filerStatus();
-        if (filer->readDouble(&value2) != Acad::eOk) return filer->filerStatus();
+        if (filer->readDouble(&read[0]) != Acad::eOk) return filer->filerStatus();
+        if (filer->readDouble(&read[1]) != Acad::eOk) return filer->filerStatus();
     }
+    if ((es = damagedUnlessFinite(filer, read, 2)) != Acad::eOk) return es;
+    m_version = version;
+    value1 = read[0];
+    value2 = read[1];
     return filer->filerStatus();
 }
 

@@ -1,8 +1,11 @@
 #include "ZonecoreRaumbauteilRecord.h"
 
+#include <utility>
+
 #include "AcDbDwgFiler.h"
 #include "AcDbEntity.h"
 #include "AcDbObjectPointer.h"
+#include "SaneCoordinates.h"
 #include "nvkExtents.h"
 #include "nvkZonecoreClassMacros.h"
 
@@ -24,6 +27,12 @@ Acad::ErrorStatus readContour(AcDbDwgFiler* filer, AcGePoint3dArray& contour)
     for (Adesk::Int32 i = 0; i < count; ++i) {
         AcGePoint3d point;
         if (filer->readPoint3d(&point) != Acad::eOk) return filer->filerStatus();
+        // A contour point that is no number, or beyond any drawing, spoils the extents of the
+        // room it belongs to: the record is damaged.
+        if (!isSaneCoordinate(point.x) || !isSaneCoordinate(point.y) || !isSaneCoordinate(point.z)) {
+            filer->setFilerStatus(Acad::eDwgCorrupt);
+            return Acad::eDwgCorrupt;
+        }
         contour.append(point);
     }
     return Acad::eOk;
@@ -97,32 +106,49 @@ Acad::ErrorStatus ZonecoreRaumbauteilRecord::dwgInFields(AcDbDwgFiler* filer)
     Adesk::Int32 version = 0;
     if (filer->readInt32(&version) != Acad::eOk) return filer->filerStatus();
     if (version < 1 || version > kCurrentVersion) return Acad::eNewerVersion;
-    m_version = version;
+    // Read into copies: a damaged record keeps the component's fields as they were.
     Adesk::Int8 first = 0;
     Adesk::Int8 second = 0;
     if (filer->readInt8(&first) != Acad::eOk || filer->readInt8(&second) != Acad::eOk) return filer->filerStatus();
-    small1 = first;
-    small2 = second;
+    double read[6];
+    for (int i = 0; i < 6; ++i) read[i] = values[i];
     for (int i = 0; i < 4; ++i) {
-        if (filer->readDouble(&values[i]) != Acad::eOk) return filer->filerStatus();
+        if (filer->readDouble(&read[i]) != Acad::eOk) return filer->filerStatus();
     }
-    if (filer->readString(text) != Acad::eOk) return filer->filerStatus();
+    std::wstring readText;
+    if (filer->readString(readText) != Acad::eOk) return filer->filerStatus();
     AcDbHardPointerId id;
     AcDbHardPointerId marker;
     if (filer->readHardPointerId(&id) != Acad::eOk || filer->readHardPointerId(&marker) != Acad::eOk)
         return filer->filerStatus();
-    objectId = id;
-    markerId = marker;
-    if (filer->readVector3d(&direction) != Acad::eOk) return filer->filerStatus();
-    if ((es = readContour(filer, m_contour1)) != Acad::eOk) return es;
-    if ((es = readContour(filer, m_contour2)) != Acad::eOk) return es;
-    if (version >= 3 && filer->readDouble(&values[4]) != Acad::eOk) return filer->filerStatus();
+    AcGeVector3d readDirection;
+    if (filer->readVector3d(&readDirection) != Acad::eOk) return filer->filerStatus();
+    AcGePoint3dArray contour1;
+    AcGePoint3dArray contour2;
+    if ((es = readContour(filer, contour1)) != Acad::eOk) return es;
+    if ((es = readContour(filer, contour2)) != Acad::eOk) return es;
+    if (version >= 3 && filer->readDouble(&read[4]) != Acad::eOk) return filer->filerStatus();
+    int readFlag = flag;
     if (version >= 4) {
-        if (filer->readDouble(&values[5]) != Acad::eOk) return filer->filerStatus();
+        if (filer->readDouble(&read[5]) != Acad::eOk) return filer->filerStatus();
         Adesk::Boolean stored = false;
         if (filer->readBoolean(&stored) != Acad::eOk) return filer->filerStatus();
-        flag = stored ? 1 : 0;
+        readFlag = stored ? 1 : 0;
     }
+    const double xyz[3] = {readDirection.x, readDirection.y, readDirection.z};
+    if ((es = damagedUnlessFinite(filer, read, 6)) != Acad::eOk) return es;
+    if ((es = damagedUnlessFinite(filer, xyz, 3)) != Acad::eOk) return es;
+    m_version = version;
+    small1 = first;
+    small2 = second;
+    for (int i = 0; i < 6; ++i) values[i] = read[i];
+    text = std::move(readText);
+    objectId = id;
+    markerId = marker;
+    direction = readDirection;
+    m_contour1 = std::move(contour1);
+    m_contour2 = std::move(contour2);
+    flag = readFlag;
     return filer->filerStatus();
 }
 

@@ -2,10 +2,13 @@
 // pipe-part base's fields; DXF for the host's internal filers.
 #include "nvkDbFlexRohr.h"
 
+#include <cmath>
+
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
 #include "AcDbObjectPointer.h"
 #include "DwgMemoryFiler.h"
+#include "SaneCoordinates.h"
 #include "SolidbaseDxf.h"
 #include "resbuf.h"
 #include "nvkPipeShared.h"
@@ -22,11 +25,20 @@ std::size_t pointRecordBytes(AcDb::FilerType type)
     return probe.bytes().empty() ? 1 : probe.bytes().size();
 }
 
-// Reads the next item whatever its group code.
-Acad::ErrorStatus readAnyItem(AcDbDxfFiler* filer, resbuf& item)
+// Reads the next item whatever its group code; an item that holds no number of the kind asked
+// for (a text or an id in its place, or a value that is no number) is damage.
+Acad::ErrorStatus readNumberItem(AcDbDxfFiler* filer, ResbufValueKind kind, resbuf& item)
 {
-    const Acad::ErrorStatus es = filer->readItem(&item);
-    return es != Acad::eOk ? es : filer->filerStatus();
+    Acad::ErrorStatus es = filer->readItem(&item);
+    if (es == Acad::eOk) es = filer->filerStatus();
+    if (es != Acad::eOk) return es;
+    if (resbufValueKind(item.restype) != kind) return Acad::eInvalidDxfCode;
+    const int count = kind == ResbufValueKind::kPoint ? 3 : 1;
+    for (int i = 0; i < count; ++i) {
+        const double value = kind == ResbufValueKind::kPoint ? item.resval.rpoint[i] : item.resval.rreal;
+        if (!std::isfinite(value)) return Acad::eInvalidDxfCode;
+    }
+    return Acad::eOk;
 }
 
 }  // namespace
@@ -93,6 +105,16 @@ Acad::ErrorStatus nvkDbFlexRohr::dwgInFields(AcDbDwgFiler* filer)
         if (filer->readDouble(&value) != Acad::eOk) return filer->filerStatus();
     }
     if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+    // A path point, offset or insulation that is no number, or beyond any drawing, would lay
+    // the hose's run through infinity: the record is damaged.
+    bool sane = isSaneCoordinate(offset.x) && isSaneCoordinate(offset.y) && isSaneCoordinate(offset.z) &&
+                isSaneCoordinate(values[0]) && std::isfinite(values[1]) && std::isfinite(values[2]);
+    for (const AcGePoint3d& point : points)
+        sane = sane && isSaneCoordinate(point.x) && isSaneCoordinate(point.y) && isSaneCoordinate(point.z);
+    if (!sane) {
+        filer->setFilerStatus(Acad::eDwgCorrupt);
+        return Acad::eDwgCorrupt;
+    }
 
     for (int i = 0; i < 2; ++i) {
         m_ports[i] = ports[i];
@@ -142,13 +164,17 @@ Acad::ErrorStatus nvkDbFlexRohr::dxfInFields(AcDbDxfFiler* filer)
     }
     // Only this class's own writer feeds the reader, so the items come in its order.
     resbuf item;
-    if ((es = readAnyItem(filer, item)) != Acad::eOk) return es;
-    m_referenceOffset.set(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
-    double* values[] = {&m_isostaerke, &m_reserved1, &m_reserved2};
-    for (double* value : values) {
-        if ((es = readAnyItem(filer, item)) != Acad::eOk) return es;
-        *value = item.resval.rreal;
+    if ((es = readNumberItem(filer, ResbufValueKind::kPoint, item)) != Acad::eOk) return es;
+    const AcGeVector3d offset(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
+    double values[3] = {0.0, 0.0, 0.0};
+    for (double& value : values) {
+        if ((es = readNumberItem(filer, ResbufValueKind::kReal, item)) != Acad::eOk) return es;
+        value = item.resval.rreal;
     }
+    m_referenceOffset = offset;
+    m_isostaerke = values[0];
+    m_reserved1 = values[1];
+    m_reserved2 = values[2];
     updateAnschlussData();
     recalcPath();
     return filer->filerStatus();

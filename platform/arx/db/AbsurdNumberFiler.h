@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "AcGePoint2d.h"
 #include "DwgMemoryFiler.h"
 
 // Reads a record as a drawing file's filer does, but hands back an absurd value in place of the
@@ -29,6 +30,12 @@ public:
     {
         const Acad::ErrorStatus es = DwgMemoryFiler::readDouble(v);
         if (hit("Double")) *v = absurdDouble();
+        return es;
+    }
+    Acad::ErrorStatus readPoint2d(AcGePoint2d* v) override
+    {
+        const Acad::ErrorStatus es = DwgMemoryFiler::readPoint2d(v);
+        if (hit("Point2d")) v->y = absurdDouble();
         return es;
     }
     Acad::ErrorStatus readPoint3d(AcGePoint3d* v) override

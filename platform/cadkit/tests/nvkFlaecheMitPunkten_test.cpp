@@ -4,9 +4,11 @@
 
 #include <cmath>
 
+#include "AbsurdNumberFiler.h"
 #include "AcDbRegion.h"
 #include "AcGeMatrix3d.h"
 #include "DwgMemoryFiler.h"
+#include "SaneCoordinates.h"
 #include "nvkFlaecheMitPunkten.h"
 
 namespace {
@@ -212,5 +214,38 @@ TEST(nvkFlaecheMitPunkten, StoredFormRoundTripAndDamage)
         reader.setBytes(bad.bytes());
         nvkFlaecheMitPunkten target;
         EXPECT_NE(target.readDwgFields(&reader, 2), Acad::eOk);
+    }
+}
+
+// Every stored number of an area replaced in turn by -1, the largest or the smallest value of
+// its type (NaN, 1e300 or -1e300 for a coordinate): the record is refused and the polygon read
+// into keeps its corners, or it reads corners within the drawing's range only.
+TEST(nvkFlaecheMitPunkten, AbsurdStoredNumbersAreRefused)
+{
+    const nvkFlaecheMitPunkten polygon = roomWithHole();
+    DwgMemoryFiler out(AcDb::kFileFiler, nullptr);
+    ASSERT_EQ(polygon.writeDwgFields(&out, 2), Acad::eOk);
+    AbsurdNumberFiler counter(-1, 0);
+    counter.setBytes(out.bytes());
+    nvkFlaecheMitPunkten plain;
+    ASSERT_EQ(plain.readDwgFields(&counter, 2), Acad::eOk);
+    for (int target = 0; target < counter.numbersRead(); ++target) {
+        for (int variant = 0; variant < 3; ++variant) {
+            SCOPED_TRACE(testing::Message() << "number " << target << " variant " << variant);
+            AbsurdNumberFiler in(target, variant);
+            in.setBytes(out.bytes());
+            nvkFlaecheMitPunkten read = roomWithHole();
+            if (read.readDwgFields(&in, 2) != Acad::eOk) {
+                EXPECT_TRUE(read == polygon);
+                continue;
+            }
+            for (int contour = -1; contour < read.lochCount(); ++contour) {
+                const AcGePoint3dArray corners = read.getPoints(contour);
+                for (int i = 0; i < corners.length(); ++i) {
+                    const AcGePoint3d& p = corners[i];
+                    EXPECT_TRUE(isSaneCoordinate(p.x) && isSaneCoordinate(p.y) && isSaneCoordinate(p.z)) << in.replaced();
+                }
+            }
+        }
     }
 }

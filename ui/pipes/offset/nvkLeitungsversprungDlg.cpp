@@ -120,8 +120,10 @@ void nvkLeitungsversprungDlg::OnKillFocusHorAbstand()
     CString text;
     GetDlgItemText(kHorizontal, text);
     AcAxDocLock lock;
-    m_horizontal = versprungDistanceEntered(*settings, true, text.GetString()).c_str();
+    std::wstring refusal;
+    m_horizontal = versprungDistanceEntered(*settings, true, text.GetString(), &refusal).c_str();
     UpdateData(FALSE);
+    if (!refusal.empty()) AfxMessageBox(refusal.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void nvkLeitungsversprungDlg::OnKillFocusVerAbstand()
@@ -131,8 +133,10 @@ void nvkLeitungsversprungDlg::OnKillFocusVerAbstand()
     CString text;
     GetDlgItemText(kVertical, text);
     AcAxDocLock lock;
-    m_vertical = versprungDistanceEntered(*settings, false, text.GetString()).c_str();
+    std::wstring refusal;
+    m_vertical = versprungDistanceEntered(*settings, false, text.GetString(), &refusal).c_str();
     UpdateData(FALSE);
+    if (!refusal.empty()) AfxMessageBox(refusal.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void nvkLeitungsversprungDlg::OnFittingsClicked()

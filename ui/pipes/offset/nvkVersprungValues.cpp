@@ -4,6 +4,7 @@
 
 #include "NORVAKVARS.h"
 #include "nvkStrUtil.h"
+#include "nvkTubeplanLimits.h"
 #include "sformat.h"
 
 const wchar_t* const kVersprungHorKey = L"3DVERSPRUNG_HOR_ABSTAND";
@@ -88,11 +89,20 @@ VersprungPanelState versprungInitPanel(NORVAKVARS& vars)
     return state;
 }
 
-std::wstring versprungDistanceEntered(NORVAKVARS& vars, bool horizontal, const std::wstring& text)
+std::wstring versprungDistanceEntered(NORVAKVARS& vars, bool horizontal, const std::wstring& text,
+                                      std::wstring* refusal)
 {
     const double value = std::wcstod(nvkStrUtil::removeAllNonNumeric(text).c_str(), nullptr);
+    double& current = horizontal ? versprungCurrent().horizontal : versprungCurrent().vertical;
+    // 400 digits read as infinity, a negative or huge distance would lead the offset pipes
+    // anywhere: such a value is refused and the distance kept.
+    std::wstring message;
+    if (!nvkWithinLimit(nvkLimit::kDistance, value, &message)) {
+        if (refusal) *refusal = message;
+        return wholeMillimetres(current);
+    }
     vars.set(horizontal ? kVersprungHorKey : kVersprungVerKey, value, VST_DRAWING);
-    (horizontal ? versprungCurrent().horizontal : versprungCurrent().vertical) = value;
+    current = value;
     return wholeMillimetres(value);
 }
 

@@ -41,8 +41,11 @@ VersprungPanelState versprungInitPanel(NORVAKVARS& vars);
 
 // A distance field lost the focus: the number left after removing every non-numeric
 // character (0 when none) is stored in the setting key and as the current value of that
-// field; the returned text is what the field shows ("%.0f").
-std::wstring versprungDistanceEntered(NORVAKVARS& vars, bool horizontal, const std::wstring& text);
+// field; the returned text is what the field shows ("%.0f"). A number outside the module's
+// distance range (infinity from 400 digits, a negative one) is refused: the setting and the
+// current value stay, the field shows the current value, and *refusal names what was wrong.
+std::wstring versprungDistanceEntered(NORVAKVARS& vars, bool horizontal, const std::wstring& text,
+                                      std::wstring* refusal = nullptr);
 
 // The angle list's selection changed (index -1: no selection, angle 0).
 void versprungAngleChosen(NORVAKVARS& vars, int index);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "AbsurdNumberFiler.h"
 #include "AcDbLine.h"
 #include "AcDbExtents.h"
 #include "AcDbObjectPointer.h"
@@ -459,4 +460,44 @@ TEST_F(ContourView, OtherEntitiesAreNotDrawnAndTheRegisteredViewDraws)
     recorder.clear();
     recorder.drawEntity(area.get());
     EXPECT_EQ(primitives(PrimitiveKind::Shell).size(), 1u);
+}
+
+// Every stored number of a room contour (corners, heights, kind, reference mark) replaced in
+// turn by -1, the largest or the smallest value of its type: the area reads as damaged and
+// keeps what it held, or its view draws finite points only (any type number draws).
+TEST_F(ContourView, AbsurdStoredNumbersReadAsDamagedOrDrawFinitePoints)
+{
+    auto area = newArea();
+    area->modifyHeight(2, 2500.0);
+    area->addHole(points({{500, 500, 0}, {1000, 500, 0}, {1000, 1000, 0}}));
+    area->setType(nvkDbContourArea::eOutline);
+    area->setRefPoint(AcGePoint3d(100, 200, 0));
+    DwgMemoryFiler out(AcDb::kFileFiler, nullptr);
+    ASSERT_EQ(area->dwgOutFields(&out), Acad::eOk);
+    AbsurdNumberFiler counter(-1, 0);
+    counter.setBytes(out.bytes());
+    {
+        nvkDbContourArea plain;
+        ASSERT_EQ(plain.dwgInFields(&counter), Acad::eOk);
+    }
+    for (int target = 0; target < counter.numbersRead(); ++target) {
+        for (int variant = 0; variant < 3; ++variant) {
+            SCOPED_TRACE(testing::Message() << "number " << target << " variant " << variant);
+            AbsurdNumberFiler in(target, variant);
+            in.setBytes(out.bytes());
+            auto read = newArea();
+            if (read->dwgInFields(&in) != Acad::eOk) {
+                EXPECT_EQ(read->polygon().konturPointCount(), 5) << "left as it was";
+                EXPECT_EQ(heights(*read), (std::vector<double>{0, 0, 0, 0, 0}));
+                continue;
+            }
+            for (double h : heights(*read)) EXPECT_TRUE(std::isfinite(h)) << in.replaced();
+            draw(read.get());
+            bool finite = true;
+            for (const DrawPrimitive& p : recorder.record().primitives)
+                for (const AcGePoint3d& q : worldPoints(p))
+                    finite = finite && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+            EXPECT_TRUE(finite) << in.replaced();
+        }
+    }
 }

@@ -2,12 +2,16 @@
 // fields they lack, versions 0 and newer refused with 301, truncated records, DXF filers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cwchar>
 #include <functional>
 #include <memory>
 
+#include "AbsurdNumberFiler.h"
 #include "AcRxClass.h"
 #include "DwgMemoryFiler.h"
 #include "DxfItemFiler.h"
+#include "SaneCoordinates.h"
 #include "AcDbLine.h"
 #include "ZonecoreGeschossRecord.h"
 #include "ZonecorePlainRecords.h"
@@ -371,5 +375,102 @@ TEST(ZonecoreRecordFiling, DxfFilersCarryMarkerAndVersionOnly)
         copy.writeItem(AcDb::kDxfSubclass, L"ZonecoreGeschossRecord");
         auto read = makeRecord(L"ZonecoreRaumRecord");
         EXPECT_EQ(read->dxfInFields(&copy), Acad::eInvalidDxfCode);
+    }
+}
+
+// Every stored number of the records carrying real values replaced in turn by -1, the largest or
+// the smallest value of its type (NaN, 1e300 or -1e300 for a real): a record whose real values
+// or contour would not be numbers, or a contour beyond any drawing, reads as damaged and keeps
+// its own fields; an accepted record holds numbers only.
+TEST(ZonecoreRecordFiling, AbsurdStoredNumbersReadAsDamagedOrStayNumbers)
+{
+    WorkingDrawing drawing;
+    // Each kind's real values and contour points, as one list.
+    const struct {
+        const wchar_t* className;
+        std::function<void(ZonecoreBaseRecord&)> fill;
+        std::function<std::vector<double>(const ZonecoreBaseRecord&)> numbers;
+    } cases[] = {
+        {L"ZonecoreProjektRecord",
+         [](ZonecoreBaseRecord& r) {
+             auto& p = static_cast<ZonecoreProjektRecord&>(r);
+             p.value1 = 1.5;
+             p.value2 = -2.25;
+         },
+         [](const ZonecoreBaseRecord& r) {
+             auto& p = static_cast<const ZonecoreProjektRecord&>(r);
+             return std::vector<double>{p.value1, p.value2};
+         }},
+        {L"ZonecoreGeschossRecord",
+         [](ZonecoreBaseRecord& r) {
+             for (int i = 0; i < 4; ++i) static_cast<ZonecoreGeschossRecord&>(r).values[i] = 1000.0 * (i + 1);
+         },
+         [](const ZonecoreBaseRecord& r) {
+             auto& s = static_cast<const ZonecoreGeschossRecord&>(r);
+             return std::vector<double>(s.values, s.values + 4);
+         }},
+        {L"ZonecoreRaumRecord",
+         [](ZonecoreBaseRecord& r) {
+             auto& room = static_cast<ZonecoreRaumRecord&>(r);
+             for (int i = 0; i < 12; ++i) room.values[i] = i + 0.5;
+             for (int i = 0; i < 4; ++i) room.points[i] = AcGePoint2d(i, -i);
+         },
+         [](const ZonecoreBaseRecord& r) {
+             auto& room = static_cast<const ZonecoreRaumRecord&>(r);
+             std::vector<double> all(room.values, room.values + 12);
+             for (const AcGePoint2d& p : room.points) all.insert(all.end(), {p.x, p.y});
+             return all;
+         }},
+        {L"ZonecoreRaumbauteilRecord",
+         [](ZonecoreBaseRecord& r) {
+             auto& c = static_cast<ZonecoreRaumbauteilRecord&>(r);
+             for (int i = 0; i < 6; ++i) c.values[i] = 10.0 * i;
+             c.direction = AcGeVector3d(0, 1, 0);
+             AcGePoint3dArray contour;
+             contour.append(AcGePoint3d(1, 2, 3));
+             contour.append(AcGePoint3d(4, 5, 6));
+             c.setKonturPoints(contour, false);
+             c.setKonturPoints(contour, true);
+         },
+         [](const ZonecoreBaseRecord& r) {
+             auto& c = static_cast<const ZonecoreRaumbauteilRecord&>(r);
+             std::vector<double> all(c.values, c.values + 6);
+             all.insert(all.end(), {c.direction.x, c.direction.y, c.direction.z});
+             for (bool second : {false, true}) {
+                 AcGePoint3dArray points;
+                 c.getKonturPoints(points, second);
+                 for (const AcGePoint3d& p : points) all.insert(all.end(), {p.x, p.y, p.z});
+             }
+             return all;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << std::string(c.className, c.className + wcslen(c.className)));
+        auto record = makeRecord(c.className);
+        fillBase(*record);
+        c.fill(*record);
+        DwgMemoryFiler out(AcDb::kFileFiler, drawing.db());
+        ASSERT_EQ(record->dwgOutFields(&out), Acad::eOk);
+        AbsurdNumberFiler counter(-1, 0);
+        counter.setBytes(out.bytes());
+        ASSERT_EQ(makeRecord(c.className)->dwgInFields(&counter), Acad::eOk);
+        const std::vector<double> untouched = c.numbers(*makeRecord(c.className));
+        for (int target = 0; target < counter.numbersRead(); ++target) {
+            for (int variant = 0; variant < 3; ++variant) {
+                SCOPED_TRACE(testing::Message() << "number " << target << " variant " << variant);
+                AbsurdNumberFiler in(target, variant);
+                in.setBytes(out.bytes());
+                auto read = makeRecord(c.className);
+                if (read->dwgInFields(&in) != Acad::eOk) {
+                    EXPECT_EQ(c.numbers(*read), untouched) << "kept as it was";
+                    continue;
+                }
+                for (double value : c.numbers(*read)) EXPECT_TRUE(std::isfinite(value)) << in.replaced();
+                AcDbExtents box;
+                if (ZonecoreRaumbauteilRecord::cast(read.get()) && read->collectExtents(box, false)) {
+                    EXPECT_TRUE(isSaneCoordinate(box.minPoint().x) && isSaneCoordinate(box.maxPoint().x)) << in.replaced();
+                }
+            }
+        }
     }
 }

@@ -87,13 +87,31 @@ Acad::ErrorStatus nvkDbBogen::dxfInFields(AcDbDxfFiler* filer)
     m_port1.readDxfFields(filer);
     m_port0.setParent(this);
     m_port1.setParent(this);
+    // The offsets, the angle and the insulation follow as far as the list holds them; an item
+    // that holds no number of its kind (a text or an id in its place, or a value that is no
+    // number) is damage and leaves the bend's own fields as they were.
+    AcGeVector3d offsets[2] = {m_bezugOffset0, m_bezugOffset1};
+    double reals[2] = {m_angle, m_isostaerke};
     resbuf item;
-    if (filer->readItem(&item) == Acad::eOk)
-        m_bezugOffset0.set(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
-    if (filer->readItem(&item) == Acad::eOk)
-        m_bezugOffset1.set(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
-    if (filer->readItem(&item) == Acad::eOk) m_angle = item.resval.rreal;
-    if (filer->readItem(&item) == Acad::eOk) m_isostaerke = item.resval.rreal;
+    for (int i = 0; i < 4; ++i) {
+        if (filer->readItem(&item) != Acad::eOk) break;
+        const bool point = i < 2;
+        if (resbufValueKind(item.restype) != (point ? ResbufValueKind::kPoint : ResbufValueKind::kReal))
+            return Acad::eInvalidDxfCode;
+        if (point) {
+            const AcGeVector3d offset(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
+            if (!isSaneCoordinate(offset.x) || !isSaneCoordinate(offset.y) || !isSaneCoordinate(offset.z))
+                return Acad::eInvalidDxfCode;
+            offsets[i] = offset;
+        } else {
+            if (!isSaneCoordinate(item.resval.rreal)) return Acad::eInvalidDxfCode;
+            reals[i - 2] = item.resval.rreal;
+        }
+    }
+    m_bezugOffset0 = offsets[0];
+    m_bezugOffset1 = offsets[1];
+    m_angle = reals[0];
+    m_isostaerke = reals[1];
     followRowOrPorts(takeRowData());
     return filer->filerStatus();
 }

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <functional>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "AcDb3dSolid.h"
 #include "AcDbDwgFiler.h"
@@ -236,6 +239,52 @@ TEST(FlexibleObject, DxfCarriesAllButThePathPoints)
 
     DxfItemFiler file(AcDb::kFileFiler, nullptr);
     EXPECT_EQ(target.dxfInFields(&file), Acad::eInvalidDxfCode);
+}
+
+// The hose's own DXF items hold a point and three reals: a text, an integer or a value that is
+// no number in their place is refused, and the hose keeps its offset and insulation.
+TEST(FlexibleObject, DxfItemsOfTheWrongKindAreRefused)
+{
+    HoseDrawing fixture;
+    nvkDbFlexRohr source;
+    const AcGePoint3dArray points = lPoints();
+    source.setGeometry(points, uiStartDirection(points), uiEndDirection(points));
+    source.setFlexIsostaerke(30.0);
+    DxfItemFiler written(AcDb::kCopyFiler, nullptr);
+    ASSERT_EQ(source.dxfOutFields(&written), Acad::eOk);
+    written.rewind();
+    std::vector<resbuf> items;
+    for (resbuf item; written.readItem(&item) == Acad::eOk;) items.push_back(item);
+    ASSERT_GE(items.size(), 4u);
+    const std::size_t offsetItem = items.size() - 4;
+    const std::size_t insulationItem = items.size() - 3;
+    const struct {
+        const char* name;
+        std::size_t at;
+        std::function<void(DxfItemFiler&)> put;
+    } cases[] = {
+        {"offset as a text", offsetItem, [](DxfItemFiler& f) { f.writeItem(AcDb::kDxfText, L"1,2,3"); }},
+        {"offset as an integer", offsetItem, [](DxfItemFiler& f) { f.writeInt32(AcDb::kDxfInt32, 7); }},
+        {"offset no number", offsetItem,
+         [](DxfItemFiler& f) { f.writePoint3d(AcDb::kDxfXCoord, AcGePoint3d(std::nan(""), 0, 0)); }},
+        {"insulation as a text", insulationItem, [](DxfItemFiler& f) { f.writeItem(AcDb::kDxfText, L"20"); }},
+        {"insulation no number", insulationItem,
+         [](DxfItemFiler& f) { f.writeDouble(AcDb::kDxfReal, std::numeric_limits<double>::infinity()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DxfItemFiler damaged(AcDb::kCopyFiler, nullptr);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i == c.at) c.put(damaged);
+            else damaged.writeItem(items[i]);
+        }
+        damaged.rewind();
+        nvkDbFlexRohr target;
+        target.setFlexIsostaerke(12.0);
+        EXPECT_NE(target.dxfInFields(&damaged), Acad::eOk);
+        EXPECT_DOUBLE_EQ(target.isostaerke(), 12.0);
+        EXPECT_TRUE(target.referenceOffset().isZeroLength());
+    }
 }
 
 TEST(FlexibleObject, MoveChecksAtTheLeastLength)

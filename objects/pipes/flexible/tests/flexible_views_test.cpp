@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "AcGiDrawRecorder.h"
+#include "absurd_numbers_check.h"
 #include "CGripUtil.h"
 #include "NvkStreamAcad.h"
 #include "flexible_test_support.h"
@@ -342,4 +343,18 @@ TEST_F(FlexibleViews, InsulationExplodesIntoASolid)
     EXPECT_EQ(drawView(insulation, id), 1);
     EXPECT_TRUE(primitives(PrimitiveKind::Mesh).empty());
     EXPECT_EQ(primitives(PrimitiveKind::Drawable).size(), 1u);
+}
+
+// Every stored number of a hose (ports, path points, offset, insulation) replaced in turn by -1,
+// the largest or the smallest value of its type: the hose reads as damaged, or its body, axis
+// and insulation draw finite points only; never a crash.
+TEST_F(FlexibleViews, AbsurdStoredNumbersReadAsDamagedOrDrawFinitePoints)
+{
+    const AcDbObjectId id = insulatedHose(20.0);
+    AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+    ASSERT_EQ(hose.openStatus(), Acad::eOk);
+    nvkDbFlexRohrBodyDispRep body;
+    nvkDbFlexRohrAxisDispRep axis;
+    nvkDbFlexRohrInsulationDispRep insulation;
+    expectAbsurdNumbersReadAsDamagedOrDrawFinite(*hose.object(), recorder, {&body, &axis, &insulation});
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "NORVAKVARS.h"
 
 namespace {
@@ -83,6 +86,38 @@ TEST_F(VersprungValuesTest, DistanceFieldKeepsTheNumberOfWhatWasTyped)
     EXPECT_EQ(versprungDistanceEntered(vars, false, L"200 mm"), L"200");
     EXPECT_EQ(vars.getDouble(kVersprungVerKey), 200.0);
     EXPECT_EQ(versprungCurrent().vertical, 200.0);
+}
+
+// Absurd texts in a distance field: what still reads as a distance is taken as above ("12a"
+// reads 12, "nan" and an empty field 0); infinity from 400 digits, a negative or a huge number
+// is refused with a message, and the stored and current distance and the field keep 120.
+TEST_F(VersprungValuesTest, DistanceOutOfRangeIsRefusedAndTheStoredOneStays)
+{
+    versprungInitPanel(vars);
+    struct Case {
+        std::wstring typed;
+        bool refused;
+        double value;
+    };
+    const Case cases[] = {
+        {std::wstring(400, L'9'), true, 120}, {L"-1e300", true, 120}, {L"-5", true, 120},
+        {L"1000000000", true, 120},           {L"nan", false, 0},      {L"12a", false, 12},
+        {L"", false, 0},
+    };
+    for (bool horizontal : {true, false}) {
+        const wchar_t* key = horizontal ? kVersprungHorKey : kVersprungVerKey;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (horizontal ? "horizontal " : "vertical ") << c.typed.size() << " "
+                                            << std::string(c.typed.begin(), c.typed.begin() + std::min<std::size_t>(c.typed.size(), 8)));
+            ASSERT_EQ(versprungDistanceEntered(vars, horizontal, L"120"), L"120");
+            std::wstring refusal;
+            const std::wstring shown = versprungDistanceEntered(vars, horizontal, c.typed, &refusal);
+            EXPECT_EQ(!refusal.empty(), c.refused);
+            EXPECT_EQ(vars.getDouble(key), c.value);
+            EXPECT_EQ(horizontal ? versprungCurrent().horizontal : versprungCurrent().vertical, c.value);
+            EXPECT_EQ(shown, c.refused ? L"120" : std::to_wstring(static_cast<int>(c.value)));
+        }
+    }
 }
 
 TEST_F(VersprungValuesTest, AngleChoiceAndCheckBox)

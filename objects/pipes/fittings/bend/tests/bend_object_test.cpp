@@ -6,6 +6,7 @@
 #include <memory>
 #include <cwchar>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "AcDb3dSolid.h"
@@ -267,6 +268,40 @@ TEST_F(BendObject, StoredVersions)
     ASSERT_EQ(back.dxfInFields(&copy), Acad::eOk);
     EXPECT_DOUBLE_EQ(back.angle(), degrees(45));
     expectPoint(back.endPoint(), bend->endPoint());
+
+    // An offset or angle item of the wrong kind, or no number, is refused; the bend keeps its angle.
+    const struct {
+        const char* name;
+        std::function<void(DxfItemFiler&)> put;
+    } damagedItems[] = {
+        {"offset as a text", [](DxfItemFiler& f) { f.writeItem(AcDb::kDxfText, L"0,0,0"); }},
+        {"offset no number", [](DxfItemFiler& f) { f.writePoint3d(10, AcGePoint3d(std::nan(""), 0, 0)); }},
+        {"angle as an integer", [](DxfItemFiler& f) {
+             f.writePoint3d(10, AcGePoint3d::kOrigin);
+             f.writePoint3d(10, AcGePoint3d::kOrigin);
+             f.writeInt32(AcDb::kDxfInt32, 60);
+         }},
+        {"angle beyond any drawing", [](DxfItemFiler& f) {
+             f.writePoint3d(10, AcGePoint3d::kOrigin);
+             f.writePoint3d(10, AcGePoint3d::kOrigin);
+             f.writeDouble(40, 1e300);
+         }},
+    };
+    for (const auto& c : damagedItems) {
+        SCOPED_TRACE(c.name);
+        DxfItemFiler list(AcDb::kCopyFiler, drawing.db());
+        ASSERT_EQ(bend->nvkDbPipeBaseObject::dxfOutFields(&list), Acad::eOk);
+        list.writeItem(AcDb::kDxfSubclass, L"nvkDbBogen");
+        list.writeInt32(AcDb::kDxfInt32, 3);
+        bend->getAnschluss(0)->writeDxfFields(&list);
+        bend->getAnschluss(1)->writeDxfFields(&list);
+        c.put(list);
+        list.rewind();
+        nvkDbBogen read;
+        read.setPartRecId(bend->getPartRecId());
+        EXPECT_NE(read.dxfInFields(&list), Acad::eOk);
+        EXPECT_DOUBLE_EQ(read.angle(), kBendPi / 2);
+    }
 
     // A DXF list of any class version up to 3 is read like version 3; version 4 is refused.
     struct Dxf {
