@@ -5,6 +5,8 @@
 
 #include <limits>
 
+#include "AcGePoint3d.h"
+#include "AcGeVector3d.h"
 #include "DwgMemoryFiler.h"
 
 // Reads a record as a drawing file's filer does, but hands back an absurd value in place of the
