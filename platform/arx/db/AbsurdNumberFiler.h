@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "AcGePoint2d.h"
+#include "AcGePoint3d.h"
+#include "AcGeVector3d.h"
 #include "DwgMemoryFiler.h"
 
 // Reads a record as a drawing file's filer does, but hands back an absurd value in place of the
