@@ -732,7 +732,7 @@ protected:
     }
     // The plain-ended set under an id of its own, with a reducer DN 80 to DN 20 plain at both
     // ends; with `bendsNeedCouplings` the bends take no plain pipe end either.
-    void loadSet(const std::string& id, bool bendsNeedCouplings)
+    void loadSet(const std::string& id, bool bendsNeedCouplings, const std::string& narrowSocket = "0")
     {
         std::string text = kPlainEndSet;
         const std::string ownId = "ID=TST_GLATT";
@@ -743,10 +743,11 @@ protected:
     PN_MIN=1
     PN_MAX=16
     [DATEN]
-      L1=R-89-22::0.3:120:80:88.9:0:88.9:20:22:0:22:Reduzierung:Reduzierung
+      L1=R-89-22::0.3:120:80:88.9:0:88.9:20:22:NARROW:22:Reduzierung:Reduzierung
     [/DATEN]
   [/TST_RED]
 )");
+        text.replace(text.find("NARROW"), 6, narrowSocket);
         if (bendsNeedCouplings) {
             const std::string bends = "    GRUPPE=Boegen\n";
             text.insert(text.find(bends) + bends.size(), "    VERBINDUNG_A=CU_BOGEN\n    VERBINDUNG_E=CU_BOGEN\n");
@@ -816,6 +817,16 @@ TEST_F(ReducerChainTest, TheBranchSideBehindAReducerIsJoinedAllRound)
         EXPECT_NEAR(own->axisPoint().distanceTo(AcGePoint3d(1000, 0, 0)), 0.0, 1e-6);
         EXPECT_EQ(couplingsIn(variant), c.couplings);
     }
+}
+
+// The reducer's narrow socket is so deep that two of them do not fit between the reducer and
+// the corner once its couplings are gone: the pass offers no variant rather than one with
+// parts pushed into each other.
+TEST_F(ReducerChainTest, NoRoomBehindTheReducerGivesNoVariant)
+{
+    loadSet("TST_RED_DEEP", true, "300");
+    build({1000, 1800, 1000}, {1000, 800, 1000});
+    EXPECT_EQ(list.size(), 0u);
 }
 
 }  // namespace
