@@ -134,18 +134,27 @@ nvkDbUebergang* splitSecondChain(nvkEntityArray& chain, nvkEntityArray& variant,
 }
 
 // The reducer slides along the run while its outer port lines up better with the outlet; the
-// tee and the collected parts go with it.
-void alignReducer(const VerticalRun& v, const nvkDbUebergang* R, nvkDbTStueck* T, nvkEntityArray& collected,
+// tee and the other collected reducer-class parts go with it. The last of the chain stays: it
+// is joined to the bend's outlet, which does not move here. A part already where the reducer
+// now sits is not moved onto it again.
+void alignReducer(const VerticalRun& v, nvkDbUebergang* R, nvkDbTStueck* T, nvkEntityArray& collected,
                   const NvkAnschluss* outlet)
 {
     const int k = nvkFartherPort(R, T->getAnschluss(nvkDbTStueck::kPortT)->getPosition());
     const AcGeVector3d runDir = T->runDirection();
     const AcGePoint3d outerPort = R->getAnschluss(k)->getPosition();
     const int units = nvkReducerAlignmentOffset(
-        [&](int n) { return nvkAngleBetween(outlet->getPosition() - (outerPort + runDir * n), outlet->getNormal()); },
+        [&](int n) { return nvkAngleBetween((outerPort + runDir * n) - outlet->getPosition(), outlet->getNormal()); },
         v.maxUnits);
-    for (int i = 0; i < collected.length(); ++i) nvkMoveEntity(collected[i], runDir * units);
-    nvkMoveEntity(T, runDir * units);
+    const AcGeVector3d shift = runDir * units;
+    nvkMoveEntity(R, shift);
+    nvkMoveEntity(T, shift);
+    const AcGeTol tol = NvkAnschluss::getTol();
+    for (int i = 0; i + 1 < collected.length(); ++i) {
+        auto* part = static_cast<nvkDbConnectedObject*>(collected[i]);
+        if (part == R || part->axisPoint().isEqualTo(R->axisPoint(), tol)) continue;
+        nvkMoveEntity(part, shift);
+    }
 }
 
 // Without the held-back pipes: the last bend onto the branch (or the reducer), its inlet onto the
@@ -393,47 +402,80 @@ bool teeUnderCorner(const VerticalRun& v, nvkDbTStueck* T, const Corner& c)
     return true;
 }
 
-// A reducer in the first variant's chain slides along the run while its outer port lines up
-// better; the corner bends then move within the outlet's plane to face its port, and the pipe
-// of the chain runs from that port to the corner's outlet.
-void alignFirstReducer(const VerticalRun& v, const nvkDbUebergang* R, nvkDbTStueck* T, nvkEntityArray& reducers,
-                       nvkDbRohr* P, const Corner& c)
+// The corner bends move within their outlet's plane so that the outlet faces the reducer's
+// outer port.
+void cornerOntoReducer(const nvkDbUebergang* R, int k, const Corner& c)
 {
     const NvkAnschluss* outlet = c.last()->getAnschluss(1);
-    const int k = nvkFartherPort(R, T->getAnschluss(nvkDbTStueck::kPortT)->getPosition());
-    const AcGeVector3d runDir = T->runDirection();
-    const AcGePoint3d outerPort = R->getAnschluss(k)->getPosition();
-    const int keepUnits = nvkReducerAlignmentOffset(
-        [&](int n) { return nvkAngleBetween(outlet->getPosition() - (outerPort + runDir * n), outlet->getNormal()); },
-        v.maxUnits);
-    const AcGeVector3d shift = runDir * keepUnits;
-    for (int i = 0; i < reducers.length(); ++i) nvkMoveEntity(reducers[i], shift);
-    nvkMoveEntity(T, shift);
-    if (!P) return;
     const AcGePoint3d target = R->getAnschluss(k)->getPosition().orthoProject(outlet->getPlane());
     const AcGeVector3d move = target - outlet->getPosition();
     nvkMoveEntity(c.D1, move);
     if (c.D2) nvkMoveEntity(c.D2, move);
     if (c.U4) nvkMoveEntity(c.U4, move);
-    P->setGeometry(R->getAnschluss(k)->getPosition(), c.last()->getAnschluss(1)->getPosition(),
-                   nvkUpFor(R->getAnschluss(k)->getPosition(), c.last()->getAnschluss(1)->getPosition()));
+}
+
+// What closes the branch side of the first variant once the reducer has slid.
+enum class BranchClose { kJoined, kDropVariant, kEndPass };
+
+// The reducer R has slid with the tee, so what lay between it and the corner no longer fits.
+// With the chain's pipe P and no coupling, P is stretched from R's outer port to the corner's
+// outlet. With two couplings W and X after R (a set of plain ends: coupling, pipe, coupling),
+// those couplings go and a new chain fills the gap, unless the gap is shorter than two sockets
+// of R. Otherwise the chain's parts stay as found.
+BranchClose closeBranchSide(const VerticalRun& v, nvkDbUebergang* R, const nvkDbUebergang* W,
+                            const nvkDbUebergang* X, nvkDbRohr*& P, nvkDbTStueck* T, const Corner& c,
+                            nvkEntityArray& variant)
+{
+    if (!R) return BranchClose::kJoined;
+    const int k = nvkFartherPort(R, T->getAnschluss(nvkDbTStueck::kPortT)->getPosition());
+    if (P && !W) {
+        cornerOntoReducer(R, k, c);
+        const AcGePoint3d from = R->getAnschluss(k)->getPosition();
+        const AcGePoint3d to = c.last()->getAnschluss(1)->getPosition();
+        P->setGeometry(from, to, nvkUpFor(from, to));
+        return BranchClose::kJoined;
+    }
+    if (!W || !X) return BranchClose::kJoined;
+    cornerOntoReducer(R, k, c);
+    // Everything at the two couplings' places goes (the couplings themselves first of all).
+    const AcGeTol tol = NvkAnschluss::getTol();
+    const AcGePoint3d atW = W->axisPoint(), atX = X->axisPoint();
+    for (int i = variant.length() - 1; i >= 1; --i) {
+        auto* part = nvkDbUebergang::cast(variant[i]);
+        if (!part || (!part->axisPoint().isEqualTo(atW, tol) && !part->axisPoint().isEqualTo(atX, tol))) continue;
+        delete part;
+        variant.removeAt(i);
+    }
+    delete P;  // the new chain brings its own pipe
+    P = nullptr;
+    const NvkAnschluss* outlet = c.last()->getAnschluss(1);
+    if (R->getAnschluss(k)->getPosition().distanceTo(outlet->getPosition()) < 2.0 * R->getMuffenTiefeAt(k))
+        return BranchClose::kEndPass;
+    nvkEntityArray gap;
+    const bool found = nvkChainBetween(gap, R, k, c.last(), 1, v.slopeActive);
+    for (int i = 0; i < gap.length(); ++i) variant.append(gap[i]);
+    gap.removeAll();
+    return found ? BranchClose::kJoined : BranchClose::kDropVariant;
 }
 
 // The first variant of a pass: the tee, the chain from its branch to the corner (one pipe kept,
 // the last found), the port side's couplings, the way from the port side and clones of the
-// corner bends. T leaves `pending` once the chain is found.
-void addFirstVariant(VerticalRun& v, int pass, nvkDbTStueck* T, PortSide& side, const Corner& c,
+// corner bends. T leaves `pending` once the chain is found. False when the pass has to end
+// without its second variant.
+bool addFirstVariant(VerticalRun& v, int pass, nvkDbTStueck* T, PortSide& side, const Corner& c,
                      nvkEntityArray& pending)
 {
     nvkEntityArray chain;
     if (!nvkChainBetween(chain, T, nvkDbTStueck::kPortT, c.last(), 1, v.slopeActive)) {
         deleteEntityArray(chain);
-        return;
+        return true;
     }
     nvkEntityArray variant;
     variant.append(T);
     nvkDbRohr* P = nullptr;
     nvkDbUebergang* R = nullptr;
+    nvkDbUebergang* W = nullptr;  // the last coupling after R
+    nvkDbUebergang* X = nullptr;  // the one before W, also after R
     nvkEntityArray reducers;
     for (int i = 0; i < chain.length(); ++i) {
         if (auto* pipe = nvkDbRohr::cast(chain[i])) {
@@ -443,13 +485,27 @@ void addFirstVariant(VerticalRun& v, int pass, nvkDbTStueck* T, PortSide& side, 
         }
         if (auto* red = nvkDbUebergang::cast(chain[i])) {
             reducers.append(red);
-            if (red->getAnschluss(0)->getDn() != red->getAnschluss(1)->getDn()) R = red;
+            if (red->getAnschluss(0)->getDn() != red->getAnschluss(1)->getDn()) {
+                // A coupling before the reducer joins it to the tee and slides with both.
+                R = red;
+                W = X = nullptr;
+            } else if (R) {
+                X = W;
+                W = red;
+            }
         }
         variant.append(chain[i]);
     }
-    if (R) alignFirstReducer(v, R, T, reducers, P, c);
-    if (P) variant.append(P);
+    chain.removeAll();
     pending.removeAll();
+    if (R) alignReducer(v, R, T, reducers, c.last()->getAnschluss(1));
+    const BranchClose closed = closeBranchSide(v, R, W, X, P, T, c, variant);
+    if (closed != BranchClose::kJoined) {
+        delete P;
+        deleteEntityArray(variant);
+        return closed != BranchClose::kEndPass;
+    }
+    if (P) variant.append(P);
     for (int i = 0; i < side.couplings1.length(); ++i) variant.append(side.couplings1[i]);
     side.couplings1.removeAll();
 
@@ -459,6 +515,7 @@ void addFirstVariant(VerticalRun& v, int pass, nvkDbTStueck* T, PortSide& side, 
     if (c.U4) variant.append(nvkCloneEntity(c.U4));
     if (joined) v.list.push_back(variant);
     else deleteEntityArray(variant);  // a variant not joined to the connection is no variant
+    return true;
 }
 
 // One pass: the first variant, then the second; false when the builder has to end.
@@ -472,12 +529,14 @@ bool verticalPass(VerticalRun& v, int pass)
     nvkDbTStueck* T = nvkNewTee(v.templateTee, v.templateTee->axisPoint(), AcGeVector3d::kZAxis);
     pending.append(T);
     Corner c;
+    bool secondToo = true;
     if (cornerBends(v, pass, row, side, T, keep, c) && teeUnderCorner(v, T, c))
-        addFirstVariant(v, pass, T, side, c, pending);
+        secondToo = addFirstVariant(v, pass, T, side, c, pending);
     deleteEntityArray(pending);
     deleteEntityArray(side.couplings1);
-    // No corner, or a 90-degree corner bend too close to the start: the pass ends here.
-    if (!c.found || c.tooClose) {
+    // No corner, a 90-degree corner bend too close to the start, or the reducer too close to
+    // the corner for a chain between them: the pass ends here.
+    if (!c.found || c.tooClose || !secondToo) {
         deleteEntityArray(side.couplings2);
         deleteEntityArray(keep);
         return true;

@@ -449,7 +449,7 @@ protected:
     {
         // The fixture's own settings folder: parallel test runs do not share the file.
         const std::filesystem::path file = std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "plain_end_set.prd";
-        std::ofstream(file) << kPlainEndSet;
+        std::ofstream(file) << setText;
         std::vector<std::wstring> problems;
         setId = nvkPartsSetsManager::instance()->loadPartsSetFromFile(file.wstring(), drawing.db(), &problems);
         ASSERT_FALSE(setId.isNull());
@@ -478,6 +478,7 @@ protected:
         }
         return found;
     }
+    std::string setText = kPlainEndSet;
 };
 
 // Plain-ended bends turned at the connection: the coupling the probe found sits between the
@@ -537,6 +538,37 @@ TEST_F(CouplingProbeTest, WithoutAFittingCouplingNoVariantIsOffered)
     }
 }
 
+// Every port of the variant's parts faces exactly one port of another of its parts, except
+// the tee's run ports (they go into the pipe) and the one port that meets the connection J;
+// the tee lies on the pipe axis. The reason of the first failure, empty when all hold.
+std::string unjoinedParts(const nvkEntityArray& variant, const AcGeLineSeg3d& axis, const NvkAnschluss& J)
+{
+    auto* own = nvkDbTStueck::cast(variant.isEmpty() ? nullptr : variant[0]);
+    if (!own) return "the variant does not start with its tee";
+    if (!axis.isOn(own->axisPoint(), NvkAnschluss::getTol())) return "the tee is off the pipe axis";
+    int atConnection = 0;
+    for (int i = 0; i < variant.length(); ++i) {
+        auto* part = static_cast<const nvkDbConnectedObject*>(variant[i]);
+        for (int k = i == 0 ? 2 : 0; k < part->anschlussAnzahl(false); ++k) {
+            const NvkAnschluss* port = part->getAnschluss(k);
+            int partners = port->fitsLage(J) ? 1 : 0;
+            atConnection += partners;
+            for (int j = 0; j < variant.length(); ++j) {
+                if (j == i) continue;
+                auto* other = static_cast<const nvkDbConnectedObject*>(variant[j]);
+                for (int m = 0; m < other->anschlussAnzahl(false); ++m)
+                    if (port->fitsLage(*other->getAnschluss(m))) ++partners;
+            }
+            if (partners != 1) {
+                const std::wstring name = part->isA()->name();
+                return std::string(name.begin(), name.end()) + " (part " + std::to_string(i) + ") port " +
+                       std::to_string(k) + " meets " + std::to_string(partners) + " ports";
+            }
+        }
+    }
+    return atConnection == 1 ? "" : "the connection is met " + std::to_string(atConnection) + " times";
+}
+
 // The horizontal-branch builder run directly for a source pipe of the plain-ended set beside a
 // pipe along X through the origin, with a 45-degree tee of the source's DN.
 class PlainEndBranchTest : public CouplingProbeTest {
@@ -566,36 +598,9 @@ protected:
         AcGeVector3d run = AcGeVector3d::kXAxis;
         buildHorizontalBranchVariants(axis, &data, tee, list, 0.0, 0, run);
     }
-    // Every port of the variant's parts faces exactly one port of another of its parts, except
-    // the tee's run ports (they go into the pipe) and the one port that meets the connection;
-    // the tee lies on the pipe axis. The reason of the first failure, empty when all hold.
     std::string unjoinedInVariant(const nvkEntityArray& variant) const
     {
-        const NvkAnschluss& J = data.connection;
-        auto* own = nvkDbTStueck::cast(variant.isEmpty() ? nullptr : variant[0]);
-        if (!own) return "the variant does not start with its tee";
-        if (!axis.isOn(own->axisPoint(), NvkAnschluss::getTol())) return "the tee is off the pipe axis";
-        int atConnection = 0;
-        for (int i = 0; i < variant.length(); ++i) {
-            auto* part = static_cast<const nvkDbConnectedObject*>(variant[i]);
-            for (int k = i == 0 ? 2 : 0; k < part->anschlussAnzahl(false); ++k) {
-                const NvkAnschluss* port = part->getAnschluss(k);
-                int partners = port->fitsLage(J) ? 1 : 0;
-                atConnection += partners;
-                for (int j = 0; j < variant.length(); ++j) {
-                    if (j == i) continue;
-                    auto* other = static_cast<const nvkDbConnectedObject*>(variant[j]);
-                    for (int m = 0; m < other->anschlussAnzahl(false); ++m)
-                        if (port->fitsLage(*other->getAnschluss(m))) ++partners;
-                }
-                if (partners != 1) {
-                    const std::wstring name = part->isA()->name();
-                    return std::string(name.begin(), name.end()) + " (part " + std::to_string(i) + ") port " +
-                           std::to_string(k) + " meets " + std::to_string(partners) + " ports";
-                }
-            }
-        }
-        return atConnection == 1 ? "" : "the connection is met " + std::to_string(atConnection) + " times";
+        return unjoinedParts(variant, axis, data.connection);
     }
     // Couplings of the variant whose two ports both face a bend (between two bends), and those
     // with one port on the connection and the other on a bend (before a turning bend).
@@ -715,5 +720,113 @@ TEST_F(PlainEndBranchTest, TheSlidTeeVariantChosenIsJoinedOnTheDrawing)
     EXPECT_EQ(unjoinedPort(parts), "");
 }
 
-}  // namespace
+// A DN 20 connection 1 m above a pipe, pointing at its vertical plane, and a DN 80 tee: the
+// chain from the tee's branch to the corner bend holds a reducer between couplings of a set
+// whose parts have plain ends.
+class ReducerChainTest : public CouplingProbeTest {
+protected:
+    void TearDown() override
+    {
+        deleteVariantList(list);
+        delete tee;
+    }
+    // The plain-ended set under an id of its own, with a reducer DN 80 to DN 20 plain at both
+    // ends; with `bendsNeedCouplings` the bends take no plain pipe end either.
+    void loadSet(const std::string& id, bool bendsNeedCouplings, const std::string& narrowSocket = "0")
+    {
+        std::string text = kPlainEndSet;
+        const std::string ownId = "ID=TST_GLATT";
+        text.replace(text.find(ownId), ownId.size(), "ID=" + id);
+        text.insert(text.find("[/Steckfitting Test]"), R"(  [TST_RED]
+    TABELLENART=Uebergang rawData V1
+    GRUPPE=Uebergaenge
+    PN_MIN=1
+    PN_MAX=16
+    [DATEN]
+      L1=R-89-22::0.3:120:80:88.9:0:88.9:20:22:NARROW:22:Reduzierung:Reduzierung
+    [/DATEN]
+  [/TST_RED]
+)");
+        text.replace(text.find("NARROW"), 6, narrowSocket);
+        if (bendsNeedCouplings) {
+            const std::string bends = "    GRUPPE=Boegen\n";
+            text.insert(text.find(bends) + bends.size(), "    VERBINDUNG_A=CU_BOGEN\n    VERBINDUNG_E=CU_BOGEN\n");
+            const std::string rules = "    CU_GLATT=CU_PRESS_V\n";
+            text.insert(text.find(rules) + rules.size(), "    CU_BOGEN=CU_PRESS_V\n");
+        }
+        const std::filesystem::path file = std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / (id + ".prd");
+        std::ofstream(file) << text;
+        std::vector<std::wstring> problems;
+        setId = nvkPartsSetsManager::instance()->loadPartsSetFromFile(file.wstring(), drawing.db(), &problems);
+        ASSERT_FALSE(setId.isNull());
+        for (const std::wstring& p : problems) ADD_FAILURE() << std::string(p.begin(), p.end());
+    }
+    void build(const AcGePoint3d& start, const AcGePoint3d& end)
+    {
+        deleteVariantList(list);
+        delete tee;
+        const AcDbObjectId source = addPipe(20, start, end);
+        data = portOf(source, 1);
+        tee = new nvkDbTStueck();
+        tee->setObjZeinh(1.0);
+        for (int i = 0; i < 3; ++i) tee->setSystemDruckAt(i, 6.0);
+        tee->setDataWithAxisPoint(TestDrawing::row(drawing.table(setId, L"TST_TSTUECK"), 80),
+                                  AcGePoint3d(end.x, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kZAxis, 0.0);
+        buildVerticalBranchVariants(axis, &data, tee, list, 0.0, 0);
+    }
+    // The reducer-class parts of the variant with equal sizes at both ends.
+    static int couplingsIn(const nvkEntityArray& variant)
+    {
+        int found = 0;
+        for (int i = 0; i < variant.length(); ++i)
+            if (auto* c = nvkDbUebergang::cast(variant[i]); c && c->getAnschluss(0)->getDn() == c->getAnschluss(1)->getDn())
+                ++found;
+        return found;
+    }
+    AcGeLineSeg3d axis{AcGePoint3d(0, 0, 0), AcGePoint3d(4000, 0, 0)};
+    nvk3dBaseConstructData data;
+    nvkDbTStueck* tee = nullptr;
+    nvkVariantList list;
+};
 
+// The reducer stands right under the corner's outlet: it does not slide, the tee stays under
+// the corner, and the branch side is closed without a gap or a doubled part, whether one or
+// two couplings follow the reducer (two: they are searched again from the reducer to the
+// corner; a coupling between the tee and the reducer always stays).
+TEST_F(ReducerChainTest, TheBranchSideBehindAReducerIsJoinedAllRound)
+{
+    struct Case {
+        const char* name;
+        bool bendsNeedCouplings;
+        int couplings;  // on the branch side and the port side together
+    };
+    const Case cases[] = {
+        {"tee, coupling, reducer, coupling, pipe, corner", false, 3},
+        {"tee, coupling, reducer, coupling, pipe, coupling, corner", true, 5},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadSet("TST_RED_" + std::to_string(n++), c.bendsNeedCouplings);
+        build({1000, 1800, 1000}, {1000, 800, 1000});
+        ASSERT_EQ(list.size(), 1u);
+        const nvkEntityArray& variant = list[0];
+        EXPECT_EQ(unjoinedParts(variant, axis, data.connection), "");
+        auto* own = nvkDbTStueck::cast(variant[0]);
+        ASSERT_NE(own, nullptr);
+        EXPECT_NEAR(own->axisPoint().distanceTo(AcGePoint3d(1000, 0, 0)), 0.0, 1e-6);
+        EXPECT_EQ(couplingsIn(variant), c.couplings);
+    }
+}
+
+// The reducer's narrow socket is so deep that two of them do not fit between the reducer and
+// the corner once its couplings are gone: the pass offers no variant rather than one with
+// parts pushed into each other.
+TEST_F(ReducerChainTest, NoRoomBehindTheReducerGivesNoVariant)
+{
+    loadSet("TST_RED_DEEP", true, "300");
+    build({1000, 1800, 1000}, {1000, 800, 1000});
+    EXPECT_EQ(list.size(), 0u);
+}
+
+}  // namespace
