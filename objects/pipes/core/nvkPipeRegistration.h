@@ -32,8 +32,8 @@ const std::vector<nvkPipeViewRecord>& nvkPipeViewTable();
 // The seven part classes in the order their views are removed.
 const std::vector<const wchar_t*>& nvkPipePartClassNames();
 
-// Registers every view of the table (results not evaluated), then the classification
-// functions. Answers 0.
+// Registers every view of the table (results not evaluated). Answers 0. The classification
+// functions come and go beside the views in the module's entry.
 int nvkRegisterPipeViews();
 // Removes all views of the seven part classes; answers the status of the last removal.
 int nvkUnregisterPipeViews();

@@ -28,10 +28,16 @@ public:
     int init() override { return 0; }
     int exitModule() override { return 0; }
     int initDwg() override { return 0; }
-    int registerViews() override { return nvkRegisterPipeViews(); }
+    // The classification functions live in this module: they come and leave with its views,
+    // added and removed here only.
+    int registerViews() override
+    {
+        const int status = nvkRegisterPipeViews();
+        nvkBauteilKlassifizierung::addTypeFunctions(&getPartTypeTexts, &getPartTypeCodes);
+        return status;
+    }
     int unRegisterViews() override
     {
-        // The classification functions live in this module: they leave with its views.
         nvkBauteilKlassifizierung::removeTypeFunctions(&getPartTypeTexts, &getPartTypeCodes);
         return nvkUnregisterPipeViews();
     }

@@ -3,8 +3,6 @@
 #include "AcRxClass.h"
 #include "NvkAnschlussDispRep.h"
 #include "NvkDispRepMgr.h"
-#include "nvkBauteilKlassifizierung.h"
-#include "nvkPipeClassification.h"
 #include "nvkPipesModule.h"
 
 const std::vector<nvkPipeViewRecord>& nvkPipeViewTable()
@@ -64,7 +62,6 @@ int nvkRegisterPipeViews()
         manager->registerView(acrxFindClass(record.viewClass), acrxFindClass(record.partClass), record.viewName,
                               displayName);
     }
-    nvkBauteilKlassifizierung::addTypeFunctions(&getPartTypeTexts, &getPartTypeCodes);
     return 0;
 }
 

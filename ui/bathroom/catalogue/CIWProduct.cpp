@@ -23,11 +23,10 @@ CCmdTarget* CIWProduct::CreateObject()
     return new CIWProduct;
 }
 
+// Not entered in the process-wide list of classes by name: nothing looks it up by name, and an
+// entry made when the library is mapped would outlive its unload. The catalogue gets the class
+// itself among the module's registrations (WashplanRegistrations.cpp), which leave at unload.
 const CRuntimeClass CIWProduct::runtimeClass_CIWProduct = {"CIWProduct", &CIWProduct::CreateObject, nullptr};
-
-namespace {
-const bool g_registered = (CRuntimeClass::Register(RUNTIME_CLASS(CIWProduct)), true);
-}  // namespace
 
 namespace {
 

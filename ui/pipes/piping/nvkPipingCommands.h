@@ -3,7 +3,7 @@
 // of the packages above the construction (nvkTubeplanStepServices): the route start, the route
 // jigs and the route parts (routing/construct, routing/route), the automatic connection
 // (routing/connectjig), the tee connection (routing/tee) and the neighbour follow-up
-// (editing/hooks).
+// (hooks).
 #pragma once
 
 #include "nvkPipeStepServices.h"

@@ -31,6 +31,7 @@ struct Snapshot {
     int themes = 0;
     int appInfos = 0;
     bool productHandler = false;
+    bool productClassByName = false;  // the product class in the process-wide list of classes
 };
 
 Snapshot take()
@@ -57,6 +58,7 @@ Snapshot take()
     for (const nvkAppInfo& i : manager->appInfos()) s.appInfos += i.module == kWashplanModuleName;
     s.productHandler = nvkCatalogManager::getInstance()->handlerClassForNode(L"BADPLANUNG", L"ScanFile") ==
                        RUNTIME_CLASS(CIWProduct);
+    s.productClassByName = CRuntimeClass::FromName("CIWProduct") != nullptr;
     return s;
 }
 
@@ -90,6 +92,7 @@ TEST_F(WashplanTest, LoadUnloadLoadLeavesOneSetOfEverything)
         EXPECT_EQ(gone.themes, 0);
         EXPECT_EQ(gone.appInfos, 0);
         EXPECT_FALSE(gone.productHandler);
+        EXPECT_FALSE(gone.productClassByName) << "nothing of the module stays registered after the unload";
         load();
         EXPECT_EQ(take().commands, 18);
         EXPECT_EQ(take().controls, 11);

@@ -37,7 +37,7 @@ struct nvkPipeStepServices {
     int (*weldBranchOntoPipe)(nvk3dBaseConstructData* local, nvk3dBaseConstructData* current) = &::weldBranchOntoPipe;
     // The tee connection from the step's connection (routing/tee).
     int (*insertTStueckConnection)(nvk3dBaseConstructData* current) = &nvkMissingTeeConnection;
-    // Passes a part's displacement on to its neighbours, 1 done (editing/hooks).
+    // Passes a part's displacement on to its neighbours, 1 done (hooks).
     int (*moveNeighbours)(AcDbObjectId part, const AcGeVector3d& displacement,
                           std::wstring& message) = &nvkMissingNeighbourMove;
     // The start step in route mode ("TRASSE_GEN" not 0): new route, continue or tee connection.
