@@ -1,6 +1,7 @@
 #include "WallFromForm.h"
 
 #include "CEcke.h"
+#include "DimensionWords.h"
 #include "CVorwand.h"
 #include "GeometryConstants.h"
 
@@ -68,17 +69,17 @@ void formFromCorner(const CEcke& unit, WallForm& form)
     form.wall = unit.entityId;
     if (unit.formCode == 5) {
         form.tab = WallForm::kTabEcke1;
-        form.write(WallForm::kSideC, WallForm::kAuto);
-        form.write(WallForm::kGamma, WallForm::kAuto);
+        form.write(WallForm::kSideC, DimensionWord::kAuto);
+        form.write(WallForm::kGamma, DimensionWord::kAuto);
         form.preAssembly = unit.preAssembly;
     } else if (unit.formCode == 6) {
         form.tab = WallForm::kTabEcke2;
         if (unit.joinC == 0) {
-            form.write(WallForm::kGamma, WallForm::kAuto);
+            form.write(WallForm::kGamma, DimensionWord::kAuto);
             form.write(WallForm::kSideC, unit.sideC);
         } else {
             form.write(WallForm::kGamma, unit.gamma * 180.0 / kPi);
-            form.write(WallForm::kSideC, WallForm::kAuto);
+            form.write(WallForm::kSideC, DimensionWord::kAuto);
         }
     }
 }

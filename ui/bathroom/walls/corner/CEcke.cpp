@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr double kAuto = -4.0;  // computed from the others
-
 std::wstring format(const std::wstring& pattern, double value)
 {
     wchar_t buffer[512];
@@ -136,19 +134,19 @@ AcDbObjectId CEcke::createMontagePlan()
 int CEcke::solveTriangle(bool needGamma)
 {
     const double a = sideA, b = sideB, c = sideC;
-    if (c == kAuto) {
+    if (c == DimensionWord::kAuto) {
         if ((needGamma && !(gamma > 0.0)) || !(a > 0.0) || !(b > 0.0)) return 0;
         sideC = std::sqrt(a * a + b * b - 2.0 * a * b * std::cos(gamma));
         return 1;
     }
-    if (a == kAuto && b == kAuto) {
+    if (a == DimensionWord::kAuto && b == DimensionWord::kAuto) {
         if ((needGamma && !(gamma > 0.0)) || !(c > 0.0)) return 0;
         sideA = sideB = c / std::sin(gamma) * std::sin((kPi - gamma) / 2.0);
         return 1;
     }
-    if (a == kAuto || b == kAuto) {
+    if (a == DimensionWord::kAuto || b == DimensionWord::kAuto) {
         // The known one of the two legs and the front give the other leg.
-        const double known = b == kAuto ? a : b;
+        const double known = b == DimensionWord::kAuto ? a : b;
         if ((needGamma && !(gamma > 0.0)) || !(known > 0.0) || !(c > 0.0)) return 0;
         const double s = std::sin(gamma) * known / c;
         if (std::fabs(s) > 1.0) return -1;
@@ -156,7 +154,7 @@ int CEcke::solveTriangle(bool needGamma)
         const double between = kPi - gamma - opposite;
         if (std::fabs(between) <= kTol) return -1;
         const double missing = std::sqrt(known * known + c * c - 2.0 * known * c * std::cos(between));
-        (b == kAuto ? sideB : sideA) = missing;
+        (b == DimensionWord::kAuto ? sideB : sideA) = missing;
         return 1;
     }
     return needGamma ? 2 : 0;  // all three given: form 2 needs no angle, form 1 takes none
