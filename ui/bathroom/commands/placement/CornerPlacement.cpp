@@ -191,7 +191,7 @@ int placeFormTwo(CEcke& unit)
 int placeCornerUnit(CEcke& unit)
 {
     if (unit.wallNumber < 1) unit.assignNextNumber();
-    const int placed = unit.formCode == 6 ? placeFormTwo(unit) : placeFormOne(unit);
+    const int placed = unit.formCode == kFormCorner2 ? placeFormTwo(unit) : placeFormOne(unit);
     if (!placed) return 0;
     unit.computeGeometry(true);
     return 1;

@@ -184,7 +184,7 @@ bool askEndPoint(CVorwand& wall, Placement& p)
 // false when cancelled.
 bool placeEnd(CVorwand& wall, Placement& p, bool asPartition)
 {
-    if (p.linePicked && (!asPartition || wall.formCode == 4)) {
+    if (p.linePicked && (!asPartition || wall.formCode == kFormBare)) {
         if (is(wall.length, DimensionWord::kShow)) {
             setShortVar(L"OSMODE", p.osmode.intValue() | kSnapNearest | kSnapEndpoint);
             const bool given = promptPositive(&wall.startPoint, L"\nLänge der Wand: ", wall.length);
@@ -295,7 +295,7 @@ bool orientBuildUp(CVorwand& wall, Placement& p, bool asPartition, const AcGePla
         std::swap(wall.startPoint, wall.endPoint);
         p.direction = (wall.endPoint - wall.startPoint).normal();
     };
-    if (asPartition && p.linePicked && wall.formCode != 4) {
+    if (asPartition && p.linePicked && wall.formCode != kFormBare) {
         if (!istRechts(wall.startPoint, wall.endPoint, p.lineEnd, ucsPlane)) swapEnds();
         return true;
     }

@@ -61,7 +61,7 @@ double distanceToLine(const AcGePoint3d& point, const AcGePoint3d& from, const A
 
 CEcke::CEcke()
 {
-    wallKind = 4;
+    wallKind = kKindCorner;
     netGeometry.prepare(6);
     netGeometry.addFace(1, 3, 6, 4);  // left
     netGeometry.addFace(2, 1, 4, 5);  // right
@@ -309,7 +309,7 @@ int CEcke::load(int withJoins)
     }
     formCode = readInstwandForm(entityId);
     setNumber(getInstwandNumber(entityId));
-    if (formCode != 5 && formCode != 6) return 0;
+    if (formCode != kFormCorner1 && formCode != kFormCorner2) return 0;
     // A body without the setting (one the host copied) keeps the unit's value: the read
     // default would say "pre-assembled".
     int stored = 0;
@@ -377,5 +377,5 @@ int CEcke::updateJoins()
 
 CEcke* asEcke(CInstwand* wall)
 {
-    return wall && (wall->formCode == 5 || wall->formCode == 6) ? dynamic_cast<CEcke*>(wall) : nullptr;
+    return wall && (wall->formCode == kFormCorner1 || wall->formCode == kFormCorner2) ? dynamic_cast<CEcke*>(wall) : nullptr;
 }
