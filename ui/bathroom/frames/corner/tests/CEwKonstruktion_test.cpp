@@ -89,7 +89,7 @@ TEST_F(CornerConstruction, ABodyBeyondAnyWallGetsNoFrame)
         ASSERT_TRUE(fillPNet(mesh, geometry));
         mesh->close();
         HostLog::instance().clear();
-        updateKonstruktionForId(body, true);
+        updateKonstruktionForId(body, &m_boxes);
         int blocks = 0;
         for (const AcDbObjectId& id : linkedEntitiesOf(handleTextOf(body)))
             if (isBlockReferenceNamed(id, L"Profil*,_Profil*")) ++blocks;
