@@ -9,6 +9,7 @@
 #include "AcDbDatabase.h"
 #include "AcDbEntity.h"
 #include "AcEdUcs.h"
+#include "DimensionWords.h"
 #include "AcEdInput.h"
 #include "AcEditor.h"
 #include "CDesktopManager.h"
@@ -326,7 +327,7 @@ void CVorwandDlg::showForm(const WallForm& values)
         const double value = values.field(i);
         if (i >= kHeight1 && i <= kHeight4)
             setHeightValue(i, value);
-        else if (value == WallForm::kAuto)
+        else if (value == DimensionWord::kAuto)
             m_fields[i] = washplanText(L"auto");
         else
             m_fields[i].setValue(value);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CVorwandPages.h"
+#include "DimensionWords.h"
 #include "NORVAKVARS.h"
 #include "WashplanModule.h"
 #include "WashplanSettings.h"
@@ -143,7 +144,7 @@ int CVorwandDlg::checkDimensionCount()
 {
     const int tab = currentTab();
     if (tab != kTabEcke1 && tab != kTabEcke2) return 1;
-    auto given = [this](int f) { return m_fields[f].value() != -4.0; };
+    auto given = [this](int f) { return m_fields[f].value() != DimensionWord::kAuto; };
     int count = given(kSideA) + given(kSideB) + given(kSideC);
     bool usable = false;
     bool tooMany = false;

@@ -5,6 +5,7 @@
 
 #include "CDialogExt.h"
 #include "CVorwandDlg.h"
+#include "DimensionWords.h"
 #include "DDX_CBNumiString.h"
 #include "WashplanModule.h"
 #include "sformat.h"
@@ -55,7 +56,7 @@ void refuseOutOfRange(CDataExchange* exchange, int control, CVwNumString& field,
                       const std::wstring& previous)
 {
     const double value = field.value();
-    const bool word = value == -1.0 || value == -2.0 || value == -3.0 || value == -4.0;
+    const bool word = DimensionWord::isWord(value);
     const double largest = largestValueOf(index);
     if (word || (value >= 0.0 && value <= largest)) return;
     const std::wstring typed = field.GetText();
@@ -230,11 +231,11 @@ void CVorwandPage::onCornerSideLeft()
 void CVorwandPage::onAngleLeft()
 {
     if (m_templateId != 2011 || !UpdateData(TRUE)) return;
-    if (m_owner->field(CVorwandDlg::kGamma).value() == -4.0) return;
+    if (m_owner->field(CVorwandDlg::kGamma).value() == DimensionWord::kAuto) return;
     // Three sides and the angle over-determine the triangle: the front gives way.
     bool allSides = true;
     for (int f : {CVorwandDlg::kSideA, CVorwandDlg::kSideB, CVorwandDlg::kSideC})
-        allSides = allSides && m_owner->field(f).value() != -4.0;
+        allSides = allSides && m_owner->field(f).value() != DimensionWord::kAuto;
     if (allSides) m_owner->field(CVorwandDlg::kSideC) = washplanText(L"auto");
     UpdateData(FALSE);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cwctype>
 
+#include "DimensionWords.h"
 #include "WashplanModule.h"
 #include "nvkGeschossManager.h"
 #include "sformat.h"
@@ -63,7 +64,10 @@ int CVwNumString::examineVariables(double& value, const wchar_t* word)
     const struct {
         std::wstring word;
         double value;
-    } words[] = {{show, -1.0}, {washplanText(L"max"), -2.0}, {washplanText(L"min"), -3.0}, {washplanText(L"auto"), -4.0}};
+    } words[] = {{show, DimensionWord::kShow},
+                 {washplanText(L"max"), DimensionWord::kToNextWall},
+                 {washplanText(L"min"), DimensionWord::kMin},
+                 {washplanText(L"auto"), DimensionWord::kAuto}};
     for (const auto& w : words) {
         if (typed != lower(w.word)) continue;
         value = w.value;
@@ -74,11 +78,11 @@ int CVwNumString::examineVariables(double& value, const wchar_t* word)
 
 void CVwNumString::setValue(double value)
 {
-    if (value == -1.0) {
+    if (value == DimensionWord::kShow) {
         SetText(vwShowWord().empty() ? washplanText(L"zeigen") : vwShowWord());
         return;
     }
-    if (value == -2.0) {
+    if (value == DimensionWord::kToNextWall) {
         SetText(washplanText(L"max"));
         return;
     }

@@ -12,6 +12,7 @@
 #include "Archkit.h"
 #include "CDialog.h"
 #include "CEcke.h"
+#include "DimensionWords.h"
 #include "FindWallLines.h"
 #include "FrameworkHelpers.h"
 #include "NvkReactorAppArx.h"
@@ -120,19 +121,19 @@ int placeFormOne(CEcke& unit)
         left = unit.dirA;
         right = unit.dirB;
     }
-    if (unit.sideA == CEcke::kShow) {
+    if (unit.sideA == DimensionWord::kShow) {
         setRealVar(L"SNAPANG", std::atan2(left.y, left.x));
         const bool ok = promptDistance(&unit.origin, L"\nLänge der linken Seite: ", unit.sideA);
         snapang.restore();
         if (!ok) return 0;
     }
-    if (unit.sideB == CEcke::kShow) {
+    if (unit.sideB == DimensionWord::kShow) {
         setRealVar(L"SNAPANG", std::atan2(right.y, right.x));
         const bool ok = promptDistance(&unit.origin, L"\nLänge der rechten Seite: ", unit.sideB);
         snapang.restore();
         if (!ok) return 0;
     }
-    if (unit.sideC == CEcke::kShow) {
+    if (unit.sideC == DimensionWord::kShow) {
         const AcGePoint3d p2 = unit.origin + right * unit.sideB, p3 = unit.origin + left * unit.sideA;
         const AcGePoint3d* base = unit.sideB > 0.0 ? &p2 : unit.sideA > 0.0 ? &p3 : nullptr;
         if (!promptDistance(base, L"\nLänge der Front: ", unit.sideC)) return 0;
@@ -175,9 +176,9 @@ int placeFormTwo(CEcke& unit)
         base = p3 + (p2 - p3) * 0.5;
         direction = (p2 - p3).normal();
     }
-    if (unit.sideA == CEcke::kShow && !promptDistance(nullptr, L"\nLänge der linken Seite: ", unit.sideA)) return 0;
-    if (unit.sideB == CEcke::kShow && !promptDistance(nullptr, L"\nLänge der rechten Seite: ", unit.sideB)) return 0;
-    if (unit.sideC == CEcke::kShow && !promptDistance(nullptr, L"\nLänge der Basis-Seite: ", unit.sideC)) return 0;
+    if (unit.sideA == DimensionWord::kShow && !promptDistance(nullptr, L"\nLänge der linken Seite: ", unit.sideA)) return 0;
+    if (unit.sideB == DimensionWord::kShow && !promptDistance(nullptr, L"\nLänge der rechten Seite: ", unit.sideB)) return 0;
+    if (unit.sideC == DimensionWord::kShow && !promptDistance(nullptr, L"\nLänge der Basis-Seite: ", unit.sideC)) return 0;
     const int solved = unit.solveTriangle(true);
     if (solved < 0) showNoTriangle();
     if (solved <= 0) return 0;
@@ -190,7 +191,7 @@ int placeFormTwo(CEcke& unit)
 int placeCornerUnit(CEcke& unit)
 {
     if (unit.wallNumber < 1) unit.assignNextNumber();
-    const int placed = unit.formCode == 6 ? placeFormTwo(unit) : placeFormOne(unit);
+    const int placed = unit.formCode == kFormCorner2 ? placeFormTwo(unit) : placeFormOne(unit);
     if (!placed) return 0;
     unit.computeGeometry(true);
     return 1;

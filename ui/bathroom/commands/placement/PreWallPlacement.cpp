@@ -12,6 +12,7 @@
 #include "Archkit.h"
 #include "CDialog.h"
 #include "CVorwand.h"
+#include "DimensionWords.h"
 #include "FindWallLines.h"
 #include "FrameworkHelpers.h"
 #include "NORVAKVARS.h"
@@ -106,10 +107,6 @@ constexpr int kSnapPerpendicular = 128;
 constexpr int kSnapNearest = 512;
 constexpr int kSnapOff = 16384;
 
-// The dimension words of the dialog: asked at a prompt, as far as the next wall.
-constexpr double kAsk = -1.0;
-constexpr double kToNextWall = -2.0;
-
 // What the steps of one placement share.
 struct Placement {
     Placement(SysVarKeeper& osmodeKeeper, SysVarKeeper& orthoModeKeeper)
@@ -187,23 +184,23 @@ bool askEndPoint(CVorwand& wall, Placement& p)
 // false when cancelled.
 bool placeEnd(CVorwand& wall, Placement& p, bool asPartition)
 {
-    if (p.linePicked && (!asPartition || wall.formCode == 4)) {
-        if (is(wall.length, kAsk)) {
+    if (p.linePicked && (!asPartition || wall.formCode == kFormBare)) {
+        if (is(wall.length, DimensionWord::kShow)) {
             setShortVar(L"OSMODE", p.osmode.intValue() | kSnapNearest | kSnapEndpoint);
             const bool given = promptPositive(&wall.startPoint, L"\nLänge der Wand: ", wall.length);
             p.osmode.restore();
             if (!given) return false;
-        } else if (is(wall.length, kToNextWall)) {
+        } else if (is(wall.length, DimensionWord::kToNextWall)) {
             wall.length = wall.startPoint.distanceTo(p.lineEnd);
         }
         wall.endPoint = wall.startPoint + p.direction * wall.length;
         return true;
     }
-    if (is(wall.length, kAsk)) return askEndPoint(wall, p);
+    if (is(wall.length, DimensionWord::kShow)) return askEndPoint(wall, p);
     AcGePoint3d towards;
     if (!promptPoint(&wall.startPoint, L"\nRichtung der Wand: ", towards)) return false;
     p.direction = (towards - wall.startPoint).normal();
-    if (!is(wall.length, kToNextWall)) {
+    if (!is(wall.length, DimensionWord::kToNextWall)) {
         wall.endPoint = wall.startPoint + p.direction * wall.length;
         return true;
     }
@@ -231,11 +228,11 @@ bool replaceEnds(CVorwand& wall, Placement& p)
         setPointVar(L"SNAPBASE", oldEnd);
         if (!promptPoint(&oldEnd, L"\nneuer Endpunkt der Wand: ", wall.endPoint)) return false;
         wall.length = wall.startPoint.distanceTo(wall.endPoint);
-    } else if (is(wall.length, kAsk)) {
+    } else if (is(wall.length, DimensionWord::kShow)) {
         if (!promptPositive(&wall.startPoint, L"\nLänge der Wand: ", wall.length)) return false;
         p.direction = (wall.endPoint - wall.startPoint).normal();
         wall.endPoint = wall.startPoint + p.direction * wall.length;
-    } else if (is(wall.length, kToNextWall)) {
+    } else if (is(wall.length, DimensionWord::kToNextWall)) {
         const AcGePoint3d far = wall.startPoint + p.direction * kFar;
         const AcGePoint3d forward = Archkit::getNextConn(wall.startPoint, far, p.layers, p.excluded);
         if (!forward.isEqualTo(far)) wall.endPoint = forward;
@@ -253,22 +250,22 @@ bool askOpenDimensions(CVorwand& wall)
 {
     const int form = wall.formCode;
     const AcGePoint3d* start = &wall.startPoint;
-    if (form == 1 && is(wall.ridge1Position, kAsk) &&
+    if (form == 1 && is(wall.ridge1Position, DimensionWord::kShow) &&
         !promptPositive(start, L"\nAbstand zum Firstpunkt: ", wall.ridge1Position))
         return false;
-    if (form == 2 && is(wall.ridge1Position, kAsk) &&
+    if (form == 2 && is(wall.ridge1Position, DimensionWord::kShow) &&
         !promptPositive(start, L"\nAbstand zum ersten Firstpunkt: ", wall.ridge1Position))
         return false;
-    if (form == 2 && is(wall.ridge2Position, kAsk) &&
+    if (form == 2 && is(wall.ridge2Position, DimensionWord::kShow) &&
         !promptPositive(start, L"\nAbstand zum zweiten Firstpunkt: ", wall.ridge2Position))
         return false;
-    if (is(wall.depth, kAsk) && !promptPositive(nullptr, L"\nTiefe der Wand: ", wall.depth)) return false;
-    if (is(wall.height[0], kAsk) && !promptPositive(start, L"\nHöhe links: ", wall.height[0])) return false;
-    if (is(wall.height[1], kAsk) && !promptPositive(&wall.endPoint, L"\nHöhe rechts: ", wall.height[1])) return false;
-    if ((form == 1 || form == 2) && is(wall.height[2], kAsk) &&
+    if (is(wall.depth, DimensionWord::kShow) && !promptPositive(nullptr, L"\nTiefe der Wand: ", wall.depth)) return false;
+    if (is(wall.height[0], DimensionWord::kShow) && !promptPositive(start, L"\nHöhe links: ", wall.height[0])) return false;
+    if (is(wall.height[1], DimensionWord::kShow) && !promptPositive(&wall.endPoint, L"\nHöhe rechts: ", wall.height[1])) return false;
+    if ((form == 1 || form == 2) && is(wall.height[2], DimensionWord::kShow) &&
         !promptPositive(start, L"\nHöhe des ersten Firstpunkts: ", wall.height[2]))
         return false;
-    if (form == 2 && is(wall.height[3], kAsk) &&
+    if (form == 2 && is(wall.height[3], DimensionWord::kShow) &&
         !promptPositive(start, L"\nHöhe des zweiten Firstpunkts: ", wall.height[3]))
         return false;
     return true;
@@ -298,7 +295,7 @@ bool orientBuildUp(CVorwand& wall, Placement& p, bool asPartition, const AcGePla
         std::swap(wall.startPoint, wall.endPoint);
         p.direction = (wall.endPoint - wall.startPoint).normal();
     };
-    if (asPartition && p.linePicked && wall.formCode != 4) {
+    if (asPartition && p.linePicked && wall.formCode != kFormBare) {
         if (!istRechts(wall.startPoint, wall.endPoint, p.lineEnd, ucsPlane)) swapEnds();
         return true;
     }

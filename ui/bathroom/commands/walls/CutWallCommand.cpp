@@ -44,7 +44,7 @@ std::unique_ptr<CVorwand> pickCuttableWall()
         const AcDbObjectId body = getInstwandIdOfEntity(entity);
         std::unique_ptr<CInstwand> wall(body.isNull() ? nullptr : openInstwand(body, 1));
         if (wall) showRuleMessages(*wall);
-        if (wall && asVorwand(wall) && wall->formCode >= 0 && wall->formCode <= 2)
+        if (wall && asVorwand(wall) && wall->formCode >= kFormPlain && wall->formCode <= kFormRoof2)
             return std::unique_ptr<CVorwand>(static_cast<CVorwand*>(wall.release()));
         AfxMessageBox(washplanText(L"Sie haben keine teilbare Installationswand gewählt.").c_str(), MB_OK);
     }

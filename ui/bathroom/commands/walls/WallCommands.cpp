@@ -180,7 +180,7 @@ bool fetchWallIntoForm(WallForm& form, FetchedWallPlace& place)
     wall->entityId = body;
     const bool loaded = wall->load(1) != 0;
     showRuleMessages(*wall);
-    if (formCode >= 0 && formCode <= 4 && !loaded) {
+    if (formCode >= kFormPlain && formCode <= kFormBare && !loaded) {
         AfxMessageBox(washplanText(L"Das ist keine Frambox-Installationswand.").c_str(), MB_ICONWARNING);
         return false;
     }

@@ -1,11 +1,12 @@
 // WallForm: what the pre-wall dialog hands to the wall commands and gets back from them, as a
 // plain value: the tab (the wall kind and form), the numbers of its fields with the words that
-// stand for what is still to be asked or worked out, and its switches.
+// stand for what is still to be asked or worked out (DimensionWords.h), and its switches.
 #pragma once
 
 #include <array>
 
 #include "AcDbObjectId.h"
+#include "DimensionWords.h"
 
 struct WallForm {
     // The dialog's tabs, in their order.
@@ -15,12 +16,6 @@ struct WallForm {
         kHeight1 = 1, kHeight2 = 2, kHeight3 = 3, kHeight4 = 4, kLength1 = 5, kLength2 = 6, kLength3 = 7,
         kInclination = 8, kDepth = 9, kSideA = 10, kSideB = 11, kSideC = 12, kGamma = 13, kFieldCount = 14
     };
-    // The numbers the dialog's words stand for in a field.
-    static constexpr double kShow = -1.0;  // to be shown in the drawing (asked at a prompt)
-    static constexpr double kMax = -2.0;   // as far as the next wall
-    static constexpr double kMin = -3.0;
-    static constexpr double kAuto = -4.0;  // worked out from the others
-
     int tab = kTabVorwand;
     // Field values; the heights (fields 1 to 4) above the raw floor.
     std::array<double, kFieldCount> fields{};

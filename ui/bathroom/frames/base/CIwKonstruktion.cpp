@@ -36,12 +36,12 @@ double floorBuildUpOf(const CInstwand& wall)
 
 bool CIwKonstruktion::isEcke() const
 {
-    return wall && (wall->formCode == 5 || wall->formCode == 6);
+    return wall && (wall->formCode == kFormCorner1 || wall->formCode == kFormCorner2);
 }
 
 bool CIwKonstruktion::isVorwand() const
 {
-    return wall && wall->formCode >= 0 && wall->formCode <= 4;
+    return wall && wall->formCode >= kFormPlain && wall->formCode <= kFormBare;
 }
 
 bool CIwKonstruktion::askYesNo(const FrameMessage& question) const

@@ -125,14 +125,14 @@ double CEwKonstruktion::getSideEndOffset(int side, int end) const
     static const int endCorner[3] = {1, 2, 0};
     const double cl = cladding();
     const double alpha = cornerAngles[end == 0 ? startCorner[side] : endCorner[side]];
-    const double a = isSideFree(side) ? cl + 40.0 : 40.0;
+    const double a = isSideFree(side) ? cl + kProfileWidth : kProfileWidth;
     double b = 0.0;
     if (side == 0 && end == 0) b = isSideFree(1) ? cl : 0.0;
-    if (side == 0 && end == 1) b = isSideFree(2) ? cl + 40.0 : 0.0;
-    if (side == 1 && end == 0) b = isSideFree(2) ? cl + 40.0 : 0.0;
-    if (side == 1 && end == 1) b = isSideFree(0) ? cl + 40.0 : 40.0;
-    if (side == 2 && end == 0) b = (isSideFree(2) ? 0.0 : 40.0) + (isSideFree(0) ? cl : 0.0);
-    if (side == 2 && end == 1) b = (isSideFree(2) ? 0.0 : 40.0) + (isSideFree(1) ? cl : 0.0);
+    if (side == 0 && end == 1) b = isSideFree(2) ? cl + kProfileWidth : 0.0;
+    if (side == 1 && end == 0) b = isSideFree(2) ? cl + kProfileWidth : 0.0;
+    if (side == 1 && end == 1) b = isSideFree(0) ? cl + kProfileWidth : kProfileWidth;
+    if (side == 2 && end == 0) b = (isSideFree(2) ? 0.0 : kProfileWidth) + (isSideFree(0) ? cl : 0.0);
+    if (side == 2 && end == 1) b = (isSideFree(2) ? 0.0 : kProfileWidth) + (isSideFree(1) ? cl : 0.0);
     if (alpha < kPi / 2.0 || std::fabs(alpha - kPi / 2.0) <= 0.01) return b / std::sin(alpha) + a / std::tan(alpha);
     return a / std::tan(alpha / 2.0);
 }
@@ -257,7 +257,7 @@ bool CEwKonstruktion::construct()
     buildCornerVerticals();
     frameModules();
     fillSideVerticals();
-    return ecke && ecke->formCode == 5 ? addStiffeningForm1() : addStiffeningForm2();
+    return ecke && ecke->formCode == kFormCorner1 ? addStiffeningForm1() : addStiffeningForm2();
 }
 
 

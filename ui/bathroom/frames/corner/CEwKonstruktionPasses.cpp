@@ -36,14 +36,14 @@ void CEwKonstruktion::buildFloorRails()
 {
     const double cl = cladding();
     const bool preassembled = isVormontage();
-    const bool form1 = ecke && ecke->formCode == 5;
+    const bool form1 = ecke && ecke->formCode == kFormCorner1;
     auto addBrackets = [&](const CIwKonsProfil* rail, double fromStart, double fromEnd) {
         const AcGeVector3d d = rail->direction;
-        brackets.push_back(new CIwKonsWinkel(rail->getStartPoint() + d * fromStart + kUp * 20.0, turn(d), kUp));
-        brackets.push_back(new CIwKonsWinkel(rail->getEndPoint() - d * fromEnd + kUp * 20.0, turn(d), kUp));
+        brackets.push_back(new CIwKonsWinkel(rail->getStartPoint() + d * fromStart + kUp * kHalfProfile, turn(d), kUp));
+        brackets.push_back(new CIwKonsWinkel(rail->getEndPoint() - d * fromEnd + kUp * kHalfProfile, turn(d), kUp));
     };
     if (isSideFree(2)) {
-        const double t = cl + 20.0;
+        const double t = cl + kHalfProfile;
         const AcGeVector3d D = sideAxes[2].direction, N = sideAxes[2].normal;
         CIwKonsProfil* rail = newProfile(baseCorners[1] + D * getSideEndOffset(2, 0) + N * t,
                                          baseCorners[0] - D * getSideEndOffset(2, 1) + N * t, kUp);
@@ -53,7 +53,7 @@ void CEwKonstruktion::buildFloorRails()
     CIwKonsProfil* rail0 = nullptr;
     CIwKonsProfil* rail1 = nullptr;
     if (isSideFree(0) || (form1 && preassembled)) {
-        const double t = isSideFree(0) ? cl + 20.0 : 20.0;
+        const double t = isSideFree(0) ? cl + kHalfProfile : kHalfProfile;
         const AcGeVector3d D = sideAxes[0].direction, N = sideAxes[0].normal;
         rail0 = newProfile(baseCorners[2] + D * getSideEndOffset(0, 0) + N * t,
                            baseCorners[1] - D * getSideEndOffset(0, 1) + N * t, kUp);
@@ -61,7 +61,7 @@ void CEwKonstruktion::buildFloorRails()
         if (preassembled) addBrackets(rail0, 150, 130);
     }
     if (isSideFree(1) || (form1 && preassembled)) {
-        const double t = isSideFree(1) ? cl + 20.0 : 20.0;
+        const double t = isSideFree(1) ? cl + kHalfProfile : kHalfProfile;
         const AcGeVector3d D = sideAxes[1].direction, N = sideAxes[1].normal;
         rail1 = newProfile(baseCorners[0] + D * getSideEndOffset(1, 0) + N * t,
                            baseCorners[2] - D * getSideEndOffset(1, 1) + N * t, kUp);
@@ -70,7 +70,7 @@ void CEwKonstruktion::buildFloorRails()
     }
     if (form1 && preassembled && rail0 && rail1) {
         const AcGeVector3d D0 = sideAxes[0].direction, D1 = sideAxes[1].direction;
-        attachConnector(rail0, rail0->getStartPoint() + D0 * 40.0 - D1 * 20.0 + kUp * 20.0, D0, -D1);
+        attachConnector(rail0, rail0->getStartPoint() + D0 * kProfileWidth - D1 * kHalfProfile + kUp * kHalfProfile, D0, -D1);
     }
 }
 
@@ -79,16 +79,16 @@ void CEwKonstruktion::buildTopRails()
     const double cl = cladding();
     const bool storey = atStoreyHeight();
     const bool preassembled = isVormontage();
-    const bool form1 = ecke && ecke->formCode == 5;
+    const bool form1 = ecke && ecke->formCode == kFormCorner1;
     const double dz = storey ? 0.0 : cl;
     auto addBrackets = [&](const CIwKonsProfil* rail, double fromStart, double fromEnd) {
         if (!preassembled || !storey) return;
         const AcGeVector3d d = rail->direction;
-        brackets.push_back(new CIwKonsWinkel(rail->getStartPoint() + d * fromStart - kUp * 20.0, turn(d), -kUp));
-        brackets.push_back(new CIwKonsWinkel(rail->getEndPoint() - d * fromEnd - kUp * 20.0, turn(d), -kUp));
+        brackets.push_back(new CIwKonsWinkel(rail->getStartPoint() + d * fromStart - kUp * kHalfProfile, turn(d), -kUp));
+        brackets.push_back(new CIwKonsWinkel(rail->getEndPoint() - d * fromEnd - kUp * kHalfProfile, turn(d), -kUp));
     };
     auto rail = [&](int side, const AcGePoint3d& from, const AcGePoint3d& to) {
-        const double t = isSideFree(side) ? cl + 20.0 : 20.0;
+        const double t = isSideFree(side) ? cl + kHalfProfile : kHalfProfile;
         const AcGeVector3d D = sideAxes[side].direction, N = sideAxes[side].normal;
         CIwKonsProfil* profile = newProfile(from + D * getSideEndOffset(side, 0) + N * t - kUp * dz,
                                             to - D * getSideEndOffset(side, 1) + N * t - kUp * dz, -kUp);
@@ -100,8 +100,8 @@ void CEwKonstruktion::buildTopRails()
         CIwKonsProfil* profile = rail(2, topCorners[1], topCorners[0]);
         const AcGeVector3d D = sideAxes[2].direction, N = sideAxes[2].normal;
         if (!isSideFree(2)) {
-            attachConnector(profile, profile->getStartPoint() + N * 20.0 - kUp * 20.0, N, D, kPi / 2.0 - cornerAngles[1], true);
-            attachConnector(profile, profile->getEndPoint() + N * 20.0 - kUp * 20.0, N, -D, kPi / 2.0 - cornerAngles[0], true);
+            attachConnector(profile, profile->getStartPoint() + N * kHalfProfile - kUp * kHalfProfile, N, D, kPi / 2.0 - cornerAngles[1], true);
+            attachConnector(profile, profile->getEndPoint() + N * kHalfProfile - kUp * kHalfProfile, N, -D, kPi / 2.0 - cornerAngles[0], true);
         }
         addBrackets(profile, 250, 250);
     }
@@ -109,16 +109,16 @@ void CEwKonstruktion::buildTopRails()
         CIwKonsProfil* profile = rail(0, topCorners[2], topCorners[1]);
         const AcGeVector3d D = sideAxes[0].direction, N = sideAxes[0].normal;
         if (isSideFree(2))
-            attachConnector(profile, profile->getEndPoint() + N * 20.0 - kUp * 20.0, N, -D, kPi / 2.0 - cornerAngles[1], true);
+            attachConnector(profile, profile->getEndPoint() + N * kHalfProfile - kUp * kHalfProfile, N, -D, kPi / 2.0 - cornerAngles[1], true);
         addBrackets(profile, 150, 130);
     }
     if (isSideFree(1) || !storey || (form1 && isVormontage())) {
         CIwKonsProfil* profile = rail(1, topCorners[0], topCorners[2]);
         const AcGeVector3d D = sideAxes[1].direction, N = sideAxes[1].normal;
         if (isSideFree(2))
-            attachConnector(profile, profile->getStartPoint() + N * 20.0 - kUp * 20.0, N, D, kPi / 2.0 - cornerAngles[0], true);
+            attachConnector(profile, profile->getStartPoint() + N * kHalfProfile - kUp * kHalfProfile, N, D, kPi / 2.0 - cornerAngles[0], true);
         if (isSideFree(0) && (cornerAngles[2] <= kPi / 2.0 || std::fabs(cornerAngles[2] - kPi / 2.0) <= 1e-10))
-            attachConnector(profile, profile->getEndPoint() + N * 20.0 - kUp * 20.0, N, -D, kPi / 2.0 - cornerAngles[2], true);
+            attachConnector(profile, profile->getEndPoint() + N * kHalfProfile - kUp * kHalfProfile, N, -D, kPi / 2.0 - cornerAngles[2], true);
         addBrackets(profile, 130, 110);
     }
 }
@@ -126,25 +126,25 @@ void CEwKonstruktion::buildTopRails()
 void CEwKonstruktion::buildCornerVerticals()
 {
     const double cl = cladding();
-    const double a = atStoreyHeight() ? 40.0 : cl + 40.0;
+    const double a = atStoreyHeight() ? kProfileWidth : cl + kProfileWidth;
     auto startVertical = [&](int side) {
         const AcGeVector3d D = sideAxes[side].direction, N = sideAxes[side].normal;
-        const double x = getSideEndOffset(side, 0) + 20.0;
-        const AcGePoint3d bottom = sideStartBase(side) + D * x + N * cl + kUp * 40.0;
+        const double x = getSideEndOffset(side, 0) + kHalfProfile;
+        const AcGePoint3d bottom = sideStartBase(side) + D * x + N * cl + kUp * kProfileWidth;
         const AcGePoint3d top = sideStartTop(side) + D * x + N * cl - kUp * a;
         CIwKonsProfil* profile = newProfile(bottom, top, N);
-        attachConnector(profile, bottom + D * 20.0 + N * 20.0, D, kUp);
-        attachConnector(profile, top + D * 20.0 + N * 20.0, D, -kUp);
+        attachConnector(profile, bottom + D * kHalfProfile + N * kHalfProfile, D, kUp);
+        attachConnector(profile, top + D * kHalfProfile + N * kHalfProfile, D, -kUp);
         return profile;
     };
     auto endVertical = [&](int side) {
         const AcGeVector3d D = sideAxes[side].direction, N = sideAxes[side].normal;
-        const double x = getSideEndOffset(side, 1) + 20.0;
-        const AcGePoint3d bottom = sideEndBase(side) - D * x + N * cl + kUp * 40.0;
+        const double x = getSideEndOffset(side, 1) + kHalfProfile;
+        const AcGePoint3d bottom = sideEndBase(side) - D * x + N * cl + kUp * kProfileWidth;
         const AcGePoint3d top = sideEndTop(side) - D * x + N * cl - kUp * a;
         CIwKonsProfil* profile = newProfile(bottom, top, N);
-        attachConnector(profile, bottom - D * 20.0 + N * 20.0, -D, kUp);
-        attachConnector(profile, top - D * 20.0 + N * 20.0, -D, -kUp);
+        attachConnector(profile, bottom - D * kHalfProfile + N * kHalfProfile, -D, kUp);
+        attachConnector(profile, top - D * kHalfProfile + N * kHalfProfile, -D, -kUp);
         return profile;
     };
     if (isSideFree(2)) {
@@ -161,22 +161,22 @@ void CEwKonstruktion::buildCornerVerticals()
         if (rightAngle && cornerVerticals[0]) {
             const AcGeVector3d D1 = sideAxes[1].direction, N1 = sideAxes[1].normal;
             const double e = getSideEndOffset(1, 1);
-            attachConnector(cornerVerticals[0], baseCorners[2] - D1 * e + N1 * (cl + 20.0) + kUp * 40.0, -D1, kUp);
-            attachConnector(cornerVerticals[0], topCorners[2] - D1 * e + N1 * (cl + 20.0) - kUp * a, -D1, -kUp);
+            attachConnector(cornerVerticals[0], baseCorners[2] - D1 * e + N1 * (cl + kHalfProfile) + kUp * kProfileWidth, -D1, kUp);
+            attachConnector(cornerVerticals[0], topCorners[2] - D1 * e + N1 * (cl + kHalfProfile) - kUp * a, -D1, -kUp);
         } else {
             // Without a side-0 vertical at corner 2 the rails of side 1 get a vertical of their own there.
             cornerVerticals[4] = endVertical(1);
         }
     }
-    if (ecke && ecke->formCode == 5 && isVormontage()) {
+    if (ecke && ecke->formCode == kFormCorner1 && isVormontage()) {
         const AcGeVector3d D0 = sideAxes[0].direction, D1 = sideAxes[1].direction;
-        const AcGePoint3d bottom = baseCorners[2] - D1 * 20.0 + kUp * 40.0;
-        const AcGePoint3d top = topCorners[2] - D1 * 20.0 - kUp * a;
+        const AcGePoint3d bottom = baseCorners[2] - D1 * kHalfProfile + kUp * kProfileWidth;
+        const AcGePoint3d top = topCorners[2] - D1 * kHalfProfile - kUp * a;
         CIwKonsProfil* profile = newProfile(bottom, top, D0);
-        attachConnector(profile, bottom + D0 * 40.0, D0, kUp);
-        attachConnector(profile, bottom + D0 * 20.0 - D1 * 20.0, -D1, kUp);
-        attachConnector(profile, top + D0 * 40.0, D0, -kUp);
-        attachConnector(profile, top + D0 * 20.0 - D1 * 20.0, -D1, -kUp);
+        attachConnector(profile, bottom + D0 * kProfileWidth, D0, kUp);
+        attachConnector(profile, bottom + D0 * kHalfProfile - D1 * kHalfProfile, -D1, kUp);
+        attachConnector(profile, top + D0 * kProfileWidth, D0, -kUp);
+        attachConnector(profile, top + D0 * kHalfProfile - D1 * kHalfProfile, -D1, -kUp);
         extraProfiles.push_back(profile);
     }
 }
@@ -184,29 +184,29 @@ void CEwKonstruktion::buildCornerVerticals()
 void CEwKonstruktion::frameModules()
 {
     const double cl = cladding();
-    const double a = atStoreyHeight() ? 40.0 : cl + 40.0;
+    const double a = atStoreyHeight() ? kProfileWidth : cl + kProfileWidth;
     for (int side : {2, 0, 1}) {
         const AcGeVector3d D = sideAxes[side].direction, N = sideAxes[side].normal;
         const AcGePoint3d B = sideStartBase(side), T = sideStartTop(side);
         for (const CIwBlocker& module : sideModules[side]) {
             if (module.flags & CIwBlocker::kHolderStart) {
-                const double x = module.x0 - 20.0;
-                const AcGePoint3d bottom = B + D * x + N * cl + kUp * 40.0, top = T + D * x + N * cl - kUp * a;
+                const double x = module.x0 - kHalfProfile;
+                const AcGePoint3d bottom = B + D * x + N * cl + kUp * kProfileWidth, top = T + D * x + N * cl - kUp * a;
                 CIwKonsProfil* profile = newProfile(bottom, top, N);
-                attachConnector(profile, bottom + D * 20.0 + N * 20.0, D, kUp);
-                attachConnector(profile, top + D * 20.0 + N * 20.0, D, -kUp);
+                attachConnector(profile, bottom + D * kHalfProfile + N * kHalfProfile, D, kUp);
+                attachConnector(profile, top + D * kHalfProfile + N * kHalfProfile, D, -kUp);
                 sideVerticals[side].push_back(profile);
             }
             if (module.flags & CIwBlocker::kHolderEnd) {
-                const double x = module.x1 + 20.0;
-                const AcGePoint3d bottom = B + D * x + N * cl + kUp * 40.0, top = T + D * x + N * cl - kUp * a;
+                const double x = module.x1 + kHalfProfile;
+                const AcGePoint3d bottom = B + D * x + N * cl + kUp * kProfileWidth, top = T + D * x + N * cl - kUp * a;
                 CIwKonsProfil* profile = newProfile(bottom, top, N);
-                attachConnector(profile, bottom - D * 20.0 + N * 20.0, -D, kUp);
-                attachConnector(profile, top - D * 20.0 + N * 20.0, -D, -kUp);
+                attachConnector(profile, bottom - D * kHalfProfile + N * kHalfProfile, -D, kUp);
+                attachConnector(profile, top - D * kHalfProfile + N * kHalfProfile, -D, -kUp);
                 sideVerticals[side].push_back(profile);
             }
             // Module heights are absolute: holders are placed over the unit's base, wherever it stands.
-            const double above = module.zTop - B.z + 40.0, below = module.zBottom - B.z - 40.0;
+            const double above = module.zTop - B.z + kProfileWidth, below = module.zBottom - B.z - kProfileWidth;
             if (module.flags & CIwBlocker::kHolderAbove) {
                 CIwKonsProfil* profile =
                     newProfile(B + D * module.x0 + N * cl + kUp * above, B + D * module.x1 + N * cl + kUp * above, -kUp);
@@ -229,7 +229,7 @@ void CEwKonstruktion::fillSideVerticals()
 {
     for (int side : {2, 0, 1}) {
         if (!isSideFree(side)) continue;
-        double x = getSideEndOffset(side, 0) + 20.0;
+        double x = getSideEndOffset(side, 0) + kHalfProfile;
         std::vector<CIwKonsProfil*> ordered;
         const AcGePoint3d S = sideStartBase(side);
         const AcGeVector3d D = sideAxes[side].direction;
@@ -242,7 +242,7 @@ void CEwKonstruktion::fillSideVerticals()
             ordered.push_back(vertical);
             x = p;
         }
-        fillVerticalGap(ordered, side, x, sideLength(side) - (getSideEndOffset(side, 1) + 20.0));
+        fillVerticalGap(ordered, side, x, sideLength(side) - (getSideEndOffset(side, 1) + kHalfProfile));
         sideVerticals[side] = ordered;
         (void)D;
     }
@@ -259,9 +259,9 @@ void CEwKonstruktion::fillVerticalGap(std::vector<CIwKonsProfil*>& list, int sid
             for (const CIwBlocker& module : sideModules[side]) {
                 if (c - module.x0 > 1e-10 && module.x1 - c > 1e-10) {
                     if (y - module.x1 > 60.0)
-                        c = module.x1 + 20.0;
+                        c = module.x1 + kHalfProfile;
                     else if (module.x0 - x > 60.0)
-                        c = module.x0 - 20.0;
+                        c = module.x0 - kHalfProfile;
                 }
             }
         } else {
@@ -275,15 +275,15 @@ void CEwKonstruktion::fillVerticalGap(std::vector<CIwKonsProfil*>& list, int sid
 void CEwKonstruktion::addVerticalProfile(std::vector<CIwKonsProfil*>& list, int side, bool flip, double p, int kind)
 {
     const double cl = cladding();
-    double g = topCorners[2].z - baseCorners[2].z - 40.0;
+    double g = topCorners[2].z - baseCorners[2].z - kProfileWidth;
     if (!atStoreyHeight()) g -= cl;
-    const double at = flip ? p - 20.0 : p + 20.0;
+    const double at = flip ? p - kHalfProfile : p + kHalfProfile;
     const AcGeVector3d D = sideAxes[side].direction, N = sideAxes[side].normal;
     const AcGeVector3d v = flip ? D : -D;
     const AcGePoint3d S = sideStartBase(side);
-    const AcGePoint3d bottom = S + D * at + N * (cl + 20.0) + kUp * 40.0;
-    const AcGePoint3d top = S + D * at + N * (cl + 20.0) + kUp * g;
-    const AcGePoint3d reference = bottom + v * 20.0;
+    const AcGePoint3d bottom = S + D * at + N * (cl + kHalfProfile) + kUp * kProfileWidth;
+    const AcGePoint3d top = S + D * at + N * (cl + kHalfProfile) + kUp * g;
+    const AcGePoint3d reference = bottom + v * kHalfProfile;
     auto standsThere = [&](const CIwKonsProfil* vertical) {
         return vertical && vertical->getStartPointOffset20().isEqualTo(reference);
     };
@@ -296,8 +296,8 @@ void CEwKonstruktion::addVerticalProfile(std::vector<CIwKonsProfil*>& list, int 
         if (standsThere(vertical)) return;
     auto* profile = new CIwKonsProfil();
     profile->init(bottom, top, v, kind);
-    attachConnector(profile, bottom + v * 40.0, v, kUp);
-    attachConnector(profile, top + v * 40.0, v, -kUp);
+    attachConnector(profile, bottom + v * kProfileWidth, v, kUp);
+    attachConnector(profile, top + v * kProfileWidth, v, -kUp);
     list.push_back(profile);
 }
 

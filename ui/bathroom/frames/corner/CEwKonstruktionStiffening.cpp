@@ -15,9 +15,6 @@
 namespace {
 
 const AcGeVector3d kUp = AcGeVector3d::kZAxis;
-// Profile section (mm): 40 wide, reference points and connectors half a profile off its edges.
-constexpr double kProfileWidth = 40.0;
-constexpr double kHalfProfile = 20.0;
 // A unit at least this high (mm) is stiffened even without a long free front.
 constexpr double kStiffenedHeight = 1500.0;
 // Depth profiles shorter than this (mm) are left out.
@@ -240,7 +237,7 @@ bool CEwKonstruktion::addStiffeningForm2()
     const AcGeVector3d D0 = sideAxes[0].direction, D1 = sideAxes[1].direction, D2 = sideAxes[2].direction;
     const AcGeVector3d N0 = sideAxes[0].normal, N1 = sideAxes[1].normal, N2 = sideAxes[2].normal;
     const AcGePoint3d B0 = baseCorners[0], B1 = baseCorners[1], B2 = baseCorners[2];
-    const AcGePoint3d W = B1 + N2 * 40.0;
+    const AcGePoint3d W = B1 + N2 * kProfileWidth;
     const double l0 = B2.distanceTo(nearestOnLine(B0, B2, D0));
     const double l1 = B0.distanceTo(nearestOnLine(B1, B0, D1));
     // The point where the line from p along n meets the plane W (normal N2).
@@ -256,13 +253,13 @@ bool CEwKonstruktion::addStiffeningForm2()
             for (const CIwKonsProfil* v : sideVerticals[0]) {
                 const AcGePoint3d P = v->getStartPointOffset20();
                 if (P.distanceTo(B2) < l0) continue;
-                const AcGePoint3d start = atHeight(P + N0 * 20.0, z);
-                const AcGePoint3d q = toPlane(start + D0 * 20.0, N0) - D0 * 20.0;
+                const AcGePoint3d start = atHeight(P + N0 * kHalfProfile, z);
+                const AcGePoint3d q = toPlane(start + D0 * kHalfProfile, N0) - D0 * kHalfProfile;
                 if (start.distanceTo(q) <= 65.0) continue;
                 auto* profile = new CIwKonsProfil();
                 profile->init(start, q, -kUp, 0);
-                attachConnector(profile, start - kUp * 40.0, -kUp, N0);
-                attachConnector(profile, q + D0 * 20.0 - kUp * 20.0, D0, -N0, cornerAngles[1], true);
+                attachConnector(profile, start - kUp * kProfileWidth, -kUp, N0);
+                attachConnector(profile, q + D0 * kHalfProfile - kUp * kHalfProfile, D0, -N0, cornerAngles[1], true);
                 depthProfiles.push_back(profile);
                 made = true;
             }
@@ -271,21 +268,21 @@ bool CEwKonstruktion::addStiffeningForm2()
             for (const CIwKonsProfil* v : sideVerticals[1]) {
                 const AcGePoint3d P = v->getStartPointOffset20();
                 if (P.distanceTo(B0) > l1) continue;
-                const AcGePoint3d start = atHeight(P + N1 * 20.0, z);
-                const AcGePoint3d q = toPlane(start - D1 * 20.0, N1) + D1 * 20.0;
+                const AcGePoint3d start = atHeight(P + N1 * kHalfProfile, z);
+                const AcGePoint3d q = toPlane(start - D1 * kHalfProfile, N1) + D1 * kHalfProfile;
                 if (start.distanceTo(q) <= 65.0) continue;
                 auto* profile = new CIwKonsProfil();
                 profile->init(start, q, -kUp, 0);
-                attachConnector(profile, start - kUp * 40.0, -kUp, N1);
-                attachConnector(profile, q - D1 * 20.0 - kUp * 20.0, -D1, -N1, cornerAngles[0], true);
+                attachConnector(profile, start - kUp * kProfileWidth, -kUp, N1);
+                attachConnector(profile, q - D1 * kHalfProfile - kUp * kHalfProfile, -D1, -N1, cornerAngles[0], true);
                 depthProfiles.push_back(profile);
                 made = true;
             }
         }
         if (made && (atStoreyHeight() || i + 1 < heights.size())) {
             auto* profile = new CIwKonsProfil();
-            profile->init(atHeight(B1 + D2 * getSideEndOffset(2, 0), z - 20.0),
-                          atHeight(B0 - D2 * getSideEndOffset(2, 1), z - 20.0), N2, 0);
+            profile->init(atHeight(B1 + D2 * getSideEndOffset(2, 0), z - kHalfProfile),
+                          atHeight(B0 - D2 * getSideEndOffset(2, 1), z - kHalfProfile), N2, 0);
             stiffeningProfiles.push_back(profile);
         }
     }

@@ -6,6 +6,11 @@
 
 class CIwKonsConnector;
 
+// A rail profile's section, mm: 40 wide; reference points and connectors sit half a profile
+// off its edges.
+constexpr double kProfileWidth = 40.0;
+constexpr double kHalfProfile = 20.0;
+
 class CIwKonsProfil : public CIwKonsGeo {
 public:
     // The shortest piece a cut keeps, mm.
@@ -26,8 +31,8 @@ public:
     AcGePoint3d getStartPoint() const { return position; }
     AcGePoint3d getEndPoint() const { return position + direction * length; }
     // The ends moved 20 mm along the normal: onto the rail's axis line.
-    AcGePoint3d getStartPointOffset20() const { return getStartPoint() + getNormal() * 20.0; }
-    AcGePoint3d getEndPointOffset20() const { return getEndPoint() + getNormal() * 20.0; }
+    AcGePoint3d getStartPointOffset20() const { return getStartPoint() + getNormal() * kHalfProfile; }
+    AcGePoint3d getEndPointOffset20() const { return getEndPoint() + getNormal() * kHalfProfile; }
     void transformBy(const AcGeMatrix3d& matrix);
     // About the axis line through the start's axis point, parallel to the direction.
     void rotateAboutAxis(double angle);

@@ -190,12 +190,12 @@ void CVwKonstruktion::getUpperEdgeAt(double x, bool front, double& height, doubl
     const double c = cladding();
     // A segment's line below its top: a the slope, xr the position from the segment start.
     auto line = [](double a, double xr, double z0) {
-        const double shift = a < 0 ? xr + 20.0 : xr - 20.0;
-        return std::tan(a) * shift + z0 - 40.0 / std::cos(a);
+        const double shift = a < 0 ? xr + kHalfProfile : xr - kHalfProfile;
+        return std::tan(a) * shift + z0 - kProfileWidth / std::cos(a);
     };
     auto angleOf = [](const AcGePoint3d& p, const AcGePoint3d& q) { return std::atan((q.z - p.z) / (q.x - p.x)); };
     const int form = w.formCode;
-    if (form == 0 || form == 3 || form == 4) {
+    if (form == kFormPlain || form == kFormSteep || form == kFormBare) {
         // Form 4 is a plain wall without openings: it takes the plain wall's edge.
         double g = 0.0;
         if (vormontage) g = w.upperWallId.isNull() ? distMassiv() : halfDistInstwand();
@@ -203,30 +203,30 @@ void CVwKonstruktion::getUpperEdgeAt(double x, bool front, double& height, doubl
         if (std::fabs(w.inclination) > kTol) {
             if (front)
                 height = std::fabs(w.flatWidth) <= kTol
-                             ? frontStartTop.z - 40.0 - (c + 40.0) * std::tan(w.inclination)
-                             : frontStartTop.z - 40.0 - c;
+                             ? frontStartTop.z - kProfileWidth - (c + kProfileWidth) * std::tan(w.inclination)
+                             : frontStartTop.z - kProfileWidth - c;
             else
-                height = isPartition(w) ? c * std::tan(w.inclination) + backStartTop.z - 40.0 : backStartTop.z;
+                height = isPartition(w) ? c * std::tan(w.inclination) + backStartTop.z - kProfileWidth : backStartTop.z;
             return;
         }
         if (std::fabs(w.slope[0]) > kTol) {
             const double a = front ? angleOf(frontStartTop, frontEndTop) : angleOf(backStartTop, backEndTop);
             slope = a;
-            height = std::tan(a) * (a < 0 ? x + 20.0 : x - 20.0) + frontStartTop.z - (g + 40.0) / std::cos(a);
+            height = std::tan(a) * (a < 0 ? x + kHalfProfile : x - kHalfProfile) + frontStartTop.z - (g + kProfileWidth) / std::cos(a);
             return;
         }
         const bool closed = topFlag(w, 1) || !w.upperWallId.isNull();
         if (front || isPartition(w) || vormontage)
-            height = closed ? frontStartTop.z - 40.0 - g : frontStartTop.z - 40.0 - c;
+            height = closed ? frontStartTop.z - kProfileWidth - g : frontStartTop.z - kProfileWidth - c;
         else if (topFlag(w, 1))
             height = frontStartTop.z;
         else if (!w.upperWallId.isNull())
-            height = frontStartTop.z - 40.0;
+            height = frontStartTop.z - kProfileWidth;
         else
-            height = frontStartTop.z - 40.0 - c;
+            height = frontStartTop.z - kProfileWidth - c;
         return;
     }
-    if (form != 1 && form != 2) return;
+    if (form != kFormRoof1 && form != kFormRoof2) return;
     const AcGePoint3d& startTop = front ? frontStartTop : backStartTop;
     const AcGePoint3d& break1 = front ? frontBreak1 : backBreak1;
     const AcGePoint3d& break2 = front ? frontBreak2 : backBreak2;
@@ -236,27 +236,27 @@ void CVwKonstruktion::getUpperEdgeAt(double x, bool front, double& height, doubl
     };
     std::vector<Seg> segs;
     if (!topFlag(w, 1))
-        segs.push_back({backStartTop.z - 40.0 - c, 0.0});
+        segs.push_back({backStartTop.z - kProfileWidth - c, 0.0});
     else {
         const double a = angleOf(startTop, break1);
         segs.push_back({line(a, x, backStartTop.z), a});
     }
-    const AcGePoint3d& seg2End = form == 1 ? endTop : break2;
+    const AcGePoint3d& seg2End = form == kFormRoof1 ? endTop : break2;
     if (!topFlag(w, 2))
-        segs.push_back({backBreak1.z - 40.0 - c, 0.0});
+        segs.push_back({backBreak1.z - kProfileWidth - c, 0.0});
     else {
         const double a = angleOf(break1, seg2End);
         segs.push_back({line(a, x - backBreak1.x, backBreak1.z), a});
     }
-    if (form == 2) {
+    if (form == kFormRoof2) {
         if (!topFlag(w, 3))
-            segs.push_back({backBreak2.z - 40.0 - c, 0.0});
+            segs.push_back({backBreak2.z - kProfileWidth - c, 0.0});
         else {
             const double a = angleOf(break2, endTop);
             segs.push_back({line(a, x - backBreak2.x, backBreak2.z), a});
         }
     }
-    if (form == 1) {
+    if (form == kFormRoof1) {
         // The second segment only when strictly lower.
         const Seg& pick = segs[1].y > segs[0].y ? segs[0] : segs[1];
         height = pick.y;
@@ -287,26 +287,26 @@ void CVwKonstruktion::getRailEndOffset(int end, double& o) const
     const bool partition = isPartition(w);
     switch (end) {
     case 0:
-        o = isStartOpen() ? c : (s < 0 ? c : c + 40.0) * s / D;
+        o = isStartOpen() ? c : (s < 0 ? c : c + kProfileWidth) * s / D;
         break;
     case 2:
         if (isStartOpen())
             o = c;
         else if (partition)
-            o = -((s > 0 ? c : c + 40.0) * s / D);
+            o = -((s > 0 ? c : c + kProfileWidth) * s / D);
         else
-            o = s > 0 ? 0.0 : -40.0 * s / D;
+            o = s > 0 ? 0.0 : -kProfileWidth * s / D;
         break;
     case 1:
-        o = isEndOpen() ? c : -((e < 0 ? c + 40.0 : c) * e / D);
+        o = isEndOpen() ? c : -((e < 0 ? c + kProfileWidth : c) * e / D);
         break;
     case 3:
         if (isEndOpen())
             o = c;
         else if (partition)
-            o = e > 0 ? (c + 40.0) * e / D : -(c * e / D);
+            o = e > 0 ? (c + kProfileWidth) * e / D : -(c * e / D);
         else
-            o = e > 0 ? 40.0 * e / D : 0.0;
+            o = e > 0 ? kProfileWidth * e / D : 0.0;
         break;
     }
     const bool atStart = end == 0 || end == 2;
@@ -317,16 +317,16 @@ void CVwKonstruktion::getRailEndOffset(int end, double& o) const
     const double topZ = atStart ? backStartTop.z : backEndTop.z;
     const double skew = atStart ? s : e;
     if (blocked) {
-        if (faceKind != 1) o -= c / std::cos(mitre);
+        if (faceKind != kOuterCorner) o -= c / std::cos(mitre);
     } else if (neighbour && std::fabs(skew) <= kTol && w.upperWallId.isNull() &&
                ((neighbour->zTop - neighbour->zBottom) - topZ > kTol || (neighbour->x1 - neighbour->x0) - D > 1.0)) {
         o -= c;
     }
     if (vormontage) {
         const int kind = atStart ? w.startCouplingKind : w.endCouplingKind;
-        if (kind == 1)
+        if (kind == kMassiveWall)
             o += distMassiv();
-        else if (kind != 0)
+        else if (kind != kFreeEnd)
             o += halfDistInstwand();
     }
 }
@@ -336,14 +336,14 @@ namespace {
 bool endOpen(const CVorwand& w, int joinKind, const CIwBlocker* blocked, const CIwBlocker* neighbour, double topZ,
              const CVorwand* coupled)
 {
-    if (joinKind == 0) return true;
-    if (joinKind == 1) return false;
+    if (joinKind == kFreeEnd) return true;
+    if (joinKind == kMassiveWall) return false;
     if (blocked) return false;
     if (neighbour) {
         if (w.depth - (neighbour->x1 - neighbour->x0) > 1.0) return true;
         return topZ - (neighbour->zTop - neighbour->zBottom) > kTol && coupled && coupled->upperWallId.isNull();
     }
-    return !(joinKind == 2 || joinKind == 3);
+    return !(joinKind == kPreWallCoupling || joinKind == kLightWallOrCorner);
 }
 
 }  // namespace
@@ -368,7 +368,7 @@ bool CVwKonstruktion::shiftOffProfiles(const AcGePoint3d& p, double& x, bool bac
     bool moved = false;
     for (const CIwKonsProfil* v : frontVerticals) {
         const AcGeLine3d axis(v->getEndPointOffset20(), v->getStartPointOffset20());
-        double from = x - 40.0, to = x + 40.0;
+        double from = x - kProfileWidth, to = x + kProfileWidth;
         if (const CIwKonsConnector* second = v->connectors[1]) {
             if (second->direction.x < 0)
                 to = x + 105.0;
@@ -379,16 +379,16 @@ bool CVwKonstruktion::shiftOffProfiles(const AcGePoint3d& p, double& x, bool bac
         AcGePoint3d hit;
         const bool blocked = axis.intersectWith(probe, hit) || (0 < x && x < 135.0) || (L - 135.0 < x && x < L);
         if (blocked) {
-            x += backwards ? -40.0 : 40.0;
+            x += backwards ? -kProfileWidth : kProfileWidth;
             moved = true;
             break;
         }
     }
     if (!moved) {
         for (const CIwBlocker& m : frontModules) {
-            const double top = (m.flags & 8) ? m.zTop + 105.0 : m.zTop;
+            const double top = (m.flags & CIwBlocker::kHolderAbove) ? m.zTop + 105.0 : m.zTop;
             if (m.x0 < x - 30.0 && m.x1 > x + 30.0 && vorwand->height[0] - top < 30.0) {
-                x += backwards ? -40.0 : 40.0;
+                x += backwards ? -kProfileWidth : kProfileWidth;
                 moved = true;
                 break;
             }

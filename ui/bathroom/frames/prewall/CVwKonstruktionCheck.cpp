@@ -198,8 +198,8 @@ bool CVwKonstruktion::checkEnds(VwBlockerList& modules, bool front, bool& moved)
     const double Ls = front ? frontStartBase.x + railEndOffset(0) : backStartBase.x + railEndOffset(2);
     for (std::size_t i = 0; i < modules.size();) {
         const CIwBlocker m = modules[i];
-        const double c = m.x0 - 40.0 - Ls;
-        const double ds = (m.flags & 2) ? 105.0 : 0.0;
+        const double c = m.x0 - kProfileWidth - Ls;
+        const double ds = (m.flags & CIwBlocker::kHolderStart) ? 105.0 : 0.0;
         int action = 0;  // 0 passes, 1 disregard
         if (c < 0 && std::fabs(c) > 1.0) {
             showModule(m, front);
@@ -222,8 +222,8 @@ bool CVwKonstruktion::checkEnds(VwBlockerList& modules, bool front, bool& moved)
     const double Le = front ? frontEndBase.x - railEndOffset(1) : backEndBase.x - railEndOffset(3);
     for (std::size_t i = 0; i < modules.size();) {
         const CIwBlocker m = modules[i];
-        const double r = m.x1 + 40.0 - Le;
-        const double de = (m.flags & 4) ? 105.0 : 0.0;
+        const double r = m.x1 + kProfileWidth - Le;
+        const double de = (m.flags & CIwBlocker::kHolderEnd) ? 105.0 : 0.0;
         int action = 0;
         if (r > 0 && std::fabs(r) > 1.0) {
             showModule(m, front);
@@ -258,19 +258,19 @@ bool CVwKonstruktion::checkOverlaps(VwBlockerList& modules, bool front, bool& mo
             test = false;
             if (std::fabs(A.x0 - B.x0) > kTol) {
                 const CIwBlocker& later = A.x0 > B.x0 ? A : B;
-                if (later.flags & 2) test = true;
+                if (later.flags & CIwBlocker::kHolderStart) test = true;
             }
             if (!test && std::fabs(A.x1 - B.x1) > kTol) {
                 const CIwBlocker& nearer = A.x1 < B.x1 ? A : B;
-                if (nearer.flags & 4) test = true;
+                if (nearer.flags & CIwBlocker::kHolderEnd) test = true;
             }
         }
         if (!test) {
             ++i;
             continue;
         }
-        const double bStart = ((B.flags & 2) && !(B.flags & 1)) ? B.x0 - 40.0 : B.x0;
-        const double aEnd = ((A.flags & 4) && !(A.flags & 1)) ? A.x1 + 40.0 : A.x1;
+        const double bStart = ((B.flags & CIwBlocker::kHolderStart) && !(B.flags & CIwBlocker::kSpecialModule)) ? B.x0 - kProfileWidth : B.x0;
+        const double aEnd = ((A.flags & CIwBlocker::kHolderEnd) && !(A.flags & CIwBlocker::kSpecialModule)) ? A.x1 + kProfileWidth : A.x1;
         const double g = bStart - aEnd;
         if (g >= 0) {
             ++i;
@@ -284,7 +284,7 @@ bool CVwKonstruktion::checkOverlaps(VwBlockerList& modules, bool front, bool& mo
         else
             answer = askNumbered(formatted(kSideBySide[f], n + 1, n + 2, n + 1, n + 2), L"1;2;3", kCaption) + 1;
         if (answer == 0) {
-            const double d = ((A.flags & 2) && (B.flags & 2)) ? A.x0 - B.x0 : A.x1 - B.x1;
+            const double d = ((A.flags & CIwBlocker::kHolderStart) && (B.flags & CIwBlocker::kHolderStart)) ? A.x0 - B.x0 : A.x1 - B.x1;
             if (moveAlong(B, d)) return moved = true, false;
         } else if (answer == 1) {
             if (moveAlong(A, -std::fabs(g))) return moved = true, false;
@@ -310,8 +310,8 @@ bool CVwKonstruktion::checkHeights(VwBlockerList& modules, bool front, bool& mov
             return h;
         };
         const double E = std::min(edgeAt(m.x0, true), edgeAt(m.x1, false));
-        const double H = E - m.zTop - ((m.flags & 8) ? 105.0 : 0.0);
-        const double F = m.zBottom - 105.0 - ((m.flags & 16) ? 105.0 : 0.0);
+        const double H = E - m.zTop - ((m.flags & CIwBlocker::kHolderAbove) ? 105.0 : 0.0);
+        const double F = m.zBottom - 105.0 - ((m.flags & CIwBlocker::kHolderBelow) ? 105.0 : 0.0);
         bool disregard = false;
         if (H >= 0 || std::fabs(H) <= 1.0) {
             if (!(F >= 0 || std::fabs(F) <= kTol)) {
@@ -327,7 +327,7 @@ bool CVwKonstruktion::checkHeights(VwBlockerList& modules, bool front, bool& mov
             }
         } else {
             showModule(m, front);
-            const double room = H + m.zBottom - ((m.flags & 16) ? 105.0 : 0.0);
+            const double room = H + m.zBottom - ((m.flags & CIwBlocker::kHolderBelow) ? 105.0 : 0.0);
             if (room >= 105.0 || std::fabs(room - 105.0) <= kTol) {
                 const int answer = askNumbered(formatted(kWallTooLow, std::fabs(H)), L"1;2;3", kCaption);
                 if ((answer == 0 || answer == 1) && moveVertically(m, -std::fabs(H), answer == 0))
@@ -382,7 +382,7 @@ void CVwKonstruktion::checkDepth()
         for (const CIwBlocker& m : *list) {
             const double p6 = moduleGeometry(m.product, 6), p7 = moduleGeometry(m.product, 7);
             if (p6 - T > kTol) T = p6;
-            const double second = p7 + (partition ? 80.0 : 40.0);
+            const double second = p7 + (partition ? 80.0 : kProfileWidth);
             if (second - T > kTol) T = second;
         }
     for (const auto& [v, r] : m_pairs) {

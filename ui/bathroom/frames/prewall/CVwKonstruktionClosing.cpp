@@ -75,9 +75,9 @@ bool CVwKonstruktion::addPrefabBrackets()
             for (const AcGePoint3d& p : intermediatePoints(P, Q, length))
                 if (!nearOpening(p.x, false)) bracket(p, -Y, Z);
         } else {
-            const AcGeVector3d shift = g * X + 20.0 * Y - (g + 20.0) * Z;
+            const AcGeVector3d shift = g * X + kHalfProfile * Y - (g + kHalfProfile) * Z;
             auto connector = [&](const AcGePoint3d& at) {
-                doubleConnectors.push_back(new CIwKonsDoubleConnector(at, Y, Z, g + 20.0, 133.0));
+                doubleConnectors.push_back(new CIwKonsDoubleConnector(at, Y, Z, g + kHalfProfile, 133.0));
             };
             connector(P + shift);
             connector(Q + shift);
@@ -95,9 +95,9 @@ bool CVwKonstruktion::addPrefabBrackets()
             for (const AcGePoint3d& p : intermediatePoints(P, Q, length))
                 if (!nearOpening(p.x, true)) bracket(p, Y, Z);
         } else {
-            const AcGeVector3d shift = g * X - 20.0 * Y - (g + 20.0) * Z;
+            const AcGeVector3d shift = g * X - kHalfProfile * Y - (g + kHalfProfile) * Z;
             auto connector = [&](const AcGePoint3d& at) {
-                doubleConnectors.push_back(new CIwKonsDoubleConnector(at, -Y, Z, g + 20.0, 133.0));
+                doubleConnectors.push_back(new CIwKonsDoubleConnector(at, -Y, Z, g + kHalfProfile, 133.0));
             };
             connector(P + shift);
             connector(Q + shift);
@@ -107,15 +107,15 @@ bool CVwKonstruktion::addPrefabBrackets()
     auto verticalRun = [&](const CIwKonsProfil* v, const AcGeVector3d& dir, const AcGeVector3d& ref) {
         AcGePoint3d P = A(v), Q = B(v);
         P.z = floorBuildUp;
-        Q.z += 40.0;
+        Q.z += kProfileWidth;
         if (!(P.distanceTo(Q) > 400.0)) return;
         run(P + 200.0 * Z, Q - 200.0 * Z, dir, ref);
     };
-    if (frontStartVertical && w.startCouplingKind == 1) verticalRun(frontStartVertical, -Y, X);
-    if (backStartVertical && (w.startCouplingKind == 1 || !partition))
+    if (frontStartVertical && w.startCouplingKind == kMassiveWall) verticalRun(frontStartVertical, -Y, X);
+    if (backStartVertical && (w.startCouplingKind == kMassiveWall || !partition))
         verticalRun(backStartVertical, partition ? Y : -X, partition ? X : -Y);
-    if (frontEndVertical && w.endCouplingKind == 1) verticalRun(frontEndVertical, -Y, -X);
-    if (backEndVertical && (w.endCouplingKind == 1 || !partition))
+    if (frontEndVertical && w.endCouplingKind == kMassiveWall) verticalRun(frontEndVertical, -Y, -X);
+    if (backEndVertical && (w.endCouplingKind == kMassiveWall || !partition))
         verticalRun(backEndVertical, partition ? Y : X, partition ? -X : -Y);
 
     if (!frontTopRails.empty() && topFlag(w, 1)) {
@@ -143,7 +143,7 @@ bool CVwKonstruktion::addPrefabBrackets()
     if (!backTopRails.empty() && !topFlag(w, 1) && !partition)
         run(A(backTopRails.front()) + 200.0 * X, B(backTopRails.back()) - 200.0 * X, Z, -Y);
     if (!backHorizontals.empty()) {
-        if (w.formCode == 0 && !partition) {
+        if (w.formCode == kFormPlain && !partition) {
             for (const CIwKonsProfil* p : backHorizontals) run(A(p) + 200.0 * X, B(p) - 200.0 * X, -Z, -Y);
         } else {
             run(A(backHorizontals.front()) + 200.0 * X, B(backHorizontals.back()) - 200.0 * X, -Z, -Y);
@@ -158,10 +158,10 @@ bool CVwKonstruktion::addBackHoldingRails()
     if (isPartition(w)) return true;
     const double D = w.depth;
     for (const CIwBlocker& m : frontModules) {
-        if (!(m.flags & 1)) continue;
+        if (!(m.flags & CIwBlocker::kSpecialModule)) continue;
         backHorizontals.push_back(
-            makeProfile(AcGePoint3d(m.x0, D, m.zBottom + 20.0), AcGePoint3d(m.x1, D, m.zBottom + 20.0), -Y));
-        backHorizontals.push_back(makeProfile(AcGePoint3d(m.x0, D, m.zTop - 20.0), AcGePoint3d(m.x1, D, m.zTop - 20.0), -Y));
+            makeProfile(AcGePoint3d(m.x0, D, m.zBottom + kHalfProfile), AcGePoint3d(m.x1, D, m.zBottom + kHalfProfile), -Y));
+        backHorizontals.push_back(makeProfile(AcGePoint3d(m.x0, D, m.zTop - kHalfProfile), AcGePoint3d(m.x1, D, m.zTop - kHalfProfile), -Y));
     }
     return true;
 }
@@ -179,7 +179,7 @@ bool CVwKonstruktion::fitCoupledEnds()
         if (CIwKonsProfil* tail = piece->cutGapX(from, to)) list.push_back(tail);
     };
     auto frontCorner = [&](const CIwBlocker* R, int joinKind, CIwKonsProfil* vertical, bool start) {
-        if (!R || joinKind != 1) return;
+        if (!R || joinKind != kMassiveWall) return;
         if (vertical) {
             vertical->cutGapZ(0.0, heightOf(*R));
             dropConnector(vertical, 0);
@@ -199,7 +199,7 @@ bool CVwKonstruktion::fitCoupledEnds()
     frontCorner(frontStartCorner, w.startCouplingKind, frontStartVertical, true);
     frontCorner(frontEndCorner, w.endCouplingKind, frontEndVertical, false);
     auto backCorner = [&](const CIwBlocker* R, int joinKind, CIwKonsProfil* vertical, bool start) {
-        if (!R || joinKind != 1) return;
+        if (!R || joinKind != kMassiveWall) return;
         if (vertical) vertical->cutGapZ(0.0, heightOf(*R));
         cutX(backFloorRails, start, R->x0, R->x1);
         if (topFlag(w, start ? 1 : 3) && atLeast(heightOf(*R), start ? backStartTop.z : backEndTop.z))
@@ -218,7 +218,7 @@ bool CVwKonstruktion::fitCoupledEnds()
         for (CIwKonsProfil* p : depthProfiles) {
             if (!(N->zTop > p->getStartPoint().z)) break;
             const AcGePoint3d before = p->getEndPoint();
-            p->cutGapY(N->x0 - 40.0, kBig);
+            p->cutGapY(N->x0 - kProfileWidth, kBig);
             if (CIwKonsConnector* second = p->connectors[1]) {
                 const AcGeVector3d shift = p->getEndPoint() - before;
                 second->transformBy(AcGeMatrix3d::translation(shift));

@@ -14,17 +14,17 @@ CIwKonsProfil* CVwKonstruktion::makeCouplingTopRail(const CIwBlocker& r, bool fr
 {
     const CVorwand& w = *vorwand;
     if (std::fabs(r.angle) > kTol) return nullptr;
-    if (end == 1 && w.endCouplingKind != 0) return nullptr;
-    if (end == -1 && w.startCouplingKind != 0) return nullptr;
+    if (end == 1 && w.endCouplingKind != kFreeEnd) return nullptr;
+    if (end == -1 && w.startCouplingKind != kFreeEnd) return nullptr;
     const double V = cladding();
     const double y = front ? V : w.depth - V;
-    const double z = r.zTop - V - 20.0;
-    const double fromX = end == -1 ? railEndOffset(front ? 0 : 2) + r.x0 + 40.0 : r.x0;
-    const double toX = end == 1 ? r.x1 - railEndOffset(front ? 1 : 3) - 40.0 : r.x1;
+    const double z = r.zTop - V - kHalfProfile;
+    const double fromX = end == -1 ? railEndOffset(front ? 0 : 2) + r.x0 + kProfileWidth : r.x0;
+    const double toX = end == 1 ? r.x1 - railEndOffset(front ? 1 : 3) - kProfileWidth : r.x1;
     CIwKonsProfil* p = makeProfile(AcGePoint3d(fromX, y, z), AcGePoint3d(toX, y, z), front ? Y : -Y);
-    const double sy = front ? 20.0 : -20.0;
-    setConnector(p, 0, p->getStartPoint() - 20.0 * Z + sy * Y, X, -Z);
-    if (p->length > 130.0) setConnector(p, 1, p->getEndPoint() - 20.0 * Z + sy * Y, -X, -Z);
+    const double sy = front ? kHalfProfile : -kHalfProfile;
+    setConnector(p, 0, p->getStartPoint() - kHalfProfile * Z + sy * Y, X, -Z);
+    if (p->length > 130.0) setConnector(p, 1, p->getEndPoint() - kHalfProfile * Z + sy * Y, -X, -Z);
     return p;
 }
 
@@ -33,14 +33,14 @@ CIwKonsProfil* CVwKonstruktion::makeCouplingUpperRail(const CIwBlocker& r, bool 
     const CVorwand& w = *vorwand;
     const double V = cladding();
     const double y = front ? V : w.depth - V;
-    const double z = r.zTop + 20.0;
-    const double fromX = end == -1 ? railEndOffset(front ? 0 : 2) + r.x0 + 40.0 : r.x0;
-    const double toX = end == 1 ? r.x1 - railEndOffset(front ? 1 : 3) - 40.0 : r.x1;
+    const double z = r.zTop + kHalfProfile;
+    const double fromX = end == -1 ? railEndOffset(front ? 0 : 2) + r.x0 + kProfileWidth : r.x0;
+    const double toX = end == 1 ? r.x1 - railEndOffset(front ? 1 : 3) - kProfileWidth : r.x1;
     if (toX - fromX < 160.0 - kTol) return nullptr;
     CIwKonsProfil* p = makeProfile(AcGePoint3d(fromX, y, z), AcGePoint3d(toX, y, z), front ? Y : -Y);
-    const double sy = front ? 20.0 : -20.0;
-    setConnector(p, 0, p->getStartPoint() + 20.0 * Z + sy * Y, X, Z);
-    setConnector(p, 1, p->getEndPoint() + 20.0 * Z + sy * Y, -X, Z);
+    const double sy = front ? kHalfProfile : -kHalfProfile;
+    setConnector(p, 0, p->getStartPoint() + kHalfProfile * Z + sy * Y, X, Z);
+    setConnector(p, 1, p->getEndPoint() + kHalfProfile * Z + sy * Y, -X, Z);
     return p;
 }
 
@@ -55,41 +55,41 @@ bool CVwKonstruktion::frameCouplings()
     };
     auto lowerBy40 = [](const CIwBlocker& r, double height) {
         const double h = r.zTop - r.zBottom;
-        return h < height && std::fabs(h - height) > 40.0;
+        return h < height && std::fabs(h - height) > kProfileWidth;
     };
     if (const CIwBlocker* c = frontStartCorner) {
-        addVerticalProfile(frontVerticals, true, true, c->x1 + 20.0, 0);
-        if (partition) addVerticalProfile(backVerticals, false, true, c->x1 + 20.0, 0);
+        addVerticalProfile(frontVerticals, true, true, c->x1 + kHalfProfile, 0);
+        if (partition) addVerticalProfile(backVerticals, false, true, c->x1 + kHalfProfile, 0);
         if (lowerBy40(*c, frontStartTop.z)) rails(*c, true, -1);
     }
     if (const CIwBlocker* c = frontEndCorner) {
-        addVerticalProfile(frontVerticals, true, false, c->x0 - 20.0, 0);
-        if (partition) addVerticalProfile(backVerticals, false, false, c->x0 - 20.0, 0);
+        addVerticalProfile(frontVerticals, true, false, c->x0 - kHalfProfile, 0);
+        if (partition) addVerticalProfile(backVerticals, false, false, c->x0 - kHalfProfile, 0);
         if (lowerBy40(*c, frontEndTop.z)) rails(*c, true, 1);
     }
     if (partition) {
         if (const CIwBlocker* c = backStartCorner) {
-            addVerticalProfile(backVerticals, false, true, c->x1 + 20.0, 0);
-            addVerticalProfile(frontVerticals, true, true, c->x1 + 20.0, 0);
+            addVerticalProfile(backVerticals, false, true, c->x1 + kHalfProfile, 0);
+            addVerticalProfile(frontVerticals, true, true, c->x1 + kHalfProfile, 0);
             if (lowerBy40(*c, backStartTop.z)) rails(*c, false, -1);
         }
         if (const CIwBlocker* c = backEndCorner) {
-            addVerticalProfile(backVerticals, false, false, c->x0 - 20.0, 0);
-            addVerticalProfile(frontVerticals, true, false, c->x0 - 20.0, 0);
+            addVerticalProfile(backVerticals, false, false, c->x0 - kHalfProfile, 0);
+            addVerticalProfile(frontVerticals, true, false, c->x0 - kHalfProfile, 0);
             if (lowerBy40(*c, backEndTop.z)) rails(*c, false, 1);
         }
     }
     auto abutments = [&](const VwBlockerList& list, bool front) {
         for (const CIwBlocker& r : list) {
-            addVerticalProfile(front ? frontVerticals : backVerticals, front, false, r.x0 - 20.0, 0);
-            addVerticalProfile(front ? frontVerticals : backVerticals, front, true, r.x1 + 20.0, 0);
+            addVerticalProfile(front ? frontVerticals : backVerticals, front, false, r.x0 - kHalfProfile, 0);
+            addVerticalProfile(front ? frontVerticals : backVerticals, front, true, r.x1 + kHalfProfile, 0);
             if (partition) {
-                addVerticalProfile(front ? backVerticals : frontVerticals, !front, false, r.x0 - 20.0, 0);
-                addVerticalProfile(front ? backVerticals : frontVerticals, !front, true, r.x1 + 20.0, 0);
+                addVerticalProfile(front ? backVerticals : frontVerticals, !front, false, r.x0 - kHalfProfile, 0);
+                addVerticalProfile(front ? backVerticals : frontVerticals, !front, true, r.x1 + kHalfProfile, 0);
             }
             double e1 = 0.0, e2 = 0.0, slope = 0.0;
-            getUpperEdgeAt(r.x0 - 20.0, front, e1, slope);
-            getUpperEdgeAt(r.x1 + 20.0, front, e2, slope);
+            getUpperEdgeAt(r.x0 - kHalfProfile, front, e1, slope);
+            getUpperEdgeAt(r.x1 + kHalfProfile, front, e2, slope);
             if (std::fabs(r.angle) <= kTol && std::min(e1, e2) - r.zTop > kTol) rails(r, front, 0);
         }
     };
@@ -106,16 +106,16 @@ bool CVwKonstruktion::frameCouplings()
             double zt = 0.0, slope = 0.0;
             getUpperEdgeAt(x, true, zt, slope);
             zt = std::min(zt, n->zTop);
-            const AcGePoint3d a(x, n->x0 - 20.0, 40.0), b(x, n->x0 - 20.0, zt);
+            const AcGePoint3d a(x, n->x0 - kHalfProfile, kProfileWidth), b(x, n->x0 - kHalfProfile, zt);
             CIwKonsProfil* p = makeProfile(a, b, s * X);
-            setConnector(p, 0, a + s * 20.0 * X - 20.0 * Y, -Y, Z);
-            setConnector(p, 1, b + s * 20.0 * X + 20.0 * Y, Y, -Z);
+            setConnector(p, 0, a + s * kHalfProfile * X - kHalfProfile * Y, -Y, Z);
+            setConnector(p, 1, b + s * kHalfProfile * X + kHalfProfile * Y, Y, -Z);
             extraProfiles.push_back(p);
         }
         const double topZ = atStart ? backStartTop.z : backEndTop.z;
         const CVorwand* coupled = atStart ? w.startNeighbour : w.endNeighbour;
         if (topZ - (n->zTop - n->zBottom) > kTol && w.lowerWallId.isNull() && coupled && coupled->upperWallId.isNull()) {
-            if (CIwKonsProfil* p = makeDepthProfile(x, n->zTop + 20.0, s * X, true, true)) extraProfiles.push_back(p);
+            if (CIwKonsProfil* p = makeDepthProfile(x, n->zTop + kHalfProfile, s * X, true, true)) extraProfiles.push_back(p);
         }
     };
     joint(startNeighbour, true);

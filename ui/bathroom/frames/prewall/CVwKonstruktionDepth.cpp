@@ -17,10 +17,6 @@ using namespace vwkons;
 
 namespace {
 
-// Profile section (mm): profiles are 40 wide; their reference points and connectors sit half a
-// profile off their edges.
-constexpr double kProfileWidth = 40.0;
-constexpr double kHalfProfile = 20.0;
 // Frame depths (mm): a depth profile fits from 145 on; up to 210 the connector under a profile
 // at an opening edge sits straight under its start.
 constexpr double kDepthProfileMinimum = 145.0;
@@ -445,7 +441,7 @@ DepthAndEndPass::DepthAndEndPass(CVwKonstruktion& construction)
     // Step 1: the values of the whole pass.
     m_depthOk = m_wall.checkDepthRule(false, true);
     if (m_edition && m_prefab && !m_partition) m_depthOk = false;
-    if (m_partition && !topFlag(m_wall, 1) && m_wall.formCode == 0)
+    if (m_partition && !topFlag(m_wall, 1) && m_wall.formCode == kFormPlain)
         m_levelSpacing = (m_frameDepth > kDeepPartitionDepth || m_prefab) ? kPartitionLevelSpacing
                                                                           : kShallowPartitionLevelSpacing;
     if (construction.startSkew > 0)
@@ -524,7 +520,7 @@ void DepthAndEndPass::addEndRow(bool atStart)
     const AcGeVector3d reference = atStart ? X : -X;
     VwProfileList& list = atStart ? m_construction.startDepthProfiles : m_construction.endDepthProfiles;
     if (m_partition && !topFlag(m_wall, atStart ? 1 : 3) && m_frameDepth >= kDepthProfileMinimum &&
-        m_wall.formCode == 0) {
+        m_wall.formCode == kFormPlain) {
         // A low deep partition wall: one profile up the end is enough.
         if (CIwKonsProfil* profile =
                 m_construction.makeDepthProfile(position, m_floorBase + kPartitionRowHeight, reference, true, true))
@@ -748,7 +744,7 @@ void DepthAndEndPass::addBackHolders()
 void DepthAndEndPass::addShallowPartitionConnectors()
 {
     const CVwKonstruktion& construction = m_construction;
-    if (!(m_partition && m_wall.formCode == 0 && m_frameDepth < kDepthProfileMinimum && !topFlag(m_wall, 1) &&
+    if (!(m_partition && m_wall.formCode == kFormPlain && m_frameDepth < kDepthProfileMinimum && !topFlag(m_wall, 1) &&
           !m_prefab && construction.frontStartVertical && construction.frontEndVertical))
         return;
     const double wallLength = m_wall.length;

@@ -20,11 +20,11 @@ void addStart20(DimChain& chain, const CIwKonsProfil* profile, const AcGeVector3
 DimChain uprightChain(const CIwKonsProfil* start, const VwProfileList& intermediates, const CIwKonsProfil* end)
 {
     DimChain chain;
-    addStart20(chain, start, -20.0 * kX);
+    addStart20(chain, start, -kHalfProfile * kX);
     addStart20(chain, start);
     for (const CIwKonsProfil* profile : intermediates) addStart20(chain, profile);
     addStart20(chain, end);
-    addStart20(chain, end, 20.0 * kX);
+    addStart20(chain, end, kHalfProfile * kX);
     return chain;
 }
 
@@ -51,9 +51,9 @@ int CVwKonstruktion::collectHorizontalDimChains(const AcGeVector3d& view, DimCha
         rule.sortAxis = 0;
         rule.overall = true;
     } else if (view.dotProduct(d) > 0.3) {
-        if (!frontFloorRails.empty()) addStart20(chain, frontFloorRails.front(), -20.0 * kY);
-        if (!backFloorRails.empty()) addStart20(chain, backFloorRails.front(), 20.0 * kY);
-        else if (!backTopRails.empty()) addStart20(chain, backTopRails.front(), 20.0 * kY);
+        if (!frontFloorRails.empty()) addStart20(chain, frontFloorRails.front(), -kHalfProfile * kY);
+        if (!backFloorRails.empty()) addStart20(chain, backFloorRails.front(), kHalfProfile * kY);
+        else if (!backTopRails.empty()) addStart20(chain, backTopRails.front(), kHalfProfile * kY);
         else chain.emplace_back(0.0, vorwand ? vorwand->getDepth() : 0.0, 0.0);
         rule.planeNormal = kX;
         rule.sortAxis = 1;
@@ -71,7 +71,7 @@ int CVwKonstruktion::collectVerticalDimChains(const AcGeVector3d& view, DimChain
     d = d.isZeroLength() ? -kX : d.normal();
     DimChain chain;
     chain.push_back(AcGePoint3d::kOrigin);
-    if (!frontFloorRails.empty()) addStart20(chain, frontFloorRails.front(), -20.0 * kZ);
+    if (!frontFloorRails.empty()) addStart20(chain, frontFloorRails.front(), -kHalfProfile * kZ);
     if (std::abs(floorBuildUp) > 1e-10) chain.emplace_back(0.0, 0.0, floorBuildUp);
     for (const VwProfileList* members : {&crossProfiles, &frontOpeningTopRails, &frontOpeningFloorRails}) {
         for (const CIwKonsProfil* profile : *members) addStart20(chain, profile);
@@ -79,9 +79,9 @@ int CVwKonstruktion::collectVerticalDimChains(const AcGeVector3d& view, DimChain
     for (const CIwKonsProfil* profile : frontTopRails) {
         if (!profile) continue;
         chain.push_back(profile->getStartPointOffset20());
-        chain.push_back(profile->getStartPointOffset20() + 20.0 * kZ);
+        chain.push_back(profile->getStartPointOffset20() + kHalfProfile * kZ);
         chain.push_back(profile->getEndPointOffset20());
-        chain.push_back(profile->getEndPointOffset20() + 20.0 * kZ);
+        chain.push_back(profile->getEndPointOffset20() + kHalfProfile * kZ);
     }
     // The rails at the lower and upper edges of modules and openings: the edge lies 20 mm beyond
     // the rail's axis, on the side its offset points to.
@@ -89,7 +89,7 @@ int CVwKonstruktion::collectVerticalDimChains(const AcGeVector3d& view, DimChain
         if (!profile) continue;
         const AcGePoint3d station = profile->getStartPointOffset20();
         chain.push_back(station);
-        chain.push_back(station + (profile->getNormal().z < 0.0 ? -20.0 : 20.0) * kZ);
+        chain.push_back(station + (profile->getNormal().z < 0.0 ? -kHalfProfile : kHalfProfile) * kZ);
     }
     const double backY = backStartBase.y;
     DimChainRule rule;

@@ -16,16 +16,16 @@ bool CVwKonstruktion::frameModules()
     auto B = [&](double x, double y, double z) { return AcGePoint3d(xb + x, D + y, z); };
     auto horizontals = [&](const CIwBlocker& m, bool front) {
         VwProfileList& list = front ? frontHorizontals : backHorizontals;
-        const double y = front ? V + 20.0 : -(V + 20.0);
+        const double y = front ? V + kHalfProfile : -(V + kHalfProfile);
         auto at = [&](double x, double z) { return front ? F(x, y, z) : B(x, y, z); };
         if (m.flags & CIwBlocker::kHolderAbove) {
-            CIwKonsProfil* p = makeProfile(at(m.x0, m.zTop + 40.0), at(m.x1, m.zTop + 40.0), -Z);
+            CIwKonsProfil* p = makeProfile(at(m.x0, m.zTop + kProfileWidth), at(m.x1, m.zTop + kProfileWidth), -Z);
             setConnector(p, 0, p->getStartPoint(), X, Z);
             setConnector(p, 1, p->getEndPoint(), -X, Z);
             list.push_back(p);
         }
         if (m.flags & CIwBlocker::kHolderBelow) {
-            CIwKonsProfil* p = makeProfile(at(m.x0, m.zBottom - 40.0), at(m.x1, m.zBottom - 40.0), Z);
+            CIwKonsProfil* p = makeProfile(at(m.x0, m.zBottom - kProfileWidth), at(m.x1, m.zBottom - kProfileWidth), Z);
             setConnector(p, 0, p->getStartPoint(), X, -Z);
             setConnector(p, 1, p->getEndPoint(), -X, -Z);
             list.push_back(p);
@@ -33,8 +33,8 @@ bool CVwKonstruktion::frameModules()
     };
     auto edges = [&](const CIwBlocker& m, bool front) {
         VwProfileList& list = front ? frontVerticals : backVerticals;
-        if (m.flags & CIwBlocker::kHolderStart) addVerticalProfile(list, front, true, m.x0 - 20.0, 1);
-        if (m.flags & CIwBlocker::kHolderEnd) addVerticalProfile(list, front, false, m.x1 + 20.0, 2);
+        if (m.flags & CIwBlocker::kHolderStart) addVerticalProfile(list, front, true, m.x0 - kHalfProfile, 1);
+        if (m.flags & CIwBlocker::kHolderEnd) addVerticalProfile(list, front, false, m.x1 + kHalfProfile, 2);
     };
     for (const CIwBlocker& m : frontModules) {
         if (m.flags & CIwBlocker::kSpecialModule) continue;

@@ -24,8 +24,8 @@ bool CVwKonstruktion::frameOpenings()
     const double D = w.depth, H = w.height[0], d = usableDepth;
     const double xb = backStartBase.x;
     const bool partition = isPartition(w);
-    const bool plain = w.preAssembly != 0 && w.formCode == 0;
-    const double yF = V + 20.0, yB = -(V + 20.0);
+    const bool plain = w.preAssembly != 0 && w.formCode == kFormPlain;
+    const double yF = V + kHalfProfile, yB = -(V + kHalfProfile);
     auto F = [&](double x, double y, double z) { return AcGePoint3d(xb + x, y, z); };
     auto B = [&](double x, double y, double z) { return AcGePoint3d(xb + x, D + y, z); };
 
@@ -40,15 +40,15 @@ bool CVwKonstruktion::frameOpenings()
         at.z = (from.z + to.z) / 2.0;
         // It couples the post to the rail piece over or under the opening: its reference runs
         // along that rail (+X), so its clamps sit either side of the post, not above each other.
-        doubleConnectors.push_back(new CIwKonsDoubleConnector(at, direction, X, 20.0, railDistance));
+        doubleConnectors.push_back(new CIwKonsDoubleConnector(at, direction, X, kHalfProfile, railDistance));
     };
 
     // A horizontal profile from a to b lying above its line (up +1) or below it (-1), with its
     // connectors 40 mm above or below its ends, moved in by the inset.
     auto horizontal = [&](VwProfileList& list, const AcGePoint3d& a, const AcGePoint3d& b, double up, double inset) {
         CIwKonsProfil* p = makeProfile(a, b, up * Z);
-        setConnector(p, 0, a + 40.0 * up * Z + inset * X, X, up * Z);
-        setConnector(p, 1, b + 40.0 * up * Z - inset * X, -X, up * Z);
+        setConnector(p, 0, a + kProfileWidth * up * Z + inset * X, X, up * Z);
+        setConnector(p, 1, b + kProfileWidth * up * Z - inset * X, -X, up * Z);
         list.push_back(p);
     };
 
@@ -56,43 +56,43 @@ bool CVwKonstruktion::frameOpenings()
         const double x0 = o.x0, x1 = o.x1, zT = o.zTop, zB = o.zBottom;
         const bool closedTop = zT != kBig;
         const bool raised = std::fabs(zB) > kTol;
-        addVerticalProfile(frontVerticals, true, false, x0 - 20.0, 3);
-        addVerticalProfile(frontVerticals, true, true, x1 + 20.0, 4);
+        addVerticalProfile(frontVerticals, true, false, x0 - kHalfProfile, 3);
+        addVerticalProfile(frontVerticals, true, true, x1 + kHalfProfile, 4);
 
-        const double inset = plain ? 40.0 : 0.0;
+        const double inset = plain ? kProfileWidth : 0.0;
         if (closedTop) {
             if (plain) {
-                horizontal(frontOpeningTopRails, F(x0, yF, H - Dm), F(x1, yF, H - Dm), -1.0, 40.0);
-                post(F(x0, yF, zT + 40.0), F(x0, yF, H - Dm - 40.0), X, 20.0 * Y, Y, d);
-                post(F(x1, yF, zT + 40.0), F(x1, yF, H - Dm - 40.0), -X, 20.0 * Y, Y, d);
+                horizontal(frontOpeningTopRails, F(x0, yF, H - Dm), F(x1, yF, H - Dm), -1.0, kProfileWidth);
+                post(F(x0, yF, zT + kProfileWidth), F(x0, yF, H - Dm - kProfileWidth), X, kHalfProfile * Y, Y, d);
+                post(F(x1, yF, zT + kProfileWidth), F(x1, yF, H - Dm - kProfileWidth), -X, kHalfProfile * Y, Y, d);
             }
             horizontal(frontHorizontals, F(x0, yF, zT), F(x1, yF, zT), 1.0, inset);
         }
         if (raised) {
             if (plain) {
-                post(F(x1 - 40.0, yF, Db + 40.0), F(x1 - 40.0, yF, zB - 40.0), X, 40.0 * X + 20.0 * Y, Y, 133.0);
-                post(F(x0 + 40.0, yF, Db + 40.0), F(x0 + 40.0, yF, zB - 40.0), -X, -40.0 * X + 20.0 * Y, Y, 133.0);
-                horizontal(frontOpeningFloorRails, F(x0, yF, Db), F(x1, yF, Db), 1.0, 40.0);
+                post(F(x1 - kProfileWidth, yF, Db + kProfileWidth), F(x1 - kProfileWidth, yF, zB - kProfileWidth), X, kProfileWidth * X + kHalfProfile * Y, Y, 133.0);
+                post(F(x0 + kProfileWidth, yF, Db + kProfileWidth), F(x0 + kProfileWidth, yF, zB - kProfileWidth), -X, -kProfileWidth * X + kHalfProfile * Y, Y, 133.0);
+                horizontal(frontOpeningFloorRails, F(x0, yF, Db), F(x1, yF, Db), 1.0, kProfileWidth);
             }
             horizontal(frontHorizontals, F(x0, yF, zB), F(x1, yF, zB), -1.0, inset);
         }
 
         if (partition) {
-            addVerticalProfile(backVerticals, false, false, x0 - 20.0, 0);
-            addVerticalProfile(backVerticals, false, true, x1 + 20.0, 0);
+            addVerticalProfile(backVerticals, false, false, x0 - kHalfProfile, 0);
+            addVerticalProfile(backVerticals, false, true, x1 + kHalfProfile, 0);
             if (closedTop) {
                 if (plain) {
-                    horizontal(backTopRails, B(x0, yB, H - Dm), B(x1, yB, H - Dm), -1.0, 40.0);
-                    post(B(x0, yB, zT + 40.0), B(x0, yB, H - Dm - 40.0), X, -20.0 * Y, -Y, 133.0);
-                    post(B(x1, yB, zT + 40.0), B(x1, yB, H - Dm - 40.0), -X, -20.0 * Y, -Y, 133.0);
+                    horizontal(backTopRails, B(x0, yB, H - Dm), B(x1, yB, H - Dm), -1.0, kProfileWidth);
+                    post(B(x0, yB, zT + kProfileWidth), B(x0, yB, H - Dm - kProfileWidth), X, -kHalfProfile * Y, -Y, 133.0);
+                    post(B(x1, yB, zT + kProfileWidth), B(x1, yB, H - Dm - kProfileWidth), -X, -kHalfProfile * Y, -Y, 133.0);
                 }
                 horizontal(backOpeningTopProfiles, B(x0, yB, zT), B(x1, yB, zT), 1.0, inset);
             }
             if (raised) {
                 if (plain) {
-                    horizontal(backOpeningFloorRails, B(x0, yB, Db), B(x1, yB, Db), 1.0, 40.0);
-                    post(B(x0, yB, Db + 40.0), B(x0, yB, zB - 40.0), X, -20.0 * Y, -Y, 133.0);
-                    post(B(x1, yB, Db + 40.0), B(x1, yB, zB - 40.0), -X, -20.0 * Y, -Y, 133.0);
+                    horizontal(backOpeningFloorRails, B(x0, yB, Db), B(x1, yB, Db), 1.0, kProfileWidth);
+                    post(B(x0, yB, Db + kProfileWidth), B(x0, yB, zB - kProfileWidth), X, -kHalfProfile * Y, -Y, 133.0);
+                    post(B(x1, yB, Db + kProfileWidth), B(x1, yB, zB - kProfileWidth), -X, -kHalfProfile * Y, -Y, 133.0);
                 }
                 horizontal(backOpeningBottomProfiles, B(x0, yB, zB), B(x1, yB, zB), -1.0, inset);
             }
@@ -108,30 +108,30 @@ bool CVwKonstruktion::frameOpenings()
         auto backVertical = [&](double x, const AcGeVector3d& reference, double shift) {
             backVerticals.push_back(makeProfile(AcGePoint3d(x, D, zB), AcGePoint3d(x, D, zE), -Y));
             if (!(d > 144.0)) return;
-            const double edge = x + (shift > 0 ? -20.0 : 20.0);
-            AcGePoint3d Q(edge, D - 40.0, zB - 20.0);
+            const double edge = x + (shift > 0 ? -kHalfProfile : kHalfProfile);
+            AcGePoint3d Q(edge, D - kProfileWidth, zB - kHalfProfile);
             CIwKonsProfil* lower = makeProfile(Q - (d - 80.0) * Y, Q, reference);
-            setConnector(lower, 0, lower->getStartPoint() - 20.0 * Z + shift * X, Y, -Z);
-            setConnector(lower, 1, Q + 20.0 * Z + shift * X, -Y, Z);
+            setConnector(lower, 0, lower->getStartPoint() - kHalfProfile * Z + shift * X, Y, -Z);
+            setConnector(lower, 1, Q + kHalfProfile * Z + shift * X, -Y, Z);
             extraProfiles.push_back(lower);
-            Q = AcGePoint3d(edge, D - 40.0, zE + 20.0);
+            Q = AcGePoint3d(edge, D - kProfileWidth, zE + kHalfProfile);
             CIwKonsProfil* upper = makeProfile(Q - (d - 80.0) * Y, Q, reference);
-            setConnector(upper, 0, upper->getStartPoint() + 20.0 * Z + shift * X, Y, Z);
-            setConnector(upper, 1, Q - 20.0 * Z + shift * X, -Y, -Z);
+            setConnector(upper, 0, upper->getStartPoint() + kHalfProfile * Z + shift * X, Y, Z);
+            setConnector(upper, 1, Q - kHalfProfile * Z + shift * X, -Y, -Z);
             extraProfiles.push_back(upper);
         };
-        backVertical(x0 - 20.0, -X, -20.0);
-        backVertical(x1 + 20.0, X, 20.0);
+        backVertical(x0 - kHalfProfile, -X, -kHalfProfile);
+        backVertical(x1 + kHalfProfile, X, kHalfProfile);
         if (closedTop) {
-            CIwKonsProfil* rail = makeProfile(AcGePoint3d(x0 - 105.0, D, zT + 20.0), AcGePoint3d(x1 + 105.0, D, zT + 20.0), -Y);
-            setConnector(rail, 0, rail->getStartPoint() - 20.0 * Z + 65.0 * X - 20.0 * Y, -X, -Z);
-            setConnector(rail, 1, rail->getEndPoint() - 20.0 * Z - 65.0 * X - 20.0 * Y, X, -Z);
+            CIwKonsProfil* rail = makeProfile(AcGePoint3d(x0 - 105.0, D, zT + kHalfProfile), AcGePoint3d(x1 + 105.0, D, zT + kHalfProfile), -Y);
+            setConnector(rail, 0, rail->getStartPoint() - kHalfProfile * Z + 65.0 * X - kHalfProfile * Y, -X, -Z);
+            setConnector(rail, 1, rail->getEndPoint() - kHalfProfile * Z - 65.0 * X - kHalfProfile * Y, X, -Z);
             backOpeningUpperRails.push_back(rail);
         }
         if (raised) {
-            CIwKonsProfil* rail = makeProfile(AcGePoint3d(x0 - 105.0, D, zB - 20.0), AcGePoint3d(x1 + 105.0, D, zB - 20.0), -Y);
-            setConnector(rail, 0, rail->getStartPoint() + 20.0 * Z + 65.0 * X - 20.0 * Y, -X, Z);
-            setConnector(rail, 1, rail->getEndPoint() + 20.0 * Z - 65.0 * X - 20.0 * Y, X, Z);
+            CIwKonsProfil* rail = makeProfile(AcGePoint3d(x0 - 105.0, D, zB - kHalfProfile), AcGePoint3d(x1 + 105.0, D, zB - kHalfProfile), -Y);
+            setConnector(rail, 0, rail->getStartPoint() + kHalfProfile * Z + 65.0 * X - kHalfProfile * Y, -X, Z);
+            setConnector(rail, 1, rail->getEndPoint() + kHalfProfile * Z - 65.0 * X - kHalfProfile * Y, X, Z);
             backOpeningLowerRails.push_back(rail);
         }
     }

@@ -41,10 +41,10 @@ bool CVwKonstruktion::buildFrontFloorRail()
 {
     const double c = cladding(), h = floorHeight(*this);
     const double e0 = railEndOffset(0), e1 = railEndOffset(1);
-    const AcGePoint3d a = frontStartBase + e0 * X + (c + 20.0) * Y + h * Z;
-    const AcGePoint3d b = frontEndBase - e1 * X + (c + 20.0) * Y + h * Z;
+    const AcGePoint3d a = frontStartBase + e0 * X + (c + kHalfProfile) * Y + h * Z;
+    const AcGePoint3d b = frontEndBase - e1 * X + (c + kHalfProfile) * Y + h * Z;
     frontFloorRails.push_back(makeProfile(a, b, Z));
-    const bool every = vorwand->preAssembly != 0 && vorwand->formCode == 0;
+    const bool every = vorwand->preAssembly != 0 && vorwand->formCode == kFormPlain;
     cutAtOpenings(frontFloorRails, openingBlocks, [&](const CIwBlocker& o) { return every || isZero(o.zBottom); });
     return true;
 }
@@ -54,10 +54,10 @@ bool CVwKonstruktion::buildBackFloorRail()
     if (!isPartition(*vorwand)) return true;
     const double c = cladding(), h = floorHeight(*this);
     const double e2 = railEndOffset(2), e3 = railEndOffset(3);
-    const AcGePoint3d a = backStartBase + e2 * X - (c + 20.0) * Y + h * Z;
-    const AcGePoint3d b = backEndBase - e3 * X - (c + 20.0) * Y + h * Z;
+    const AcGePoint3d a = backStartBase + e2 * X - (c + kHalfProfile) * Y + h * Z;
+    const AcGePoint3d b = backEndBase - e3 * X - (c + kHalfProfile) * Y + h * Z;
     backFloorRails.push_back(makeProfile(a, b, Z));
-    const bool every = vorwand->preAssembly != 0 && vorwand->formCode == 0;
+    const bool every = vorwand->preAssembly != 0 && vorwand->formCode == kFormPlain;
     cutAtOpenings(backFloorRails, openingBlocks, [&](const CIwBlocker& o) { return every || isZero(o.zBottom); });
     return true;
 }
@@ -79,16 +79,16 @@ bool CVwKonstruktion::buildTopRails()
     };
     std::vector<Segment> segments;
     const bool upper = !w.upperWallId.isNull();
-    if (form == 0 || form == 3) {
+    if (form == kFormPlain || form == kFormSteep) {
         double o = c;
         if (topFlag(w, 1))
             o = closed;
         else if (upper)
             o = halfDistInstwand();
-        else if (form == 3)
+        else if (form == kFormSteep)
             o = std::fabs(w.flatWidth) > kTol ? c : 0.0;
         segments.push_back({frontStartTop, frontEndTop, backStartTop, backEndTop, w.slope[0], o, 1});
-    } else if (form == 1) {
+    } else if (form == kFormRoof1) {
         segments.push_back({frontStartTop, frontBreak1, backStartTop, backBreak1, w.slope[0],
                             topFlag(w, 1) || upper ? closed : c, 1});
         segments.push_back({frontBreak1, frontEndTop, backBreak1, backEndTop, w.slope[1], topFlag(w, 2) ? closed : c, 2});
@@ -103,24 +103,24 @@ bool CVwKonstruktion::buildTopRails()
         const Segment& s = segments[k];
         const AcGePoint3d& A = front ? s.frontA : s.backA;
         const AcGePoint3d& B = front ? s.frontB : s.backB;
-        const double depthOffset = front ? c + 20.0 : (partition ? -(c + 20.0) : -20.0);
+        const double depthOffset = front ? c + kHalfProfile : (partition ? -(c + kHalfProfile) : -kHalfProfile);
         const AcGeVector3d u = (B - A).normal();
         const AcGeVector3d n = Y.crossProduct(u);
         const double a = s.slope, o = s.offset;
         double sA = 0.0, sB = 0.0;
         if (k == 0) {
             const double E = railEndOffset(front ? 0 : 2);
-            const double g = a < -kTol ? o + 40.0 : o;
+            const double g = a < -kTol ? o + kProfileWidth : o;
             sA = E / std::cos(a) - std::tan(a) * g;
         } else {
-            sA = std::fabs(40.0 * std::tan((a - segments[k - 1].slope) / 2.0));
+            sA = std::fabs(kProfileWidth * std::tan((a - segments[k - 1].slope) / 2.0));
         }
         if (k + 1 == count) {
             const double E = railEndOffset(front ? 1 : 3);
-            const double g = a < -kTol ? o : o + 40.0;
+            const double g = a < -kTol ? o : o + kProfileWidth;
             sB = E / std::cos(a) + std::tan(a) * g;
         } else {
-            sB = std::fabs(40.0 * std::tan((segments[k + 1].slope - a) / 2.0));
+            sB = std::fabs(kProfileWidth * std::tan((segments[k + 1].slope - a) / 2.0));
         }
         const AcGePoint3d start = A + sA * u + depthOffset * Y + o * n;
         const AcGePoint3d end = B - sB * u + depthOffset * Y + o * n;
@@ -129,14 +129,14 @@ bool CVwKonstruktion::buildTopRails()
         return profile;
     };
     auto turn = [](CIwKonsProfil* profile) { profile->rotateAboutAxis(-kPi / 2.0); };
-    const bool every = w.preAssembly != 0 && form == 0;
+    const bool every = w.preAssembly != 0 && form == kFormPlain;
     auto topCut = [&](VwProfileList& list) {
         if (list.empty()) return;
         const double railZ = list.back()->getStartPoint().z;
-        cutAtOpenings(list, openingBlocks, [&](const CIwBlocker& o) { return every || !(o.zTop < railZ - 40.0); });
+        cutAtOpenings(list, openingBlocks, [&](const CIwBlocker& o) { return every || !(o.zTop < railZ - kProfileWidth); });
     };
 
-    if (form == 0 || form == 3) {
+    if (form == kFormPlain || form == kFormSteep) {
         rail(0, true);
         const bool flat = isZero(w.slope[0]);
         if (flat) topCut(frontTopRails);

@@ -30,11 +30,11 @@ double floorHeight(const CVwKonstruktion& k)
 void setHeadConnector(CIwKonsProfil* profile, const AcGePoint3d& head, const AcGeVector3d& v, bool side, double slope)
 {
     if (isZero(slope))
-        setConnector(profile, 1, head + 40.0 * v, v, -Z);
+        setConnector(profile, 1, head + kProfileWidth * v, v, -Z);
     else if (slope > 0)
-        setConnector(profile, 1, side ? head : head - 40.0 * X, -X, -Z, slope);
+        setConnector(profile, 1, side ? head : head - kProfileWidth * X, -X, -Z, slope);
     else
-        setConnector(profile, 1, side ? head + 40.0 * X : head, X, -Z, -slope);
+        setConnector(profile, 1, side ? head + kProfileWidth * X : head, X, -Z, -slope);
 }
 
 CIwKonsWinkel* bracket2(const AcGePoint3d& at, const AcGeVector3d& direction, const AcGeVector3d& reference)
@@ -55,42 +55,42 @@ void CVwKonstruktion::addVerticalProfile(VwProfileList& list, bool front, bool s
     if (const CIwKonsProfil* end = front ? frontEndVertical : backEndVertical) existing.push_back(end);
     for (const CIwKonsProfil* v : existing) {
         const double e = std::fabs(v->getStartPointOffset20().x - x);
-        if (!(e < 40.0 && std::fabs(e - 40.0) > kTol)) continue;
+        if (!(e < kProfileWidth && std::fabs(e - kProfileWidth) > kTol)) continue;
         if (e <= 1.0) return;
         acutPrintf(L"%ls\n", washplanText(L"\nKollision zweier Vertikalstäbe.").c_str());
         AcGePoint3d at = v->getStartPointOffset20();
         drawMarkerArrow(at.transformBy(toDrawing), 1, 2, 5);
     }
-    const double y = front ? c + 20.0 : vorwand->depth - c - 20.0;
-    const double xl = side ? x - 20.0 : x + 20.0;
+    const double y = front ? c + kHalfProfile : vorwand->depth - c - kHalfProfile;
+    const double xl = side ? x - kHalfProfile : x + kHalfProfile;
     const AcGeVector3d v = side ? X : -X;
     double H = 0.0, slope = 0.0;
     getUpperEdgeAt(x, front, H, slope);
-    const AcGePoint3d foot(xl, y, floorHeight(*this) + 40.0), head(xl, y, H);
+    const AcGePoint3d foot(xl, y, floorHeight(*this) + kProfileWidth), head(xl, y, H);
     CIwKonsProfil* profile = makeProfile(foot, head, v, kind);
     list.push_back(profile);
-    setConnector(profile, 0, foot + 40.0 * v, v, Z);
+    setConnector(profile, 0, foot + kProfileWidth * v, v, Z);
     setHeadConnector(profile, head, v, side, slope);
 
     for (const CIwBlocker& o : openingBlocks) {
         if (!(o.x0 < xl - kTol && xl < o.x1 - kTol)) continue;
-        CIwKonsProfil* piece = profile->cutGap(o.zBottom - foot.z - 40.0, o.zTop - foot.z + 40.0);
+        CIwKonsProfil* piece = profile->cutGap(o.zBottom - foot.z - kProfileWidth, o.zTop - foot.z + kProfileWidth);
         if (profile->getStartPoint().distanceTo(foot) > kTol)
-            setConnector(profile, 0, profile->getStartPoint() + 40.0 * v, v, Z);
+            setConnector(profile, 0, profile->getStartPoint() + kProfileWidth * v, v, Z);
         if (profile->getEndPoint().distanceTo(head) > kTol)
-            setConnector(profile, 1, profile->getEndPoint() + 40.0 * v, v, -Z);
+            setConnector(profile, 1, profile->getEndPoint() + kProfileWidth * v, v, -Z);
         if (piece) {
             list.push_back(piece);
-            setConnector(piece, 0, piece->getStartPoint() + 40.0 * v, v, Z);
+            setConnector(piece, 0, piece->getStartPoint() + kProfileWidth * v, v, Z);
             double pieceH = 0.0, pieceSlope = 0.0;
             getUpperEdgeAt(x, front, pieceH, pieceSlope);
             setHeadConnector(piece, piece->getEndPoint(), v, side, pieceSlope);
         }
         if (!isZero(o.nicheDepth)) {
-            const double yN = o.openingKind != 0 ? c + 20.0 : usableDepth;
+            const double yN = o.openingKind != 0 ? c + kHalfProfile : usableDepth;
             // A niche open to the top has no upper edge of its own: its profile ends where the
             // vertical beside it does, under the top rail.
-            const AcGePoint3d a(x - 20.0, yN, o.zBottom), b(x - 20.0, yN, std::min(o.zTop, head.z));
+            const AcGePoint3d a(x - kHalfProfile, yN, o.zBottom), b(x - kHalfProfile, yN, std::min(o.zTop, head.z));
             bool held = false;
             for (const CIwKonsProfil* e : extraProfiles)
                 if (e->getStartPoint().isEqualTo(a) && e->getEndPoint().isEqualTo(b)) held = true;
@@ -110,26 +110,26 @@ CIwKonsProfil* CVwKonstruktion::makeDepthProfile(double x, double z, const AcGeV
     const CVorwand& w = *vorwand;
     const double c = cladding();
     if (backConnector && !w.checkDepthRule(false, true)) backConnector = false;
-    const AcGePoint3d start(x, c + 40.0, z);
+    const AcGePoint3d start(x, c + kProfileWidth, z);
     double endY = w.depth;
     if (isPartition(w))
-        endY = w.depth - c - 40.0;
+        endY = w.depth - c - kProfileWidth;
     else if (backConnector)
-        endY -= 40.0;
+        endY -= kProfileWidth;
     const AcGePoint3d end(x, endY, z);
     CIwKonsProfil* profile = makeProfile(start, end, r);
-    setConnector(profile, 0, start - 20.0 * Z + 20.0 * r, Y, -Z);
+    setConnector(profile, 0, start - kHalfProfile * Z + kHalfProfile * r, Y, -Z);
     if (backConnector) {
         if (endVariant)
-            setConnector(profile, 1, end + 20.0 * Z + 20.0 * r, -Y, Z);
+            setConnector(profile, 1, end + kHalfProfile * Z + kHalfProfile * r, -Y, Z);
         else
-            setConnector(profile, 1, end + 40.0 * r, -Y, r);
+            setConnector(profile, 1, end + kProfileWidth * r, -Y, r);
     }
     if (editionSwitch() && vormontage && !backConnector && !isPartition(w)) {
         if (endVariant)
-            brackets.push_back(bracket2(end + 40.0 * r, Y, -r));
+            brackets.push_back(bracket2(end + kProfileWidth * r, Y, -r));
         else
-            brackets.push_back(bracket2(end + 20.0 * r + 20.0 * Z, Y, -Z));
+            brackets.push_back(bracket2(end + kHalfProfile * r + kHalfProfile * Z, Y, -Z));
     }
     return profile;
 }
@@ -139,16 +139,16 @@ CIwKonsProfil* CVwKonstruktion::makeFloorEndProfile(int end)
     if (frontFloorRails.empty()) return nullptr;
     const CVorwand& w = *vorwand;
     const double c = cladding();
-    const AcGePoint3d P = end == 0 ? frontFloorRails.front()->getStartPoint() + 20.0 * X + 20.0 * Y
-                                   : frontFloorRails.back()->getEndPoint() - 20.0 * X + 20.0 * Y;
+    const AcGePoint3d P = end == 0 ? frontFloorRails.front()->getStartPoint() + kHalfProfile * X + kHalfProfile * Y
+                                   : frontFloorRails.back()->getEndPoint() - kHalfProfile * X + kHalfProfile * Y;
     const CIwBlocker* neighbour = end == 0 ? startNeighbour : endNeighbour;
     double endY = 0.0;
     if (isPartition(w))
-        endY = w.depth - c - 40.0;
+        endY = w.depth - c - kProfileWidth;
     else if (neighbour && w.depth - (neighbour->x1 - neighbour->x0) > 1.0)
         endY = neighbour->x0;
     else
-        endY = w.checkDepthRule(false, true) ? w.depth - 40.0 : w.depth;
+        endY = w.checkDepthRule(false, true) ? w.depth - kProfileWidth : w.depth;
     const AcGePoint3d Q(P.x, endY, P.z);
     CIwKonsProfil* profile = makeProfile(P, Q, Z);
     const double d = usableDepth;
@@ -165,12 +165,12 @@ CIwKonsProfil* CVwKonstruktion::makeFloorEndProfile(int end)
             extraProfiles.push_back(raised);
             lastMadeProfile = raised;
             const double s = end == 0 ? 1.0 : -1.0;
-            brackets.push_back(bracket2(Q + 20.0 * s * X + 200.0 * Z, Y, -s * X));
+            brackets.push_back(bracket2(Q + kHalfProfile * s * X + 200.0 * Z, Y, -s * X));
         }
     }
     if (!isPartition(w) && !vormontage) return profile;
-    setConnector(profile, 0, P + 40.0 * Z, Y, Z);
-    if (d >= 210.0 - kTol) setConnector(profile, 1, Q + 40.0 * Z, -Y, Z);
+    setConnector(profile, 0, P + kProfileWidth * Z, Y, Z);
+    if (d >= 210.0 - kTol) setConnector(profile, 1, Q + kProfileWidth * Z, -Y, Z);
     return profile;
 }
 

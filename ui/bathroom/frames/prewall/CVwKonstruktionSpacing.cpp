@@ -67,9 +67,9 @@ void CVwKonstruktion::fillVerticalGap(VwProfileList& list, bool front, double fr
             for (const CIwBlocker& m : modules) {
                 if (!(m.x0 < x - kTol && x < m.x1 - kTol)) continue;
                 if (to - m.x1 > 60.0)
-                    x = m.x1 + 20.0;
+                    x = m.x1 + kHalfProfile;
                 else if (m.x0 - from > 60.0)
-                    x = m.x0 - 20.0;
+                    x = m.x0 - kHalfProfile;
                 else
                     make = false;
             }

@@ -29,7 +29,7 @@ bool editionSwitch();       // the product edition switch
 
 // Top flag k (1 to 3) of the wall: the segment's top closes against the building.
 inline bool topFlag(const CVorwand& wall, int k) { return wall.roomHigh[k] != 0; }
-inline bool isPartition(const CVorwand& wall) { return wall.wallKind == 1; }
+inline bool isPartition(const CVorwand& wall) { return wall.wallKind == kKindPartition; }
 
 // A new profile from a to b with the reference vector and kind.
 CIwKonsProfil* makeProfile(const AcGePoint3d& a, const AcGePoint3d& b, const AcGeVector3d& reference, int kind = 0);

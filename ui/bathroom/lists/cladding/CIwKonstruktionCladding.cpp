@@ -321,7 +321,7 @@ void PrewallCladding::addEndFaces()
 // Step 7: the shelf on a straight wall whose top is not joined.
 void PrewallCladding::addShelf()
 {
-    if (m_wall.formCode == 0 && !vwkons::topFlag(m_wall, 1))
+    if (m_wall.formCode == kFormPlain && !vwkons::topFlag(m_wall, 1))
         m_sink.add(tFlaechenStueck(0, whole(m_wall.depth), whole(m_wall.length)), named(L"%s: Ablage"));
 }
 

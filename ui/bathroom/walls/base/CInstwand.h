@@ -16,6 +16,25 @@
 
 class AcDbExtents;
 
+// The form code a wall stores: which pre-wall element form or corner unit form it is.
+enum WallFormCode : int {
+    kFormPlain = 0,    // pre-wall, top straight or inclined
+    kFormRoof1 = 1,    // pre-wall with one ridge
+    kFormRoof2 = 2,    // pre-wall with two ridges
+    kFormSteep = 3,    // pre-wall inclined 50 degrees or more: a flat strip at the far side
+    kFormBare = 4,     // pre-wall without openings that comes in with drawings (no command makes one)
+    kFormCorner1 = 5,  // corner unit, legs along two walls
+    kFormCorner2 = 6,  // corner unit, base side along a wall
+};
+// What a wall stands as (the same numbers the component variants' wall types use).
+enum WallKind : int {
+    kKindPreWall = 0,     // against a wall
+    kKindPartition = 1,   // free-standing
+    kKindStudWall = 2,
+    kKindMassiveWall = 3,
+    kKindCorner = 4,      // a corner unit
+};
+
 class CInstwand {
 public:
     CInstwand();
@@ -69,8 +88,8 @@ public:
     tNetGeometry netGeometry;
     RESBUFCLASS xdata;  // the link the wall's fittings carry
     int stateFlags = 0;
-    int formCode = 0;
-    int wallKind = 0;
+    int formCode = kFormPlain;
+    int wallKind = kKindPreWall;
     int preAssembly = 0;
     // Set on helper wall objects (the manual frame commands): the construction then skips the
     // coupling check.

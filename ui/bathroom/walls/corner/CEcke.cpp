@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr double kAuto = -4.0;  // computed from the others
-
 std::wstring format(const std::wstring& pattern, double value)
 {
     return sformat(pattern.c_str(), value);
@@ -60,7 +58,7 @@ double distanceToLine(const AcGePoint3d& point, const AcGePoint3d& from, const A
 
 CEcke::CEcke()
 {
-    wallKind = 4;
+    wallKind = kKindCorner;
     netGeometry.prepare(6);
     netGeometry.addFace(1, 3, 6, 4);  // left
     netGeometry.addFace(2, 1, 4, 5);  // right
@@ -133,19 +131,19 @@ AcDbObjectId CEcke::createMontagePlan()
 int CEcke::solveTriangle(bool needGamma)
 {
     const double a = sideA, b = sideB, c = sideC;
-    if (c == kAuto) {
+    if (c == DimensionWord::kAuto) {
         if ((needGamma && !(gamma > 0.0)) || !(a > 0.0) || !(b > 0.0)) return 0;
         sideC = std::sqrt(a * a + b * b - 2.0 * a * b * std::cos(gamma));
         return 1;
     }
-    if (a == kAuto && b == kAuto) {
+    if (a == DimensionWord::kAuto && b == DimensionWord::kAuto) {
         if ((needGamma && !(gamma > 0.0)) || !(c > 0.0)) return 0;
         sideA = sideB = c / std::sin(gamma) * std::sin((kPi - gamma) / 2.0);
         return 1;
     }
-    if (a == kAuto || b == kAuto) {
+    if (a == DimensionWord::kAuto || b == DimensionWord::kAuto) {
         // The known one of the two legs and the front give the other leg.
-        const double known = b == kAuto ? a : b;
+        const double known = b == DimensionWord::kAuto ? a : b;
         if ((needGamma && !(gamma > 0.0)) || !(known > 0.0) || !(c > 0.0)) return 0;
         const double s = std::sin(gamma) * known / c;
         if (std::fabs(s) > 1.0) return -1;
@@ -153,7 +151,7 @@ int CEcke::solveTriangle(bool needGamma)
         const double between = kPi - gamma - opposite;
         if (std::fabs(between) <= kTol) return -1;
         const double missing = std::sqrt(known * known + c * c - 2.0 * known * c * std::cos(between));
-        (b == kAuto ? sideB : sideA) = missing;
+        (b == DimensionWord::kAuto ? sideB : sideA) = missing;
         return 1;
     }
     return needGamma ? 2 : 0;  // all three given: form 2 needs no angle, form 1 takes none
@@ -308,7 +306,7 @@ int CEcke::load(int withJoins)
     }
     formCode = readInstwandForm(entityId);
     setNumber(getInstwandNumber(entityId));
-    if (formCode != 5 && formCode != 6) return 0;
+    if (formCode != kFormCorner1 && formCode != kFormCorner2) return 0;
     // A body without the setting (one the host copied) keeps the unit's value: the read
     // default would say "pre-assembled".
     int stored = 0;
@@ -376,5 +374,5 @@ int CEcke::updateJoins()
 
 CEcke* asEcke(CInstwand* wall)
 {
-    return wall && (wall->formCode == 5 || wall->formCode == 6) ? dynamic_cast<CEcke*>(wall) : nullptr;
+    return wall && (wall->formCode == kFormCorner1 || wall->formCode == kFormCorner2) ? dynamic_cast<CEcke*>(wall) : nullptr;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "CInstwand.h"
+#include "DimensionWords.h"
 
 class CEcke : public CInstwand {
 public:
@@ -37,8 +38,6 @@ public:
     int validate() override;
     int updateJoins() override;
 
-    // A side the planner shows at the placement.
-    static constexpr double kShow = -1.0;
     // Solves the open side of a triangle given the apex angle; 1 solved, 0 a requirement not
     // met, -1 no triangle (the caller tells the planner), 2 all three sides given where the
     // angle is needed.

@@ -44,12 +44,12 @@ CouplingType typeFromExtension(double extension)
 
 bool sloped(const CVorwand& wall)
 {
-    return wall.formCode != 0 || std::fabs(wall.slope[0]) > kTol;
+    return wall.formCode != kFormPlain || std::fabs(wall.slope[0]) > kTol;
 }
 
 bool isPartition(const CVorwand& wall)
 {
-    return wall.wallKind == 1;
+    return wall.wallKind == kKindPartition;
 }
 
 bool contains(const std::vector<CVorwand*>& list, const CVorwand* wall)
@@ -138,7 +138,7 @@ private:
         // Against the neighbour's start or end edge: in line (or angled).
         for (int which = 0; which < 2; ++which) {
             if (!meets(mine, which == 0 ? m_nEdges.start : m_nEdges.end)) continue;
-            if (m_n->formCode == 4) {
+            if (m_n->formCode == kFormBare) {
                 kind = kFreeEnd;
                 return Outcome::Linked;
             }
@@ -200,7 +200,7 @@ private:
             const int commonPoint = face.gemeinsamerPunkt(edge, g_tolerance);
             // Behind the wall the rules hold for the walls at the face's ends only on a ridge
             // form, which checking mode refuses above.
-            const bool checked = far || commonPoint == 0 || m_wall->formCode == 1;
+            const bool checked = far || commonPoint == 0 || m_wall->formCode == kFormRoof1;
             if (checked && !checks(far ? 2 : 3)) return Outcome::Refused;
             linkAtFace(atStart, atEndOfFace, between, commonPoint, m_n);
             (which == 0 ? m_n->startNeighbour : m_n->endNeighbour) = m_wall;
@@ -289,7 +289,7 @@ bool detectVorwandCouplings(CVorwand* wall, CVorwand* other, int mode)
             contains(wall->farNeighbours, other) || contains(wall->baseNeighbours, other))
             return true;
     }
-    if (wall->formCode == 4) return true;
+    if (wall->formCode == kFormBare) return true;
     if (wall->netGeometry.vertices.size() < 5) return true;
     if (!other) {
         // The wall's links point into its list of walls, about to be made again.

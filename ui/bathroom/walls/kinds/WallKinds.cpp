@@ -6,8 +6,8 @@
 
 CInstwand* createInstwandForForm(int formCode)
 {
-    if (formCode >= 0 && formCode <= 4) return new CVorwand();
-    if (formCode == 5 || formCode == 6) return new CEcke();
+    if (formCode >= kFormPlain && formCode <= kFormBare) return new CVorwand();
+    if (formCode == kFormCorner1 || formCode == kFormCorner2) return new CEcke();
     return nullptr;
 }
 

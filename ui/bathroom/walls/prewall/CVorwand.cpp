@@ -50,7 +50,7 @@ bool heightOnPlane(const AcGePlane& plane, double x, double y, double& z)
 
 CVorwand* asVorwand(CInstwand* wall)
 {
-    return wall && wall->formCode >= 0 && wall->formCode <= 4 ? dynamic_cast<CVorwand*>(wall) : nullptr;
+    return wall && wall->formCode >= kFormPlain && wall->formCode <= kFormBare ? dynamic_cast<CVorwand*>(wall) : nullptr;
 }
 
 AcGePoint3d rotatePlanVector(const AcGePoint3d& base, double angle, const AcGeVector3d& vector, bool scale)
@@ -66,8 +66,8 @@ CVorwand::CVorwand()
     std::array<double, 6> levels{};
     nvkGeschossManager::instance()->getCurGeschossHoehenMM(levels);
     roomHeight = levels[3] - levels[0];
-    wallKind = 0;
-    formCode = 0;
+    wallKind = kKindPreWall;
+    formCode = kFormPlain;
     preAssembly = 0;
 }
 
@@ -110,18 +110,18 @@ bool CVorwand::computeOutline(bool fromDimensions)
         const AcGePoint3d A(0, 0, 0), B(T, -startExtension, 0), C(0, L, 0), D(T, L + endExtension, 0);
         auto up = [](const AcGePoint3d& p, double h) { return p + AcGeVector3d(0, 0, h); };
         std::vector<AcGePoint3d> local = {A, B, C, D};
-        if (formCode == 0 || formCode == 4) {
+        if (formCode == kFormPlain || formCode == kFormBare) {
             rise = T * std::tan(inclination);
             local.insert(local.end(), {up(A, height[0]), up(B, height[0] + rise), up(C, height[1]), up(D, height[1] + rise)});
-        } else if (formCode == 1 || formCode == 2) {
+        } else if (formCode == kFormRoof1 || formCode == kFormRoof2) {
             local.insert(local.end(), {up(A, height[0]), up(B, height[0]), up(C, height[1]), up(D, height[1])});
             const AcGePoint3d r1(0, ridge1Position, height[2]);
             local.insert(local.end(), {r1, r1 + AcGeVector3d(T, 0, 0)});
-            if (formCode == 2) {
+            if (formCode == kFormRoof2) {
                 const AcGePoint3d r2(0, ridge2Position, height[3]);
                 local.insert(local.end(), {r2, r2 + AcGeVector3d(T, 0, 0)});
             }
-        } else if (formCode == 3) {
+        } else if (formCode == kFormSteep) {
             const double w = T - 130.0;
             rise = w * std::tan(inclination);
             flatWidth = 130.0;
@@ -178,8 +178,8 @@ bool CVorwand::dimensionsFromOutline()
     depth = roundMm(std::fabs(backPlane.signedDistanceTo(A)));
     const double T = depth;
     auto h = [&](const AcGePoint3d& p) { return distanceAbove(bottomPlane, p); };
-    if (formCode != 3) inclination = std::atan2(rise, T);
-    if (formCode == 0 || formCode == 4) {
+    if (formCode != kFormSteep) inclination = std::atan2(rise, T);
+    if (formCode == kFormPlain || formCode == kFormBare) {
         topPlane[0] = topPlane[1] = topPlane[2] = AcGePlane(B1, A1, C1);
         height[0] = h(A1);
         height[1] = height[2] = height[3] = h(C1);
@@ -188,7 +188,7 @@ bool CVorwand::dimensionsFromOutline()
         const bool high = std::fabs(height[0] - roomHeight) <= 1.0 || std::fabs(height[0] + startPoint.z - roomHeight) <= 1.0 ||
                           nonZero(s) || nonZero(inclination);
         roomHigh[1] = roomHigh[2] = roomHigh[3] = high ? 1 : 0;
-    } else if (formCode == 1 || formCode == 2) {
+    } else if (formCode == kFormRoof1 || formCode == kFormRoof2) {
         const AcGePoint3d R1 = v[9], R1b = v[10];
         const AcGePoint3d R1f(R1.x, R1.y, A.z);
         ridgePlane[0] = AcGePlane(R1b, R1, R1f);
@@ -199,7 +199,7 @@ bool CVorwand::dimensionsFromOutline()
         auto along = [&](const AcGePoint3d& p, const AcGePoint3d& q) {
             return std::atan2(q.z - p.z, (q - p).dotProduct(axisY));
         };
-        if (formCode == 1) {
+        if (formCode == kFormRoof1) {
             topPlane[0] = AcGePlane(B1, A1, R1);
             topPlane[1] = topPlane[2] = AcGePlane(R1b, R1, C1);
             height[3] = height[2];
@@ -223,7 +223,7 @@ bool CVorwand::dimensionsFromOutline()
             roomHigh[2] = nonZero(slope[1]) || std::fabs(startPoint.z + height[2] - roomHeight) <= kTol;
             roomHigh[3] = nonZero(slope[2]) || std::fabs(startPoint.z + height[1] - roomHeight) <= kTol;
         }
-    } else if (formCode == 3) {
+    } else if (formCode == kFormSteep) {
         const AcGePoint3d S = v[9], S1 = v[10];
         topPlane[0] = AcGePlane(S, A1, C1);
         topPlane[1] = topPlane[2] = AcGePlane(B1, S, S1);
@@ -250,7 +250,7 @@ double CVorwand::getHeight(const AcGePoint3d& point, double size) const
 {
     AcGePoint3d local = point;
     local.transformBy(worldToLocal);
-    const int planes = (formCode == 2) ? 3 : (formCode == 1 || formCode == 3) ? 2 : 1;
+    const int planes = (formCode == kFormRoof2) ? 3 : (formCode == kFormRoof1 || formCode == kFormSteep) ? 2 : 1;
     double lowest = DBL_MAX;
     for (int corner = 0; corner < 4; ++corner) {
         const double x = local.x + ((corner & 1) ? size / 2 : -size / 2);
@@ -281,7 +281,7 @@ void CVorwand::getFaceSystem(const AcGePoint3d& point, AcGeVector3d& direction, 
     auto distance = [&](const AcGePoint3d& a, const AcGePoint3d& b) { return nvkLine3d(a, b).distanceTo(point); };
     const double far = distance(B, D), baseLine = distance(A, C), start = distance(A, B), end = distance(C, D);
     const double best = std::min({far, baseLine, start, end});
-    if (far <= best + kTol || (baseLine <= best + kTol && wallKind == 0)) {
+    if (far <= best + kTol || (baseLine <= best + kTol && wallKind == kKindPreWall)) {
         direction = (D - B).normal();
         up = (B1 - B).normal();
     } else if (baseLine <= best + kTol) {
@@ -307,8 +307,8 @@ void CVorwand::getAngle(const AcGePoint3d& point, double& angle) const
 bool CVorwand::canChangeHeight() const
 {
     if (stateFlags & 1) return false;
-    if (formCode == 4) return true;
-    return formCode == 0 && std::fabs(height[0] - height[1]) <= kTol && std::fabs(inclination) <= kTol;
+    if (formCode == kFormBare) return true;
+    return formCode == kFormPlain && std::fabs(height[0] - height[1]) <= kTol && std::fabs(inclination) <= kTol;
 }
 
 int CVorwand::setHeight(double newHeight)
@@ -338,7 +338,7 @@ AcDbObjectId CVorwand::createMontagePlan()
 int CVorwand::buildBody()
 {
     body.formCode = formCode;
-    body.freeStanding = wallKind == 1 ? 1 : 0;
+    body.freeStanding = wallKind == kKindPartition ? 1 : 0;
     body.depth = depth;
     return body.build(netGeometry, openings);
 }

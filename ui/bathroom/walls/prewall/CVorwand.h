@@ -217,7 +217,7 @@ inline CVorwand* asVorwand(const std::unique_ptr<CInstwand>& wall)
 AcGePoint3d rotatePlanVector(const AcGePoint3d& base, double angle, const AcGeVector3d& vector, bool scale);
 // The wall data stored with a body.
 struct IwandXData {
-    int formCode = 0;
+    int formCode = kFormPlain;
     int reserved = 0;
     int wallNumber = -1;
     std::vector<int> vertexNumbers;  // the corner vertices, four per opening

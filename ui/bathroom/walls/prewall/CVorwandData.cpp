@@ -138,7 +138,7 @@ int CVorwand::load(int withJoins)
         // default would say "pre-assembled".
         int stored = 0;
         if (GetNorvakVarsPtr()->get(L"IW_VORFERTIGUNG", stored, 4, entityId)) preAssembly = stored != 0 ? 1 : 0;
-        if (formCode < 0 || formCode > 4) return 0;
+        if (formCode < kFormPlain || formCode > kFormBare) return 0;
         tNetGeometry read;
         if (!getPNet(entityId, read)) return 0;
         netGeometry = read;
@@ -213,7 +213,7 @@ int CVorwand::addOpening(double position, double sill, double width, double heig
 
 int CVorwand::addOpeningsFromDoorsAndWindows()
 {
-    if (wallKind == 1) return 0;
+    if (wallKind == kKindPartition) return 0;
     std::vector<tOpening> held;
     held.swap(openings);
     RESBUFCLASS filter;

@@ -145,7 +145,7 @@ std::vector<JoinLine> collectJoinLines(const JoinPass& pass, const AcGePoint3d& 
 // A wall line along the base line: the wall stands against it.
 void standAgainst(CVorwand& wall, int backKind)
 {
-    wall.wallKind = 0;
+    wall.wallKind = kKindPreWall;
     wall.backKind = backKind;
 }
 
@@ -330,10 +330,10 @@ void applyMitres(CVorwand& wall, const JoinPass& pass)
 // Step 9: a straight wall too thin for its frame's standard rails is flagged (never cleared here).
 void flagThinWall(CVorwand& wall)
 {
-    if (wall.formCode != 0 || wall.preAssembly) return;
+    if (wall.formCode != kFormPlain || wall.preAssembly) return;
     const double cladding = getIwVerkleidungsdicke();
-    if (wall.wallKind == 0 && wall.depth - cladding < 145.0) wall.thinAgainstWall = 1;
-    if (wall.wallKind == 1 && wall.depth - 2 * cladding < 145.0) wall.thinFreeStanding = 1;
+    if (wall.wallKind == kKindPreWall && wall.depth - cladding < 145.0) wall.thinAgainstWall = 1;
+    if (wall.wallKind == kKindPartition && wall.depth - 2 * cladding < 145.0) wall.thinFreeStanding = 1;
 }
 
 }  // namespace
@@ -353,7 +353,7 @@ int CVorwand::joinWith(bool wholePlane)
     const double unit = GetNorvakVarsPtr()->getDouble(L"ZEICHNUNGSEINHEIT", 1.0);
     ToleranceKeeper tolerance(1.1 * unit, 0.01 * unit);
     startCouplingKind = endCouplingKind = kFreeEnd;
-    wallKind = 1;
+    wallKind = kKindPartition;
     backKind = 3;
     startOnWall = endOnWall = 0;
     upperWallId = lowerWallId = AcDbObjectId::kNull;

@@ -54,12 +54,12 @@ int CVorwand::validate()
 
 bool CVorwand::checkRidgeRules()
 {
-    if (formCode != 1 && formCode != 2) return true;
+    if (formCode != kFormRoof1 && formCode != kFormRoof2) return true;
     const double L = lengthExact, L13 = ridge1Position, L14 = ridge2Position;
     const double H1 = height[0], H2 = height[1], H3 = height[2], H4 = height[3];
     std::wstring message;
     auto below = [](double value, double limit) { return value < limit - kTol; };
-    if (formCode == 1) {
+    if (formCode == kFormRoof1) {
         if (below(L13, 150))
             message = format(text(L"Der Abstand zum ersten Firstpunkt muss mindestens %.0f mm betragen!"), 150);
         else if (below(L - L13, 150))
@@ -109,12 +109,12 @@ bool CVorwand::checkRidgeRules()
 bool CVorwand::checkLengthRules()
 {
     const double VK = getIwVerkleidungsdicke();
-    const bool high = formCode == 1   ? roomHigh[1] && roomHigh[2]
-                      : formCode == 2 ? roomHigh[1] && roomHigh[2] && roomHigh[3]
-                      : formCode == 3 ? roomHigh[2] != 0
+    const bool high = formCode == kFormRoof1   ? roomHigh[1] && roomHigh[2]
+                      : formCode == kFormRoof2 ? roomHigh[1] && roomHigh[2] && roomHigh[3]
+                      : formCode == kFormSteep ? roomHigh[2] != 0
                                       : roomHigh[1] != 0;
     std::wstring header;
-    if (wallKind == 1)
+    if (wallKind == kKindPartition)
         header = high ? text(L"Prüfung Konstruktionslänge raumhohe freistehende Wand:\n\n")
                       : text(L"Prüfung Konstruktionslänge teilhohe freistehende Wand:\n\n");
     else
@@ -123,7 +123,7 @@ bool CVorwand::checkLengthRules()
     const int freeEnds = (startCouplingKind == kFreeEnd ? 1 : 0) + (endCouplingKind == kFreeEnd ? 1 : 0);
     double maximum = 5000.0 + VK * freeEnds;
     const double minimum = 210.0 + VK * freeEnds;
-    if (wallKind == 1 && depth - 2 * VK < 145.0) {
+    if (wallKind == kKindPartition && depth - 2 * VK < 145.0) {
         if (roomHigh[1] == 0 && freeEnds == 2) maximum = 1000.0;
         if (roomHigh[1] == 1) maximum = 4000.0;
     }
@@ -151,14 +151,14 @@ bool CVorwand::checkHeightRules()
         int flag;
     };
     std::vector<Check> checks;
-    if (formCode == 0 || formCode == 4) {
+    if (formCode == kFormPlain || formCode == kFormBare) {
         if (std::fabs(height[0] - height[1]) <= kTol)
             checks = {{height[0] + rise, roomHigh[1]}};
         else
             checks = {{height[0], roomHigh[1]}, {height[1], roomHigh[1]}};
-    } else if (formCode == 1) {
+    } else if (formCode == kFormRoof1) {
         checks = {{height[0], roomHigh[1]}, {height[1], roomHigh[2]}, {height[2], roomHigh[2]}};
-    } else if (formCode == 2) {
+    } else if (formCode == kFormRoof2) {
         checks = {{height[0], roomHigh[1]}, {height[1], roomHigh[2]}, {height[2], roomHigh[2]}, {height[3], roomHigh[3]}};
     } else {
         checks = {{height[0] + rise, roomHigh[2]}};
@@ -169,14 +169,14 @@ bool CVorwand::checkHeightRules()
     bool warning = false, failed = false;
     for (const Check& check : checks) {
         double maximum;
-        if (wallKind == 1) {
+        if (wallKind == kKindPartition) {
             maximum = F + 4000.0;
             if (!check.flag) recommended = F + 1500.0 + VK;
         } else {
             maximum = (depth - VK <= 145.0 && roomHigh[1] == 0) ? VK + 1500.0 : 5080.0;
         }
         std::wstring header;
-        if (wallKind == 1)
+        if (wallKind == kKindPartition)
             header = check.flag ? text(L"Prüfung Konstruktionshöhe raumhohe freistehende Wand:\n\n")
                                 : text(L"Prüfung Konstruktionshöhe teilhohe freistehende Wand:\n\n");
         else
@@ -214,11 +214,11 @@ bool CVorwand::checkHeightRules()
     // higher than the system is built for (or below the floor) has no frame, and one typed
     // absurdly high would lay frame parts without end.
     if (!failed) {
-        const double hardMaximum = wallKind == 1 ? F + 4000.0 : 5080.0;
+        const double hardMaximum = wallKind == kKindPartition ? F + 4000.0 : 5080.0;
         for (const Check& check : checks) {
             if (check.value >= 0.0 && check.value <= hardMaximum + kTol) continue;
             const std::wstring header =
-                wallKind == 1 ? (check.flag ? text(L"Prüfung Konstruktionshöhe raumhohe freistehende Wand:\n\n")
+                wallKind == kKindPartition ? (check.flag ? text(L"Prüfung Konstruktionshöhe raumhohe freistehende Wand:\n\n")
                                             : text(L"Prüfung Konstruktionshöhe teilhohe freistehende Wand:\n\n"))
                               : (check.flag ? text(L"Prüfung Konstruktionshöhe raumhohe Vorwand:\n\n")
                                             : text(L"Prüfung Konstruktionshöhe teilhohe Vorwand:\n\n"));
@@ -245,7 +245,7 @@ std::wstring depthLimitError(const CVorwand& wall)
 {
     const double VK = getIwVerkleidungsdicke();
     const double T = wall.depth;
-    const bool partition = wall.wallKind == 1;
+    const bool partition = wall.wallKind == kKindPartition;
     std::wstring error;
     const double maximum = VK * (partition ? 2 : 1) + 500.0;
     if (T > maximum + kTol)
@@ -315,7 +315,7 @@ bool CVorwand::checkDepthRules()
 bool CVorwand::checkPreAssemblySize()
 {
     if (!preAssembly) return true;
-    if (formCode != 0) return false;
+    if (formCode != kFormPlain) return false;
     std::wstring message;
     if (std::fabs(height[0] - height[1]) > kTol) message = text(L"Vormontage ist nicht bei unterschiedlichen Höhen möglich.");
     if (std::fabs(startExtension) > 1.0 || std::fabs(endExtension) > 1.0)
@@ -341,7 +341,7 @@ bool CVorwand::checkPreAssemblySize()
 
 bool CVorwand::checkDepthRule(bool endTest, bool coupled) const
 {
-    if (!isHmVersion5Cached() || wallKind == 1) return true;
+    if (!isHmVersion5Cached() || wallKind == kKindPartition) return true;
     if (depth < getIwVerkleidungsdicke() + 80.0 - kTol) return false;
     if (endTest && (!upperWallId.isNull() || coupled)) return false;
     return true;
@@ -410,14 +410,14 @@ TopOverOpening topOfForm2(const CVorwand& wall, double x, double w, double L)
 bool fitsTheWall(const CVorwand& wall, const tOpening& o, double L, TopOverOpening& top, std::wstring& message)
 {
     // A form-3 wall carries no openings.
-    if (wall.formCode == 3) return false;
+    if (wall.formCode == kFormSteep) return false;
     if (o.position + o.width > L + kTol) {
         message = format(text(L"Öffnung %.0f x %.0f mm passt nicht in die Wand und wird ignoriert"), o.width, o.height);
         return false;
     }
-    if (wall.formCode == 0) top = topOfForm0(wall, o.position, o.width, L);
-    if (wall.formCode == 1) top = topOfForm1(wall, o.position, o.width, L);
-    if (wall.formCode == 2) top = topOfForm2(wall, o.position, o.width, L);
+    if (wall.formCode == kFormPlain) top = topOfForm0(wall, o.position, o.width, L);
+    if (wall.formCode == kFormRoof1) top = topOfForm1(wall, o.position, o.width, L);
+    if (wall.formCode == kFormRoof2) top = topOfForm2(wall, o.position, o.width, L);
     return top.height > o.sill + kTol;
 }
 
@@ -618,7 +618,7 @@ bool CVorwand::removeFailingOpenings(double margin, double leftMinimum, double r
 bool CVorwand::validateOpenings()
 {
     // A form-4 wall carries no openings.
-    if (formCode == 4) {
+    if (formCode == kFormBare) {
         openings.clear();
         return true;
     }
