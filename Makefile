@@ -25,10 +25,13 @@ build: configure
 run: build
 	@./examples/run.sh $(BUILD) out
 
-# The plain build runs only the tests that check the build itself (they configure small
-# projects of their own, nothing of ours runs in them); every test of our code runs in the
-# sanitizer build below. `make run` and the benchmarks stay on the plain, optimised build.
-PLAIN_TESTS := ^cmake_
+# The plain build runs only the tests that must run plain: the build's own checks (they
+# configure small projects of their own, nothing of ours runs in them) and the module loader's
+# test of a common base library that is nowhere to be found (the sanitizer's runtime takes over
+# every library load from the program itself, so the program's own library path finds the
+# library the test hides). Every other test runs in the sanitizer build below. `make run` and
+# the benchmarks stay on the plain, optimised build.
+PLAIN_TESTS := ^cmake_|^ModuleLoader\.MissingCommonBaseLibraryShowsBothMessagesOnce$$
 
 test-main: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -R '$(PLAIN_TESTS)'
@@ -55,7 +58,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=0 \
 
 test-fuzz: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	cd $(FUZZ_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	cd $(FUZZ_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E '$(PLAIN_TESTS)'
 
 test: test-main test-fuzz
 

@@ -447,7 +447,7 @@ DlgTemplate paneTemplate(UINT id, bool pnRow, bool pictureLow, std::vector<std::
         const int radioId = 1067 + i;
         const wchar_t* label = i < static_cast<int>(radios.size()) ? radios[i].second : L"";
         const int ry = i < static_cast<int>(lists.size()) ? firstList + 11 + 24 * i : firstList + 11;
-        DlgItemTemplate item{radioId, K::RadioButton, 214, ry, 22, 10, label, i == 0 ? WS_GROUP : 0};
+        DlgItemTemplate item{radioId, K::RadioButton, 214, ry, 22, 10, label, i == 0 ? static_cast<DWORD>(WS_GROUP) : 0u};
         item.hidden = i >= static_cast<int>(radios.size());
         t.items.push_back(item);
     }
