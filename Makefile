@@ -1,5 +1,6 @@
 # make run: set up, build, and run the example session into out/.
-# make test: set up, build, and run every test under AddressSanitizer and UBSan (build-fuzz).
+# make test: set up, build, and run every test under AddressSanitizer and UBSan (build-fuzz);
+# the few that must run plain run in the plain build.
 BUILD      ?= build
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
@@ -33,7 +34,12 @@ run: build
 # the benchmarks stay on the plain, optimised build.
 PLAIN_TESTS := ^cmake_|^ModuleLoader\.MissingCommonBaseLibraryShowsBothMessagesOnce$$
 
-test-main: build
+# Only the programs of those tests are built here: the rest of the plain build is for `make run`
+# and the benchmarks, and most of the time of a cold `make test` would go into it.
+PLAIN_TEST_TARGETS := loader_tests
+
+test-main: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(PLAIN_TEST_TARGETS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -R '$(PLAIN_TESTS)'
 
 # The sanitizer build: every test program, every example session and the fuzz targets under
