@@ -5,12 +5,15 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "AcGePoint3d.h"
 #include "HostLog.h"
 
 TEST(nvkTubeplanLimits, TypedValuesAreTakenOrRefusedWithTheValueKept)
 {
+    // Named: a temporary in the table would be gone before the loop reads it.
+    const std::wstring longString(300, L'9');
     struct Case {
         const char* name;
         nvkLimit limit;
@@ -30,7 +33,7 @@ TEST(nvkTubeplanLimits, TypedValuesAreTakenOrRefusedWithTheValueKept)
         {"zero pressure", nvkLimit::kPressure, L"0", false, 0},
         {"negative pressure", nvkLimit::kPressure, L"-5", false, 0},
         {"a pressure too small to be one", nvkLimit::kPressure, L"1e-300", false, 0},
-        {"a long string", nvkLimit::kPressure, std::wstring(300, L'9').c_str(), false, 0},
+        {"a long string", nvkLimit::kPressure, longString.c_str(), false, 0},
         {"nothing", nvkLimit::kDistance, L"", false, 0},
         {"a negative distance", nvkLimit::kDistance, L"-219.45", false, 0},
         {"a distance", nvkLimit::kDistance, L"150", true, 150},
