@@ -43,9 +43,9 @@ test-main: configure
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -R '$(PLAIN_TESTS)'
 
 # The sanitizer build: every test program, every example session and the fuzz targets under
-# AddressSanitizer and UBSan (clang; any UB report stops the program). Unoptimised with
-# assertions on: the cold compile is the longest part of `make test`, and -O0 compiles
-# fastest (the test programs marked OPTIMIZED get -O1, see NorvakTargets.cmake).
+# AddressSanitizer and UBSan (clang; any UB report stops the program). Unoptimised, with
+# assertions on: -O0 compiles fastest, and a cold `make test` compiles everything once here
+# (the test programs marked OPTIMIZED get -O1, see NorvakTargets.cmake).
 $(FUZZ_BUILD)/build.ninja: CMakeLists.txt | deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DNORVAK_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
