@@ -1,5 +1,6 @@
 # make run: set up, build, and run the example session into out/.
-# make test: set up, build, and run every test (also the sanitizer build of the readers).
+# make test: set up, build, and run every test under AddressSanitizer and UBSan (build-fuzz);
+# the few that must run plain run in the plain build.
 BUILD      ?= build
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
@@ -25,9 +26,26 @@ build: configure
 run: build
 	@./examples/run.sh $(BUILD) out
 
-test-main: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+# The plain build runs only the tests that must run plain: the build's own checks (they
+# configure small projects of their own, nothing of ours runs in them) and the module loader's
+# test of a common base library that is nowhere to be found (the sanitizer's runtime takes over
+# every library load from the program itself, so the program's own library path finds the
+# library the test hides). Every other test runs in the sanitizer build below. `make run` and
+# the benchmarks stay on the plain, optimised build.
+PLAIN_TESTS := ^cmake_|^ModuleLoader\.MissingCommonBaseLibraryShowsBothMessagesOnce$$
 
+# Only the programs of those tests are built here: the rest of the plain build is for `make run`
+# and the benchmarks, and most of the time of a cold `make test` would go into it.
+PLAIN_TEST_TARGETS := loader_tests
+
+test-main: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(PLAIN_TEST_TARGETS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -R '$(PLAIN_TESTS)'
+
+# The sanitizer build: every test program, every example session and the fuzz targets under
+# AddressSanitizer and UBSan (clang; any UB report stops the program). Unoptimised, with
+# assertions on: -O0 compiles fastest, and a cold `make test` compiles everything once here
+# (the test programs marked OPTIMIZED get -O1, see NorvakTargets.cmake).
 $(FUZZ_BUILD)/build.ninja: CMakeLists.txt | deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DNORVAK_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -38,9 +56,15 @@ $(FUZZ_BUILD)/build.ninja: CMakeLists.txt | deps
 	  "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
 
+# LeakSanitizer stays off (detect_leaks=0): the system's font library, which every program that
+# renders text loads, keeps its caches for the life of the process and never frees them, so each
+# of those programs reports a leak at exit that is not ours; leaks are not looked for here.
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
 test-fuzz: deps $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target sanitizer_checks
-	cd $(FUZZ_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cd $(FUZZ_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E '$(PLAIN_TESTS)'
 
 test: test-main test-fuzz
 

@@ -488,10 +488,8 @@ function(add_norvak_program name)
 endfunction()
 
 # One GoogleTest executable per tests/ folder, each test registered with CTest.
-# The sanitizer build is for the code that reads what comes from outside (stored records, the
-# drawing file, settings and catalogue files): SANITIZE marks a test program built there whole,
-# SANITIZE_READERS one of which it builds only the sources that read stored records or drawing
-# files (see _norvak_reading_sources); the rest of the program runs in the main build only.
+# Every test program is built and run in the sanitizer build as well (`make test` runs them
+# there only; see the Makefile).
 # Test sources spend most of their compile time parsing gtest and gmock and run little code
 # of their own: they compile unoptimised and share one precompiled gtest/gmock header, made
 # by a small program compiled with exactly their options. OPTIMIZED keeps the build's
@@ -500,6 +498,8 @@ endfunction()
 # is valid only for unoptimised code.
 function(_norvak_test_compile_setup name optimized)
   if(optimized)
+    # The sanitizer build is unoptimised throughout; such a program would run too slowly there.
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O1>)
     return()
   endif()
   if(NOT TARGET norvak_test_pch)
@@ -510,29 +510,6 @@ function(_norvak_test_compile_setup name optimized)
   endif()
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0> -Winvalid-pch)
   target_precompile_headers(${name} REUSE_FROM norvak_test_pch)
-endfunction()
-
-# The sources of `sources_var` the sanitizer build keeps of a SANITIZE_READERS program: those
-# that use a filer (read or write records: they round-trip them) or open a drawing file, and
-# those that define no test (set-up the kept tests share); none when no test is kept.
-function(_norvak_reading_sources sources_var)
-  set(kept)
-  set(any_test FALSE)
-  foreach(f IN LISTS ${sources_var})
-    get_filename_component(abs ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    file(STRINGS ${abs} reads REGEX "Filer|readDwgFile|dwgInFields|dxfInFields")
-    file(STRINGS ${abs} tests REGEX "^[ \t]*TEST(_F|_P)?[ \t]*\\(")
-    if(reads OR NOT tests)
-      list(APPEND kept ${f})
-    endif()
-    if(reads AND tests)
-      set(any_test TRUE)
-    endif()
-  endforeach()
-  if(NOT any_test)
-    set(kept)
-  endif()
-  set(${sources_var} ${kept} PARENT_SCOPE)
 endfunction()
 
 # Definitions naming a folder or file of this build (NAME="/abs/path"), set only on those of
@@ -782,19 +759,11 @@ function(_norvak_batches name size strict)
 endfunction()
 
 function(add_unit_test name)
-  cmake_parse_arguments(A "SANITIZE;SANITIZE_READERS;OPTIMIZED" "" "SOURCES;DEPENDS;ENVIRONMENT;PACKAGES;INCLUDE_DIRS" ${ARGN})
-  if(NORVAK_FUZZ AND A_SANITIZE_READERS AND NOT A_SANITIZE)
-    _norvak_reading_sources(A_SOURCES)
-  elseif(NORVAK_FUZZ AND NOT A_SANITIZE)
-    return()
-  endif()
+  cmake_parse_arguments(A "OPTIMIZED" "" "SOURCES;DEPENDS;ENVIRONMENT;PACKAGES;INCLUDE_DIRS" ${ARGN})
   if(NOT A_SOURCES)
     return()
   endif()
   add_executable(${name} ${A_SOURCES})
-  if(NORVAK_FUZZ)
-    set_property(GLOBAL APPEND PROPERTY NORVAK_SANITIZER_TARGETS ${name})
-  endif()
   _norvak_test_compile_setup(${name} "${A_OPTIMIZED}")
   target_link_libraries(${name} PRIVATE ${A_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
   # INCLUDE_DIRS: folders (relative to the calling folder) of set-up shared with other tests.
@@ -870,7 +839,6 @@ function(add_fuzz_target name)
     set(A_SECONDS 20)
   endif()
   add_executable(${name} ${A_SOURCES})
-  set_property(GLOBAL APPEND PROPERTY NORVAK_SANITIZER_TARGETS ${name})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${A_DEPENDS})
@@ -1004,9 +972,6 @@ endfunction()
 #   add_session_test(example_tubecore SCRIPT tubecore.scr LOAD Tubecore TubecoreExample)
 function(add_session_test name)
   cmake_parse_arguments(A "" "SCRIPT" "LOAD" ${ARGN})
-  if(NORVAK_FUZZ)
-    return()
-  endif()
   if(NOT A_SCRIPT)
     message(FATAL_ERROR "add_session_test(${name}): SCRIPT is missing")
   endif()
@@ -1029,25 +994,9 @@ endfunction()
 # An example that is a program of its own rather than a host session: its run.sh runs as a
 # test with the build folder and a fresh output folder, and fails when the script does.
 function(add_example_test name folder)
-  if(NORVAK_FUZZ)
-    return()
-  endif()
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name})
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${work}.home NORVAK_DATA_DIR=${CMAKE_SOURCE_DIR}/data
             NORVAK_MODULE_DIR=${NORVAK_MODULE_DIR}
             sh -c "rm -rf '${work}' '${work}.home' && mkdir -p '${work}.home' && bash '${folder}/run.sh' '${CMAKE_BINARY_DIR}' '${work}'")
-endfunction()
-
-# The sanitizer build's one target: its tests and fuzz targets and what they link, nothing
-# else of the folders it reads (`make test-fuzz` builds only this).
-function(norvak_sanitizer_target)
-  if(NOT NORVAK_FUZZ)
-    return()
-  endif()
-  get_property(targets GLOBAL PROPERTY NORVAK_SANITIZER_TARGETS)
-  add_custom_target(sanitizer_checks)
-  if(targets)
-    add_dependencies(sanitizer_checks ${targets})
-  endif()
 endfunction()
