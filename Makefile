@@ -31,13 +31,14 @@ run: build
 # them: the package check, the raw-printf check and the write-open check) and the module loader's
 # test of a common base library that is nowhere to be found (the sanitizer's runtime takes over
 # every library load from the program itself, so the program's own library path finds the
-# library the test hides). Every other test runs in the sanitizer build below. `make run` and
+# library the test hides), and the layout library's test of a failing copy, which brings its own
+# operator new (the sanitizer's runtime owns that one). Every other test runs in the sanitizer build below. `make run` and
 # the benchmarks stay on the plain, optimised build.
-PLAIN_TESTS := ^cmake_|^raw_format_check|^write_open_check|^ModuleLoader\.MissingCommonBaseLibraryShowsBothMessagesOnce$$
+PLAIN_TESTS := ^cmake_|^raw_format_check|^write_open_check|^ModuleLoader\.MissingCommonBaseLibraryShowsBothMessagesOnce$$|^LayoutEntry\.AFailingCopyIntoTheCallersArrayGivesTheFallback$$
 
 # Only the programs of those tests are built here: the rest of the plain build is for `make run`
 # and the benchmarks, and most of the time of a cold `make test` would go into it.
-PLAIN_TEST_TARGETS := loader_tests
+PLAIN_TEST_TARGETS := loader_tests looplayout_tests
 
 test-main: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(PLAIN_TEST_TARGETS)
