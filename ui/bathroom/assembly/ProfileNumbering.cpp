@@ -78,15 +78,15 @@ int clearItemNumbers()
     RESBUFCLASS numberLabels;
     numberLabels.AddString(0, L"NvkPosNr");
     for (const AcDbObjectId& id : selectAll(numberLabels)) eraseEntity(id);
-    // Of the other labels only this module's go: the profile labels and height marks of the
-    // layouts; labels of other modules (pipe labels ...) stay.
+    // Of the other labels only those that show a number go: the profile labels of the layouts.
+    // The layouts' height marks show no number and stay (the plan they belong to replaces them
+    // when it is drawn again), as do labels of other modules (pipe labels ...).
     RESBUFCLASS labels;
     labels.AddString(0, L"NvkDbLabel");
     for (const AcDbObjectId& id : selectAll(labels)) {
         nvkDbLabel* label = nullptr;
         if (acdbOpenObject(label, id, AcDb::kForWrite) != Acad::eOk) continue;
-        const std::wstring kind = label->labelClass();
-        if (kind == kProfileLabelKind || kind == kHeightMarkKind) label->erase();
+        if (label->labelClass() == kProfileLabelKind) label->erase();
         label->close();
     }
     return 1;

@@ -18,8 +18,8 @@ extern const wchar_t* const kHeightMarkKind;    // "BP_METERRISS"
 // clearItemNumbers, then numberProfiles; BP_PositionComponent.
 int renumberProfiles();
 // Removes the numbers of every profile and erases every item-number label of the drawing
-// (also one whose profile is gone) and the labels this module made in the layouts (profile
-// labels and height marks); 1.
+// (also one whose profile is gone) and the profile labels of the layouts; the layouts' height
+// marks, which show no number, stay. 1.
 int clearItemNumbers();
 // 1 when numbered; 0 when the document cannot be locked, there is no profile or one cannot be
 // opened for writing (then nothing is written).

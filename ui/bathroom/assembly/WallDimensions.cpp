@@ -183,6 +183,19 @@ bool refreshLayoutAnnotations(AcDbObjectId layoutId, CInstwand* wall)
         if (dimension->ownerId() == sheet) dimension->erase();
         dimension->close();
     }
+    // The height marks drawn into this layout's viewports before are replaced too: renumbering
+    // leaves them, and the plan would show every earlier mark beside the new one.
+    RESBUFCLASS labelFilter;
+    labelFilter.AddString(0, L"NvkDbLabel");
+    AcDbObjectIdArray labels;
+    acedSSGet(L"_X", nullptr, nullptr, labelFilter.chain(), labels);
+    for (const AcDbObjectId& id : labels) {
+        nvkDbLabel* label = nullptr;
+        if (acdbOpenObject(label, id, AcDb::kForWrite) != Acad::eOk) continue;
+        const AcDbObjectId shownIn = label->viewportId();
+        if (label->labelClass() == kHeightMarkKind && !shownIn.isNull() && viewports.contains(shownIn)) label->erase();
+        label->close();
+    }
     for (const AcDbObjectId& viewport : viewports) {
         AcGeVector3d direction;
         bool itemNumbers = false, withDimensions = false;

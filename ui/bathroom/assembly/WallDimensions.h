@@ -7,7 +7,8 @@
 
 class CInstwand;
 
-// False when the wall is missing, the layout does not open or is the model layout.
+// Replaces the layout's wall dimensions and height marks and draws its profile labels; false
+// when the wall is missing, the layout does not open or is the model layout.
 bool refreshLayoutAnnotations(AcDbObjectId layoutId, CInstwand* wall);
 // A null viewport dimensions in the current view (model space).
 void dimensionWall(AcDbObjectId viewport, AcDbObjectId wallEntity);

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "AcDbAlignedDimension.h"
 #include "AcDbExtents.h"
@@ -336,7 +338,8 @@ TEST_F(AssemblyTest, TheNumberTextFollowsTheSettings)
     }
 }
 
-TEST_F(AssemblyTest, RenumberingErasesOnlyThisModulesLabels)
+// Only the labels that show a number go: a height mark shows none and stays where its plan put it.
+TEST_F(AssemblyTest, RenumberingErasesOnlyTheLabelsThatShowNumbers)
 {
     const AcDbObjectId rail = profile(1000.0);
     nvkEntPropsContainer properties;
@@ -352,7 +355,7 @@ TEST_F(AssemblyTest, RenumberingErasesOnlyThisModulesLabels)
     ASSERT_EQ(renumberProfiles(), 1);
     EXPECT_FALSE(pipeLabel.isErased());
     EXPECT_TRUE(profileLabel.isErased());
-    EXPECT_TRUE(heightMark.isErased());
+    EXPECT_FALSE(heightMark.isErased());
 }
 
 TEST_F(AssemblyTest, TheFrontChainRunsFromOutsideToOutsideWithItsOverallDimension)
@@ -708,4 +711,73 @@ TEST_F(AssemblyTest, SawListsLeaveTheAssemblyPlansWithTheirItemNumbers)
     const auto after = planLabels();
     ASSERT_EQ(after.size(), 3u);
     for (const auto& [rail, text] : after) EXPECT_EQ(text, formatItemNumber(itemNumberOf(rail)));
+}
+
+// Renumbering changes the assembly plans only where they show numbers: the height marks the plans
+// got from BP_IWLayout stay as they are through a cancelled BP_SawLabels, a printed saw list,
+// BP_UpdatePosnr and BP_PositionComponent, and BP_IWLayout run again replaces them one for one.
+TEST_F(AssemblyTest, RenumberingLeavesThePlansHeightMarks)
+{
+    std::wstring layer;
+    std::unique_ptr<CInstwand> wall = wallForLabels(layer);
+    ASSERT_TRUE(wall);
+    preWall(AcGePoint3d(0, 1000, 0), AcGePoint3d(0, 2200, 0), 200, 1200);
+    AcDbObjectIdArray rails;
+    rails.append(profile(600, AcGePoint3d(600, -100, 0), layer));
+    rails.append(profile(400, AcGePoint3d(1200, -100, 0), layer));
+    auto layoutRun = [] {
+        for (int plan = 0; plan < 2; ++plan) {
+            nvkDialogs::queueAction(L"nvkDlgStringSelect select 1001 1");
+            nvkDialogs::queueAction(L"nvkDlgStringSelect click IDOK");
+        }
+        HostInput::instance().push(L"ALL");
+        HostInput::instance().push(L"");
+        cmdIWLayout();
+        nvkDialogs::clearActions();
+    };
+    // Every height mark: the viewport it shows in, where it stands and what it says.
+    using Mark = std::tuple<AcDbObjectId, double, double, double, std::wstring>;
+    auto heightMarks = [] {
+        std::vector<Mark> marks;
+        for (const AcDbObjectId& id : allOfType(L"NvkDbLabel")) {
+            nvkDbLabel* label = nullptr;
+            if (acdbOpenObject(label, id, AcDb::kForRead) != Acad::eOk) continue;
+            if (label->labelClass() == kHeightMarkKind) {
+                const AcGePoint3d at = label->position();
+                marks.emplace_back(label->viewportId(), at.x, at.y, at.z, label->getVar(L"MI_OKFB"));
+            }
+            label->close();
+        }
+        std::sort(marks.begin(), marks.end());
+        return marks;
+    };
+    layoutRun();
+    const std::vector<Mark> before = heightMarks();
+    ASSERT_EQ(before.size(), 2u) << "one height mark in each plan's front view";
+
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    } steps[] = {
+        {"BP_SawLabels cancelled", [] {
+             HostInput::instance().clear();
+             cmdSawLabels();
+         }},
+        {"a saw list printed", [&] {
+             ASSERT_TRUE(fillSaegelistePrintData(rails, false));
+             printCleanupSaegelisten(nullptr, nullptr);
+         }},
+        {"BP_UpdatePosnr", [] {
+             HostInput::instance().push(L"ALL");
+             HostInput::instance().push(L"");
+             cmdUpdatePosnr();
+         }},
+        {"BP_PositionComponent", [] { cmdPositionComponent(); }},
+        {"BP_IWLayout again", layoutRun},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        EXPECT_EQ(heightMarks(), before);
+    }
 }
