@@ -7,6 +7,7 @@
 #include "AcApDocManager.h"
 #include "AcDbBlockReference.h"
 #include "AcDbDatabase.h"
+#include "AcDbObjectPointer.h"
 #include "AcGeMatrix3d.h"
 #include "AcGePlane.h"
 #include "CInstwand.h"
@@ -63,15 +64,14 @@ int clearItemNumbers()
     RESBUFCLASS references;
     references.AddString(0, L"INSERT");
     for (const AcDbObjectId& id : selectAll(references)) {
-        AcDbObject* reference = nullptr;
-        if (acdbOpenObject(reference, id, AcDb::kForWrite) != Acad::eOk) continue;
+        AcDbObjectPointer<AcDbObject> reference(id, AcDb::kForWrite);
+        if (reference.openStatus() != Acad::eOk) continue;
         RESBUFCLASS remove;
         remove.AddString(1001, kPosNrApp);
-        remove.attachTo(reference);
+        remove.attachTo(reference.object());
         RESBUFCLASS removeCircle;
         removeCircle.AddString(1001, kPosKreisApp);
-        removeCircle.attachTo(reference);
-        reference->close();
+        removeCircle.attachTo(reference.object());
     }
     // Every item-number label goes, also those whose profile is gone already: a frame that is
     // built again erases its profiles first, and their labels would pile up beside the new ones.
@@ -84,10 +84,9 @@ int clearItemNumbers()
     RESBUFCLASS labels;
     labels.AddString(0, L"NvkDbLabel");
     for (const AcDbObjectId& id : selectAll(labels)) {
-        nvkDbLabel* label = nullptr;
-        if (acdbOpenObject(label, id, AcDb::kForWrite) != Acad::eOk) continue;
+        AcDbObjectPointer<nvkDbLabel> label(id, AcDb::kForWrite);
+        if (label.openStatus() != Acad::eOk) continue;
         if (label->labelClass() == kProfileLabelKind) label->erase();
-        label->close();
     }
     return 1;
 }
@@ -106,8 +105,8 @@ int numberProfiles()
     std::vector<int> numbers;
     std::vector<std::wstring> textLayers;
     for (const AcDbObjectId& id : profiles) {
-        AcDbBlockReference* reference = nullptr;
-        if (acdbOpenObject(reference, id, AcDb::kForWrite) != Acad::eOk) continue;
+        AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForWrite);
+        if (reference.openStatus() != Acad::eOk) continue;
         // A mirrored profile is scaled by minus its length: the number belongs to the length.
         const double length = std::fabs(reference->scaleFactors().sx);
         std::size_t index = 0;
@@ -125,23 +124,22 @@ int numberProfiles()
             nvkLayerUtil::getLayerId(layer.c_str(), 7);
             textLayers.push_back(layer);
         }
-        reference->close();
     }
     if (numbers.size() < static_cast<std::size_t>(profiles.length())) return 0;
 
     for (int i = 0; i < profiles.length(); ++i) {
-        AcDbBlockReference* reference = nullptr;
-        if (acdbOpenObject(reference, profiles[i], AcDb::kForWrite) != Acad::eOk) continue;
+        AcDbObjectPointer<AcDbBlockReference> reference(profiles[i], AcDb::kForWrite);
+        if (reference.openStatus() != Acad::eOk) continue;
         RESBUFCLASS data;
         data.AddString(1001, kPosNrApp);
         data.AddInt(1071, 1);
         data.AddInt(1071, numbers[static_cast<std::size_t>(i)]);
-        data.attachTo(reference);
+        data.attachTo(reference.object());
         const std::wstring text = formatItemNumber(numbers[static_cast<std::size_t>(i)]);
         const AcGeMatrix3d transform = reference->blockTransform();
         const AcGeVector3d halfAxis = (transform * AcGeVector3d::kXAxis) / 2.0;
         const AcGePoint3d middle = reference->position() + halfAxis;
-        reference->close();
+        reference.close();  // the label records its handle on the profile
         if (!edition5) createPosNrLabel(middle, middle, text, profiles[i], textLayers[static_cast<std::size_t>(i)]);
     }
     return 1;

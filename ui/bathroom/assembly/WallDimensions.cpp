@@ -9,6 +9,7 @@
 #include "AcDbBlockTableRecord.h"
 #include "AcDbEntity.h"
 #include "AcDbLayout.h"
+#include "AcDbObjectPointer.h"
 #include "AcEdInput.h"
 #include "CDynDimUtil.h"
 #include "CEcke.h"
@@ -49,11 +50,9 @@ AcDbObjectId makeDimension(const AcGePoint3d& a, const AcGePoint3d& b, const AcG
 {
     const CNvkAlignedDim record(a, b, side, 0, distanceText(a, b), 0);
     const AcDbObjectId id = LinearDim::FromAlignedDim(record, wall, viewport, row);
-    AcDbEntity* dimension = nullptr;
-    if (!layer.empty() && !id.isNull() && acdbOpenObject(dimension, id, AcDb::kForWrite) == Acad::eOk) {
-        dimension->setLayer(nvkLayerUtil::getLayerId(layer.c_str(), 7));
-        dimension->close();
-    }
+    if (layer.empty() || id.isNull()) return id;
+    AcDbObjectPointer<AcDbEntity> dimension(id, AcDb::kForWrite);
+    if (dimension.openStatus() == Acad::eOk) dimension->setLayer(nvkLayerUtil::getLayerId(layer.c_str(), 7));
     return id;
 }
 
@@ -94,10 +93,9 @@ void drawHeightMark(CIwKonstruktion* construction, const DimChain& chain, double
     const AcDbObjectId label = nvkLabelManager::createLabel(kHeightMarkKind, 11, block,
                                                             wall ? wall->entityId : AcDbObjectId::kNull, mark, mark,
                                                             direction, screenUp, attributes, viewport, properties, -1);
-    nvkDbLabel* made = nullptr;
-    if (!label.isNull() && acdbOpenObject(made, label, AcDb::kForWrite) == Acad::eOk) {
-        made->setExtraScale(GetNorvakVarsPtr()->getDouble(L"POS_TXT_HOEHE", 3.5, 2));
-        made->close();
+    if (!label.isNull()) {
+        AcDbObjectPointer<nvkDbLabel> made(label, AcDb::kForWrite);
+        if (made.openStatus() == Acad::eOk) made->setExtraScale(GetNorvakVarsPtr()->getDouble(L"POS_TXT_HOEHE", 3.5, 2));
     }
     makeDimension(mark, base, -chainSide, wall ? wall->entityId : AcDbObjectId::kNull, viewport, row, layer);
 }
@@ -164,12 +162,16 @@ void dimensionWall(AcDbObjectId viewport, AcDbObjectId wallEntity)
 bool refreshLayoutAnnotations(AcDbObjectId layoutId, CInstwand* wall)
 {
     if (!wall) return false;
-    AcDbLayout* layout = nullptr;
-    if (acdbOpenObject(layout, layoutId, AcDb::kForRead) != Acad::eOk) return false;
-    const std::wstring name = layout->layoutName();
-    const AcDbObjectId sheet = layout->getBlockTableRecordId();
-    const AcDbObjectIdArray viewports = layout->getViewportArray();
-    layout->close();
+    std::wstring name;
+    AcDbObjectId sheet;
+    AcDbObjectIdArray viewports;
+    {
+        AcDbObjectPointer<AcDbLayout> layout(layoutId, AcDb::kForRead);
+        if (layout.openStatus() != Acad::eOk) return false;
+        name = layout->layoutName();
+        sheet = layout->getBlockTableRecordId();
+        viewports = layout->getViewportArray();
+    }
     if (name == L"Model") return false;
 
     RESBUFCLASS filter;
@@ -178,10 +180,9 @@ bool refreshLayoutAnnotations(AcDbObjectId layoutId, CInstwand* wall)
     AcDbObjectIdArray dimensions;
     acedSSGet(L"_X", nullptr, nullptr, filter.chain(), dimensions);
     for (const AcDbObjectId& id : dimensions) {
-        AcDbEntity* dimension = nullptr;
-        if (acdbOpenObject(dimension, id, AcDb::kForWrite) != Acad::eOk) continue;
+        AcDbObjectPointer<AcDbEntity> dimension(id, AcDb::kForWrite);
+        if (dimension.openStatus() != Acad::eOk) continue;
         if (dimension->ownerId() == sheet) dimension->erase();
-        dimension->close();
     }
     // The height marks drawn into this layout's viewports before are replaced too: renumbering
     // leaves them, and the plan would show every earlier mark beside the new one.
@@ -190,11 +191,10 @@ bool refreshLayoutAnnotations(AcDbObjectId layoutId, CInstwand* wall)
     AcDbObjectIdArray labels;
     acedSSGet(L"_X", nullptr, nullptr, labelFilter.chain(), labels);
     for (const AcDbObjectId& id : labels) {
-        nvkDbLabel* label = nullptr;
-        if (acdbOpenObject(label, id, AcDb::kForWrite) != Acad::eOk) continue;
+        AcDbObjectPointer<nvkDbLabel> label(id, AcDb::kForWrite);
+        if (label.openStatus() != Acad::eOk) continue;
         const AcDbObjectId shownIn = label->viewportId();
         if (label->labelClass() == kHeightMarkKind && !shownIn.isNull() && viewports.contains(shownIn)) label->erase();
-        label->close();
     }
     for (const AcDbObjectId& viewport : viewports) {
         AcGeVector3d direction;
