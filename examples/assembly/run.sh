@@ -5,8 +5,10 @@
 # assembly.cadhost with item-number labels in the layouts (edition 5): two framed pre-walls, a
 # washbasin from the catalogue, BP_IWLayout over both walls and the plans printed to PDF, the
 # west wall mirrored with its frame (the copy is wall 3), the parts, cladding and saw lists printed
-# and exported and the saw labels printed, then the plans again (they keep their item numbers). The PDF pages are read back with pdftotext: each shows its wall's name,
-# dimensions and item numbers; the saw list holds the mirrored wall's rails with their lengths.
+# and exported and the saw labels printed, then the plans again, and again after BP_UpdatePosnr
+# (they keep their item numbers and height marks). The PDF pages are read back with pdftotext:
+# each shows its wall's name, dimensions, item numbers and height mark; the saw list holds the
+# mirrored wall's rails with their lengths.
 # Everything goes to out/assembly/.
 set -euo pipefail
 source "$(dirname "$0")/../example_setup.sh" "$1" "$2"
@@ -41,12 +43,24 @@ if ! grep -qF "Installationswand BAD-3: Frontfläche" beplankung.txt; then
   echo "beplankung.txt does not list the copied wall BAD-3" >&2
   exit 1
 fi
-# Printing the saw lists and labels renumbers the rails; the plans keep showing their item numbers.
+# Printing the saw lists and labels renumbers the rails, and so does BP_UpdatePosnr; the plans keep
+# showing their item numbers and their height marks ("+ 1.00 m FFB").
 itemNumbers() { pdftotext "$1" - | tr -s ' \n' '\n' | grep -E '^[0-9]{2}$' | sort; }
+heightMarks() { pdftotext -raw "$1" - | grep -c 'FFB' || true; }
 for wall in 1 2; do
-  if [ "$(itemNumbers "assembly-wall$wall.pdf")" != "$(itemNumbers "assembly-wall$wall-after-lists.pdf")" ]; then
-    echo "assembly-wall$wall-after-lists.pdf lost item numbers the plan showed before the saw lists" >&2
+  if [ "$(heightMarks "assembly-wall$wall.pdf")" -lt 1 ]; then
+    echo "assembly-wall$wall.pdf shows no height mark" >&2
     exit 1
   fi
+  for after in after-lists after-update; do
+    if [ "$(itemNumbers "assembly-wall$wall.pdf")" != "$(itemNumbers "assembly-wall$wall-$after.pdf")" ]; then
+      echo "assembly-wall$wall-$after.pdf lost item numbers the plan showed before the saw lists" >&2
+      exit 1
+    fi
+    if [ "$(heightMarks "assembly-wall$wall.pdf")" != "$(heightMarks "assembly-wall$wall-$after.pdf")" ]; then
+      echo "assembly-wall$wall-$after.pdf does not show the height marks the plan showed before the saw lists" >&2
+      exit 1
+    fi
+  done
 done
 echo "Assembly plans and lists: $out (assembly-wall1.pdf, assembly-wall2.pdf, assembly-wall1.png, assembly-plan.png, Etikettendruck.pdf, session.log)"
