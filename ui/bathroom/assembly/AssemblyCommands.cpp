@@ -86,6 +86,20 @@ void eraseBlocksNoLongerShown(AcDbDatabase* db, std::vector<AcDbObjectId> blocks
     }
 }
 
+// Renumbers the profiles, has `redraw` draw the plans' labels anew and erases the blocks that only
+// the erased labels showed: every label is made with a block definition of its own, and without
+// this each renumbering would leave the blocks of the labels it erased behind in the drawing.
+template <class Redraw>
+int renumberLeavingNoLabelBlocks(Redraw redraw)
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    const std::vector<AcDbObjectId> earlierBlocks = layoutLabelBlocks(db);
+    const int numbered = renumberProfiles();
+    redraw();
+    eraseBlocksNoLongerShown(db, earlierBlocks);
+    return numbered;
+}
+
 }  // namespace
 
 std::vector<AcDbObjectId> selectWallsForLayouts()
@@ -119,32 +133,33 @@ void cmdIWLayout()
     if (walls.empty()) return;
     // The labels of an earlier run go and new ones come with blocks of their own: the earlier
     // labels' blocks go with them.
-    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    const std::vector<AcDbObjectId> earlierBlocks = layoutLabelBlocks(db);
-    renumberProfiles();
-    for (const AcDbObjectId& id : walls) {
-        std::unique_ptr<CInstwand> wall(openInstwand(id, 1));
-        if (!wall) continue;
-        const AcDbObjectId layout = wall->createMontagePlan();
-        if (layout.isNull()) continue;
-        wall->updateTitleBlock();
-        refreshLayoutAnnotations(layout, wall.get());
-    }
-    eraseBlocksNoLongerShown(db, earlierBlocks);
+    renumberLeavingNoLabelBlocks([&] {
+        for (const AcDbObjectId& id : walls) {
+            std::unique_ptr<CInstwand> wall(openInstwand(id, 1));
+            if (!wall) continue;
+            const AcDbObjectId layout = wall->createMontagePlan();
+            if (layout.isNull()) continue;
+            wall->updateTitleBlock();
+            refreshLayoutAnnotations(layout, wall.get());
+        }
+    });
 }
 
 void cmdUpdatePosnr()
 {
     const std::vector<AcDbObjectId> walls = selectWallsForLayouts();
     if (walls.empty()) return;
-    renumberProfiles();
-    redrawPlanProfileLabels(walls);
+    renumberLeavingNoLabelBlocks([&] { redrawPlanProfileLabels(walls); });
 }
 
 void renumberProfilesKeepingPlans()
 {
-    renumberProfiles();
-    redrawPlanProfileLabels(selectAllWallBodies());
+    renumberLeavingNoLabelBlocks([] { redrawPlanProfileLabels(selectAllWallBodies()); });
+}
+
+int renumberProfilesLeavingNoLabelBlocks()
+{
+    return renumberLeavingNoLabelBlocks([] {});
 }
 
 void redrawPlanProfileLabels(const std::vector<AcDbObjectId>& walls)

@@ -18,5 +18,9 @@ void redrawPlanProfileLabels(const std::vector<AcDbObjectId>& walls);
 // the plans show the numbers a list prints.
 void renumberProfilesKeepingPlans();
 
+// Renumbers the profiles; the label blocks that only the erased labels showed go with them
+// (BP_PositionComponent).
+int renumberProfilesLeavingNoLabelBlocks();
+
 void cmdIWLayout();
 void cmdUpdatePosnr();

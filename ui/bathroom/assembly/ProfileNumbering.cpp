@@ -8,6 +8,7 @@
 #include "AcDbBlockReference.h"
 #include "AcDbDatabase.h"
 #include "AcDbObjectPointer.h"
+#include "AssemblyCommands.h"
 #include "AcGeMatrix3d.h"
 #include "AcGePlane.h"
 #include "CInstwand.h"
@@ -151,7 +152,7 @@ int renumberProfiles()
     return numberProfiles();
 }
 
-void cmdPositionComponent() { renumberProfiles(); }
+void cmdPositionComponent() { renumberProfilesLeavingNoLabelBlocks(); }
 
 int createPosNrLabel(const AcGePoint3d& aim, const AcGePoint3d& position, const std::wstring& text,
                      AcDbObjectId part, const std::wstring& layer)

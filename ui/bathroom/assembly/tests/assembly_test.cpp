@@ -781,3 +781,83 @@ TEST_F(AssemblyTest, RenumberingLeavesThePlansHeightMarks)
         EXPECT_EQ(heightMarks(), before);
     }
 }
+
+// Every renumbering erases the plans' profile labels, and the labels drawn anew come with a block
+// definition of their own: the blocks only the erased labels showed go, so however often the
+// plans' numbers are renewed the drawing holds no block that nothing shows, and as many objects
+// after a second run as after the first.
+TEST_F(AssemblyTest, RenumberingLeavesNoLabelBlockThatNothingShows)
+{
+    std::wstring layer;
+    std::unique_ptr<CInstwand> wall = wallForLabels(layer);
+    ASSERT_TRUE(wall);
+    AcDbObjectIdArray rails;
+    rails.append(profile(600, AcGePoint3d(600, -100, 0), layer));
+    rails.append(profile(400, AcGePoint3d(1200, -100, 0), layer));
+    nvkDialogs::queueAction(L"nvkDlgStringSelect select 1001 1");
+    nvkDialogs::queueAction(L"nvkDlgStringSelect click IDOK");
+    HostInput::instance().push(L"ALL");
+    HostInput::instance().push(L"");
+    cmdIWLayout();
+    nvkDialogs::clearActions();
+    // The anonymous blocks (not layouts) that no live label or block reference shows.
+    auto unshownBlocks = [&] {
+        std::vector<AcDbObjectId> shown;
+        for (const AcDbObjectId& id : db()->allObjectIds()) {
+            AcDbObject* object = nullptr;
+            if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk) continue;
+            if (const nvkDbLabel* label = nvkDbLabel::cast(object)) shown.push_back(label->blockId());
+            if (const AcDbBlockReference* reference = AcDbBlockReference::cast(object))
+                shown.push_back(reference->blockTableRecord());
+            object->close();
+        }
+        int unshown = 0;
+        AcDbBlockTable* table = nullptr;
+        EXPECT_EQ(db()->getBlockTable(table, AcDb::kForRead), Acad::eOk);
+        for (const AcDbObjectId& id : table->recordIds()) {
+            AcDbBlockTableRecord* block = nullptr;
+            if (acdbOpenObject(block, id, AcDb::kForRead) != Acad::eOk) continue;
+            if (block->isAnonymous() && !block->isLayout() &&
+                std::find(shown.begin(), shown.end(), id) == shown.end())
+                ++unshown;
+            block->close();
+        }
+        table->close();
+        return unshown;
+    };
+    auto liveObjects = [&] {
+        int live = 0;
+        for (const AcDbObjectId& id : db()->allObjectIds()) {
+            AcDbObject* object = nullptr;
+            if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk) continue;
+            ++live;
+            object->close();
+        }
+        return live;
+    };
+    ASSERT_EQ(unshownBlocks(), 0);
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    } steps[] = {
+        {"BP_UpdatePosnr", [] {
+             HostInput::instance().push(L"ALL");
+             HostInput::instance().push(L"");
+             cmdUpdatePosnr();
+         }},
+        {"a saw list printed", [&] {
+             ASSERT_TRUE(fillSaegelistePrintData(rails, true));
+             printCleanupSaegelisten(nullptr, nullptr);
+         }},
+        {"BP_PositionComponent", [] { cmdPositionComponent(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        EXPECT_EQ(unshownBlocks(), 0);
+        const int once = liveObjects();
+        step.run();
+        EXPECT_EQ(unshownBlocks(), 0);
+        EXPECT_EQ(liveObjects(), once);
+    }
+}
