@@ -7,6 +7,7 @@
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcDbLayout.h"
+#include "AcDbObjectPointer.h"
 #include "AcDbSymbolTables.h"
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
@@ -33,15 +34,17 @@ void forEachEntity(AcDbDatabase* db, Visit visit)
     const std::vector<AcDbObjectId> blocks = table->recordIds();
     table->close();
     for (const AcDbObjectId& blockId : blocks) {
-        AcDbBlockTableRecord* block = nullptr;
-        if (acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk) continue;
-        const std::vector<AcDbObjectId> entities = block->entityIds();
-        block->close();
+        std::vector<AcDbObjectId> entities;
+        {
+            AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForRead);
+            if (block.openStatus() != Acad::eOk) continue;
+            entities = block->entityIds();
+        }
         for (const AcDbObjectId& id : entities) {
-            AcDbEntity* entity = nullptr;
-            if (id.isErased() || acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) continue;
-            visit(entity);
-            entity->close();
+            if (id.isErased()) continue;
+            AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+            if (entity.openStatus() != Acad::eOk) continue;
+            visit(entity.object());
         }
     }
 }
@@ -58,10 +61,9 @@ std::vector<AcDbObjectId> layoutLabelBlocks(AcDbDatabase* db)
         if (kind != kProfileLabelKind && kind != kHeightMarkKind) return;
         const AcDbObjectId block = label->blockId();
         if (block.isNull() || std::find(blocks.begin(), blocks.end(), block) != blocks.end()) return;
-        AcDbBlockTableRecord* record = nullptr;
-        if (acdbOpenObject(record, block, AcDb::kForRead) != Acad::eOk) return;
+        AcDbObjectPointer<AcDbBlockTableRecord> record(block, AcDb::kForRead);
+        if (record.openStatus() != Acad::eOk) return;
         if (record->isAnonymous() && !record->isLayout()) blocks.push_back(block);
-        record->close();
     });
     return blocks;
 }
@@ -79,10 +81,8 @@ void eraseBlocksNoLongerShown(AcDbDatabase* db, std::vector<AcDbObjectId> blocks
         if (!shown.isNull()) blocks.erase(std::remove(blocks.begin(), blocks.end(), shown), blocks.end());
     });
     for (const AcDbObjectId& id : blocks) {
-        AcDbBlockTableRecord* block = nullptr;
-        if (acdbOpenObject(block, id, AcDb::kForWrite) != Acad::eOk) continue;
-        block->erase();
-        block->close();
+        AcDbObjectPointer<AcDbBlockTableRecord> block(id, AcDb::kForWrite);
+        if (block.openStatus() == Acad::eOk) block->erase();
     }
 }
 
@@ -168,10 +168,13 @@ void redrawPlanProfileLabels(const std::vector<AcDbObjectId>& walls)
         std::unique_ptr<CInstwand> wall(openInstwand(id, 1));
         if (!wall) continue;
         const AcDbObjectId layoutId = getMontageLayout(wall->getDisplayName(), false);
-        AcDbLayout* layout = nullptr;
-        if (layoutId.isNull() || acdbOpenObject(layout, layoutId, AcDb::kForRead) != Acad::eOk) continue;
-        const AcDbObjectIdArray viewports = layout->getViewportArray();
-        layout->close();
+        if (layoutId.isNull()) continue;
+        AcDbObjectIdArray viewports;
+        {
+            AcDbObjectPointer<AcDbLayout> layout(layoutId, AcDb::kForRead);
+            if (layout.openStatus() != Acad::eOk) continue;
+            viewports = layout->getViewportArray();
+        }
         for (const AcDbObjectId& viewport : viewports) {
             AcGeVector3d direction;
             bool itemNumbers = false, dimensions = false;
