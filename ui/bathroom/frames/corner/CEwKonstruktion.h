@@ -30,8 +30,9 @@ public:
     double getWeight() const override;
     bool isPlainCase() const override;
     // Dimension chains of the assembly plans seen along the view direction (world, towards the
-    // viewer): along each side turned to the viewer, and through the heights of the members at
-    // the unit's back corner. Both answer 1.
+    // viewer): along each side turned to the viewer, across the depth of a unit in a room corner,
+    // and through the heights of the stiffening and the top at the front's start corner. Both
+    // answer 1.
     int collectHorizontalDimChains(const AcGeVector3d& view, DimChainList& chains) const;
     int collectVerticalDimChains(const AcGeVector3d& view, DimChainList& chains) const;
     void collect(bool interactive) override;

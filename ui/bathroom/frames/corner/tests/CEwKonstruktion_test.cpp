@@ -528,25 +528,141 @@ TEST_F(CornerModules, GroupedModulesLongerThanTheSideEndTheQuestions)
 
 // The dimension chains of a unit follow the unit, not the drawing's axes: the assembly layout
 // turns its viewports with the unit, so a unit turned half round and seen from its front gets the
-// same chain along its front, and its vertical chain runs from the floor through the unit's own base.
+// same chain along its front. Its vertical chain counts from the raw floor of the unit's own
+// storey (the planner works on it): through the finished floor, the unit's base when it stands
+// above that floor, the stiffening and the top rail's middle and upper edge.
 TEST_F(CornerConstruction, DimensionChainsFollowTheUnit)
 {
-    // The unit stands 200 above the raw floor of the upper storey.
-    nvkGeschossRecord upper;
-    upper.name = L"OG";
-    upper.levels[0] = 2800;
-    upper.levels[1] = 2870;
-    upper.levels[2] = 5400;
-    upper.levels[3] = 5550;
-    nvkGeschossManager::instance()->addGeschoss(upper);
-    for (double turn : {0.0, 1.0}) {
-        SCOPED_TRACE(turn);
+    struct Case {
+        const char* name;
+        double rawFloor;  // of the upper storey; the unit's base is at 3000
+        std::vector<double> stations;
+    } cases[] = {
+        // Stiffening 1200 over the storey's floor; top rail 20 under the 4500 top (cladding 20).
+        {"on the floor of the storey at 3000", 3000, {3000, 3070, 4200, 4460, 4480}},
+        {"200 above the floor of the storey at 2800", 2800, {2800, 2870, 3000, 4000, 4460, 4480}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        nvkGeschossManager* storeys = nvkGeschossManager::instance();
+        while (storeys->count() > 1) {
+            nvkGeschossRecord ground = *storeys->geschossAt(0);
+            storeys->clear();
+            storeys->addGeschoss(ground);
+        }
+        nvkGeschossRecord upper;
+        upper.name = L"OG";
+        upper.levels[0] = k.rawFloor;
+        upper.levels[1] = k.rawFloor + 70;
+        upper.levels[2] = k.rawFloor + 2600;
+        upper.levels[3] = k.rawFloor + 2750;
+        storeys->addGeschoss(upper);
+        ASSERT_TRUE(storeys->setCurGeschoss(1));
+        for (double turn : {0.0, 1.0}) {
+            SCOPED_TRACE(turn);
+            CEcke drawn;
+            drawn.formCode = 5;
+            drawn.origin = {500, 500, 3000};
+            drawn.dirB = turn > 0 ? -AcGeVector3d::kXAxis : AcGeVector3d::kXAxis;
+            drawn.sideA = drawn.sideB = 1200;
+            drawn.sideC = std::sqrt(2.0) * 1200;
+            drawn.height = 1500;
+            drawn.assignNextNumber();
+            drawn.computeGeometry(true);
+            ASSERT_EQ(drawCornerUnit(drawn), 1);
+            m_unit.reset(static_cast<CEcke*>(openInstwand(drawn.entityId, 1)));
+            ASSERT_NE(m_unit, nullptr);
+            CEwKonstruktion c(m_unit.get());
+            c.collect(false);
+            c.construct();
+            const AcGePoint3d S = c.sideStartBase(2), E = c.sideEndBase(2);
+            // From the front, a little from above and to the side.
+            const AcGeVector3d front =
+                -c.sideAxes[2].normal + 0.2 * c.sideAxes[2].direction + AcGeVector3d(0, 0, 0.5);
+            DimChainList chains;
+            c.collectHorizontalDimChains(front.normal(), chains);
+            ASSERT_EQ(chains.size(), 2u) << "the front's chain and its overall chain";
+            EXPECT_TRUE(chains[1].front().isEqualTo(S));
+            EXPECT_TRUE(chains[1].back().isEqualTo(E));
+            EXPECT_GT(chains[0].size(), 2u) << "through the front's uprights";
+            for (const AcGePoint3d& p : chains[0]) {
+                const AcGeVector3d off = p - S;
+                EXPECT_NEAR(off.crossProduct(c.sideAxes[2].direction).length(), 0.0, 1e-6) << "on the front's line";
+            }
+            DimChainList vertical;
+            c.collectVerticalDimChains(front.normal(), vertical);
+            ASSERT_EQ(vertical.size(), 2u) << "the stations and their overall chain";
+            std::vector<double> stations;
+            for (const AcGePoint3d& p : vertical[0]) {
+                stations.push_back(std::round(p.z * 1000) / 1000);
+                EXPECT_TRUE(AcGePoint3d(p.x, p.y, S.z).isEqualTo(S)) << "at the front's start corner";
+            }
+            EXPECT_EQ(stations, k.stations);
+            EXPECT_NEAR(vertical[1].front().z, k.stations.front(), 1e-9);
+            EXPECT_NEAR(vertical[1].back().z, k.stations.back(), 1e-9);
+        }
+    }
+}
+
+// A unit in a room corner (form 1) shows its depth from the first corner vertical back to the
+// corner between the walls, seen from beyond the front's start or from above; a front view, a
+// view from beyond the front's end and a unit of form 2 get no such chain.
+TEST_F(CornerConstruction, FormOneShowsItsDepthFromTheFrontsStart)
+{
+    struct Case {
+        const char* name;
+        int form;
+        int view;  // 0 from above, 1 beyond the front's start, 2 from the front, 3 beyond its end
+        bool depth;
+    } cases[] = {
+        {"form 1 from above", 5, 0, true},
+        {"form 1 beyond the front's start", 5, 1, true},
+        {"form 1 from the front", 5, 2, false},
+        {"form 1 beyond the front's end", 5, 3, false},
+        {"form 2 from above", 6, 0, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        m_unit.reset();
+        freshDrawing();
+        auto c = collected(1000, 1150, 1, 1, 0);  // sides 0 and 1 at walls, the front free
+        m_unit->formCode = k.form;
+        c->construct();
+        const AcGeVector3d D = c->sideAxes[2].direction, N = c->sideAxes[2].normal;
+        const AcGeVector3d views[] = {AcGeVector3d::kZAxis, (-D + AcGeVector3d(0, 0, 0.3)).normal(), -N, D};
+        DimChainList chains;
+        c->collectHorizontalDimChains(views[k.view], chains);
+        const DimChain* depth = nullptr;
+        for (const DimChain& chain : chains)
+            if ((chain.back() - chain.front()).isCodirectionalTo(N)) depth = &chain;
+        ASSERT_EQ(depth != nullptr, k.depth);
+        if (!depth) continue;
+        ASSERT_NE(c->cornerVerticals[2], nullptr);
+        ASSERT_EQ(depth->size(), 2u);
+        AcGePoint3d first = c->cornerVerticals[2]->getStartPointOffset20();
+        first.z = 0;
+        EXPECT_TRUE(depth->front().isEqualTo(first)) << "at the front's start vertical, on the floor";
+        // The corner between the walls lies 1000 / sqrt(2) behind the front; the vertical's
+        // middle 20 behind the 20 of cladding.
+        EXPECT_NEAR(depth->front().distanceTo(depth->back()), 1000 / std::sqrt(2.0) - 40, 1e-6);
+    }
+}
+
+// However the unit is turned in the room, its front view (the layout's view onto side 2) gets the
+// vertical chain: the diagonal that gets none is the unit's own, not the drawing's.
+TEST_F(CornerConstruction, EveryTurnOfTheUnitGetsItsVerticalChainFromTheFront)
+{
+    for (const AcGeVector3d& along : {AcGeVector3d::kXAxis, -AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                      -AcGeVector3d::kYAxis}) {
+        SCOPED_TRACE(::testing::Message() << along.x << ", " << along.y);
+        m_unit.reset();
+        freshDrawing();
         CEcke drawn;
         drawn.formCode = 5;
-        drawn.origin = {500, 500, 3000};
-        drawn.dirB = turn > 0 ? -AcGeVector3d::kXAxis : AcGeVector3d::kXAxis;
-        drawn.sideA = drawn.sideB = 1200;
-        drawn.sideC = std::sqrt(2.0) * 1200;
+        drawn.origin = {0, 0, 0};
+        drawn.dirB = along;
+        drawn.sideA = drawn.sideB = 1000;
+        drawn.sideC = std::sqrt(2.0) * 1000;
         drawn.height = 1500;
         drawn.assignNextNumber();
         drawn.computeGeometry(true);
@@ -556,28 +672,12 @@ TEST_F(CornerConstruction, DimensionChainsFollowTheUnit)
         CEwKonstruktion c(m_unit.get());
         c.collect(false);
         c.construct();
-        const AcGePoint3d S = c.sideStartBase(2), E = c.sideEndBase(2);
-        // From the front, a little from above and to the side (a view straight along the plan's
-        // diagonal gets no vertical chain).
-        const AcGeVector3d front = -c.sideAxes[2].normal + 0.2 * c.sideAxes[2].direction + AcGeVector3d(0, 0, 0.5);
-        DimChainList chains;
-        c.collectHorizontalDimChains(front.normal(), chains);
-        ASSERT_EQ(chains.size(), 2u) << "the front's chain and its overall chain";
-        EXPECT_TRUE(chains[1].front().isEqualTo(S));
-        EXPECT_TRUE(chains[1].back().isEqualTo(E));
-        EXPECT_GT(chains[0].size(), 2u) << "through the front's uprights";
-        for (const AcGePoint3d& p : chains[0]) {
-            const AcGeVector3d off = p - S;
-            EXPECT_NEAR(off.crossProduct(c.sideAxes[2].direction).length(), 0.0, 1e-6) << "on the front's line";
-        }
+        const AcGeVector3d D = c.sideAxes[2].direction, N = c.sideAxes[2].normal;
         DimChainList vertical;
-        c.collectVerticalDimChains(front.normal(), vertical);
-        ASSERT_FALSE(vertical.empty());
-        EXPECT_NEAR(vertical[0].front().z, 2800, 1e-9) << "from the floor of the unit's storey";
-        EXPECT_EQ(std::count_if(vertical[0].begin(), vertical[0].end(),
-                                [](const AcGePoint3d& p) { return std::fabs(p.z - 3000) < 1e-9; }),
-                  1)
-            << "through the unit's own base";
-        EXPECT_NEAR(vertical[0].back().z, 4500, 1e-9) << "to its top";
+        c.collectVerticalDimChains(-N, vertical);
+        EXPECT_FALSE(vertical.empty()) << "from the front";
+        vertical.clear();
+        c.collectVerticalDimChains((D - N).normal(), vertical);
+        EXPECT_TRUE(vertical.empty()) << "along the unit's own diagonal";
     }
 }
