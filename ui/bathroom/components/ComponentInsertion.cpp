@@ -139,7 +139,7 @@ void reportWeight(AcDbObjectId wallId, const std::wstring& wallName)
 struct ComponentWall {
     AcDbObjectId id;
     RESBUFCLASS xdata;
-    int kind = InstWall::MASSIVWAND;
+    int kind = kKindMassiveWall;
     std::wstring name, componentLayer, fasteningLayer;
 
     bool attached() const { return !xdata.isEmpty(); }

@@ -8,6 +8,7 @@
 #include "AcApDocManager.h"
 #include "AcDbDatabase.h"
 #include "AcDbEntity.h"
+#include "AcDbObjectPointer.h"
 #include "AcEdUcs.h"
 #include "DimensionWords.h"
 #include "AcEdInput.h"
@@ -43,11 +44,9 @@ const int kTabTemplates[CVorwandDlg::kTabCount] = {2013, 2010, 2011, 2014, 2015}
 
 bool isWallInActiveDrawing(AcDbObjectId wall)
 {
-    AcDbEntity* entity = nullptr;
-    if (acdbOpenObject(entity, wall, AcDb::kForRead) != Acad::eOk) return false;
-    const bool here = entity->database() == acdbHostApplicationServices()->workingDatabase();
-    entity->close();
-    return here;
+    AcDbObjectPointer<AcDbEntity> entity(wall, AcDb::kForRead);
+    if (entity.openStatus() != Acad::eOk) return false;
+    return entity->database() == acdbHostApplicationServices()->workingDatabase();
 }
 
 bool hasWorkingDatabase()
@@ -307,8 +306,12 @@ WallForm CVorwandDlg::form()
 {
     WallForm values;
     values.tab = currentTab();
-    for (int i = 1; i < kFieldCount; ++i) values.fields[static_cast<std::size_t>(i)] = m_fields[i].value();
-    for (int i = kHeight1; i <= kHeight4; ++i) values.fields[static_cast<std::size_t>(i)] = getHeightValue(i);
+    // A field's word comes as its number out of the text (CVwNumString): it is told apart here,
+    // where the form is read, and travels beside the number from now on.
+    for (int i = 1; i < kFieldCount; ++i) {
+        const double value = i >= kHeight1 && i <= kHeight4 ? getHeightValue(i) : m_fields[i].value();
+        values.fields[static_cast<std::size_t>(i)] = DimensionField::fromMillimetres(value);
+    }
     values.showStart = m_showStart != 0;
     values.showEnd = m_showEnd != 0;
     values.partition = m_partition != 0;
@@ -324,13 +327,14 @@ void CVorwandDlg::showForm(const WallForm& values)
     m_showEnd = values.showEnd ? 1 : 0;
     for (int i = 1; i < kFieldCount; ++i) {
         if (!values.written[static_cast<std::size_t>(i)]) continue;
-        const double value = values.field(i);
-        if (i >= kHeight1 && i <= kHeight4)
-            setHeightValue(i, value);
-        else if (value == DimensionWord::kAuto)
+        const DimensionField& value = values.field(i);
+        // Only a number is measured from a floor: a word stays the word at either reference.
+        if (i >= kHeight1 && i <= kHeight4 && !value.isWord())
+            setHeightValue(i, value.number);
+        else if (value.is(DimensionField::State::kAuto))
             m_fields[i] = washplanText(L"auto");
         else
-            m_fields[i].setValue(value);
+            m_fields[i].setValue(value.millimetres());
     }
     m_currentWall = values.wall;
     m_preAssembly = values.preAssembly;

@@ -6,6 +6,7 @@
 
 #include "AcDbBlockReference.h"
 #include "AcDbEntity.h"
+#include "AcDbObjectPointer.h"
 #include "AcEdInput.h"
 #include "AcEditor.h"
 #include "AcGeLine3d.h"
@@ -53,10 +54,9 @@ std::unique_ptr<CVorwand> pickCuttableWall()
 // The fitting's insertion point, 0 when it is no block reference.
 bool insertionPoint(AcDbObjectId id, AcGePoint3d& at)
 {
-    AcDbBlockReference* reference = nullptr;
-    if (acdbOpenObject(reference, id, AcDb::kForRead) != Acad::eOk) return false;
+    AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForRead);
+    if (reference.openStatus() != Acad::eOk) return false;
     at = reference->position();
-    reference->close();
     return true;
 }
 
@@ -66,11 +66,10 @@ void relink(AcDbObjectId fitting, const std::wstring& handle, const std::wstring
     link.AddString(1001, L"NORVAK_IwEinricht");
     link.AddString(1005, handle.c_str());
     link.attachTo(fitting);
-    AcDbEntity* entity = nullptr;
-    if (acdbOpenObject(entity, fitting, AcDb::kForWrite) != Acad::eOk) return;
+    AcDbObjectPointer<AcDbEntity> entity(fitting, AcDb::kForWrite);
+    if (entity.openStatus() != Acad::eOk) return;
     nvkLayerUtil::getLayerId(layer.c_str());
     entity->setLayer(layer.c_str());
-    entity->close();
 }
 
 // The fittings of the wall lying beyond the cut, measured from its start along the cut line.
@@ -165,10 +164,12 @@ void cmdCutWall()
     nvkLayerUtil::ensureLayerVisibility(layer.c_str(), true);
 
     // The copy of the body becomes the second wall, with its own number.
-    AcDbEntity* body = nullptr;
-    if (acdbOpenObject(body, first->entityId, AcDb::kForRead) != Acad::eOk) return;
-    auto* copy = static_cast<AcDbEntity*>(body->clone());
-    body->close();
+    AcDbEntity* copy = nullptr;
+    {
+        AcDbObjectPointer<AcDbEntity> body(first->entityId, AcDb::kForRead);
+        if (body.openStatus() != Acad::eOk) return;
+        copy = static_cast<AcDbEntity*>(body->clone());
+    }
     const AcDbObjectId copyId = copy ? ObjektEinfuegen(copy) : AcDbObjectId::kNull;
     if (copyId.isNull()) return;
     second->entityId = copyId;

@@ -1,6 +1,6 @@
 // WallForm: what the pre-wall dialog hands to the wall commands and gets back from them, as a
-// plain value: the tab (the wall kind and form), the numbers of its fields with the words that
-// stand for what is still to be asked or worked out (DimensionWords.h), and its switches.
+// plain value: the tab (the wall kind and form), its fields (each a number or the word that
+// stands for what is still to be asked or worked out, DimensionWords.h), and its switches.
 #pragma once
 
 #include <array>
@@ -18,7 +18,7 @@ struct WallForm {
     };
     int tab = kTabVorwand;
     // Field values; the heights (fields 1 to 4) above the raw floor.
-    std::array<double, kFieldCount> fields{};
+    std::array<DimensionField, kFieldCount> fields{};
     // The fields a wall wrote back (a wall writes only its own).
     std::array<bool, kFieldCount> written{};
     bool showStart = false;  // "neu zeigen" 1: the start point is shown again
@@ -27,8 +27,8 @@ struct WallForm {
     int preAssembly = 0;     // "für Vormontage"
     AcDbObjectId wall;       // the wall the dialog works on; null for a new one
 
-    double field(int index) const { return fields[static_cast<std::size_t>(index)]; }
-    void write(int index, double value)
+    const DimensionField& field(int index) const { return fields[static_cast<std::size_t>(index)]; }
+    void write(int index, DimensionField value)
     {
         fields[static_cast<std::size_t>(index)] = value;
         written[static_cast<std::size_t>(index)] = true;

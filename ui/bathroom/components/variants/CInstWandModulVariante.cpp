@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "CLeaf.h"
+#include "CInstwand.h"
 #include "CatalogueFiles.h"
 #include "CNode.h"
 #include "TextCodec.h"
@@ -30,9 +31,13 @@ double number(const std::wstring& text)
 
 int wallKindOf(const std::wstring& word)
 {
-    static const wchar_t* const kinds[] = {L"VORWAND", L"TRENNWAND", L"STAENDERWAND", L"MASSIVWAND", L"ECKWAND"};
-    for (int i = 0; i < 5; ++i)
-        if (word == kinds[i]) return i;
+    static const struct {
+        const wchar_t* word;
+        WallKind kind;
+    } kinds[] = {{L"VORWAND", kKindPreWall}, {L"TRENNWAND", kKindPartition}, {L"STAENDERWAND", kKindStudWall},
+                 {L"MASSIVWAND", kKindMassiveWall}, {L"ECKWAND", kKindCorner}};
+    for (const auto& k : kinds)
+        if (word == k.word) return k.kind;
     return -1;
 }
 

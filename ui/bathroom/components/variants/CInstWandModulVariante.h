@@ -14,11 +14,6 @@
 class CIWProduct;
 class CNode;
 
-namespace InstWall {
-// The kinds of installation wall (CInstwand::wallKind).
-enum EWallType : int { VORWAND = 0, TRENNWAND = 1, STAENDERWAND = 2, MASSIVWAND = 3, ECKWAND = 4 };
-}  // namespace InstWall
-
 // One module of a variant: the product it is made of, where it goes and its child modules.
 class CInstWandModul {
 public:
@@ -50,7 +45,7 @@ public:
     int barrierFree = 0;
     std::wstring defaultActuation;
     std::vector<std::wstring> articlePreFilter;  // "<catalogue>\<article>"
-    std::vector<int> wallPreFilter;              // InstWall::EWallType
+    std::vector<int> wallPreFilter;              // WallKind (CInstwand.h)
     double wallHeightMin = -1.0, wallHeightMax = -1.0;
     double wallDepthMin = -1.0, wallDepthMax = -1.0;
 };

@@ -109,6 +109,44 @@ TEST_F(VorwandDialogTest, WordsAndHeightsBetweenTheTwoFloors)
     EXPECT_EQ(dialog->field(CVorwandDlg::kHeight1).GetText(), L"1000") << "no reference: nothing written";
 }
 
+TEST_F(VorwandDialogTest, TheFormCarriesEachWordBesideItsNumberAndBack)
+{
+    CVorwandDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    dialog->m_heightReference = 1;
+    using State = DimensionField::State;
+    const struct {
+        const char* name;
+        int field;
+        const wchar_t* text;
+        State state;
+        double number;  // for a number: the form's value; for a word: its millimetres in a wall
+    } cases[] = {
+        {"a length", CVorwandDlg::kLength1, L"2400", State::kNumber, 2400},
+        {"shown", CVorwandDlg::kLength1, L"zeigen", State::kShow, -1},
+        {"to the next wall", CVorwandDlg::kLength1, L"max", State::kToNextWall, -2},
+        {"auto", CVorwandDlg::kSideC, L"auto", State::kAuto, -4},
+        {"a height above the finished floor", CVorwandDlg::kHeight2, L"1000", State::kNumber, 1070},
+        {"a height shown", CVorwandDlg::kHeight2, L"zeigen", State::kShow, -1},
+        {"a zero", CVorwandDlg::kSideA, L"0", State::kNumber, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog->field(c.field) = std::wstring(c.text);
+        const DimensionField read = dialog->form().field(c.field);
+        EXPECT_EQ(read.state, c.state);
+        EXPECT_DOUBLE_EQ(read.millimetres(), c.number);
+        if (c.state == State::kNumber) EXPECT_DOUBLE_EQ(read.number, c.number);
+
+        // Written back by a wall, the field shows what the planner typed.
+        dialog->field(c.field) = std::wstring(L"1");
+        WallForm back;
+        back.write(c.field, read);
+        dialog->showForm(back);
+        EXPECT_EQ(dialog->field(c.field).GetText(), c.text);
+    }
+}
+
 TEST_F(VorwandDialogTest, PresetsOfThePagesAtACladdingOf20)
 {
     const struct {

@@ -15,6 +15,8 @@ struct CIwBlocker {
     static constexpr int kHolderEnd = 4;
     static constexpr int kHolderAbove = 8;
     static constexpr int kHolderBelow = 16;
+    // The room a module holder takes on the side its flag names (mm).
+    static constexpr double kHolderRoom = 105.0;
 
     double x0 = 0.0;            // start of the range along the wall (across it for end neighbours)
     double x1 = 0.0;            // end of the range

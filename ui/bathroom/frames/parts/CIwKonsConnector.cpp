@@ -5,6 +5,7 @@
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
+#include "AcDbObjectPointer.h"
 #include "AcDbSymbolTables.h"
 #include "AcGePlane.h"
 #include "BlockRefErstellen.h"
@@ -56,22 +57,21 @@ AcDbObjectId CIwKonsConnector::hingedBlock() const
 {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     if (!db) return AcDbObjectId();
-    AcDbBlockTable* table = nullptr;
-    if (db->getBlockTable(table, AcDb::kForWrite) != Acad::eOk) return AcDbObjectId();
-    const std::wstring name = hingedBlockName(angle);
+    AcDbObjectPointer<AcDbBlockTableRecord> record;
     AcDbObjectId blockId;
-    if (table->getAt(name.c_str(), blockId) == Acad::eOk) {
-        table->close();
-        return blockId;
+    {
+        AcDbBlockTable* opened = nullptr;
+        if (db->getBlockTable(opened, AcDb::kForWrite) != Acad::eOk) return AcDbObjectId();
+        AcDbObjectPointer<AcDbBlockTable> table;
+        table.acquire(opened);
+        const std::wstring name = hingedBlockName(angle);
+        if (table->getAt(name.c_str(), blockId) == Acad::eOk) return blockId;
+        auto* made = new AcDbBlockTableRecord();
+        made->setName(name.c_str());
+        // Not added, the record is the holder's to delete; added, it closes it.
+        record.acquire(made);
+        if (table->add(blockId, record.object()) != Acad::eOk) return AcDbObjectId();
     }
-    auto* record = new AcDbBlockTableRecord();
-    record->setName(name.c_str());
-    if (table->add(blockId, record) != Acad::eOk) {
-        delete record;
-        table->close();
-        return AcDbObjectId();
-    }
-    table->close();
 
     const FrameDrawings& drawings = frameDrawings();
     const AcGeScale3d unit(1.0);
@@ -101,7 +101,6 @@ AcDbObjectId CIwKonsConnector::hingedBlock() const
         else
             delete reference;
     }
-    record->close();
     return blockId;
 }
 

@@ -3,6 +3,7 @@
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
+#include "AcDbObjectPointer.h"
 #include "AcDbSymbolTables.h"
 #include "CIwKonsKlammer.h"
 #include "FrameDrawings.h"
@@ -65,11 +66,11 @@ double CIwKonsDoubleConnector::zScale() const
 std::wstring nextParallelBlockName()
 {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    AcDbBlockTable* table = nullptr;
-    if (!db || db->getBlockTable(table, AcDb::kForRead) != Acad::eOk) return {};
-    const std::wstring name = freeParallelName(table);
-    table->close();
-    return name;
+    AcDbBlockTable* opened = nullptr;
+    if (!db || db->getBlockTable(opened, AcDb::kForRead) != Acad::eOk) return {};
+    AcDbObjectPointer<AcDbBlockTable> table;
+    table.acquire(opened);
+    return freeParallelName(table.object());
 }
 
 void CIwKonsDoubleConnector::insert(AcDbObjectId& id, const RESBUFCLASS& xdata) const
@@ -83,28 +84,23 @@ void CIwKonsDoubleConnector::insert(AcDbObjectId& id, const RESBUFCLASS& xdata) 
         if (clamps[i]) clamps[i]->insert(parts[i + 1], xdata);
 
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    AcDbBlockTable* table = nullptr;
-    if (!db || db->getBlockTable(table, AcDb::kForWrite) != Acad::eOk) return;
-    auto* record = new AcDbBlockTableRecord();
-    record->setName(freeParallelName(table).c_str());
+    AcDbObjectPointer<AcDbBlockTableRecord> record;
     AcDbObjectId recordId;
-    if (table->add(recordId, record) != Acad::eOk) {
-        delete record;
-        table->close();
-        return;
+    {
+        AcDbBlockTable* openedTable = nullptr;
+        if (!db || db->getBlockTable(openedTable, AcDb::kForWrite) != Acad::eOk) return;
+        AcDbObjectPointer<AcDbBlockTable> table;
+        table.acquire(openedTable);
+        auto* made = new AcDbBlockTableRecord();
+        made->setName(freeParallelName(table.object()).c_str());
+        // Not added, the record is the holder's to delete; added, it closes it.
+        record.acquire(made);
+        if (table->add(recordId, record.object()) != Acad::eOk) return;
     }
-    table->close();
 
-    AcDbBlockReference* opened[3] = {nullptr, nullptr, nullptr};
-    bool allOpen = true;
+    AcDbObjectPointer<AcDbBlockReference> opened[3];
     for (int i = 0; i < 3; ++i)
-        if (acdbOpenObject(opened[i], parts[i], AcDb::kForWrite) != Acad::eOk) allOpen = false;
-    if (!allOpen) {
-        for (AcDbBlockReference* reference : opened)
-            if (reference) reference->close();
-        record->close();
-        return;
-    }
+        if (opened[i].open(parts[i], AcDb::kForWrite) != Acad::eOk) return;
     AcDbObjectId connectorLayer;
     for (int i = 0; i < 3; ++i) {
         auto* copy = static_cast<AcDbEntity*>(opened[i]->clone());
@@ -116,11 +112,11 @@ void CIwKonsDoubleConnector::insert(AcDbObjectId& id, const RESBUFCLASS& xdata) 
         }
         if (i == 0) connectorLayer = opened[i]->layerId();
     }
-    for (AcDbBlockReference* reference : opened) {
+    for (AcDbObjectPointer<AcDbBlockReference>& reference : opened) {
         reference->erase();
-        reference->close();
+        reference.close();
     }
-    record->close();
+    record.close();
 
     auto* block = new AcDbBlockReference(AcGePoint3d::kOrigin, recordId);
     block->setDatabaseDefaults(db);

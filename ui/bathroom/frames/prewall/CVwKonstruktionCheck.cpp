@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "AcDbObjectPointer.h"
 #include "AcDbBlockReference.h"
@@ -24,6 +25,15 @@ using namespace vwkons;
 namespace {
 
 const wchar_t* const kCaption = L"Frambox-Konstruktion";
+
+// The floor rail band a module keeps clear of below it (mm).
+constexpr double kFloorRailBand = 105.0;
+// The depth a frame needs at least (mm): with the edition switch on, and without it.
+constexpr double kEditionFrameDepth = 115.0;
+constexpr double kFrameDepth = 80.0;
+// What a module's back depth needs behind it (mm): one profile width in a pre-wall, this much in
+// a partition.
+constexpr double kPartitionBackRoom = 80.0;
 
 std::wstring text(const wchar_t* key)
 {
@@ -115,17 +125,17 @@ std::vector<AcGePoint3d> layoutOf(const std::vector<AcDbObjectId>& modules)
 bool sameGroup(AcDbObjectId a, AcDbObjectId b)
 {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    AcDbDictionary* groups = nullptr;
-    if (!db || db->getGroupDictionary(groups, AcDb::kForRead) != Acad::eOk) return false;
+    AcDbDictionary* opened = nullptr;
+    if (!db || db->getGroupDictionary(opened, AcDb::kForRead) != Acad::eOk) return false;
+    AcDbObjectPointer<AcDbDictionary> groups;
+    groups.acquire(opened);
     bool shared = false;
-    AcDbDictionaryIterator* it = groups->newIterator();
+    std::unique_ptr<AcDbDictionaryIterator> it(groups->newIterator());
     for (; it && !it->done() && !shared; it->next()) {
         AcDbObjectPointer<AcDbGroup> group(it->objectId(), AcDb::kForRead);
         if (group.openStatus() != Acad::eOk) continue;
         shared = group->has(a) && group->has(b);
     }
-    delete it;
-    groups->close();
     return shared;
 }
 
@@ -199,7 +209,7 @@ bool CVwKonstruktion::checkEnds(VwBlockerList& modules, bool front, bool& moved)
     for (std::size_t i = 0; i < modules.size();) {
         const CIwBlocker m = modules[i];
         const double c = m.x0 - kProfileWidth - Ls;
-        const double ds = (m.flags & CIwBlocker::kHolderStart) ? 105.0 : 0.0;
+        const double ds = (m.flags & CIwBlocker::kHolderStart) ? CIwBlocker::kHolderRoom : 0.0;
         int action = 0;  // 0 passes, 1 disregard
         if (c < 0 && std::fabs(c) > 1.0) {
             showModule(m, front);
@@ -223,7 +233,7 @@ bool CVwKonstruktion::checkEnds(VwBlockerList& modules, bool front, bool& moved)
     for (std::size_t i = 0; i < modules.size();) {
         const CIwBlocker m = modules[i];
         const double r = m.x1 + kProfileWidth - Le;
-        const double de = (m.flags & CIwBlocker::kHolderEnd) ? 105.0 : 0.0;
+        const double de = (m.flags & CIwBlocker::kHolderEnd) ? CIwBlocker::kHolderRoom : 0.0;
         int action = 0;
         if (r > 0 && std::fabs(r) > 1.0) {
             showModule(m, front);
@@ -310,8 +320,8 @@ bool CVwKonstruktion::checkHeights(VwBlockerList& modules, bool front, bool& mov
             return h;
         };
         const double E = std::min(edgeAt(m.x0, true), edgeAt(m.x1, false));
-        const double H = E - m.zTop - ((m.flags & CIwBlocker::kHolderAbove) ? 105.0 : 0.0);
-        const double F = m.zBottom - 105.0 - ((m.flags & CIwBlocker::kHolderBelow) ? 105.0 : 0.0);
+        const double H = E - m.zTop - ((m.flags & CIwBlocker::kHolderAbove) ? CIwBlocker::kHolderRoom : 0.0);
+        const double F = m.zBottom - kFloorRailBand - ((m.flags & CIwBlocker::kHolderBelow) ? CIwBlocker::kHolderRoom : 0.0);
         bool disregard = false;
         if (H >= 0 || std::fabs(H) <= 1.0) {
             if (!(F >= 0 || std::fabs(F) <= kTol)) {
@@ -327,8 +337,8 @@ bool CVwKonstruktion::checkHeights(VwBlockerList& modules, bool front, bool& mov
             }
         } else {
             showModule(m, front);
-            const double room = H + m.zBottom - ((m.flags & CIwBlocker::kHolderBelow) ? 105.0 : 0.0);
-            if (room >= 105.0 || std::fabs(room - 105.0) <= kTol) {
+            const double room = H + m.zBottom - ((m.flags & CIwBlocker::kHolderBelow) ? CIwBlocker::kHolderRoom : 0.0);
+            if (room >= kFloorRailBand || std::fabs(room - kFloorRailBand) <= kTol) {
                 const int answer = askNumbered(formatted(kWallTooLow, std::fabs(H)), L"1;2;3", kCaption);
                 if ((answer == 0 || answer == 1) && moveVertically(m, -std::fabs(H), answer == 0))
                     return moved = true, false;
@@ -377,12 +387,12 @@ bool CVwKonstruktion::checkOpposite(bool& moved)
 void CVwKonstruktion::checkDepth()
 {
     const bool partition = isPartition(*vorwand);
-    double T = editionSwitch() ? 115.0 : 80.0;
+    double T = editionSwitch() ? kEditionFrameDepth : kFrameDepth;
     for (const VwBlockerList* list : {&frontModules, &backModules})
         for (const CIwBlocker& m : *list) {
             const double p6 = moduleGeometry(m.product, 6), p7 = moduleGeometry(m.product, 7);
             if (p6 - T > kTol) T = p6;
-            const double second = p7 + (partition ? 80.0 : kProfileWidth);
+            const double second = p7 + (partition ? kPartitionBackRoom : kProfileWidth);
             if (second - T > kTol) T = second;
         }
     for (const auto& [v, r] : m_pairs) {

@@ -15,6 +15,11 @@ using namespace vwkons;
 
 namespace {
 
+// Brackets keep this far from an opening's sides (mm).
+constexpr double kOpeningBracketClearance = 105.0;
+// The rail distance of the parallel connectors that join a floor rail to the wall below (mm).
+constexpr double kLowerWallRailDistance = 133.0;
+
 AcGePoint3d A(const CIwKonsProfil* p) { return p->getStartPointOffset20(); }
 AcGePoint3d B(const CIwKonsProfil* p) { return p->getEndPointOffset20(); }
 
@@ -50,7 +55,7 @@ bool CVwKonstruktion::addPrefabBrackets()
     // Is an intermediate point kept free for a door-like opening (or any opening)?
     auto nearOpening = [&](double x, bool anySill) {
         for (const tOpening& o : w.openings)
-            if ((anySill || o.sill == 0.0) && o.position - 105.0 < x && x < o.position + o.width + 105.0) return true;
+            if ((anySill || o.sill == 0.0) && o.position - kOpeningBracketClearance < x && x < o.position + o.width + kOpeningBracketClearance) return true;
         return false;
     };
 
@@ -77,7 +82,7 @@ bool CVwKonstruktion::addPrefabBrackets()
         } else {
             const AcGeVector3d shift = g * X + kHalfProfile * Y - (g + kHalfProfile) * Z;
             auto connector = [&](const AcGePoint3d& at) {
-                doubleConnectors.push_back(new CIwKonsDoubleConnector(at, Y, Z, g + kHalfProfile, 133.0));
+                doubleConnectors.push_back(new CIwKonsDoubleConnector(at, Y, Z, g + kHalfProfile, kLowerWallRailDistance));
             };
             connector(P + shift);
             connector(Q + shift);
@@ -97,7 +102,7 @@ bool CVwKonstruktion::addPrefabBrackets()
         } else {
             const AcGeVector3d shift = g * X - kHalfProfile * Y - (g + kHalfProfile) * Z;
             auto connector = [&](const AcGePoint3d& at) {
-                doubleConnectors.push_back(new CIwKonsDoubleConnector(at, -Y, Z, g + kHalfProfile, 133.0));
+                doubleConnectors.push_back(new CIwKonsDoubleConnector(at, -Y, Z, g + kHalfProfile, kLowerWallRailDistance));
             };
             connector(P + shift);
             connector(Q + shift);

@@ -1,6 +1,7 @@
-// The words a planner may type into a wall dimension instead of a number. They travel as
-// negative numbers in the millimetre fields (dialog, wall model, corner unit's sides), where no
-// real dimension can be below zero; this is the one place their numbers are defined.
+// The words a planner may type into a wall dimension instead of a number. The wall models keep
+// them as negative numbers in their millimetre fields (a pre-wall's length or depth, a corner
+// unit's sides), where no real dimension can be below zero; this is the one place their numbers
+// are defined. Forms carry a field's word beside its number instead (DimensionField).
 #pragma once
 
 namespace DimensionWord {
@@ -17,3 +18,38 @@ constexpr bool isWord(double value)
 }
 
 }  // namespace DimensionWord
+
+// A dimension as a form holds it: a number, or the word the planner gave in its place.
+struct DimensionField {
+    enum class State { kNumber, kShow, kToNextWall, kMin, kAuto };
+
+    State state = State::kNumber;
+    double number = 0.0;  // meaningful only for kNumber
+
+    static constexpr DimensionField of(double value) { return {State::kNumber, value}; }
+    static constexpr DimensionField word(State s) { return {s, 0.0}; }
+
+    // A millimetre value in which a word travels as its number (a wall model's field).
+    static constexpr DimensionField fromMillimetres(double value)
+    {
+        return value == DimensionWord::kShow        ? word(State::kShow)
+               : value == DimensionWord::kToNextWall ? word(State::kToNextWall)
+               : value == DimensionWord::kMin        ? word(State::kMin)
+               : value == DimensionWord::kAuto       ? word(State::kAuto)
+                                                     : of(value);
+    }
+    // The value a wall model keeps: the number, or the number its word travels as there.
+    constexpr double millimetres() const
+    {
+        switch (state) {
+        case State::kShow: return DimensionWord::kShow;
+        case State::kToNextWall: return DimensionWord::kToNextWall;
+        case State::kMin: return DimensionWord::kMin;
+        case State::kAuto: return DimensionWord::kAuto;
+        case State::kNumber: break;
+        }
+        return number;
+    }
+    constexpr bool is(State s) const { return state == s; }
+    constexpr bool isWord() const { return state != State::kNumber; }
+};

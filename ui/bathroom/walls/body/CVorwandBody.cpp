@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "CInstwand.h"
 #include "nvkLine3d.h"
 
 namespace {
@@ -20,7 +21,7 @@ const int kRefRings[3][6] = {{1, 5, 7, 3}, {1, 5, 9, 7, 3}, {1, 5, 9, 11, 7, 3}}
 
 int ringRow(int formCode)
 {
-    return formCode == 1 ? 1 : formCode == 2 ? 2 : 0;
+    return formCode == kFormRoof1 ? 1 : formCode == kFormRoof2 ? 2 : 0;
 }
 
 // The lines of one list a vertical cut line may hit. A line counts as long as its extent along
@@ -117,12 +118,12 @@ bool tOpening::operator==(const tOpening& other) const
 
 int CVorwandBody::ringSize(int formCode)
 {
-    return formCode == 1 ? 5 : formCode == 2 ? 6 : 4;
+    return formCode == kFormRoof1 ? 5 : formCode == kFormRoof2 ? 6 : 4;
 }
 
 int CVorwandBody::outlineVertexCount(int formCode)
 {
-    return formCode == 1 || formCode == 3 ? 10 : formCode == 2 ? 12 : 8;
+    return formCode == kFormRoof1 || formCode == kFormSteep ? 10 : formCode == kFormRoof2 ? 12 : 8;
 }
 
 int CVorwandBody::build(tNetGeometry& geometry, const std::vector<tOpening>& openings)
@@ -131,7 +132,7 @@ int CVorwandBody::build(tNetGeometry& geometry, const std::vector<tOpening>& ope
     m_openings = &openings;
     geometry.faces.clear();
     geometry.faceCount = 0;
-    if (formCode == 3) {
+    if (formCode == kFormSteep) {
         setForm3Faces();
         return 1;
     }

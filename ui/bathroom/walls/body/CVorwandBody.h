@@ -41,7 +41,7 @@ using CNetLineList = std::vector<std::unique_ptr<CNetLine>>;
 class CVorwandBody {
 public:
     // What the wall gives before a build.
-    int formCode = 0;
+    int formCode = 0;  // WallFormCode: the roof forms and the steep form have bodies of their own
     int freeStanding = 0;  // 1: both faces exposed (niches get caps and backs)
     double depth = 0.0;
 

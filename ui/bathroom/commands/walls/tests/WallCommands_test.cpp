@@ -3,13 +3,20 @@
 #include "coupling_test_support.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cwctype>
 
+#include "AcDbBlockReference.h"
+#include "AcDbBlockTableRecord.h"
+#include "AcDbObjectPointer.h"
 #include "CIwKonstruktion.h"
 #include "WallForm.h"
 #include "FrameConstruction.h"
 #include "WallCommands.h"
 #include "WashplanSettings.h"
 #include "PreWallDrawing.h"
+#include "WallLinkIndex.h"
+#include "sformat.h"
 
 namespace {
 
@@ -175,11 +182,11 @@ TEST_F(WallCommandsTest, ACornerUnitRefusedByItsLimitsIsShownOneWarningAndDrawsN
         nvkMessageBoxes::clearRecords();
         WallForm form;
         form.tab = WallForm::kTabEcke2;
-        form.fields[WallForm::kSideA] = c.a;
-        form.fields[WallForm::kSideB] = c.b;
-        form.fields[WallForm::kSideC] = c.c;
-        form.fields[WallForm::kHeight1] = c.height;
-        form.fields[WallForm::kGamma] = 60;
+        form.fields[WallForm::kSideA] = DimensionField::of(c.a);
+        form.fields[WallForm::kSideB] = DimensionField::of(c.b);
+        form.fields[WallForm::kSideC] = DimensionField::of(c.c);
+        form.fields[WallForm::kHeight1] = DimensionField::of(c.height);
+        form.fields[WallForm::kGamma] = DimensionField::of(60);
         answer({});
         EXPECT_TRUE(drawWallFromForm(form, AcDbObjectId::kNull).isNull());
         const auto records = nvkMessageBoxes::records();
@@ -221,4 +228,65 @@ TEST_F(WallCommandsTest, TheWindowCommandShowsWhatTheOpeningCheckRemovedOnceEach
     ASSERT_EQ(selectVorwandAt(wall, AcGePoint3d(2000, 100, 0), 0), 1);
     ASSERT_EQ(wall.openings.size(), 1u) << "the new window only";
     EXPECT_NEAR(wall.openings[0].position, 1500, 1e-6);
+}
+
+namespace {
+
+// The real frame constructions, no weights set by the test.
+class CompletionFrameTest : public CouplingTest {
+protected:
+    void SetUp() override
+    {
+        CouplingTest::SetUp();
+        setPrewallKonstruktionForTests(nullptr);
+    }
+    // The frame blocks linked to the wall, each as its block (the number that makes a parallel
+    // connector's block name unique left off), position, normal, rotation and scale; sorted.
+    static std::vector<std::wstring> frameOf(AcDbObjectId body)
+    {
+        std::vector<std::wstring> parts;
+        for (const AcDbObjectId& id : linkedEntitiesOf(handleTextOf(body))) {
+            AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForRead);
+            if (reference.openStatus() != Acad::eOk) continue;
+            std::wstring name;
+            {
+                AcDbObjectPointer<AcDbBlockTableRecord> record(reference->blockTableRecord(), AcDb::kForRead);
+                const wchar_t* text = nullptr;
+                if (record.openStatus() == Acad::eOk && record->getName(text) == Acad::eOk && text) name = text;
+            }
+            if (name.rfind(L"Parallelverbinder", 0) == 0)
+                while (!name.empty() && std::iswdigit(name.back())) name.pop_back();
+            const AcGePoint3d p = reference->position();
+            const AcGeVector3d n = reference->normal();
+            const AcGeScale3d k = reference->scaleFactors();
+            parts.push_back(name + sformat(L" %.6f %.6f %.6f | %.6f %.6f %.6f | %.6f | %.6f %.6f %.6f", p.x, p.y, p.z,
+                                           n.x, n.y, n.z, reference->rotation(), k.sx, k.sy, k.sz));
+        }
+        std::sort(parts.begin(), parts.end());
+        return parts;
+    }
+};
+
+}  // namespace
+
+TEST_F(CompletionFrameTest, TheCompletedFrameIsTheOneTheConstructCommandBuildsFromTheStoredWall)
+{
+    // In front of a room wall, with a coupled neighbour that mode 2 rebuilds as well.
+    line({-1000, 0, 0}, {7000, 0, 0});
+    const AcDbObjectId body = preWall({0, 0, 0}, {2400, 0, 0}, 200, 1200);
+    preWall({2400, 0, 0}, {4400, 0, 0}, 200, 1200);
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        auto wall = open(body);
+        ASSERT_TRUE(wall);
+        // The caller's object holds values the drawing does not: the frame follows the stored wall.
+        wall->depth += 60.0;
+        for (double& h : wall->height) h += 300.0;
+        completeWall(*wall, mode);
+        const std::vector<std::wstring> completed = frameOf(body);
+        EXPECT_GT(completed.size(), 4u);
+        answer({handleTextOf(body).c_str()});
+        acedEditor->runCommand(L"BP_Construct");
+        EXPECT_EQ(frameOf(body), completed);
+    }
 }

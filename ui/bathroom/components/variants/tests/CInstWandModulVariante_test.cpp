@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CInstWandModulVariante.h"
+#include "CInstwand.h"
 #include "CModulVariantenDlg.h"
 #include "CNode.h"
 #include "DialogAutomation.h"
@@ -54,9 +55,9 @@ TEST_F(ModulVariantenTest, AGroupsArticlesAreFoundInAnyCaseForItsAndTheVariantsW
     ASSERT_EQ(modulVariants().size(), 3u);
     const struct { const wchar_t* key; int kind; std::size_t count; } cases[] = {
         // The outer variant and the nested one (which inherits the group's filters).
-        {L"KORL_KWIX\\100", InstWall::VORWAND, 2}, {L"korl_kwix\\200", InstWall::ECKWAND, 2},
-        {L"Korl_Kwix\\100", InstWall::MASSIVWAND, 0}, {L"KORL_KWIX100", InstWall::VORWAND, 0},
-        {L"KORL_KWIX\\300", InstWall::VORWAND, 1}, {L"KORL_KWIX\\300", InstWall::STAENDERWAND, 0},
+        {L"KORL_KWIX\\100", kKindPreWall, 2}, {L"korl_kwix\\200", kKindCorner, 2},
+        {L"Korl_Kwix\\100", kKindMassiveWall, 0}, {L"KORL_KWIX100", kKindPreWall, 0},
+        {L"KORL_KWIX\\300", kKindPreWall, 1}, {L"KORL_KWIX\\300", kKindStudWall, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(find(c.key, c.kind).size(), c.count) << c.key << " " << c.kind;
     // A variant without any wall filter is never offered.
@@ -72,12 +73,12 @@ TEST_F(ModulVariantenTest, ANestedVariantKeepsItsParentsFiltersAndOnlyItsOwnModu
     EXPECT_EQ(inner->name, L"Innen\r\n");
     EXPECT_EQ(inner->articlePreFilter,
               (std::vector<std::wstring>{L"KORL_KWIX\\100", L"KORL_KWIX\\200", L"KORL_KWIX\\300"}));
-    EXPECT_EQ(inner->wallPreFilter, (std::vector<int>{InstWall::VORWAND, InstWall::ECKWAND, InstWall::TRENNWAND}));
+    EXPECT_EQ(inner->wallPreFilter, (std::vector<int>{kKindPreWall, kKindCorner, kKindPartition}));
     ASSERT_EQ(inner->modules.size(), 1u);
     EXPECT_EQ(inner->modules[0]->articleNumber, L"M3");
-    EXPECT_EQ(find(L"KORL_KWIX\\300", InstWall::TRENNWAND), (std::vector<CInstWandModulVariante*>{inner}));
+    EXPECT_EQ(find(L"KORL_KWIX\\300", kKindPartition), (std::vector<CInstWandModulVariante*>{inner}));
     // The parent variant is offered for the group's articles with both wall kinds.
-    EXPECT_EQ(find(L"KORL_KWIX\\100", InstWall::ECKWAND), (std::vector<CInstWandModulVariante*>{outer, inner}));
+    EXPECT_EQ(find(L"KORL_KWIX\\100", kKindCorner), (std::vector<CInstWandModulVariante*>{outer, inner}));
 
     ASSERT_EQ(outer->modules.size(), 1u);
     const CInstWandModul& m1 = *outer->modules[0];
@@ -110,7 +111,7 @@ TEST_F(ModulVariantenTest, HeightAndDepthRangesFilterWhenGiven)
         {-1, -1, 1}, {999, -1, 0}, {1000, 250, 1}, {5000, 251, 0}, {-1, 100, 1}};
     for (const auto& c : cases) {
         std::vector<CInstWandModulVariante*> out;
-        EXPECT_EQ(findVariants(out, L"K\\1", InstWall::VORWAND, c.height, c.depth), c.count) << c.height << " " << c.depth;
+        EXPECT_EQ(findVariants(out, L"K\\1", kKindPreWall, c.height, c.depth), c.count) << c.height << " " << c.depth;
     }
 }
 
