@@ -382,6 +382,20 @@ private:
     // lies straight above or below the foot point.
     AcGeVector3d branchTowards(const AcGePoint3d& foot, const AcGePoint3d& target, bool haveLine,
                                const AcGePoint3d& lineStart, const AcGePoint3d& lineEnd, bool heightBend) const;
+    // The steps of placeHeatingTee, one radiator connection.
+    struct HeatingTeeSite;
+    // The network pipe of the connection's medium; false when there is none, or when it has no
+    // tee of its size (the connection then fails).
+    bool heatingTarget(HeatingTeeSite& site);
+    // The radiator's connection line touching the connection (with `horizontal`, else the
+    // port's direction), and the sideways shift along it.
+    void heatingReferenceLine(HeatingTeeSite& site, bool horizontal);
+    // The 90-degree bend that turns a sideways connection towards the pipe's height, when the
+    // step wants one; false (counted as failed) when the bend record is missing.
+    bool heatingHeightBend(HeatingTeeSite& site, bool horizontal);
+    // The height bend and its piece, the piece to a shifted connection and the records of the tee.
+    void heatingTeeParts(HeatingTeeSite& site, AcDbObjectId teeId);
+    void heatingLateralPiece(const HeatingTeeSite& site, const nvkDbConnectedObject* pipe, AcDbObjectId teeId);
     void clearPartsRecords();
     double preferredDnOfCurrentType() const;
 };

@@ -1107,91 +1107,80 @@ bool nvkPipeWegSuche::extend(std::size_t pathIndex, double minPn, double maxPn, 
     return below;
 }
 
-nvkPipeWegSuche::Outcome nvkPipeWegSuche::evaluate(std::size_t pathIndex, const nvkPipeWegItem* item)
+inline nvkPipeWegSuche::Arrival nvkPipeWegSuche::arriveAtTarget(nvkPipeWeg& path, const nvkPipeWegItem* item)
 {
-    ++m_evaluations;
+    const double tol = m_request.tol;
+    if (item->isPipe && !path.pipeLengths.empty()) {
+        double grow = m_request.targetSocket;
+        if (path.pipeLengths.back() == 10.0) grow = std::max(0.0, grow - 10.0);
+        path.pipeLengths.back() += grow;
+        path.totalLength += grow;
+    }
+    bool accepted = false;
+    bool offsetChecked = false;
+    switch (m_request.lengthMode) {
+    case 0:
+        offsetChecked = true;
+        break;
+    case 2: {
+        const double d = m_request.requiredLength - path.totalLength;
+        bool fits = false;
+        if (std::fabs(d) <= tol) {
+            fits = true;
+        } else if (d > tol && !path.pipeLengths.empty()) {
+            path.pipeLengths.back() += d;
+            path.totalLength += d;
+            fits = true;
+        }
+        if (fits) {
+            offsetChecked = true;
+        } else if (path.hasPipe) {
+            path.valid = 0;
+            return Arrival::Invalid;
+        }
+        break;
+    }
+    case 1:
+        accepted = (path.hasPipe || path.totalLength >= m_request.requiredLength - tol) &&
+                   (m_request.offsetMode != 1 || std::fabs(path.totalOffset - m_request.requiredOffset) <= tol);
+        break;
+    default:
+        break;
+    }
+    if (offsetChecked) {
+        accepted = m_request.offsetMode != 1 || m_request.offsetAllowance > m_request.requiredOffset ||
+                   std::fabs(path.totalOffset - m_request.requiredOffset) <= tol;
+    }
+    return accepted ? Arrival::Accepted : Arrival::GoOn;
+}
+
+inline bool nvkPipeWegSuche::mayGoOn(std::size_t pathIndex, const nvkPipeWegItem* item)
+{
     nvkPipeWeg& path = m_paths[pathIndex];
     const int itemCount = static_cast<int>(path.items.size());
     const double tol = m_request.tol;
-    if (itemCount >= m_best) {
-        dropPath(pathIndex);
-        return Outcome::None;
-    }
-    if (reachesTarget(item)) {
-        if (item->isPipe && !path.pipeLengths.empty()) {
-            double grow = m_request.targetSocket;
-            if (path.pipeLengths.back() == 10.0) grow = std::max(0.0, grow - 10.0);
-            path.pipeLengths.back() += grow;
-            path.totalLength += grow;
-        }
-        bool accepted = false;
-        bool offsetChecked = false;
-        switch (m_request.lengthMode) {
-        case 0:
-            offsetChecked = true;
-            break;
-        case 2: {
-            const double d = m_request.requiredLength - path.totalLength;
-            bool fits = false;
-            if (std::fabs(d) <= tol) {
-                fits = true;
-            } else if (d > tol && !path.pipeLengths.empty()) {
-                path.pipeLengths.back() += d;
-                path.totalLength += d;
-                fits = true;
-            }
-            if (fits) {
-                offsetChecked = true;
-            } else if (path.hasPipe) {
-                path.valid = 0;
-                return Outcome::None;
-            }
-            break;
-        }
-        case 1:
-            accepted = (path.hasPipe || path.totalLength >= m_request.requiredLength - tol) &&
-                       (m_request.offsetMode != 1 ||
-                        std::fabs(path.totalOffset - m_request.requiredOffset) <= tol);
-            break;
-        default:
-            break;
-        }
-        if (offsetChecked) {
-            accepted = m_request.offsetMode != 1 || m_request.offsetAllowance > m_request.requiredOffset ||
-                       std::fabs(path.totalOffset - m_request.requiredOffset) <= tol;
-        }
-        if (accepted) {
-            m_best = std::min(m_best, itemCount);
-            path.reached = true;
-            // No chain can be shorter than the bound: what the search would still try can
-            // only be dropped, so it ends here with the same result.
-            if (m_best <= m_lowerBound) m_done = true;
-            return Outcome::Reached;
-        }
-    }
-    // Extension further.
     const auto& items = path.items;
     if (itemCount >= 2 && items[static_cast<std::size_t>(itemCount) - 2] == item) {
         dropPath(pathIndex);
-        return Outcome::None;
+        return false;
     }
     if (m_request.lengthMode == 2 && path.totalLength > m_request.requiredLength + tol) {
         dropPath(pathIndex);
-        return Outcome::None;
+        return false;
     }
     if (m_request.offsetMode == 1 && path.totalOffset > m_request.requiredOffset + tol) {
         dropPath(pathIndex);
-        return Outcome::None;
+        return false;
     }
     if (itemCount > kMaxItems) {
         dropPath(pathIndex);
-        return Outcome::None;
+        return false;
     }
     if (itemCount >= 3) {
         const double target = m_request.targetDn;
         if ((item->dnIn > item->dnOut && target > item->dnIn) || (item->dnIn < item->dnOut && target < item->dnIn)) {
             dropPath(pathIndex);
-            return Outcome::None;
+            return false;
         }
     }
     if (m_request.lengthMode == 0) {
@@ -1209,23 +1198,48 @@ nvkPipeWegSuche::Outcome nvkPipeWegSuche::evaluate(std::size_t pathIndex, const 
         }
         if (ownEarlier) {
             path.valid = 0;
-            return Outcome::None;
+            return false;
         }
         const auto& held = m_held[static_cast<std::size_t>(item->index)];
         for (std::size_t i = 0; i < last && i < 12; ++i) {
             if (held[i] - ownCount[i] > 0) {
                 dropPath(pathIndex);
-                return Outcome::None;
+                return false;
             }
         }
     } else if (!item->isPipe) {
         for (int i = 0; i + 1 < itemCount; ++i) {
             if (items[static_cast<std::size_t>(i)] == item) {
                 dropPath(pathIndex);
-                return Outcome::None;
+                return false;
             }
         }
     }
+    return true;
+}
+
+nvkPipeWegSuche::Outcome nvkPipeWegSuche::evaluate(std::size_t pathIndex, const nvkPipeWegItem* item)
+{
+    ++m_evaluations;
+    nvkPipeWeg& path = m_paths[pathIndex];
+    const int itemCount = static_cast<int>(path.items.size());
+    if (itemCount >= m_best) {
+        dropPath(pathIndex);
+        return Outcome::None;
+    }
+    if (reachesTarget(item)) {
+        const Arrival arrival = arriveAtTarget(path, item);
+        if (arrival == Arrival::Invalid) return Outcome::None;
+        if (arrival == Arrival::Accepted) {
+            m_best = std::min(m_best, itemCount);
+            path.reached = true;
+            // No chain can be shorter than the bound: what the search would still try can
+            // only be dropped, so it ends here with the same result.
+            if (m_best <= m_lowerBound) m_done = true;
+            return Outcome::Reached;
+        }
+    }
+    if (!mayGoOn(pathIndex, item)) return Outcome::None;
     const double minPn = item->minPn, maxPn = item->maxPn, dnOut = item->dnOut;
     const int typeOut = item->typeOut;
     return extend(pathIndex, minPn, maxPn, dnOut, typeOut) ? Outcome::Below : Outcome::None;

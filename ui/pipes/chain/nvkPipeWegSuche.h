@@ -237,6 +237,14 @@ private:
     // their work.
     bool extend(std::size_t path, double minPn, double maxPn, double dn, int type);
     Outcome evaluate(std::size_t path, const nvkPipeWegItem* item);
+    // What the target's socket and the length and offset asked for make of a path whose last
+    // item reaches the target: accepted, marked invalid (an exact length its pipe cannot take),
+    // or to be extended further.
+    enum class Arrival { GoOn, Accepted, Invalid };
+    inline Arrival arriveAtTarget(nvkPipeWeg& path, const nvkPipeWegItem* item);
+    // Whether a path may be extended from its last item; a path that may not is dropped (or
+    // only marked invalid when it holds the item earlier itself).
+    inline bool mayGoOn(std::size_t path, const nvkPipeWegItem* item);
     inline void candidates(double minPn, double maxPn, double dn, int type,
                            std::vector<const nvkPipeWegItem*>& found, bool sorted);
     void sortByTargetDistance(std::vector<const nvkPipeWegItem*>& found);

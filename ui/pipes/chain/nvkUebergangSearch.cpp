@@ -72,84 +72,94 @@ AcGePoint3d closestOnAxis(const AcGePoint3d& origin, const AcGeVector3d& directi
     return origin + unit * (point - origin).dotProduct(unit);
 }
 
-int search(nvkChainParts& parts, NvkAnschluss* freeEnd, int& freeEndNumber, CString& message, double unitFactor,
-           const End& source, const End& target, AcDbObjectId& partsSet1, AcDbObjectId& partsSet2, int lengthMode,
-           int offsetMode, int force)
+CString text(const wchar_t* key) { return CString(nvkTubeplanText(key)); }
+
+CString internalError() { return CString(nvkTubeplanText(L"@Uebergang@Allgemeiner interner Fehler") + L"\n\n\n\n"); }
+
+// The length and offset the chain has to make between the two ends, in catalogue units. False,
+// with the message, when length mode 2 finds the ends not facing each other or offset mode 1
+// finds them not parallel. The offset vector is the way an eccentric reducer turns (z without
+// offset mode 1).
+bool requiredGeometry(nvkPipeWegRequest& request, AcGeVector3d& offsetVector, CString& message, const End& source,
+                      const End& target, double factor)
 {
-    stats() = nvkUebergangSearchStats();
-    message = CString(nvkTubeplanText(L"@Uebergang@Allgemeiner interner Fehler") + L"\n\n\n\n");
-    if (!source.port || !target.port) return 0;
-    const double tol = unitFactor;
     const AcGePoint3d sourcePos = source.port->getPosition();
     const AcGePoint3d targetPos = target.port->getPosition();
     const AcGeVector3d sourceNormal = source.port->getNormal();
     const AcGeVector3d targetNormal = target.port->getNormal();
-    const double factor = unitFactor > 0.0 ? unitFactor : 1.0;
-
-    nvkPipeWegRequest request;
-    request.lengthMode = lengthMode;
-    request.offsetMode = offsetMode;
-    request.tol = tol;
-    request.sourceSocket = source.socket;
-    request.targetSocket = target.socket;
     const double distance = sourcePos.distanceTo(targetPos);
-    if (lengthMode == 2) {
+    if (request.lengthMode == 2) {
         if (!(sourcePos.isEqualTo(targetPos) || codirectional(sourceNormal, targetPos - sourcePos))) {
-            message = CString(nvkTubeplanText(L"@Uebergang@Anschlüsse liegen nicht gegenüber."));
-            return 0;
+            message = text(L"@Uebergang@Anschlüsse liegen nicht gegenüber.");
+            return false;
         }
         request.requiredLength = distance / factor;
-    } else if (lengthMode == 1) {
+    } else if (request.lengthMode == 1) {
         double length = distance;
         if (!sourcePos.isEqualTo(targetPos) && codirectional(sourceNormal, targetPos - sourcePos)) length = -length;
         request.requiredLength = length / factor;
     }
-    AcGeVector3d offsetVector = AcGeVector3d::kZAxis;
-    if (offsetMode == 1) {
+    offsetVector = AcGeVector3d::kZAxis;
+    if (request.offsetMode == 1) {
         if (!sourceNormal.isParallelTo(targetNormal)) {
-            message = CString(nvkTubeplanText(L"@Uebergang@Anschlüsse sind nicht parallel."));
-            return 0;
+            message = text(L"@Uebergang@Anschlüsse sind nicht parallel.");
+            return false;
         }
         offsetVector = targetPos - closestOnAxis(sourcePos, sourceNormal, targetPos);
         request.requiredOffset = offsetVector.length() / factor;
         if (std::fabs(source.port->getDn() - target.port->getDn()) <= 0.0)
             request.offsetAllowance = NvkAnschluss::getTol().equalVector() * request.requiredLength;
     }
+    return true;
+}
 
-    // Parts sets.
+// The parts sets: the caller's, else the source part's, else the target part's, else the
+// current one; the second is the caller's or the target part's, else the first. The caller's
+// ids are filled in for the next search. False, with the message, when there is none.
+bool chooseSets(AcDbObjectId& partsSet1, AcDbObjectId& partsSet2, const End& source, const End& target,
+                AcDbObjectId& set1, AcDbObjectId& set2, CString& message)
+{
     if (partsSet1.isNull()) {
         if (source.part) partsSet1 = source.part->getPartsSetId();
         if (partsSet1.isNull() && target.part) partsSet1 = target.part->getPartsSetId();
     }
     if (partsSet2.isNull() && target.part) partsSet2 = target.part->getPartsSetId();
-    AcDbObjectId set1 = partsSet1.isNull() ? currentPartsSetId() : partsSet1;
+    set1 = partsSet1.isNull() ? currentPartsSetId() : partsSet1;
     if (set1.isNull()) {
-        message = CString(nvkTubeplanText(L"@Uebergang@Kein Material angegeben."));
-        return 0;
+        message = text(L"@Uebergang@Kein Material angegeben.");
+        return false;
     }
-    const AcDbObjectId set2 = partsSet2.isNull() ? set1 : partsSet2;
+    set2 = partsSet2.isNull() ? set1 : partsSet2;
+    return true;
+}
 
-    // Direct fit.
-    if (force == 0) {
-        const NvkAnschlussBauteilData& a = source.port->data();
-        const NvkAnschlussBauteilData& b = target.port->data();
-        bool fits = nvkChainTypesFit(a.getVerbindungsTyp(), b.getVerbindungsTyp()) &&
-                    NvkAnschlussBauteilData::fitsDn(a.getDn(), b.getDn());
-        if (fits && lengthMode != 0 && !sourceNormal.isZeroLength())
-            fits = std::fabs((targetPos - sourcePos).dotProduct(sourceNormal.normal())) <= tol;
-        if (fits && offsetMode == 1)
-            fits = targetPos.distanceTo(closestOnAxis(sourcePos, sourceNormal, targetPos)) <= tol;
-        if (fits) {
-            if (freeEnd) *freeEnd = *source.port;
-            freeEndNumber = source.part ? source.number : 0;
-            return 1;
-        }
-    }
+// Whether the two ends join without any part: their types and DNs fit and, where a length or an
+// offset is asked for, the target lies on the source's plane or axis.
+bool fitsDirectly(const End& source, const End& target, const nvkPipeWegRequest& request)
+{
+    const AcGePoint3d sourcePos = source.port->getPosition();
+    const AcGePoint3d targetPos = target.port->getPosition();
+    const AcGeVector3d sourceNormal = source.port->getNormal();
+    const NvkAnschlussBauteilData& a = source.port->data();
+    const NvkAnschlussBauteilData& b = target.port->data();
+    bool fits = nvkChainTypesFit(a.getVerbindungsTyp(), b.getVerbindungsTyp()) &&
+                NvkAnschlussBauteilData::fitsDn(a.getDn(), b.getDn());
+    if (fits && request.lengthMode != 0 && !sourceNormal.isZeroLength())
+        fits = std::fabs((targetPos - sourcePos).dotProduct(sourceNormal.normal())) <= request.tol;
+    if (fits && request.offsetMode == 1)
+        fits = targetPos.distanceTo(closestOnAxis(sourcePos, sourceNormal, targetPos)) <= request.tol;
+    return fits;
+}
 
-    // Pressure.
+// The search pressure (the higher system pressure, else the lower minimum PN, else the higher)
+// and the two ends' data the search needs. False, with the message, when a part whose geometry
+// depends on its PN would have to carry more than that PN.
+bool settlePressure(nvkPipeWegRequest& request, double& pressure, const End& source, const End& target,
+                    CString& message)
+{
     const NvkAnschlussBauteilData& s = source.port->data();
     const NvkAnschlussBauteilData& t = target.port->data();
-    double pressure = std::max(s.getSystemDruck(), t.getSystemDruck());
+    pressure = std::max(s.getSystemDruck(), t.getSystemDruck());
     if (pressure <= 0.0) pressure = std::min(s.getMinPn(), t.getMinPn());
     if (pressure <= 0.0) pressure = std::max(s.getMinPn(), t.getMinPn());
     request.targetDn = t.getDn();
@@ -159,15 +169,22 @@ int search(nvkChainParts& parts, NvkAnschluss* freeEnd, int& freeEndNumber, CStr
     request.targetPnDependent = t.istGeometriePnAbhaengig() || nvkChainTypeIsPnDependent(t.getVerbindungsTyp());
     const bool sourcePnDependent = s.istGeometriePnAbhaengig() || nvkChainTypeIsPnDependent(s.getVerbindungsTyp());
     if ((request.targetPnDependent && pressure > t.getPn()) || (sourcePnDependent && pressure > s.getPn())) {
-        message = CString(nvkTubeplanText(L"@Uebergang@Der Systemdruck ist für die zu verbindenden Bauteile zu hoch."));
-        return 0;
+        message = text(L"@Uebergang@Der Systemdruck ist für die zu verbindenden Bauteile zu hoch.");
+        return false;
     }
     request.sourceDn = s.getDn();
     request.sourceType = s.getVerbindungsTyp();
     request.sourceMinPn = s.getMinPn();
     request.sourcePn = s.getPn();
+    return true;
+}
 
-    const bool eccentricPreferred = offsetMode != 0 && request.requiredOffset > tol;
+// The shortest chain of catalogue items from the source to the target, the last pipe filled up
+// to the asked length in length mode 1. False, with the message, when none reaches the target.
+bool findPath(nvkPipeWeg& path, const nvkPipeWegRequest& request, AcDbObjectId set1, AcDbObjectId set2,
+              double pressure, CString& message)
+{
+    const bool eccentricPreferred = request.offsetMode != 0 && request.requiredOffset > request.tol;
     nvkPipeSetItemsList* list = nvkPipeWegItemsFor(set1, set2, pressure, eccentricPreferred);
     nvkPipeSetItemsList empty;
     nvkPipeWegSuche suche(list ? *list : empty, request);
@@ -177,28 +194,42 @@ int search(nvkChainParts& parts, NvkAnschluss* freeEnd, int& freeEndNumber, CStr
     stats().capHit = suche.evaluationCapHit();
     stats().items = list ? static_cast<int>(list->items.size()) : 0;
     if (!found) {
-        message = CString(nvkTubeplanText(L"@Uebergang@Keine passenden Übergangsbauteile gefunden."));
-        return 0;
+        message = text(L"@Uebergang@Keine passenden Übergangsbauteile gefunden.");
+        return false;
     }
-    nvkPipeWeg path = *suche.result();
-    if (lengthMode == 1 && path.hasPipe && path.totalLength < request.requiredLength && !path.pipeLengths.empty())
+    path = *suche.result();
+    if (request.lengthMode == 1 && path.hasPipe && path.totalLength < request.requiredLength &&
+        !path.pipeLengths.empty())
         path.pipeLengths.back() += request.requiredLength - path.totalLength;
+    return true;
+}
 
-    // Direction and up vector of the chain.
-    AcGeVector3d d = sourceNormal.isZeroLength() ? AcGeVector3d::kXAxis : sourceNormal.normal();
-    if (lengthMode == 2 && std::fabs(s.getDn() - t.getDn()) <= 0.0 && !(targetPos - sourcePos).isZeroLength())
+// The chain's direction d (along the source normal; in length mode 2 between equal DNs straight
+// at the target) and its up vector u.
+void chainFrame(AcGeVector3d& d, AcGeVector3d& u, const End& source, const End& target, int lengthMode)
+{
+    const AcGePoint3d sourcePos = source.port->getPosition();
+    const AcGePoint3d targetPos = target.port->getPosition();
+    const AcGeVector3d sourceNormal = source.port->getNormal();
+    d = sourceNormal.isZeroLength() ? AcGeVector3d::kXAxis : sourceNormal.normal();
+    if (lengthMode == 2 && std::fabs(source.port->getDn() - target.port->getDn()) <= 0.0 &&
+        !(targetPos - sourcePos).isZeroLength())
         d = (targetPos - sourcePos).normal();
-    AcGeVector3d u = d.crossProduct(source.port->getXVec());
+    u = d.crossProduct(source.port->getXVec());
     u = u.isZeroLength() ? d.perpVector() : u.normal();
+}
 
-    AcGePoint3d p = sourcePos;
+// The path's parts, laid end to end from the source along d, each carrying the search pressure
+// and the source's reference edge. False when a row gives no part (the parts made so far stay
+// in the list).
+bool createChain(nvkChainParts& parts, const nvkPipeWeg& path, const End& source, double unitFactor, double pressure,
+                 const AcGeVector3d& d, const AcGeVector3d& u, const AcGeVector3d& offsetVector)
+{
+    AcGePoint3d p = source.port->getPosition();
     std::size_t pipeIndex = 0;
     for (const nvkPipeWegItem* item : path.items) {
         AcDbEntity* entity = createPartForDictRecord(item->row, unitFactor, item->reversed, p, d, u);
-        if (!entity) {
-            message = CString(nvkTubeplanText(L"@Uebergang@Allgemeiner interner Fehler") + L"\n\n\n\n");
-            return 0;
-        }
+        if (!entity) return false;
         parts.append(entity);
         if (auto* pipePart = nvkDbPipeBaseObject::cast(entity)) {
             if (pipePart->anschlussAnzahl(false) >= 2) {
@@ -224,12 +255,18 @@ int search(nvkChainParts& parts, NvkAnschluss* freeEnd, int& freeEndNumber, CStr
             if (source.part) pipe->applyBezugFromAt(source.part, source.number, item->reversed);
         }
     }
+    return true;
+}
 
-    // The free end: the last part's connection that faces on along the chain.
+// The free end: the last part's connection that faces on along the chain. False when the last
+// part has no two connections.
+bool chainFreeEnd(const nvkChainParts& parts, const AcGePoint3d& sourcePos, const AcGeVector3d& d,
+                  NvkAnschluss* freeEnd, int& freeEndNumber)
+{
     auto* last = nvkDbConnectedObject::cast(parts.last());
     const NvkAnschluss* c0 = last ? last->getAnschluss(0) : nullptr;
     const NvkAnschluss* c1 = last ? last->getAnschluss(1) : nullptr;
-    if (!c0 || !c1) return 0;
+    if (!c0 || !c1) return false;
     const double d0 = c0->getPosition().distanceTo(sourcePos);
     const double d1 = c1->getPosition().distanceTo(sourcePos);
     int number = 1;
@@ -239,7 +276,43 @@ int search(nvkChainParts& parts, NvkAnschluss* freeEnd, int& freeEndNumber, CStr
         number = 0;
     if (freeEnd) *freeEnd = number == 0 ? *c0 : *c1;
     freeEndNumber = number;
-    return 1;
+    return true;
+}
+
+int search(nvkChainParts& parts, NvkAnschluss* freeEnd, int& freeEndNumber, CString& message, double unitFactor,
+           const End& source, const End& target, AcDbObjectId& partsSet1, AcDbObjectId& partsSet2, int lengthMode,
+           int offsetMode, int force)
+{
+    stats() = nvkUebergangSearchStats();
+    message = internalError();
+    if (!source.port || !target.port) return 0;
+    const double factor = unitFactor > 0.0 ? unitFactor : 1.0;
+    nvkPipeWegRequest request;
+    request.lengthMode = lengthMode;
+    request.offsetMode = offsetMode;
+    request.tol = unitFactor;
+    request.sourceSocket = source.socket;
+    request.targetSocket = target.socket;
+    AcGeVector3d offsetVector;
+    if (!requiredGeometry(request, offsetVector, message, source, target, factor)) return 0;
+    AcDbObjectId set1, set2;
+    if (!chooseSets(partsSet1, partsSet2, source, target, set1, set2, message)) return 0;
+    if (force == 0 && fitsDirectly(source, target, request)) {
+        if (freeEnd) *freeEnd = *source.port;
+        freeEndNumber = source.part ? source.number : 0;
+        return 1;
+    }
+    double pressure = 0.0;
+    if (!settlePressure(request, pressure, source, target, message)) return 0;
+    nvkPipeWeg path;
+    if (!findPath(path, request, set1, set2, pressure, message)) return 0;
+    AcGeVector3d d, u;
+    chainFrame(d, u, source, target, lengthMode);
+    if (!createChain(parts, path, source, unitFactor, pressure, d, u, offsetVector)) {
+        message = internalError();
+        return 0;
+    }
+    return chainFreeEnd(parts, source.port->getPosition(), d, freeEnd, freeEndNumber) ? 1 : 0;
 }
 
 }  // namespace

@@ -532,54 +532,81 @@ bool flexibleFromPolyline(Run& run, AcDbObjectId polylineId, double dn, nvkChain
     return true;
 }
 
-void pass2(Run& run, const Item& item)
-{
-    PipeUpdateContext& context = run.context;
+// What kind of object pass 2 rebuilds: lines and straight pipes from the rigid set, 3D and 2D
+// polylines from the flexible one.
+struct RebuiltKind {
     bool isLine = false, isPipe = false, is3d = false, is2d = false;
-    {
-        AcDbObjectPointer<AcDbEntity> entity(item.id, AcDb::kForRead);
-        if (entity.openStatus() != Acad::eOk) return;
-        isLine = AcDbLine::cast(entity.object()) != nullptr;
-        isPipe = nvkDbRohr::cast(entity.object()) != nullptr;
-        is3d = AcDb3dPolyline::cast(entity.object()) != nullptr;
-        is2d = AcDbPolyline::cast(entity.object()) != nullptr;
-    }
-    if (!isLine && !isPipe && !is3d && !is2d) return;
-    const AcDbObjectId set = (isLine || isPipe) ? *context.rigidPartsSet() : *context.flexPartsSet();
-    if (set.isNull() || item.connected.size() != 2) return;
+    bool rigid() const { return isLine || isPipe; }
+};
+
+// False for any other kind of object (or one that does not open): it is skipped.
+bool rebuiltKindOf(AcDbObjectId id, RebuiltKind& kind)
+{
+    AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+    if (entity.openStatus() != Acad::eOk) return false;
+    kind.isLine = AcDbLine::cast(entity.object()) != nullptr;
+    kind.isPipe = nvkDbRohr::cast(entity.object()) != nullptr;
+    kind.is3d = AcDb3dPolyline::cast(entity.object()) != nullptr;
+    kind.is2d = AcDbPolyline::cast(entity.object()) != nullptr;
+    return kind.isLine || kind.isPipe || kind.is3d || kind.is2d;
+}
+
+// The two items an item runs between, as their tree nodes name it, and the insulation the first
+// of them gives it.
+struct RebuiltEnds {
+    CNode* firstNode = nullptr;
+    CNode* secondNode = nullptr;
+    int firstAt = -1, secondAt = -1;  // the connection's place in its item
+    double thickness = 0.0;
+    AcDbObjectId isoRecord;
+};
+
+// False when either connected item is missing or does not name this item back.
+bool rebuiltEndsOf(Run& run, const Item& item, RebuiltEnds& ends)
+{
     auto first = run.itemNodes.find(item.connected[0]);
     auto second = run.itemNodes.find(item.connected[1]);
-    if (first == run.itemNodes.end() || second == run.itemNodes.end()) return;
-    const int firstAt = nodeBackTo(run, first->second, item.id);
-    const int secondAt = nodeBackTo(run, second->second, item.id);
-    if (firstAt < 0 || secondAt < 0) return;
-    CNode* firstNode = first->second->GetChildAt(firstAt);
-    CNode* secondNode = second->second->GetChildAt(secondAt);
+    if (first == run.itemNodes.end() || second == run.itemNodes.end()) return false;
+    ends.firstAt = nodeBackTo(run, first->second, item.id);
+    ends.secondAt = nodeBackTo(run, second->second, item.id);
+    if (ends.firstAt < 0 || ends.secondAt < 0) return false;
+    ends.firstNode = first->second->GetChildAt(ends.firstAt);
+    ends.secondNode = second->second->GetChildAt(ends.secondAt);
     std::wstring isoName;
-    double lambda = 0.0, thickness = 0.0;
-    const bool insulated = nodeInsulation(firstNode, isoName, lambda, thickness);
-    const AcDbObjectId isoRecord = insulated ? insulationRecord(isoName, lambda) : AcDbObjectId();
+    double lambda = 0.0;
+    const bool insulated = nodeInsulation(ends.firstNode, isoName, lambda, ends.thickness);
+    ends.isoRecord = insulated ? insulationRecord(isoName, lambda) : AcDbObjectId();
+    return true;
+}
 
-    const AcDbObjectId firstPartId = run.current(item.connected[0]);
-    const AcDbObjectId secondPartId = run.current(item.connected[1]);
+enum class ChainBuilt { kSkip, kBuilt, kNotBuilt };
+
+// The chain from the first end to the second: between the two parts when both open, from the
+// one that opens to the other's connection point, a hose along a 3D polyline, or between the two
+// connection points. `start` and `end` are where the chain runs. kSkip when an end has no point
+// to run to.
+ChainBuilt buildRebuiltChain(Run& run, const Item& item, const RebuiltKind& kind, AcDbObjectId set,
+                             const RebuiltEnds& ends, AcDbObjectId firstPartId, AcDbObjectId secondPartId,
+                             nvkChainParts& chain, AcGePoint3d& start, AcGePoint3d& end)
+{
+    PipeUpdateContext& context = run.context;
     std::vector<int> firstOrder, secondOrder;
     context.portOrder(firstOrder, item.connected[0], firstPartId);
     context.portOrder(secondOrder, item.connected[1], secondPartId);
     AcDbObjectPointer<nvkDbConnectedObject> firstPart(firstPartId, AcDb::kForRead);
     AcDbObjectPointer<nvkDbConnectedObject> secondPart(secondPartId, AcDb::kForRead);
-    const bool firstOpen = firstPart.openStatus() == Acad::eOk && firstAt < static_cast<int>(firstOrder.size());
-    const bool secondOpen = secondPart.openStatus() == Acad::eOk && secondAt < static_cast<int>(secondOrder.size());
-    const int firstPort = firstOpen ? firstOrder[firstAt] : -1;
-    const int secondPort = secondOpen ? secondOrder[secondAt] : -1;
+    const bool firstOpen = firstPart.openStatus() == Acad::eOk && ends.firstAt < static_cast<int>(firstOrder.size());
+    const bool secondOpen =
+        secondPart.openStatus() == Acad::eOk && ends.secondAt < static_cast<int>(secondOrder.size());
+    const int firstPort = firstOpen ? firstOrder[ends.firstAt] : -1;
+    const int secondPort = secondOpen ? secondOrder[ends.secondAt] : -1;
 
-    nvkChainParts chain;
     CString message;
     int freeNumber = 0;
     AcDbObjectId set1 = set, set2 = set;
-    AcGePoint3d start, end;
     AcGePoint3d firstPoint, secondPoint;
-    const bool hasFirstPoint = nodePoint(firstNode, firstPoint);
-    const bool hasSecondPoint = nodePoint(secondNode, secondPoint);
+    const bool hasFirstPoint = nodePoint(ends.firstNode, firstPoint);
+    const bool hasSecondPoint = nodePoint(ends.secondNode, secondPoint);
     bool built = false;
     if (firstOpen && secondOpen) {
         start = firstPart->getAnschluss(firstPort)->getPosition();
@@ -587,86 +614,124 @@ void pass2(Run& run, const Item& item)
         built = findUebergaengeBetweenParts(chain, nullptr, freeNumber, message, context.unitFactor, firstPart.object(),
                                             firstPort, secondPart.object(), secondPort, set1, set2, 2, 2, 0) != 0;
     } else if (firstOpen) {
-        if (!hasSecondPoint) return;
+        if (!hasSecondPoint) return ChainBuilt::kSkip;
         NvkAnschluss target = *firstPart->getAnschluss(firstPort);
         target.setPosition(secondPoint);
         target.setCoords(-target.getXVec(), target.getYVec());
-        target.data().setDn(nodeDn(secondNode));
+        target.data().setDn(nodeDn(ends.secondNode));
         start = firstPart->getAnschluss(firstPort)->getPosition();
         end = secondPoint;
         built = findUebergaengeToPart(chain, nullptr, freeNumber, message, context.unitFactor, firstPart.object(),
                                       firstPort, target, set1, set2, 2, 2, 0) != 0;
     } else if (secondOpen) {
-        if (!hasFirstPoint) return;
+        if (!hasFirstPoint) return ChainBuilt::kSkip;
         NvkAnschluss source = *secondPart->getAnschluss(secondPort);
         source.setPosition(firstPoint);
         source.setCoords(-source.getXVec(), source.getYVec());
-        source.data().setDn(nodeDn(firstNode));
+        source.data().setDn(nodeDn(ends.firstNode));
         start = firstPoint;
         end = secondPart->getAnschluss(secondPort)->getPosition();
         built = findUebergaengeFromAnschluss(chain, nullptr, freeNumber, message, context.unitFactor, source,
                                              secondPart.object(), secondPort, set1, set2, 2, 2, 0) != 0;
-    } else if (is3d) {
-        if (context.flexibleSetChosen) built = flexibleFromPolyline(run, item.id, nodeDn(firstNode), chain);
+    } else if (kind.is3d) {
+        if (context.flexibleSetChosen) built = flexibleFromPolyline(run, item.id, nodeDn(ends.firstNode), chain);
     } else {
-        if (!hasFirstPoint || !hasSecondPoint || firstPoint.isEqualTo(secondPoint)) return;
+        if (!hasFirstPoint || !hasSecondPoint || firstPoint.isEqualTo(secondPoint)) return ChainBuilt::kSkip;
         start = firstPoint;
         end = secondPoint;
         const AcGeVector3d d = (secondPoint - firstPoint).normal();
         const AcGeVector3d p = d.perpVector();
-        NvkAnschluss source(context.bendConnType(1), *context.systemPressure(), nodeDn(firstNode), p,
+        NvkAnschluss source(context.bendConnType(1), *context.systemPressure(), nodeDn(ends.firstNode), p,
                             d.crossProduct(p));
         source.setPosition(firstPoint);
-        NvkAnschluss target(context.bendConnType(0), *context.systemPressure(), nodeDn(secondNode), -p,
+        NvkAnschluss target(context.bendConnType(0), *context.systemPressure(), nodeDn(ends.secondNode), -p,
                             d.crossProduct(p));
         target.setPosition(secondPoint);
         built = findUebergaengeFromPoint(chain, nullptr, freeNumber, message, context.unitFactor, source, target,
                                          set1, set2, 2, 2, 0) != 0;
     }
-    firstPart.close();
-    secondPart.close();
-    if (!built) {
-        for (AcDbEntity* piece : chain) delete piece;
-        chain.removeAll();
-    }
+    return built ? ChainBuilt::kBuilt : ChainBuilt::kNotBuilt;
+}
 
-    AcDbObjectIdArray joined;
-    {
-        AcDbObjectPointer<AcDbEntity> old(item.id, AcDb::kForRead);
-        if (old.openStatus() != Acad::eOk) {
-            for (AcDbEntity* piece : chain) delete piece;
-            return;
-        }
-        for (AcDbEntity* piece : chain) {
-            piece->setPropertiesFrom(old.object());
-            if (!isoRecord.isNull()) {
-                if (auto* base = nvkDbBaseObject::cast(piece)) {
-                    base->setChanged(true);
-                    base->setIsoDictRecId(isoRecord);
-                }
-                if (auto* pipe = nvkDbRohr::cast(piece)) pipe->setIsostaerke(thickness);
-                else if (auto* reducer = nvkDbUebergang::cast(piece)) reducer->setIsostaerken(thickness, thickness);
-            }
-            copyExtendedData(old.object(), piece);
-        }
+// Every new part takes the old object's look, extended data and the ends' insulation. False
+// (the parts deleted) when the old object no longer opens.
+bool carryOverToChain(AcDbObjectId oldId, nvkChainParts& chain, const RebuiltEnds& ends)
+{
+    AcDbObjectPointer<AcDbEntity> old(oldId, AcDb::kForRead);
+    if (old.openStatus() != Acad::eOk) {
+        for (AcDbEntity* piece : chain) delete piece;
+        return false;
     }
+    for (AcDbEntity* piece : chain) {
+        piece->setPropertiesFrom(old.object());
+        if (!ends.isoRecord.isNull()) {
+            if (auto* base = nvkDbBaseObject::cast(piece)) {
+                base->setChanged(true);
+                base->setIsoDictRecId(ends.isoRecord);
+            }
+            if (auto* pipe = nvkDbRohr::cast(piece))
+                pipe->setIsostaerke(ends.thickness);
+            else if (auto* reducer = nvkDbUebergang::cast(piece))
+                reducer->setIsostaerken(ends.thickness, ends.thickness);
+        }
+        copyExtendedData(old.object(), piece);
+    }
+    return true;
+}
+
+// A built chain takes the old object's place; without one a line or pipe is laid between the two
+// ends instead. The ids to join are added; false when the old line or pipe cannot be laid
+// (nothing is joined then).
+bool replaceRebuilt(AcDbObjectId oldId, const RebuiltKind& kind, bool built, nvkChainParts& chain,
+                    const AcGePoint3d& start, const AcGePoint3d& end, AcDbObjectIdArray& joined)
+{
     if (built) {
-        eraseDisconnected(item.id);
+        eraseDisconnected(oldId);
         for (AcDbEntity* piece : chain) {
             const AcDbObjectId id = ObjektEinfuegen(piece);
             if (!id.isNull()) joined.append(id);
         }
-    } else if (isLine || isPipe) {
-        AcDbObjectPointer<AcDbEntity> old(item.id, AcDb::kForWrite);
-        if (old.openStatus() != Acad::eOk || start.isEqualTo(end)) return;
-        if (auto* line = AcDbLine::cast(old.object())) {
-            line->setStartPoint(start);
-            line->setEndPoint(end);
-        } else if (auto* pipe = nvkDbRohr::cast(old.object())) {
-            pipe->setGeometry(start, end, (end - start).perpVector().normal());
-        }
+        return true;
     }
-    if (!built && (isLine || isPipe)) joined.append(item.id);
+    if (!kind.rigid()) return true;
+    AcDbObjectPointer<AcDbEntity> old(oldId, AcDb::kForWrite);
+    if (old.openStatus() != Acad::eOk || start.isEqualTo(end)) return false;
+    if (auto* line = AcDbLine::cast(old.object())) {
+        line->setStartPoint(start);
+        line->setEndPoint(end);
+    } else if (auto* pipe = nvkDbRohr::cast(old.object())) {
+        pipe->setGeometry(start, end, (end - start).perpVector().normal());
+    }
+    return true;
+}
+
+void pass2(Run& run, const Item& item)
+{
+    PipeUpdateContext& context = run.context;
+    RebuiltKind kind;
+    if (!rebuiltKindOf(item.id, kind)) return;
+    const AcDbObjectId set = kind.rigid() ? *context.rigidPartsSet() : *context.flexPartsSet();
+    if (set.isNull() || item.connected.size() != 2) return;
+    RebuiltEnds ends;
+    if (!rebuiltEndsOf(run, item, ends)) return;
+
+    const AcDbObjectId firstPartId = run.current(item.connected[0]);
+    const AcDbObjectId secondPartId = run.current(item.connected[1]);
+    nvkChainParts chain;
+    AcGePoint3d start, end;
+    const ChainBuilt outcome =
+        buildRebuiltChain(run, item, kind, set, ends, firstPartId, secondPartId, chain, start, end);
+    if (outcome == ChainBuilt::kSkip) return;
+    const bool built = outcome == ChainBuilt::kBuilt;
+    if (!built) {
+        for (AcDbEntity* piece : chain) delete piece;
+        chain.removeAll();
+    }
+    if (!carryOverToChain(item.id, chain, ends)) return;
+
+    AcDbObjectIdArray joined;
+    if (!replaceRebuilt(item.id, kind, built, chain, start, end, joined)) return;
+    if (!built && kind.rigid()) joined.append(item.id);
     if (!firstPartId.isNull()) joined.append(firstPartId);
     if (!secondPartId.isNull()) joined.append(secondPartId);
     joinParts(joined);

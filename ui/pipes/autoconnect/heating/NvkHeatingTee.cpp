@@ -72,154 +72,193 @@ AcGeVector3d NvkSanitaerAutoVerbinden::branchTowards(const AcGePoint3d& foot, co
     return branch.length() < tol.equalPoint() ? AcGeVector3d() : branch.normal();
 }
 
-void NvkSanitaerAutoVerbinden::placeHeatingTee(bool horizontal)
+// What the steps of one radiator connection hand on to each other.
+struct NvkSanitaerAutoVerbinden::HeatingTeeSite {
+    AcDbObjectId pipeId;
+    AcGeVector3d pipeDirection;
+    // The straight record as the pipe's own tee lookup left it (the tee made later looks again).
+    AcDbObjectId straightRecord;
+    AcGePoint3d origin;  // the connection as given
+    AcGePoint3d c;       // the connection, shifted sideways when asked for
+    bool shifted = false;
+    // The radiator's connection line touching the point, or the port's direction.
+    bool haveLine = false;
+    AcGeVector3d lineDirection;
+    AcGePoint3d lineStart, lineEnd;
+    NvkAnschluss port;
+    bool havePort = false;
+    AcGePoint3d foot;
+    nvkDbBogen* heightBend = nullptr;  // owned until appended
+};
+
+bool NvkSanitaerAutoVerbinden::heatingTarget(HeatingTeeSite& site)
 {
-    if (currentType != PipeConnTypes::kFlow && currentType != PipeConnTypes::kReturn) return;
     IdList candidates;
-    const AcDbObjectId pipeId = findNearestPipeOfMedium(candidates);
-    if (pipeId.isNull()) return;
+    site.pipeId = findNearestPipeOfMedium(candidates);
+    if (site.pipeId.isNull()) return false;
     AcDbObjectId partsSet;
     double runDn = 0.0;
-    AcGeVector3d pipeDirection;
     {
-        AcDbObjectPointer<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
-        if (pipe.openStatus() != Acad::eOk || !pipe->getAnschluss(0)) return;
+        AcDbObjectPointer<nvkDbConnectedObject> pipe(site.pipeId, AcDb::kForRead);
+        if (pipe.openStatus() != Acad::eOk || !pipe->getAnschluss(0)) return false;
         partsSet = pipe->getPartsSetId();
         runDn = pipe->getAnschluss(0)->getDn();
-        pipeDirection = pipe->getAnschluss(0)->getNormal();
+        site.pipeDirection = pipe->getAnschluss(0)->getNormal();
     }
     // A pipe without a tee of its size cannot be branched off: the connection fails.
     if (getPartsDataForDn(partsSet, runDn).isNull()) {
         failConnection(kNoTee);
-        return;
+        return false;
     }
-    const AcDbObjectId bend90 = currentType == PipeConnTypes::kFlow ? flowBend90Pref : returnBend90Pref;
-    const AcDbObjectId straightRecord = pipeRecordPref;
+    site.straightRecord = pipeRecordPref;
+    return true;
+}
 
-    const AcGePoint3d origin = connPoint;
-    AcGePoint3d c = connPoint;
-    // The radiator's connection line touching the point, else the port's direction.
-    bool haveLine = false;
-    AcGeVector3d lineDirection;
-    AcGePoint3d lineStart, lineEnd;
+void NvkSanitaerAutoVerbinden::heatingReferenceLine(HeatingTeeSite& site, bool horizontal)
+{
+    site.origin = connPoint;
+    site.c = connPoint;
     for (const AcGeLineSeg3d& line : blockLines) {
-        if (line.startPoint().isEqualTo(c) || line.endPoint().isEqualTo(c)) {
-            haveLine = true;
-            lineStart = line.startPoint();
-            lineEnd = line.endPoint();
-            lineDirection = lineStart - lineEnd;
+        if (line.startPoint().isEqualTo(site.c) || line.endPoint().isEqualTo(site.c)) {
+            site.haveLine = true;
+            site.lineStart = line.startPoint();
+            site.lineEnd = line.endPoint();
+            site.lineDirection = site.lineStart - site.lineEnd;
             break;
         }
     }
-    NvkAnschluss port;
-    const bool havePort = readReferencedPort(currentPort, port);
-    bool shifted = false;
+    site.havePort = readReferencedPort(currentPort, site.port);
     if (sideDistance) {
         // A block connection touching no line has no direction: it is connected where it is.
-        const AcGeVector3d along = haveLine ? lineDirection : (havePort ? port.getNormal() : AcGeVector3d());
-        if (!along.isZeroLength() && bothHorizontal(along, pipeDirection)) {
-            c += along.normal() * sideDistanceValue;
-            shifted = !havePort;
+        const AcGeVector3d along =
+            site.haveLine ? site.lineDirection : (site.havePort ? site.port.getNormal() : AcGeVector3d());
+        if (!along.isZeroLength() && bothHorizontal(along, site.pipeDirection)) {
+            site.c += along.normal() * sideDistanceValue;
+            site.shifted = !site.havePort;
         }
     }
-    if (horizontal && havePort && !haveLine) {
-        haveLine = true;
-        lineDirection = port.getNormal();
-        lineStart = port.getPosition();
-        lineEnd = lineStart + lineDirection * 10.0;
+    if (horizontal && site.havePort && !site.haveLine) {
+        site.haveLine = true;
+        site.lineDirection = site.port.getNormal();
+        site.lineStart = site.port.getPosition();
+        site.lineEnd = site.lineStart + site.lineDirection * 10.0;
     }
+}
 
-    AcGePoint3d foot;
+bool NvkSanitaerAutoVerbinden::heatingHeightBend(HeatingTeeSite& site, bool horizontal)
+{
+    const double dZ = site.c.z - site.foot.z;
+    if (std::fabs(dZ) < kLeastStep || !horizontal) return true;
+    const AcDbObjectId bend90 = currentType == PipeConnTypes::kFlow ? flowBend90Pref : returnBend90Pref;
+    if (bend90.isNull()) {
+        ++failureCount;
+        return false;
+    }
+    if (!heightBendWanted(dZ, bypassBelow) || !site.haveLine) return true;
+    site.heightBend = new nvkDbBogen();
+    AcGeVector3d turn = dZ > 0 ? -AcGeVector3d::kZAxis : AcGeVector3d::kZAxis;
+    if (underPlaster && underPlasterDepth > 0.0) {
+        // Under plaster the bend turns level into the wall, away from the pipe; when the
+        // connection line itself runs that way there is no such turn and the bend turns
+        // towards the pipe's height as without the option.
+        const AcGeVector3d level(site.c.x - site.foot.x, site.c.y - site.foot.y, 0.0);
+        if (!level.isZeroLength() && !level.isParallelTo(site.lineDirection, tol)) turn = level;
+    }
+    site.heightBend->setDataWithStartPoint(bend90, site.c, site.lineDirection.normal(), turn.normal(), kPi / 2.0);
+    return true;
+}
+
+void NvkSanitaerAutoVerbinden::heatingLateralPiece(const HeatingTeeSite& site, const nvkDbConnectedObject* pipe,
+                                                   AcDbObjectId teeId)
+{
+    // The piece is a stretch of the network's own kind: it looks like the network pipe.
+    auto lookOfPipe = [&](AcDbEntity* piece) {
+        piece->setDatabaseDefaults(pipe->database());
+        piece->setLayer(pipe->layerId());
+        piece->setColor(pipe->color());
+        piece->setLinetype(pipe->linetypeId());
+        piece->setLineWeight(pipe->lineWeight());
+    };
+    const AcGePoint3d& origin = site.origin;
+    const AcGePoint3d& c = site.c;
+    AcDbEntity* piece = nullptr;
+    if (pipe->isKindOf(nvkDbFlexRohr::desc())) {
+        auto* flexible = new nvkDbFlexRohr();
+        lookOfPipe(flexible);
+        flexible->setDimensions(flexRecordPref);
+        AcGePoint3dArray path;
+        path.append(origin);
+        path.append(c);
+        flexible->setGeometry(path, (origin - c).normal(), (c - origin).normal());
+        piece = flexible;
+    } else {
+        auto* straight = new nvkDbRohr();
+        lookOfPipe(straight);
+        straight->setDimensions(site.straightRecord);
+        straight->setGeometry(origin, c, (c - origin).isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis
+                                                                                          : AcGeVector3d::kZAxis);
+        piece = straight;
+    }
+    lateralPieces[teeId] = appendMade(piece);
+}
+
+void NvkSanitaerAutoVerbinden::heatingTeeParts(HeatingTeeSite& site, AcDbObjectId teeId)
+{
+    AcDbObjectPointer<nvkDbConnectedObject> pipe(site.pipeId, AcDb::kForRead);
+    if (site.heightBend) {
+        if (pipe.openStatus() == Acad::eOk) site.heightBend->setLayer(pipe->layerId());
+        teeBends[teeId] = appendMade(site.heightBend);
+        site.heightBend = nullptr;
+        // A component's connection in front of which the height bend sits: a piece joins them.
+        if (site.havePort && !site.port.getPosition().isEqualTo(site.c) && pipe.openStatus() == Acad::eOk) {
+            auto* piece = new nvkDbRohr();
+            piece->setDatabaseDefaults(pipe->database());
+            piece->setLayer(pipe->layerId());
+            piece->setDimensions(site.straightRecord);
+            piece->setGeometry(site.port.getPosition(), site.c, AcGeVector3d::kZAxis);
+            heightBendPieces[teeId] = appendMade(piece);
+        }
+    }
+    if (site.shifted && pipe.openStatus() == Acad::eOk && !site.origin.isEqualTo(site.c))
+        heatingLateralPiece(site, pipe.object(), teeId);
+    teeOrigins[teeId] = site.origin;
+}
+
+void NvkSanitaerAutoVerbinden::placeHeatingTee(bool horizontal)
+{
+    if (currentType != PipeConnTypes::kFlow && currentType != PipeConnTypes::kReturn) return;
+    HeatingTeeSite site;
+    if (!heatingTarget(site)) return;
+    heatingReferenceLine(site, horizontal);
     {
-        AcDbObjectPointer<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
-        if (pipe.openStatus() != Acad::eOk || !footPointOn(pipe.object(), c, foot)) return;
+        AcDbObjectPointer<nvkDbConnectedObject> pipe(site.pipeId, AcDb::kForRead);
+        if (pipe.openStatus() != Acad::eOk || !footPointOn(pipe.object(), site.c, site.foot)) return;
     }
-    const double dZ = c.z - foot.z;
-    nvkDbBogen* heightBend = nullptr;
-    if (std::fabs(dZ) >= kLeastStep && horizontal) {
-        if (bend90.isNull()) {
-            ++failureCount;
-            return;
-        }
-        if (heightBendWanted(dZ, bypassBelow) && haveLine) {
-            heightBend = new nvkDbBogen();
-            AcGeVector3d turn = dZ > 0 ? -AcGeVector3d::kZAxis : AcGeVector3d::kZAxis;
-            if (underPlaster && underPlasterDepth > 0.0) {
-                // Under plaster the bend turns level into the wall, away from the pipe; when the
-                // connection line itself runs that way there is no such turn and the bend turns
-                // towards the pipe's height as without the option.
-                const AcGeVector3d level(c.x - foot.x, c.y - foot.y, 0.0);
-                if (!level.isZeroLength() && !level.isParallelTo(lineDirection, tol)) turn = level;
-            }
-            heightBend->setDataWithStartPoint(bend90, c, lineDirection.normal(), turn.normal(), kPi / 2.0);
-        }
-    }
-    AcGePoint3d target = heightBend ? heightBend->getAnschluss(1)->getPosition() : c;
+    if (!heatingHeightBend(site, horizontal)) return;
+    const AcGePoint3d target = site.heightBend ? site.heightBend->getAnschluss(1)->getPosition() : site.c;
     // The branch leaves at the foot of where the leg ends: past a height bend that is the
     // bend's outlet, which lies its radius along the connection line from the connection.
-    if (heightBend) {
+    if (site.heightBend) {
         AcGePoint3d moved;
-        AcDbObjectPointer<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
-        if (pipe.openStatus() == Acad::eOk && footPointOn(pipe.object(), target, moved)) foot = moved;
+        AcDbObjectPointer<nvkDbConnectedObject> pipe(site.pipeId, AcDb::kForRead);
+        if (pipe.openStatus() == Acad::eOk && footPointOn(pipe.object(), target, moved)) site.foot = moved;
     }
-    AcGeVector3d horizontalWay(target.x - foot.x, target.y - foot.y, 0.0);
-    const AcGeVector3d branch = branchTowards(foot, target, haveLine, lineStart, lineEnd, heightBend != nullptr);
+    AcGeVector3d horizontalWay(target.x - site.foot.x, target.y - site.foot.y, 0.0);
+    const AcGeVector3d branch = branchTowards(site.foot, target, site.haveLine, site.lineStart, site.lineEnd,
+                                              site.heightBend != nullptr);
     if (horizontalWay.length() < tol.equalPoint() || branch.isZeroLength()) {
         // Straight above or below the pipe: no direction to branch off in.
-        delete heightBend;
+        delete site.heightBend;
         ++failureCount;
         return;
     }
     horizontalWay.normalize();
 
     // Only now that the tee is certain do the lateral piece and the height bend go in.
-    const AcDbObjectId teeId = makeTeeFor(pipeId, foot, horizontalWay, branch, target, AcDbObjectId());
+    const AcDbObjectId teeId = makeTeeFor(site.pipeId, site.foot, horizontalWay, branch, target, AcDbObjectId());
     if (teeId.isNull()) {
-        delete heightBend;
+        delete site.heightBend;
         return;
     }
-    AcDbObjectPointer<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
-    if (heightBend) {
-        if (pipe.openStatus() == Acad::eOk) heightBend->setLayer(pipe->layerId());
-        teeBends[teeId] = appendMade(heightBend);
-        // A component's connection in front of which the height bend sits: a piece joins them.
-        if (havePort && !port.getPosition().isEqualTo(c) && pipe.openStatus() == Acad::eOk) {
-            auto* piece = new nvkDbRohr();
-            piece->setDatabaseDefaults(pipe->database());
-            piece->setLayer(pipe->layerId());
-            piece->setDimensions(straightRecord);
-            piece->setGeometry(port.getPosition(), c, AcGeVector3d::kZAxis);
-            heightBendPieces[teeId] = appendMade(piece);
-        }
-    }
-    if (shifted && pipe.openStatus() == Acad::eOk && !origin.isEqualTo(c)) {
-        // The piece is a stretch of the network's own kind: it looks like the network pipe.
-        auto lookOfPipe = [&](AcDbEntity* piece) {
-            piece->setDatabaseDefaults(pipe->database());
-            piece->setLayer(pipe->layerId());
-            piece->setColor(pipe->color());
-            piece->setLinetype(pipe->linetypeId());
-            piece->setLineWeight(pipe->lineWeight());
-        };
-        AcDbEntity* piece = nullptr;
-        if (pipe->isKindOf(nvkDbFlexRohr::desc())) {
-            auto* flexible = new nvkDbFlexRohr();
-            lookOfPipe(flexible);
-            flexible->setDimensions(flexRecordPref);
-            AcGePoint3dArray path;
-            path.append(origin);
-            path.append(c);
-            flexible->setGeometry(path, (origin - c).normal(), (c - origin).normal());
-            piece = flexible;
-        } else {
-            auto* straight = new nvkDbRohr();
-            lookOfPipe(straight);
-            straight->setDimensions(straightRecord);
-            straight->setGeometry(origin, c, (c - origin).isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis
-                                                                                              : AcGeVector3d::kZAxis);
-            piece = straight;
-        }
-        lateralPieces[teeId] = appendMade(piece);
-    }
-    teeOrigins[teeId] = origin;
+    heatingTeeParts(site, teeId);
 }

@@ -561,8 +561,10 @@ void addMainVariant(MainRun& m, nvkDbTStueck* T, nvkEntityArray& risers, nvkEnti
         const int k = nvkFartherPort(R, T->getAnschluss(nvkDbTStueck::kPortT)->getPosition());
         const AcGePoint3d outer = R->getAnschluss(k)->getPosition();
         const NvkAnschluss* out = last->getAnschluss(1);
+        // The outlet's normal points out of the riser towards the reducer: lined up, the way from
+        // the outlet to the reducer's outer port runs along it.
         const int units = nvkReducerAlignmentOffset(
-            [&](int n) { return nvkAngleBetween(out->getPosition() - (outer + m.teeRun * n), out->getNormal()); },
+            [&](int n) { return nvkAngleBetween((outer + m.teeRun * n) - out->getPosition(), out->getNormal()); },
             m.maxUnits);
         for (int i = 0; i < reducers.length(); ++i) nvkMoveEntity(reducers[i], m.teeRun * units);
         nvkMoveEntity(T, m.teeRun * units);

@@ -564,9 +564,12 @@ int nvkReducerAlignmentOffset(const AcGePoint3d& outerPort, const AcGePoint3d& t
                               int maxSteps)
 {
     const AcGeVector3d run = runDirection.normal();
+    // The target's normal points out of the bend towards the reducer: lined up, the way from the
+    // target to the outer port runs along it (angle 0). Measured the other way round the best
+    // place would be the largest angle, and the search would walk away from it to its bound.
     // The same stop as the tee's own variants: the angle grows or no longer changes.
     return nvkReducerAlignmentOffset(
-        [&](int offset) { return (target - (outerPort + run * (offset * unit))).angleTo(targetNormal); },
+        [&](int offset) { return ((outerPort + run * (offset * unit)) - target).angleTo(targetNormal); },
         maxSteps);
 }
 

@@ -65,7 +65,8 @@ bool nvkFindBranchRotation(double& rotation, const AcGeVector3d& branch, const A
 
 // The reducer alignment search: the outer port of the last transition is tried at 1, 2, 3 ...
 // units along the run; the search stops at the first offset whose angle (between the segment
-// from the outer port to the target and the target's normal) grows beyond the previous one or
+// from the target to the outer port and the target's normal, which points out of the bend
+// towards the reducer) grows beyond the previous one or
 // the one before any move, or no longer changes (within 1e-10), and after at most maxSteps
 // offsets. Answers how many units the tee and the transitions move (the offset reached less one).
 int nvkReducerAlignmentOffset(const AcGePoint3d& outerPort, const AcGePoint3d& target,

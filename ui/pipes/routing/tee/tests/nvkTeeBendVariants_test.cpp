@@ -17,7 +17,9 @@
 #include "nvkDbRohr.h"
 #include "nvkUebergangSearch.h"
 #include "nvkDbTStueck.h"
+#include "nvkDbUebergang.h"
 #include "nvkTeeBendVariants.h"
+#include "AcGeLine3d.h"
 
 namespace {
 
@@ -47,8 +49,9 @@ TEST(ReducerAlignment, StopsWhenTheAngleGrowsStopsChangingOrTheRunIsUsedUp)
         {"growing at once", {-10, 100, 0}, 5000, 0},
         {"no room at all", {10, 100, 0}, 0, 0},
     };
+    // The target is a bend's outlet 100 above the reducer's outer port, facing back at it.
     for (const Case& c : cases) {
-        EXPECT_EQ(nvkReducerAlignmentOffset({0, 0, 0}, c.target, {0, 1, 0}, {1, 0, 0}, 1.0, c.maxSteps), c.move)
+        EXPECT_EQ(nvkReducerAlignmentOffset({0, 0, 0}, c.target, {0, -1, 0}, {1, 0, 0}, 1.0, c.maxSteps), c.move)
             << c.name;
     }
 }
@@ -132,11 +135,11 @@ protected:
         tee.setDataWithAxisPoint(TestDrawing::row(drawing.table(setId, L"RWB_TSTUECK"), {50, 50}), {2000, 0, 0},
                                  {1, 0, 0}, {0, 1, 0}, 0.0);
     }
-    AcDbObjectId addPipe(const AcGePoint3d& start, const AcGePoint3d& end)
+    AcDbObjectId addPipe(const AcGePoint3d& start, const AcGePoint3d& end, double dn = 50)
     {
         auto* p = new nvkDbRohr();
         p->setObjZeinh(1.0);
-        p->setDimensions(TestDrawing::row(drawing.table(setId, L"RWB_ROHR"), 50));
+        p->setDimensions(TestDrawing::row(drawing.table(setId, L"RWB_ROHR"), dn));
         p->setGeometry(start, end, std::abs(end.z - start.z) > 1e-9 ? AcGeVector3d::kXAxis : AcGeVector3d::kZAxis);
         p->setSystemDruckAt(0, 6.0);
         p->setSystemDruckAt(1, 6.0);
@@ -224,6 +227,54 @@ TEST_F(SampleTeeTest, ATeeBeyondAJoinedPipeEndIsNotOffered)
         EXPECT_EQ(beyond, !joined);
         release(variants);
     }
+}
+
+// A DN 32 port above the DN 50 tee: the chain from the tee's branch to the bend holds a
+// reducer. The reducer's outer port already looks along the bend's outlet, so the alignment
+// search leaves the tee where the bend put it: on the pipe, the chain's pipe between the
+// reducer and the bend along the outlet's axis.
+TEST_F(SampleTeeTest, AReducerAlreadyInLineWithTheBendStaysWithItsTeeOnThePipe)
+{
+    tee.setDataWithAxisPoint(TestDrawing::row(drawing.table(setId, L"RWB_TSTUECK"), {50, 50, 50}), {2000, 0, 0},
+                             {1, 0, 0}, {0, 1, 0}, 0.0);
+    const AcDbObjectId source = addPipe({2600, 1500, 1800}, {2600, 1500, 800}, 32);
+    nvkTeeVariantList variants;
+    ASSERT_EQ(nvkAddBendVariants(jobFor(source), variants), nvkBendVariantsOutcome::Done);
+    const AcGeLineSeg3d axis(AcGePoint3d(0, 0, 0), AcGePoint3d(4000, 0, 0));
+    const AcGeTol tol(1e-6, 1e-6);
+    int withReducer = 0;
+    for (const nvkTeeVariant& variant : variants) {
+        const auto* teeClone = nvkDbTStueck::cast(variant[0]);
+        const auto* bend = nvkDbBogen::cast(variant[1]);
+        ASSERT_NE(teeClone, nullptr);
+        ASSERT_NE(bend, nullptr);
+        const nvkDbUebergang* reducer = nullptr;
+        const nvkDbRohr* pipe = nullptr;
+        for (AcDbEntity* entity : variant) {
+            if (auto* t = nvkDbUebergang::cast(entity); t && !reducer) reducer = t;
+            if (auto* r = nvkDbRohr::cast(entity); r && !pipe) pipe = r;
+        }
+        // Only the bend on the port's axis is joined by chains; a bend at the port is routed.
+        if (!reducer || bend->getAnschluss(0)->getPosition().isEqualTo(AcGePoint3d(2600, 1500, 800), tol)) continue;
+        ++withReducer;
+        SCOPED_TRACE("variant " + std::to_string(withReducer));
+        EXPECT_TRUE(axis.isOn(teeClone->axisPoint(), tol)) << "tee at x " << teeClone->axisPoint().x;
+        const NvkAnschluss* outlet = bend->getAnschluss(1);
+        const AcGeLine3d outletAxis(outlet->getPosition(), outlet->getNormal());
+        const AcGePoint3d branch = teeClone->getAnschluss(2)->getPosition();
+        for (int k = 0; k < 2; ++k)
+            EXPECT_TRUE(outletAxis.isOn(reducer->getAnschluss(k)->getPosition(), AcGeTol(1e-6, 1e-3)))
+                << "reducer port " << k;
+        if (!pipe) continue;
+        const int outer = reducer->getAnschluss(0)->getPosition().distanceTo(branch) >
+                                  reducer->getAnschluss(1)->getPosition().distanceTo(branch)
+                              ? 0
+                              : 1;
+        EXPECT_TRUE(pipe->startPoint().isEqualTo(reducer->getAnschluss(outer)->getPosition(), AcGeTol(1e-6, 1e-3)));
+        EXPECT_TRUE(pipe->endPoint().isEqualTo(outlet->getPosition(), AcGeTol(1e-6, 1e-3)));
+    }
+    EXPECT_GT(withReducer, 0);
+    release(variants);
 }
 
 }  // namespace

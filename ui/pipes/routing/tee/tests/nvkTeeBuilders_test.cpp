@@ -774,6 +774,21 @@ protected:
                                   AcGePoint3d(end.x, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kZAxis, 0.0);
         buildVerticalBranchVariants(axis, &data, tee, list, 0.0, 0);
     }
+    // The horizontal-branch builder for the same source and tee.
+    void buildHorizontal(const AcGePoint3d& start, const AcGePoint3d& end)
+    {
+        deleteVariantList(list);
+        delete tee;
+        const AcDbObjectId source = addPipe(20, start, end);
+        data = portOf(source, 1);
+        tee = new nvkDbTStueck();
+        tee->setObjZeinh(1.0);
+        for (int i = 0; i < 3; ++i) tee->setSystemDruckAt(i, 6.0);
+        tee->setDataWithAxisPoint(TestDrawing::row(drawing.table(setId, L"TST_TSTUECK"), 80),
+                                  AcGePoint3d(end.x, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 0.0);
+        AcGeVector3d run = AcGeVector3d::kXAxis;
+        buildHorizontalBranchVariants(axis, &data, tee, list, 0.0, 0, run);
+    }
     // The reducer-class parts of the variant with equal sizes at both ends.
     static int couplingsIn(const nvkEntityArray& variant)
     {
@@ -827,6 +842,26 @@ TEST_F(ReducerChainTest, NoRoomBehindTheReducerGivesNoVariant)
     loadSet("TST_RED_DEEP", true, "300");
     build({1000, 1800, 1000}, {1000, 800, 1000});
     EXPECT_EQ(list.size(), 0u);
+}
+
+// A DN 20 connection pointing down beside the pipe and a DN 80 tee: the riser's bend meets the
+// tee's branch through a reducer that already looks along the bend's outlet, so the tee stays
+// under the riser, on the pipe, with every part of the variant joined.
+TEST_F(ReducerChainTest, TheRiserVariantWithAReducerInLineKeepsItsTeeUnderTheRiser)
+{
+    loadSet("TST_RED_H", false);
+    buildHorizontal({2000, -800, 2000}, {2000, -800, 1000});
+    ASSERT_EQ(list.size(), 1u);  // a 90-degree tee: the riser's own variant only
+    const nvkEntityArray& variant = list[0];
+    int reducers = 0;
+    for (int i = 0; i < variant.length(); ++i)
+        if (auto* r = nvkDbUebergang::cast(variant[i]); r && r->getAnschluss(0)->getDn() != r->getAnschluss(1)->getDn())
+            ++reducers;
+    EXPECT_EQ(reducers, 1);
+    EXPECT_EQ(unjoinedParts(variant, axis, data.connection), "");
+    auto* own = nvkDbTStueck::cast(variant[0]);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NEAR(own->axisPoint().x, 2000.0, 1e-6);
 }
 
 }  // namespace
