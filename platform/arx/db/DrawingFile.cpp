@@ -345,13 +345,25 @@ private:
 // Room for a drawing being saved: SQLite builds the file in it, and it is written to disk in
 // one piece. Letting SQLite write to the file itself costs a system call per page whenever
 // its cache fills. The room is address space only; pages are taken as they are written.
+// SQLite writes every page of the image before it reads it (and clears gaps itself), so the
+// room is a scratch region: the room of the last save serves the next one without fresh
+// pages cleared and unmapped each time (a batch saving many small drawings spent a sixth of
+// each save on that).
 class SaveImage {
 public:
     explicit SaveImage(std::size_t objects)
     {
         // Far more than the rows of ordinary objects take; a drawing that does not fit is
         // saved through the file instead.
-        const std::size_t wanted = std::max<std::size_t>(std::size_t{256} << 20, objects * 4096);
+        constexpr std::size_t kKeptRoom = std::size_t{256} << 20;
+        const std::size_t wanted = std::max<std::size_t>(kKeptRoom, objects * 4096);
+        if (wanted == kKeptRoom) {
+            m_data = static_cast<std::uint8_t*>(arxMapScratchRegion(kKeptRoom, m_room));
+            m_scratch = m_data != nullptr;
+            if (!m_data) m_room = 0;
+            return;
+        }
+        // A room larger than is kept between saves: address space reserved for this save only.
         m_room = std::min<std::size_t>(wanted, std::size_t{16} << 30);
         void* memory = ::mmap(nullptr, m_room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (memory == MAP_FAILED) {
@@ -363,7 +375,8 @@ public:
     }
     ~SaveImage()
     {
-        if (m_data) ::munmap(m_data, m_room);
+        if (m_scratch) arxReleaseScratchRegion(m_data, m_room);
+        else if (m_data) ::munmap(m_data, m_room);
     }
     SaveImage(const SaveImage&) = delete;
     SaveImage& operator=(const SaveImage&) = delete;
@@ -405,6 +418,7 @@ public:
 private:
     std::uint8_t* m_data = nullptr;
     std::size_t m_room = 0;
+    bool m_scratch = false;  // a scratch region, given back for the next save
 };
 
 }  // namespace

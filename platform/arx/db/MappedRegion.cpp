@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -68,6 +69,20 @@ constexpr std::size_t kLargestSpare = std::size_t{256} << 20;
 
 void* arxMapScratchRegion(std::size_t bytes, std::size_t& mapped)
 {
+    mapped = 0;
+    if (bytes == 0) return nullptr;
+    if (bytes < kHugePage) {
+        // A small drawing's regions come from the heap, which hands freed memory to the next
+        // request of its size: a mapping of their own costs a map, page faults and an unmap
+        // with its TLB flush each time, more than reading the small drawing itself (a batch
+        // over many block files spent a quarter of its time unmapping).
+        const std::size_t page = pageSize();
+        const std::size_t rounded = (bytes + page - 1) / page * page;
+        void* memory = std::malloc(rounded);
+        if (!memory) return nullptr;
+        mapped = rounded;
+        return memory;
+    }
     std::lock_guard<std::mutex> lock(g_sparesMutex);
     SpareRegion* best = nullptr;
     for (SpareRegion& spare : g_spares) {
@@ -87,7 +102,11 @@ void* arxMapScratchRegion(std::size_t bytes, std::size_t& mapped)
 void arxReleaseScratchRegion(void* address, std::size_t mapped)
 {
     if (!address || !mapped) return;
-    if (mapped < kHugePage || mapped > kLargestSpare) {
+    if (mapped < kHugePage) {
+        std::free(address);  // a small region is heap memory (arxMapScratchRegion)
+        return;
+    }
+    if (mapped > kLargestSpare) {
         arxUnmapRegion(address, mapped);
         return;
     }

@@ -12,7 +12,8 @@ void arxUnmapRegion(void* address, std::size_t mapped);
 
 // The same for memory whose contents are written before they are read (file images, stored
 // bytes): a region given back with arxReleaseScratchRegion may be handed out again as it is,
-// so opening one drawing after another does not touch fresh pages each time.
+// so opening one drawing after another does not touch fresh pages each time. Regions under a
+// huge page come from the heap (its freed memory serves the next small drawing).
 void* arxMapScratchRegion(std::size_t bytes, std::size_t& mapped);
 void arxReleaseScratchRegion(void* address, std::size_t mapped);
 

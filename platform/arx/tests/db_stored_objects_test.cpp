@@ -247,52 +247,58 @@ TEST_F(StoredObjectsTest, ObjectsNeverBuiltBecomeProxiesOfTheirStoredBytesOnUnlo
     }
 }
 
-// Memory a closed drawing gave back is handed to the next one as it is: drawings large
-// enough for that, opened one after another and side by side, each read their own objects.
+// Memory a closed drawing gave back is handed to the next one as it is: drawings opened one
+// after another and side by side each read their own objects, large ones (megabytes of stored
+// rows, in regions of their own) and small ones (their regions from the heap).
 TEST_F(StoredObjectsTest, DrawingsOpenedOneAfterAnotherReadTheirOwnObjects)
 {
-    constexpr int kMany = 20000;  // megabytes of stored rows, in regions of their own
-    auto save = [&](const std::filesystem::path& to, double base) {
-        AcDbDatabase db;
-        AcDbBlockTableRecord* space = nullptr;
-        ASSERT_EQ(acdbOpenObject(space, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-        for (int i = 0; i < kMany; ++i) {
-            auto* part = new TestPart();
-            part->length = base + i;
-            part->label = L"Teil " + std::to_wstring(i);
-            ASSERT_EQ(space->appendAcDbEntity(part), Acad::eOk);
-            part->close();
+    for (const int many : {20000, 40}) {
+        SCOPED_TRACE(many);
+        auto save = [&](const std::filesystem::path& to, double base) {
+            AcDbDatabase db;
+            AcDbBlockTableRecord* space = nullptr;
+            ASSERT_EQ(acdbOpenObject(space, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+            for (int i = 0; i < many; ++i) {
+                auto* part = new TestPart();
+                part->length = base + i;
+                part->label = L"Teil " + std::to_wstring(i);
+                ASSERT_EQ(space->appendAcDbEntity(part), Acad::eOk);
+                part->close();
+            }
+            space->close();
+            ASSERT_EQ(db.saveAs(to.wstring().c_str()), Acad::eOk);
+        };
+        const std::string name = std::to_string(many);
+        const std::filesystem::path first = folder / ("first" + name + ".dwg"),
+                                    second = folder / ("second" + name + ".dwg");
+        save(first, 1000.0);
+        save(second, 5000.0);
+        if (many > 1000) ASSERT_GT(std::filesystem::file_size(first), std::size_t{2} << 20);
+        else ASSERT_LT(std::filesystem::file_size(first), std::size_t{1} << 20);
+        auto expectParts = [&](AcDbDatabase& db, double base) {
+            const std::vector<AcDbObjectId> ids = parts(db);
+            ASSERT_EQ(static_cast<int>(ids.size()), many);
+            for (int i : {0, 1, many / 2, many - 1}) {
+                TestPart* part = nullptr;
+                ASSERT_EQ(acdbOpenObject(part, ids[i], AcDb::kForRead), Acad::eOk);
+                EXPECT_EQ(part->length, base + i);
+                EXPECT_EQ(part->label, L"Teil " + std::to_wstring(i));
+                part->close();
+            }
+        };
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            {
+                AcDbDatabase db(false, true);
+                ASSERT_EQ(db.readDwgFile(first.wstring().c_str()), Acad::eOk);
+                expectParts(db, 1000.0);
+            }
+            AcDbDatabase a(false, true), b(false, true);
+            ASSERT_EQ(a.readDwgFile(second.wstring().c_str()), Acad::eOk);
+            ASSERT_EQ(b.readDwgFile(first.wstring().c_str()), Acad::eOk);
+            expectParts(a, 5000.0);
+            expectParts(b, 1000.0);
         }
-        space->close();
-        ASSERT_EQ(db.saveAs(to.wstring().c_str()), Acad::eOk);
-    };
-    const std::filesystem::path first = folder / "first.dwg", second = folder / "second.dwg";
-    save(first, 1000.0);
-    save(second, 5000.0);
-    ASSERT_GT(std::filesystem::file_size(first), std::size_t{2} << 20);
-    auto expectParts = [&](AcDbDatabase& db, double base) {
-        const std::vector<AcDbObjectId> ids = parts(db);
-        ASSERT_EQ(static_cast<int>(ids.size()), kMany);
-        for (int i : {0, 1, kMany / 2, kMany - 1}) {
-            TestPart* part = nullptr;
-            ASSERT_EQ(acdbOpenObject(part, ids[i], AcDb::kForRead), Acad::eOk);
-            EXPECT_EQ(part->length, base + i);
-            EXPECT_EQ(part->label, L"Teil " + std::to_wstring(i));
-            part->close();
-        }
-    };
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        {
-            AcDbDatabase db(false, true);
-            ASSERT_EQ(db.readDwgFile(first.wstring().c_str()), Acad::eOk);
-            expectParts(db, 1000.0);
-        }
-        AcDbDatabase a(false, true), b(false, true);
-        ASSERT_EQ(a.readDwgFile(second.wstring().c_str()), Acad::eOk);
-        ASSERT_EQ(b.readDwgFile(first.wstring().c_str()), Acad::eOk);
-        expectParts(a, 5000.0);
-        expectParts(b, 1000.0);
     }
 }
 
