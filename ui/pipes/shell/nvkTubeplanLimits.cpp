@@ -109,6 +109,15 @@ bool leadingNumber(const std::wstring& text, double& read)
         ++end;
     }
     if (!digits) return false;
+    // An exponent belongs to the number: "1e300" is not 1.
+    if (end + 1 < text.size() && (text[end] == L'e' || text[end] == L'E')) {
+        std::size_t after = end + 1;
+        if (text[after] == L'-' || text[after] == L'+') ++after;
+        if (after < text.size() && std::iswdigit(static_cast<wint_t>(text[after]))) {
+            end = after;
+            while (end < text.size() && std::iswdigit(static_cast<wint_t>(text[end]))) ++end;
+        }
+    }
     std::wstring number = text.substr(at, end - at);
     for (wchar_t& c : number)
         if (c == L',') c = L'.';

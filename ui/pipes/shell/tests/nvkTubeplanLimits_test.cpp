@@ -102,6 +102,8 @@ TEST(nvkTubeplanLimits, OneParseAndCheckReadsEachWayAndKeepsTheValueOnRefusal)
         {"an e that is no exponent", R::kDigits, L"Meter 12", 0, 1000, false, false, C::kTaken, 12},
         {"a leading number", R::kLeading, L"20 °C", 0, 100, false, false, C::kTaken, 20},
         {"words before the number", R::kLeading, L"ca. 20", 0, 100, false, false, C::kNoNumber, 0},
+        {"a leading number keeps its exponent", R::kLeading, L"1e300 °C", 0, 100, false, false, C::kOutOfRange, 1e300},
+        {"an e after a leading number that is no exponent", R::kLeading, L"20e", 0, 100, false, false, C::kTaken, 20},
         {"a whole number asked", R::kWhole, L"12.5", 0, 100, false, true, C::kOutOfRange, 12.5},
         {"not a number", R::kWhole, L"nan", 0, 100, false, false, C::kNoNumber, 0},
         {"absurdly large", R::kExpression, L"1e300", 0, 100, false, false, C::kOutOfRange, 1e300},
