@@ -114,11 +114,15 @@ void CAnschlussDlg::exchangeBounded(CDataExchange* exchange, int id, Value& valu
     field->GetWindowText(text);
     const auto shown = m_shownText.find(id);
     if (shown != m_shownText.end() && shown->second == text) return;
-    DDX_Text(exchange, id, value);
+    // The typed number is checked before it reaches the member: a refused one would otherwise
+    // stay there, and the field typed back to the text it showed is not read again.
+    Value typed = value;
+    DDX_Text(exchange, id, typed);
     if constexpr (std::is_same_v<Value, int>)
-        DDV_MinMaxInt(exchange, value, minimum, maximum);
+        DDV_MinMaxInt(exchange, typed, minimum, maximum);
     else
-        DDV_MinMaxDouble(exchange, value, minimum, maximum);
+        DDV_MinMaxDouble(exchange, typed, minimum, maximum);
+    value = typed;
 }
 
 int CAnschlussDlg::fillUsageList()

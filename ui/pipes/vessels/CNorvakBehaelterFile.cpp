@@ -45,14 +45,20 @@ bool withinLimits(const CNode& tree, std::wstring* refusal)
     const auto feet = [](int position) { return nvkTreeValueRule{position, 0.0, kMaxFeet, true}; };
     const auto nozzles = [](int position) { return nvkTreeValueRule{position, 0.0, kMaxNozzles, true}; };
 
+    // A kind or a flag the record does not know: another value would be drawn as one kind and
+    // saved as none (a form of 5 draws a round vessel but writes no shape leaf).
+    const auto choice = [](int position, int lowest, int highest) {
+        return nvkTreeValueRule{position, static_cast<double>(lowest), static_cast<double>(highest), true};
+    };
+
     const CLeaf* general = tree.FindLeaf(L"Allgemein");
     if (!nvkTreeValuesWithin(general, L"Allgemein",
-                             {{4, 0.0, kMaxPressure}, length(5), length(6), {7, 0.0, kMaxFootSize},
-                              {8, 0.0, kMaxFootSize}, length(9), length(10), nozzles(12), nozzles(13), nozzles(14),
-                              nozzles(15), nozzles(16), nozzles(17), nozzles(18)},
+                             {choice(2, 0, 1), choice(3, 1, 2), {4, 0.0, kMaxPressure}, length(5), length(6),
+                              {7, 0.0, kMaxFootSize}, {8, 0.0, kMaxFootSize}, length(9), length(10), choice(11, 0, 1),
+                              nozzles(12), nozzles(13), nozzles(14), nozzles(15), nozzles(16), nozzles(17), nozzles(18)},
                              refusal) ||
-        !nvkTreeValuesWithin(tree.FindLeaf(L"RechteckDaten"), L"RechteckDaten", {length(1), length(2), feet(3), feet(4)},
-                             refusal) ||
+        !nvkTreeValuesWithin(tree.FindLeaf(L"RechteckDaten"), L"RechteckDaten",
+                             {length(1), length(2), feet(3), feet(4), choice(5, 0, 1)}, refusal) ||
         !nvkTreeValuesWithin(tree.FindLeaf(L"RundDaten"), L"RundDaten", {{4, 0.0, maxDn}, feet(5)}, refusal))
         return false;
 
@@ -67,7 +73,7 @@ bool withinLimits(const CNode& tree, std::wstring* refusal)
         if (!nvkTreeValuesWithin(child->FindLeaf(L"Allgemein"), sformat(L"Stutzen %d/Allgemein", read),
                                  {{2, 0.0, maxDn}, {3, 0.0, kMaxPressure}, {4, -kMaxLength, kMaxLength},
                                   {5, -kMaxLength, kMaxLength}, length(6), {7, -kMaxLength, kMaxLength},
-                                  {8, -kMaxTilt, kMaxTilt}},
+                                  {8, -kMaxTilt, kMaxTilt}, choice(9, 0, 1)},
                                  refusal))
             return false;
     }

@@ -7,6 +7,7 @@
 #include "WinMessageBox.h"
 #include "LabelsTestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -121,6 +122,26 @@ TEST_F(LabelEditorsTest, ApplyingValuesWithTheRangeCheck)
         queue(actions);
         EXPECT_EQ(runLabelEditor(), IDOK);
         EXPECT_EQ(valueOf("Avery.lbl", L"4x 100x140", L"Dimensions"), c.stored);
+    }
+}
+
+// Texts no label can be measured with, typed into each of the twelve lengths: "Übernehmen"
+// refuses them with one message and the label type keeps its dimensions.
+TEST_F(LabelEditorsTest, AbsurdTextsInEveryLengthAreRefusedAndTheLabelKept)
+{
+    const std::wstring texts[] = {L"1" + std::wstring(399, L'0'), L"-1e300", L"1e300", L"-5", L"nan", L"inf", L"12a", L""};
+    for (const wchar_t* id : kAllLengthsZero) {
+        for (const std::wstring& typed : texts) {
+            SCOPED_TRACE(testing::Message() << "field " << std::string(id, id + 4) << " text \""
+                                            << std::string(typed.begin(), typed.begin() + std::min<std::size_t>(typed.size(), 12)) << "\"");
+            temp.write("Avery.lbl", kAveryLikeLabels);
+            nvkMessageBoxes::clearRecords();
+            queue({L"2001 select 1018 4x", L"2001 click 1003", std::wstring(L"2001 set ") + id + L" \"" + typed + L"\"",
+                   L"2001 click 1015", L"2001 click 1000", L"2001 click 1"});
+            EXPECT_EQ(runLabelEditor(), IDOK);
+            EXPECT_EQ(messages().size(), 1u) << "the planner is told why";
+            EXPECT_EQ(valueOf("Avery.lbl", L"4x 100x140", L"Dimensions"), L"mm:100:140:5:0:0:0:0:0:5:5:5:5");
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "AbsurdNumberFiler.h"
 #include "nvkDbCableTray.h"
@@ -330,9 +331,47 @@ TEST(CableTrayFittingBodies, BodyEdgesByKind)
 }
 
 
-// Every stored number of every kind of part, replaced by -1, the largest or the smallest value
-// of its type (NaN, 1e300 or -1e300 for a double): the part reads as damaged, or it builds a
-// body whose every face names a vertex and whose every vertex is finite; never a crash.
+namespace {
+
+// Every stored number of the part, replaced by -1, the largest or the smallest value of its type
+// (NaN, 1e300 or -1e300 for a double): the part reads as damaged, or it builds a body whose
+// every face names a vertex and whose every vertex is finite; never a crash.
+void expectAbsurdStoredNumbersReadAsDamagedOrBuildASoundBody(const nvkDbCableTray& part, const std::string& name)
+{
+    DwgMemoryFiler out(AcDb::kFileFiler, nullptr);
+    ASSERT_EQ(part.dwgOutFields(&out), Acad::eOk);
+    AbsurdNumberFiler counter(-1, 0);
+    counter.setBytes(out.bytes());
+    nvkDbCableTray plain;
+    ASSERT_EQ(plain.dwgInFields(&counter), Acad::eOk);
+    for (int target = 0; target < counter.numbersRead(); ++target) {
+        for (int variant = 0; variant < 3; ++variant) {
+            SCOPED_TRACE(testing::Message() << name << " number " << target << " variant " << variant);
+            AbsurdNumberFiler in(target, variant);
+            in.setBytes(out.bytes());
+            nvkDbCableTray read;
+            if (read.dwgInFields(&in) != Acad::eOk) continue;
+            nvkTrayMesh().circleSegments = 16;
+            nvkDbCableTrayBodyUtils builder;
+            builder.buildBodyFor(&read, 1);
+            const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+            expectMeshIndicesValid(mesh);
+            bool finite = true;
+            for (const AcGePoint3d& point : mesh.vertices)
+                finite = finite && std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
+            EXPECT_TRUE(finite) << in.replaced();
+            std::vector<std::pair<int, int>> edges;
+            builder.collectBodyEdges(edges);
+            for (const auto& [a, b] : edges) {
+                EXPECT_LT(a, static_cast<int>(mesh.vertices.size()));
+                EXPECT_LT(b, static_cast<int>(mesh.vertices.size()));
+            }
+        }
+    }
+}
+
+}  // namespace
+
 TEST(CableTrayFittingBodies, AbsurdStoredNumbersReadAsDamagedOrBuildASoundBody)
 {
     for (int kind = kEtKanal; kind <= kEtKreuzung; ++kind) {
@@ -340,35 +379,15 @@ TEST(CableTrayFittingBodies, AbsurdStoredNumbersReadAsDamagedOrBuildASoundBody)
         part->setBauteilStyle(kEsKabelleiter);
         part->setLadderWidth(50.0);
         part->setLadderSpace(150.0);
-        DwgMemoryFiler out(AcDb::kFileFiler, nullptr);
-        ASSERT_EQ(part->dwgOutFields(&out), Acad::eOk);
-        AbsurdNumberFiler counter(-1, 0);
-        counter.setBytes(out.bytes());
-        nvkDbCableTray plain;
-        ASSERT_EQ(plain.dwgInFields(&counter), Acad::eOk);
-        for (int target = 0; target < counter.numbersRead(); ++target) {
-            for (int variant = 0; variant < 3; ++variant) {
-                SCOPED_TRACE(testing::Message() << "kind " << kind << " number " << target << " variant " << variant);
-                AbsurdNumberFiler in(target, variant);
-                in.setBytes(out.bytes());
-                nvkDbCableTray read;
-                if (read.dwgInFields(&in) != Acad::eOk) continue;
-                nvkTrayMesh().circleSegments = 16;
-                nvkDbCableTrayBodyUtils builder;
-                builder.buildBodyFor(&read, 1);
-                const nvkTrayBodyMesh& mesh = nvkTrayMesh();
-                expectMeshIndicesValid(mesh);
-                bool finite = true;
-                for (const AcGePoint3d& point : mesh.vertices)
-                    finite = finite && std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
-                EXPECT_TRUE(finite) << in.replaced();
-                std::vector<std::pair<int, int>> edges;
-                builder.collectBodyEdges(edges);
-                for (const auto& [a, b] : edges) {
-                    EXPECT_LT(a, static_cast<int>(mesh.vertices.size()));
-                    EXPECT_LT(b, static_cast<int>(mesh.vertices.size()));
-                }
-            }
-        }
+        expectAbsurdStoredNumbersReadAsDamagedOrBuildASoundBody(*part, "kind " + std::to_string(kind));
     }
+}
+
+// The cut-outs are filed inside their part: each of their stored numbers too.
+TEST(CableTrayFittingBodies, AbsurdStoredNumbersOfCutOutsReadAsDamagedOrBuildASoundBody)
+{
+    std::unique_ptr<nvkDbCableTray> part = partOfKind(kEtKanal, 0.0);
+    ASSERT_NE(part->addAusschnitt(100.0, 40.0, 500.0, 30.0, 0.0, 0.0), nullptr);
+    ASSERT_NE(part->addAusschnitt(80.0, 30.0, 800.0, 20.0, 3.141592653589793, 0.0), nullptr);
+    expectAbsurdStoredNumbersReadAsDamagedOrBuildASoundBody(*part, "channel with cut-outs");
 }

@@ -2,6 +2,7 @@
 // each case queues the dialog's actions and checks what the marker stores afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -262,6 +263,43 @@ TEST_F(AnedTest, DialogStoresWhatTheUserChose)
         }
         EXPECT_TRUE(xdata(id).empty());
         EXPECT_TRUE(m_drawing.nothingLeftOpen());
+    }
+}
+
+// Texts no connection can carry, typed into every number field: OK refuses them with a message
+// and the dialog stays open; the field typed back to what it showed and OK then stores the
+// connection as it was, nothing of the refused text.
+TEST_F(AnedTest, AbsurdTextsInEveryNumberFieldAreRefusedAndTheValueKept)
+{
+    NvkAnschlussBauteilData start = connection(kVerbindungFlansch, 50, 16, L"H_VL", 2);
+    start.setDurchmesser(220);
+    start.setFlanschDicke(24);
+    start.setMinPn(6);
+    start.setScrewCount(8);
+    const struct {
+        int id;
+        const wchar_t* shown;
+    } fields[] = {{1062, L"24"}, {1063, L"16"}, {6002, L"2"}, {1064, L"50"}, {1075, L"220"}, {1077, L"6"}, {1071, L"8"}};
+    const std::wstring texts[] = {L"1" + std::wstring(399, L'0'), L"-1e300", L"1e300", L"-5", L"1e9", L"nan", L"12a", L""};
+    for (const auto& field : fields) {
+        for (const std::wstring& typed : texts) {
+            SCOPED_TRACE(testing::Message() << "field " << field.id << " text \""
+                                            << std::string(typed.begin(), typed.begin() + std::min<std::size_t>(typed.size(), 12)) << "\"");
+            nvkMessageBoxes::clearRecords();
+            const AcDbObjectId id = addMarker(start);
+            const std::wstring set = L"set " + std::to_wstring(field.id) + L" ";
+            runAned(id, {set + L"\"" + typed + L"\"", L"click IDOK", set + field.shown, L"click IDOK"});
+            EXPECT_EQ(boxTexts().size(), 1u) << "the planner is told why";
+            const NvkAnschlussBauteilData now = stored(id);
+            EXPECT_EQ(now.getFlanschDicke(), 24.0);
+            EXPECT_EQ(now.getPn(), 16.0);
+            EXPECT_EQ(now.getSwpNr(), 2);
+            EXPECT_EQ(now.getDn(), 50.0);
+            EXPECT_EQ(now.getDurchmesser(), 220.0);
+            EXPECT_EQ(now.getMinPn(), 6.0);
+            EXPECT_EQ(now.getScrewCount(), 8);
+            EXPECT_TRUE(m_drawing.nothingLeftOpen());
+        }
     }
 }
 

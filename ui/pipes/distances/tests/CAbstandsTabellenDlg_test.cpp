@@ -2,6 +2,7 @@
 // script would: menu answers from the input queue, dialog actions from the automation queue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -169,6 +170,38 @@ TEST_F(DistanceEditorTest, ValuesOutOfRangeAndAMinimumAboveTheMaximumAreRefused)
         double after[5];
         table.getRohrWandUnisoliert(after[0], after[1], after[2], after[3], after[4]);
         for (int i = 0; i < 5; ++i) EXPECT_EQ(after[i], before[i]) << i;
+    }
+}
+
+// Texts no distance can be made of, typed into every number field of the pipe-to-pipe group
+// (which shows them all): OK refuses each with a message and the table keeps its values.
+TEST_F(DistanceEditorTest, AbsurdTextsInEveryNumberFieldAreRefusedAndTheTableKept)
+{
+    const int fields[] = {CAbstandsTabellenDlg::kBase,    CAbstandsTabellenDlg::kShareLarger,
+                          CAbstandsTabellenDlg::kShareSmaller, CAbstandsTabellenDlg::kMinimum,
+                          CAbstandsTabellenDlg::kMaximum, CAbstandsTabellenDlg::kStep};
+    const std::wstring texts[] = {L"1" + std::wstring(399, L'0'), L"-1e300", L"1e300", L"nan", L"inf", L"12a", L""};
+    nvkAbstandsTabelle table;
+    double before[6];
+    table.getRohrRohrUnisoliert(before[0], before[1], before[2], before[3], before[4], before[5]);
+    for (int field : fields) {
+        for (const std::wstring& typed : texts) {
+            SCOPED_TRACE(testing::Message() << "field " << field << " text \""
+                                            << std::string(typed.begin(), typed.begin() + std::min<std::size_t>(typed.size(), 12)) << "\"");
+            nvkMessageBoxes::clearRecords();
+            nvkDialogs::clearActions();
+            act(L"select 6222 2");
+            act(L"set " + std::to_wstring(field) + L" \"" + typed + L"\"");
+            act(L"click IDOK");  // refused: the dialog stays open
+            act(L"click IDCANCEL");
+            CAbstandsTabellenDlg dialog(&table);
+            EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+            EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
+            EXPECT_GE(nvkMessageBoxes::records().size(), 1u) << "the planner is told why";
+            double after[6];
+            table.getRohrRohrUnisoliert(after[0], after[1], after[2], after[3], after[4], after[5]);
+            for (int i = 0; i < 6; ++i) EXPECT_EQ(after[i], before[i]) << i;
+        }
     }
 }
 

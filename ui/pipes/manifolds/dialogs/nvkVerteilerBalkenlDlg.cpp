@@ -36,8 +36,8 @@ constexpr NumberRule kConsoleHeightRule{manifoldLimits::kConsoleHeight.lowest, m
 constexpr NumberRule kConsoleCountRule{manifoldLimits::kConsoleCount.lowest, manifoldLimits::kConsoleCount.highest, true, true};
 constexpr NumberRule kAxisDistanceRule{manifoldLimits::kAxisDistance.lowest, manifoldLimits::kAxisDistance.highest, false, true};
 constexpr NumberRule kClearDistanceRule{manifoldLimits::kClearDistance.lowest, manifoldLimits::kClearDistance.highest, false, true};
-constexpr NumberRule kTemperatureRule{-50, 200, false, false};
-constexpr NumberRule kPressureRule{0, 100, false, true};
+constexpr NumberRule kTemperatureRule{manifoldLimits::kTemperature.lowest, manifoldLimits::kTemperature.highest, false, false};
+constexpr NumberRule kPressureRule{manifoldLimits::kOperatingPressure.lowest, manifoldLimits::kOperatingPressure.highest, false, true};
 constexpr NumberRule kInsulationRule{manifoldLimits::kInsulationThickness.lowest, manifoldLimits::kInsulationThickness.highest, true, true};
 
 bool isTwoChamber(int kind)

@@ -24,6 +24,18 @@ constexpr Range kStoredHeightOrDistance{0, 100000};
 // Typed in the nozzle and installed-part dialogs.
 constexpr Range kMinHeight{0, 5000};
 constexpr Range kExtraSpace{0, 5000};
+// Typed in the beam and nozzle dialogs: temperatures in °C, the operating pressure in bar, the
+// spread in K, the power in W (typed in kW), the velocity in m/s.
+constexpr Range kTemperature{-50, 200};
+constexpr Range kOperatingPressure{0, 100};
+constexpr Range kSpread{0, 100};
+constexpr Range kPower{0, 1e8};
+constexpr Range kVelocity{0, 10};
+// Chosen from lists: a pressure stage, an installed part's turn in degrees, a flag or a choice
+// of two.
+constexpr Range kPn{0, 1000};
+constexpr Range kRotation{-360, 360};
+constexpr Range kFlag{0, 1};
 // The set-up's grid: the dialog's grid is 8 levels high, and a nozzle list holds at most 1000
 // nozzles (as a vessel's); every nozzle gets a part per level, so a file's counts are held to
 // these before anything is made.

@@ -43,12 +43,16 @@ bool nozzleWithinLimits(const CNode& nozzle, const std::wstring& where, std::wst
     const manifoldLimits::Range dn{-1.0, nvkTubeplanLimit(nvkLimit::kDn).highest};
     for (const wchar_t* key : {L"DATA", L"DATA_UNTEN"})
         if (!nvkTreeValuesWithin(nozzle.FindLeaf(key), where + L"/" + key,
-                                 {rule(6, dn), rule(7, manifoldLimits::kMinHeight)}, refusal))
+                                 {rule(6, dn), rule(7, manifoldLimits::kMinHeight), rule(9, manifoldLimits::kSpread),
+                                  rule(10, manifoldLimits::kPower), rule(11, manifoldLimits::kVelocity),
+                                  rule(12, manifoldLimits::kFlag, true), rule(13, manifoldLimits::kFlag, true),
+                                  rule(14, manifoldLimits::kPn)},
+                                 refusal))
             return false;
     for (int i = 0; i < nozzle.NrOfChildren(); ++i) {
         const CNode* part = nozzle.GetChildAt(i);
         if (!nvkTreeValuesWithin(part->FindLeaf(L"DATA"), where + L"/" + part->GetName() + L"/DATA",
-                                 {rule(3, manifoldLimits::kExtraSpace)}, refusal))
+                                 {rule(1, manifoldLimits::kRotation), rule(3, manifoldLimits::kExtraSpace)}, refusal))
             return false;
     }
     return true;
@@ -66,8 +70,9 @@ bool withinLimits(const CNode& tree, std::wstring* refusal)
     if (const CNode* beam = tree.FindChild(L"Balken")) {
         // An axis distance of 0 stands for one not given yet.
         if (!nvkTreeValuesWithin(beam->FindLeaf(L"DATA"), L"Balken/DATA",
-                                 {rule(5, {0.0, kAxisDistance.highest}), rule(6, kClearDistance),
-                                  rule(7, kConsoleHeight), rule(8, kConsoleCount, true)},
+                                 {rule(3, kPn), rule(4, kFlag, true), rule(5, {0.0, kAxisDistance.highest}),
+                                  rule(6, kClearDistance), rule(7, kConsoleHeight), rule(8, kConsoleCount, true),
+                                  rule(11, kTemperature), rule(12, kTemperature), rule(13, kOperatingPressure)},
                                  refusal) ||
             !nvkTreeValuesWithin(beam->FindLeaf(L"ISOLIERUNG"), L"Balken/ISOLIERUNG",
                                  {rule(2, kInsulationThickness, true)}, refusal))

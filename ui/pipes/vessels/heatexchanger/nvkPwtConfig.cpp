@@ -1,6 +1,7 @@
 #include "nvkPwtConfig.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cwchar>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "RegularFile.h"
 #include "TextCodec.h"
 #include "WinMessageBox.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
 #include "sformat.h"
 
@@ -71,6 +73,21 @@ public:
                                   .c_str(),
                               field.c_str(), what.c_str(), lowest, highest);
         return 0;
+    }
+    // A number text (a pressure stage, a DN) as it is: empty, or one whose number lies within
+    // lowest..highest; another (1e300, -5) is the fault of the record, as above.
+    std::wstring numberText(const std::wstring& what, double lowest, double highest)
+    {
+        const std::wstring field = text();
+        if (field.empty()) return field;
+        const double value = CNumString(field).Value();
+        if (std::isfinite(value) && value >= lowest && value <= highest) return field;
+        if (m_fault.empty())
+            m_fault = sformat(nvkTubeplanText(L"Ungültiger Wert \"%ls\" für %ls: erlaubt sind Zahlen von %g bis %g. Der "
+                                              L"Wärmetauscher wird nicht übernommen.")
+                                  .c_str(),
+                              field.c_str(), what.c_str(), lowest, highest);
+        return field;
     }
     const std::wstring& fault() const { return m_fault; }
 
@@ -156,14 +173,15 @@ bool pwtFromString(tPwtConfig& config, const std::wstring& text)
     read.width = fields.integer(nvkTubeplanText(L"Breite"), 0, kLargestSize);
     read.height = fields.integer(nvkTubeplanText(L"Höhe"), 0, kLargestSize);
     read.depth = fields.integer(nvkTubeplanText(L"Tiefe"), 0, kLargestSize);
-    read.pressureStage.SetText(fields.text());
+    read.pressureStage.SetText(
+        fields.numberText(nvkTubeplanText(L"Druckstufe"), 0.0, nvkTubeplanLimit(nvkLimit::kPressure).highest));
     read.partsListText = fields.text();
     for (int i = 0; i < kPwtConnections; ++i) {
         tPwtConnection& c = read.connections[i];
         const std::wstring where = L" (" + nvkTubeplanText(kLabels[i]) + L")";
         c.present = fields.integer(nvkTubeplanText(L"Anschluss vorhanden") + where, 0, 1);
         c.flanged = fields.integer(nvkTubeplanText(L"Flansch") + where, 0, 1);
-        c.dn.SetText(fields.text());
+        c.dn.SetText(fields.numberText(L"DN" + where, 0.0, nvkTubeplanLimit(nvkLimit::kDn).highest));
         c.length = fields.integer(nvkTubeplanText(L"Länge") + where, 0, kLargestSize);
         c.offsetX = fields.integer(nvkTubeplanText(L"Abstand X") + where, 0, kLargestSize);
         c.offsetY = fields.integer(nvkTubeplanText(L"Abstand Y") + where, 0, kLargestSize);

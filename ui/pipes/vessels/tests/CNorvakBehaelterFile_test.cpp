@@ -13,6 +13,7 @@
 #include "LeafValueEdit.h"
 #include "CNorvakBehaelterStutzen.h"
 #include "nvkBehaelterKataloge.h"
+#include "nvkVesselLimits.h"
 #include "vessel_fixture.h"
 
 namespace {
@@ -238,6 +239,73 @@ TEST(VesselFile, CountsAndSizesOutOfRangeRefuseTheTreeNamingLeafAndValue)
         EXPECT_EQ(target->fromNode(&tree, &refusal), 0);
         EXPECT_NE(refusal.find(c.named), std::wstring::npos) << std::string(refusal.begin(), refusal.end());
         expectVesselInTheDialogKept(*target);
+    }
+}
+
+// Every value of every leaf of a round and a rectangular vessel's tree, and of its nozzles',
+// replaced in turn by a text a damaged drawing or file may hold: the tree is refused and the
+// vessel in the dialog stays, or the vessel reads with every number finite and in its range,
+// every kind and flag one the record knows, and it can be drawn.
+TEST(VesselFile, AbsurdValuesInEveryStoredFieldAreRefusedOrReadSafely)
+{
+    using namespace vesselLimits;
+    VesselDrawing drawing;
+    auto round = describedVessel(drawing);
+    auto rectangle = describedVessel(drawing);
+    rectangle->form = 1;
+    rectangle->breite = 1000;
+    rectangle->tiefe = 800;
+    rectangle->fussRaster = 1;
+    const std::wstring absurd[] = {L"nan", L"1e300", L"-1e300", L"-1", L"99999999999", L"3", L"abc"};
+    auto expectSafe = [](const CNorvakBehaelter& v) {
+        EXPECT_TRUE(v.form == 0 || v.form == 1) << v.form;
+        EXPECT_TRUE(v.lage == 1 || v.lage == 2) << v.lage;
+        EXPECT_TRUE(v.fussForm == 0 || v.fussForm == 1) << v.fussForm;
+        EXPECT_TRUE(v.fussRaster == 0 || v.fussRaster == 1) << v.fussRaster;
+        for (double x : {v.druck, v.hoehe, v.hoeheUeberBoden, v.fussBreite, v.fussTiefe, v.fussAbstandX, v.fussAbstandY,
+                         v.nennweite, v.breite, v.tiefe})
+            EXPECT_TRUE(std::isfinite(x) && std::fabs(x) <= kMaxLength) << x;
+        for (int n : {v.fussAnzahl, v.fussAnzahlX, v.fussAnzahlY}) EXPECT_TRUE(n >= 0 && n <= kMaxFeet) << n;
+        for (int i = 0; i < CNorvakBehaelter::kListCount; ++i) {
+            const CNorvakStutzenListe& list = *v.listAt(i);
+            EXPECT_LE(list.GetSize(), kMaxNozzles);
+            for (std::intptr_t n = 0; n < list.GetSize(); ++n) {
+                const CNorvakBehaelterStutzen& s = *list[n];
+                EXPECT_TRUE(s.radial == 0 || s.radial == 1) << s.radial;
+                for (double x : {s.nennweite, s.druck, s.winkel, s.abstand, s.auskragung, s.ausrichtung, s.axialeAbweichung})
+                    EXPECT_TRUE(std::isfinite(x) && std::fabs(x) <= kMaxLength) << x;
+            }
+        }
+    };
+    for (const CNorvakBehaelter* sample : {round.get(), rectangle.get()}) {
+        std::unique_ptr<CNode> written(sample->toNode());
+        const std::wstring text = written->WriteToString(L':');
+        // The nodes to walk: the root and each nozzle, by child index (-1: the root).
+        for (int node = -1; node < written->NrOfChildren(); ++node) {
+            const CNode& holder = node < 0 ? *written : *written->GetChildAt(node);
+            for (int leaf = 0; leaf < holder.NrOfLeaves(); ++leaf) {
+                const std::wstring leafName = holder.GetLeafAt(leaf)->GetKey();
+                const int values = holder.GetLeafAt(leaf)->NrOfValues(L':');
+                for (int position = 1; position <= values; ++position) {
+                    for (const std::wstring& value : absurd) {
+                        SCOPED_TRACE(testing::Message() << (sample->form ? "rectangular" : "round") << " node " << node << " leaf "
+                                                        << std::string(leafName.begin(), leafName.end()) << " value "
+                                                        << position << " \"" << std::string(value.begin(), value.end()) << "\"");
+                        CNode tree;
+                        ASSERT_TRUE(tree.ReadFromString(text, L':'));
+                        CNode* target = node < 0 ? &tree : tree.GetChildAt(node);
+                        replaceLeafValue(*target->FindLeaf(leafName), position, value);
+                        auto vessel = vesselInTheDialog(drawing);
+                        if (vessel->fromNode(&tree) == 0) {
+                            expectVesselInTheDialogKept(*vessel);
+                            continue;
+                        }
+                        expectSafe(*vessel);
+                        vessel->buildBlock(false);
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The beam dialog driven as a planner would: the first type taken by a beam without one, type,
 // material and pressure choices, refused values, power and volume flow, Cancel and OK.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,7 +18,8 @@ namespace {
 
 constexpr int kTypes = 4001, kDimensions = 4002, kConsoleHeight = 4003, kConsoleCount = 4004, kTotalHeight = 4005,
               kMaterials = 4006, kMakers = 4007, kPns = 4008, kPascal = 4009, kAxisMode = 4010, kAxisDistance = 4012,
-              kClearDistance = 4013, kFlowTemperature = 4014, kInsulation = 4017, kInsulationThickness = 4018,
+              kClearDistance = 4013, kFlowTemperature = 4014, kReturnTemperature = 4015, kPressure = 4016,
+              kInsulation = 4017, kInsulationThickness = 4018,
               kDescription = 4019, kPower = 4020, kFlowPerHour = 4021, kFlowPerSecond = 4022;
 const std::wstring kKey = L"30070";
 
@@ -179,6 +181,47 @@ TEST_F(BeamDialogTest, ValuesOutOfRangeAreRefusedAndKept)
         }
         dialog->DestroyWindow();
     }
+}
+
+// Texts no beam can be built from, typed into every number field it shows: each is refused with
+// one message, the field shows and the beam keeps what it had. A number with letters after it
+// is read by its number ("12a" as "12 mm" is).
+TEST_F(BeamDialogTest, AbsurdTextsInEveryNumberFieldAreRefusedAndTheValueKept)
+{
+    auto dialog = open();
+    const nvkVerteilerBalken& beam = dialog->working();
+    auto snapshot = [&beam] {
+        return std::vector<double>{beam.consoleHeight,   static_cast<double>(beam.consoleCount), beam.axisDistance,
+                                   beam.clearDistance,   beam.flowTemperature, beam.returnTemperature,
+                                   beam.operatingPressure, static_cast<double>(beam.insulationThickness)};
+    };
+    // The axis distance only shows the type's pitch while the clear distance is chosen.
+    const int fields[] = {kConsoleHeight,   kConsoleCount,      kClearDistance,
+                          kFlowTemperature, kReturnTemperature, kPressure,     kInsulationThickness};
+    const std::wstring texts[] = {L"1" + std::wstring(399, L'0'), L"-1e300", L"1e300", L"nan", L"inf", L""};
+    int tried = 0;
+    for (int field : fields) {
+        CWnd* edit = dialog->GetDlgItem(field);
+        if (!edit->IsWindowEnabled() || !edit->IsWindowVisible()) continue;
+        ++tried;
+        const std::wstring before = shown(*dialog, field);
+        const std::vector<double> kept = snapshot();
+        for (const std::wstring& typed : texts) {
+            SCOPED_TRACE(testing::Message() << "field " << field << " text \""
+                                            << std::string(typed.begin(), typed.begin() + std::min<std::size_t>(typed.size(), 12)) << "\"");
+            nvkMessageBoxes::clearRecords();
+            act(*dialog, kKey, {L"set " + std::to_wstring(field) + L" \"" + typed + L"\"", L"key " + std::to_wstring(field) + L" TAB"});
+            EXPECT_EQ(boxes().size(), 1u) << "the planner is told why";
+            EXPECT_EQ(shown(*dialog, field), before);
+            EXPECT_EQ(snapshot(), kept);
+        }
+        nvkMessageBoxes::clearRecords();
+        act(*dialog, kKey, {L"set " + std::to_wstring(field) + L" 12a", L"key " + std::to_wstring(field) + L" TAB"});
+        EXPECT_TRUE(boxes().empty()) << field;
+        EXPECT_EQ(shown(*dialog, field).substr(0, 2), L"12") << field;
+    }
+    EXPECT_GE(tried, 6);
+    dialog->DestroyWindow();
 }
 
 TEST_F(BeamDialogTest, EnterMovesToTheNextField)

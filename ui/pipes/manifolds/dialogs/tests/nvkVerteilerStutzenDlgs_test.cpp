@@ -1,6 +1,8 @@
 // The nozzle dialogs driven as a planner would: the size a new nozzle opens with, the design
 // aid, the flow/return rules of the beam kinds, the lower nozzle's tab, refused values, and the
 // delete, insert, copy and move lists with and without pairs.
+#include <algorithm>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "dialog_test_support.h"
@@ -161,6 +163,35 @@ TEST_F(NozzleDialogTest, ValuesOutOfRangeAreRefusedAndKept)
         }
         dialog->DestroyWindow();
     }
+}
+
+// Texts no nozzle can be sized by, typed into every number field: each is refused with one
+// message and the nozzle keeps its height, spread, power and velocity.
+TEST_F(NozzleDialogTest, AbsurdTextsInEveryNumberFieldAreRefusedAndTheValuesKept)
+{
+    nvkVerteilerStutzen nozzle;
+    auto dialog = open(nozzle, 0);
+    const nvkVerteilerStutzen& now = dialog->current();
+    auto snapshot = [&now] { return std::vector<double>{now.minHeight, now.spread, now.power, now.velocity}; };
+    const std::vector<double> kept = snapshot();
+    const std::wstring texts[] = {L"1" + std::wstring(399, L'0'), L"-1e300", L"1e300", L"nan", L"inf", L""};
+    int tried = 0;
+    for (int field : {kMinHeight, kSpread, kPower, kFlowPerHour, kFlowPerSecond, kVelocity}) {
+        CWnd* edit = dialog->GetDlgItem(field);
+        if (!edit->IsWindowEnabled() || !edit->IsWindowVisible()) continue;
+        ++tried;
+        for (const std::wstring& typed : texts) {
+            SCOPED_TRACE(testing::Message() << "field " << field << " text \""
+                                            << std::string(typed.begin(), typed.begin() + std::min<std::size_t>(typed.size(), 12)) << "\"");
+            nvkMessageBoxes::clearRecords();
+            act(*dialog, kNozzleKey,
+                {L"set " + std::to_wstring(field) + L" \"" + typed + L"\"", L"key " + std::to_wstring(field) + L" TAB"});
+            EXPECT_EQ(boxes().size(), 1u) << "the planner is told why";
+            EXPECT_EQ(snapshot(), kept);
+        }
+    }
+    EXPECT_GE(tried, 4);
+    dialog->DestroyWindow();
 }
 
 TEST_F(NozzleDialogTest, FlowAndReturnFollowTheBeamKind)

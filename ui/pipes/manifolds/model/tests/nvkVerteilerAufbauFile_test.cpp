@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -18,11 +19,13 @@
 #include "TextCodec.h"
 #include "catalogue_fixture.h"
 #include "manifold_fixture.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
 #include "nvkVerteilerAufbau.h"
 #include "nvkVerteilerBalken.h"
 #include "nvkVerteilerBauteile.h"
 #include "nvkVerteilerKataloge.h"
+#include "nvkVerteilerStutzen.h"
 #include "nvkVerteilerTempCopy.h"
 
 namespace {
@@ -335,6 +338,104 @@ TEST_F(SetUpFileTest, SizesAndCountsOutOfRangeRefuseTheTreeNamingLeafAndValue)
     ASSERT_EQ(setUp.fromNode(&tree), 1);
     EXPECT_EQ(setUp.getBalken()->consoleCount, 100);
     EXPECT_DOUBLE_EQ(setUp.getBalken()->consoleHeight, 5000);
+}
+
+// Every value of every leaf of every node of a set-up's tree (ends, distances, levels, the
+// configuration, the beam, each nozzle, its lower nozzle and its parts, the head nozzle),
+// replaced in turn by a text a damaged drawing or file may hold: the tree is refused and the
+// set-up in the dialog stays, or it reads with every number finite and in the range its dialog
+// allows, and every flag and kind one the set-up knows.
+TEST_F(SetUpFileTest, AbsurdValuesInEveryStoredFieldAreRefusedOrReadSafely)
+{
+    nvkVerteilerAufbau source;
+    fill(source);
+    std::unique_ptr<CNode> written(source.toNode());
+    const std::wstring text = written->WriteToString(L':');
+    const std::wstring absurd[] = {L"nan", L"1e300", L"-1e300", L"-1", L"99999999999", L"3", L"abc"};
+    const double maxDn = nvkTubeplanLimit(nvkLimit::kDn).highest;
+    auto within = [](double x, double lowest, double highest) { return std::isfinite(x) && x >= lowest && x <= highest; };
+    auto expectNozzleSafe = [&](const nvkVerteilerStutzen& n) {
+        EXPECT_TRUE(within(n.dn, -1, maxDn)) << n.dn;
+        EXPECT_TRUE(within(n.minHeight, 0, 5000)) << n.minHeight;
+        EXPECT_TRUE(within(n.spread, 0, 100)) << n.spread;
+        EXPECT_TRUE(within(n.power, 0, 1e8)) << n.power;
+        EXPECT_TRUE(within(n.velocity, 0, 10)) << n.velocity;
+        EXPECT_TRUE(within(n.pn, 0, 1000)) << n.pn;
+        EXPECT_TRUE(n.returnFlag == 0 || n.returnFlag == 1) << n.returnFlag;
+        EXPECT_TRUE(n.active == 0 || n.active == 1) << n.active;
+        for (const auto& part : n.parts) {
+            EXPECT_TRUE(within(part->rotation, -360, 360)) << part->rotation;
+            EXPECT_TRUE(within(part->extraSpace, 0, 5000)) << part->extraSpace;
+        }
+    };
+    auto expectSafe = [&](nvkVerteilerAufbau& setUp) {
+        EXPECT_TRUE(within(setUp.getAbstandLinks(), 0, 100000));
+        EXPECT_TRUE(within(setUp.getAbstandRechts(), 0, 100000));
+        // The distance i lies between nozzle i and i + 1.
+        const int nozzles = setUp.getAnzahlStutzen();
+        for (int i = 0; i + 1 < nozzles; ++i) EXPECT_TRUE(within(setUp.getStutzenAbstand(i), 0, 100000));
+        for (int i = 0; i < setUp.getAnzahlEbenen(); ++i) EXPECT_TRUE(within(setUp.getSpindelHoehe(i), 0, 100000));
+        for (double x : setUp.getConfig().values) EXPECT_TRUE(std::isfinite(x)) << x;
+        const nvkVerteilerBalken& beam = *setUp.getBalken();
+        EXPECT_TRUE(within(beam.nozzlePn, 0, 1000)) << beam.nozzlePn;
+        EXPECT_TRUE(beam.distanceMode == nvkVerteilerBalken::kAxisDistance ||
+                    beam.distanceMode == nvkVerteilerBalken::kClearDistance)
+            << beam.distanceMode;
+        EXPECT_TRUE(within(beam.axisDistance, 0, 10000) && within(beam.clearDistance, 0, 10000));
+        EXPECT_TRUE(within(beam.consoleHeight, 0, 5000));
+        EXPECT_TRUE(beam.consoleCount >= 0 && beam.consoleCount <= 100);
+        EXPECT_TRUE(std::isfinite(beam.reserve1) && std::isfinite(beam.reserve2));
+        EXPECT_TRUE(within(beam.flowTemperature, -50, 200)) << beam.flowTemperature;
+        EXPECT_TRUE(within(beam.returnTemperature, -50, 200)) << beam.returnTemperature;
+        EXPECT_TRUE(within(beam.operatingPressure, 0, 100)) << beam.operatingPressure;
+        EXPECT_TRUE(beam.insulationThickness >= 0 && beam.insulationThickness <= 500);
+        for (int i = 0; i < setUp.getAnzahlStutzen(); ++i) {
+            nvkVerteilerStutzen& nozzle = *setUp.getStutzen(i, false);
+            expectNozzleSafe(nozzle);
+            if (nozzle.hasUnten()) expectNozzleSafe(*nozzle.getUnten(false));
+        }
+        for (int i = 0; i < 2; ++i)
+            if (const nvkVerteilerStutzen* head = setUp.getKopfStutzen(i, false)) expectNozzleSafe(*head);
+    };
+    // Every node of the written tree as its path of child indices.
+    std::vector<std::vector<int>> paths = {{}};
+    for (std::size_t next = 0; next < paths.size(); ++next) {
+        const CNode* node = written.get();
+        for (int index : paths[next]) node = node->GetChildAt(index);
+        for (int i = 0; i < node->NrOfChildren(); ++i) {
+            std::vector<int> child = paths[next];
+            child.push_back(i);
+            paths.push_back(child);
+        }
+    }
+    for (const std::vector<int>& path : paths) {
+        const CNode* node = written.get();
+        for (int index : path) node = node->GetChildAt(index);
+        for (int leaf = 0; leaf < node->NrOfLeaves(); ++leaf) {
+            const std::wstring leafName = node->GetLeafAt(leaf)->GetKey();
+            const int values = node->GetLeafAt(leaf)->NrOfValues(L':');
+            for (int position = 1; position <= values; ++position) {
+                for (const std::wstring& value : absurd) {
+                    SCOPED_TRACE(testing::Message() << std::string(node->GetName().begin(), node->GetName().end()) << " "
+                                                    << std::string(leafName.begin(), leafName.end()) << " value " << position
+                                                    << " \"" << std::string(value.begin(), value.end()) << "\"");
+                    CNode tree;
+                    ASSERT_TRUE(tree.ReadFromString(text, L':'));
+                    CNode* target = &tree;
+                    for (int index : path) target = target->GetChildAt(index);
+                    replaceLeafValue(*target->FindLeaf(leafName), position, value);
+                    nvkVerteilerAufbau setUp;
+                    fill(setUp);
+                    setUp.getStutzen(0, false)->name = L"bleibt";
+                    if (setUp.fromNode(&tree) == 0) {
+                        EXPECT_EQ(setUp.getStutzen(0, false)->name, L"bleibt") << "the set-up in the dialog stays";
+                        continue;
+                    }
+                    expectSafe(setUp);
+                }
+            }
+        }
+    }
 }
 
 // Every nozzle gets a part per level of the first: a file with thousands of nozzle or part

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -326,6 +328,61 @@ TEST_F(VesselDialogTest, FieldsRefuseValuesOutOfRangeAndKeepTheStoredOne)
     EXPECT_DOUBLE_EQ(nozzle->abstand, 300);
     EXPECT_DOUBLE_EQ(nozzle->axialeAbweichung, 0);
     EXPECT_DOUBLE_EQ(nozzle->winkel, 0);
+    dialog->DestroyWindow();
+}
+
+// Texts no vessel can be built from, typed into every number field of the vessel's pages and
+// of a nozzle's: each is refused with one message, the field shows what it showed, and the
+// vessel and the nozzle keep their values.
+TEST_F(VesselDialogTest, AbsurdTextsInEveryNumberFieldAreRefusedAndTheValueKept)
+{
+    open();
+    setStanding();
+    CNorvakBehaelter& vessel = dialog->aktBehaelter;
+    CNorvakBehaelterStutzen* nozzle = VesselDrawing::addNozzle(vessel, vessel.stutzenKoerper, 50, 300, 0, 300);
+    const std::wstring texts[] = {L"1" + std::wstring(399, L'0'), L"-1e300", L"1e300", L"nan", L"inf", L"12a", L""};
+    auto snapshot = [&] {
+        return std::vector<double>{vessel.hoeheUeberBoden, vessel.hoehe,         static_cast<double>(vessel.fussAnzahl),
+                                   vessel.fussAbstandX,    vessel.fussAbstandY,  vessel.fussBreite,
+                                   vessel.fussTiefe,       vessel.druck,         nozzle->auskragung,
+                                   nozzle->abstand,        nozzle->axialeAbweichung, nozzle->winkel};
+    };
+    const std::vector<double> before = snapshot();
+    auto tryAll = [&](unsigned pageId, CWnd* page, std::initializer_list<int> fields) {
+        int tried = 0;
+        for (int field : fields) {
+            CWnd* edit = page->GetDlgItem(field);
+            if (!edit->IsWindowEnabled() || !edit->IsWindowVisible()) continue;
+            ++tried;
+            const std::wstring shown = text(page, field);
+            for (const std::wstring& typed : texts) {
+                SCOPED_TRACE(testing::Message() << "page " << pageId << " field " << field << " text \""
+                                                << std::string(typed.begin(), typed.begin() + std::min<std::size_t>(typed.size(), 12))
+                                                << "\"");
+                nvkMessageBoxes::clearRecords();
+                act(pageId, L"set " + std::to_wstring(field) + L" \"" + typed + L"\"");
+                act(pageId, L"key " + std::to_wstring(field) + L" TAB");
+                // The pressure fields read the digits of what is typed ("PN 12" as "12a" does).
+                if (typed == L"12a" && (field == kDruck || field == kPascal)) {
+                    EXPECT_TRUE(VesselDrawing::boxes().empty());
+                    act(pageId, L"set " + std::to_wstring(field) + L" \"" + shown + L"\"");
+                    act(pageId, L"key " + std::to_wstring(field) + L" TAB");
+                    ASSERT_EQ(snapshot(), before);
+                    continue;
+                }
+                EXPECT_EQ(VesselDrawing::boxes().size(), 1u) << "the planner is told why";
+                EXPECT_EQ(text(page, field), shown);
+                EXPECT_EQ(snapshot(), before);
+            }
+        }
+        EXPECT_GE(tried, static_cast<int>(fields.size()) - 2) << pageId;
+    };
+    tryAll(kRoundPage, dialog->behRound.get(),
+           {kHoehe1, kHoehe2, kHoehe3, kFussAnzahl, kFussAbstandX, kFussAbstandY, kFussBreite, kFussTiefe});
+    tryAll(kBehMainPage, dialog->behMain.get(), {kDruck, kPascal});
+    act(kMainDialog, L"click " + std::to_wstring(kPageButton0 + 1));
+    tryAll(kStRoundBodyPage, dialog->stBody.get(),
+           {kStPos1, kStPos1 + 1, kStPos1 + 2, kStPos1 + 3, kStAuskragung, kStWinkel, kStAusrichtung, kStAxial});
     dialog->DestroyWindow();
 }
 

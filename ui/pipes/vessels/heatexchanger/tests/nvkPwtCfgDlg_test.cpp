@@ -6,6 +6,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -197,6 +198,35 @@ TEST_F(PwtDialogTest, RefusedValuesAreNamedAndTheRecordKeepsItsValue)
     }
     type(kBreite, L"500 mm");
     EXPECT_EQ(dialog->config.width, 500);
+}
+
+// Texts no exchanger can be built from, typed into every size and connection field: each is
+// refused with one message, the field shows and the record keeps the value it had.
+TEST_F(PwtDialogTest, AbsurdTextsInEveryNumberFieldAreRefusedAndTheValueKept)
+{
+    open();
+    setPack();
+    std::vector<std::pair<int, int*>> fields = {
+        {kBreite, &dialog->config.width}, {kHoehe, &dialog->config.height}, {kTiefe, &dialog->config.depth}};
+    // Connections 0 and 4 copy to their face; the others are checked alone.
+    for (int i : {1, 5}) {
+        fields.push_back({kLength0 + i, &dialog->config.connections[i].length});
+        fields.push_back({kX0 + i, &dialog->config.connections[i].offsetX});
+        fields.push_back({kY0 + i, &dialog->config.connections[i].offsetY});
+    }
+    const std::wstring texts[] = {L"1" + std::wstring(399, L'0'), L"-1e300", L"1e300", L"nan", L"inf", L"12a", L""};
+    for (const auto& [id, value] : fields) {
+        type(id, L"40");
+        ASSERT_EQ(*value, 40);
+        for (const std::wstring& typed : texts) {
+            SCOPED_TRACE(testing::Message() << "field " << id << " text \""
+                                            << std::string(typed.begin(), typed.begin() + std::min<std::size_t>(typed.size(), 12)) << "\"");
+            type(id, L"\"" + typed + L"\"");
+            EXPECT_EQ(boxes().size(), 1u) << "the planner is told why";
+            EXPECT_EQ(*value, 40);
+            EXPECT_EQ(text(id), L"40");
+        }
+    }
 }
 
 TEST_F(PwtDialogTest, ChangeIsOfferedOnlyAfterDrawingOrPicking)

@@ -245,6 +245,11 @@ TEST(PwtConfig, ANumberOutOfItsRangeRefusesTheRecordAndNamesIt)
         {"offset beyond the pack", 16, L"100001", L"Abstand X (Vorderseite rechts oben)"},
         {"presence flag 2", 6, L"2", L"Anschluss vorhanden"},
         {"flange flag -1", 7 + 6 * 7, L"-1", L"Flansch (Rückseite rechts unten)"},
+        {"pressure stage 1e300", 4, L"1e300", L"Druckstufe"},
+        {"negative pressure stage", 4, L"-16", L"Druckstufe"},
+        {"DN 1e300", 8, L"1e300", L"DN (Vorderseite links oben)"},
+        {"DN beyond any number", 8 + 6 * 3, L"1e999", L"DN (Vorderseite rechts unten)"},
+        {"negative DN", 8 + 6 * 5, L"-5", L"DN (Rückseite rechts oben)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
