@@ -34,16 +34,24 @@ std::wstring nvkStrUtil::SubStrRightFromFirstOccurence(const std::wstring& text,
 
 std::wstring nvkStrUtil::removeAllNonNumeric(const std::wstring& text)
 {
+    const auto digitAt = [&text](std::size_t at) { return at < text.size() && text[at] >= L'0' && text[at] <= L'9'; };
     std::wstring out;
     bool digit = false;
-    for (wchar_t c : text) {
-        if (c >= L'0' && c <= L'9') {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const wchar_t c = text[at];
+        if (digitAt(at)) {
             out.push_back(c);
             digit = true;
         } else if (c == L'.' || c == L'-' || c == L'+') {
             out.push_back(c);
         } else if (c == L',') {
             out.push_back(L'.');
+        } else if ((c == L'e' || c == L'E') && digit && at > 0 && (digitAt(at - 1) || text[at - 1] == L'.') &&
+                   (digitAt(at + 1) || ((at + 1 < text.size() && (text[at + 1] == L'-' || text[at + 1] == L'+')) &&
+                                        digitAt(at + 2)))) {
+            // An exponent right after the digits belongs to the number: without it "1e300" would
+            // read as 1300, a value nobody typed.
+            out.push_back(L'e');
         }
     }
     return digit ? out : std::wstring();

@@ -115,6 +115,10 @@ TEST(nvkStrUtil, RemoveAllNonNumeric)
         {"negative", L"-15 °", L"-15", -15.0},
         {"no digits gives 0", L"bar", L"", 0.0},
         {"minus alone gives 0", L"- kein Wert -", L"", 0.0},
+        {"exponent stays with its number", L"1e300 Pa", L"1e300", 1e300},
+        {"negative exponent", L"2,5E-3 m", L"2.5e-3", 2.5e-3},
+        {"an e that is no exponent goes", L"5 bar e", L"5", 5.0},
+        {"an e before the digits goes", L"e5", L"5", 5.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

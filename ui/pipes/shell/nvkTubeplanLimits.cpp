@@ -126,23 +126,6 @@ bool leadingNumber(const std::wstring& text, double& read)
     return true;
 }
 
-// The characters of the text that belong to a number ("PN 2,5" gives "2.5"). An exponent stays
-// with its number: dropping the "e" of "1e300" would read 1300, a value nobody typed.
-std::wstring digitsOf(const std::wstring& text)
-{
-    const auto digit = [&text](std::size_t at) { return at < text.size() && text[at] >= L'0' && text[at] <= L'9'; };
-    std::wstring kept;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const wchar_t c = text[at];
-        const bool exponent = (c == L'e' || c == L'E') && at > 0 && (digit(at - 1) || text[at - 1] == L'.') &&
-                              (digit(at + 1) || (at + 1 < text.size() && (text[at + 1] == L'-' || text[at + 1] == L'+') && digit(at + 2)));
-        if (exponent) kept.push_back(L'e');
-        else if (c == L',') kept.push_back(L'.');
-        else if (digit(at) || c == L'.' || c == L'-' || c == L'+') kept.push_back(c);
-    }
-    return nvkStrUtil::removeAllNonNumeric(kept).empty() ? std::wstring() : kept;
-}
-
 bool readNumber(const std::wstring& text, const nvkNumberRule& rule, double& read)
 {
     switch (rule.read) {
@@ -155,7 +138,8 @@ bool readNumber(const std::wstring& text, const nvkNumberRule& rule, double& rea
         return true;
     }
     case nvkNumberRead::kDigits: {
-        const std::wstring digits = digitsOf(text);
+        // "PN 2,5" gives 2.5, "1e300 Pa" 1e300.
+        const std::wstring digits = nvkStrUtil::removeAllNonNumeric(text);
         if (digits.empty() || !basekit::isNumberText(digits)) return false;
         read = basekit::parseDouble(digits);
         return true;
