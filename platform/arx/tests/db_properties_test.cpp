@@ -5,7 +5,9 @@
 
 #include "AcCmColor.h"
 #include "AcDbAuditInfo.h"
+#include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
+#include "AcDbLine.h"
 #include "AcDbLinetypeTableRecord.h"
 #include "AcDbObjectPointer.h"
 #include "AcDbSymbolTables.h"
@@ -114,6 +116,30 @@ TEST(ObjectPointer, ClosesResidentAndDeletesAcquiredObjects)
     AcDbObjectPointer<AcDbLinetypeTableRecord> holder;
     EXPECT_EQ(holder.acquire(loose), Acad::eOk);
     EXPECT_EQ(loose, nullptr);
+}
+
+// A new object held from its making on: added to the drawing it is closed there by the holder
+// (a later open for write finds it free); handed back by detach it is the caller's.
+TEST(ObjectPointer, ANewObjectAddedToTheDrawingIsClosedByItsHolder)
+{
+    AcDbDatabase db;
+    AcDbObjectId id;
+    {
+        auto* made = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
+        AcDbObjectPointer<AcDbLine> line;
+        ASSERT_EQ(line.acquire(made), Acad::eOk);
+        AcDbObjectPointer<AcDbBlockTableRecord> space(db.modelSpaceId(), AcDb::kForWrite);
+        ASSERT_EQ(space.openStatus(), Acad::eOk);
+        ASSERT_EQ(space->appendAcDbEntity(id, line.object()), Acad::eOk);
+    }
+    AcDbObjectPointer<AcDbLine> again(id, AcDb::kForWrite);
+    EXPECT_EQ(again.openStatus(), Acad::eOk);
+    AcDbLine* handedBack = again.detach();
+    ASSERT_NE(handedBack, nullptr);
+    EXPECT_FALSE(again);
+    EXPECT_EQ(AcDbObjectPointer<AcDbLine>(id, AcDb::kForRead).openStatus(), Acad::eWasOpenForWrite);
+    handedBack->close();
+    EXPECT_EQ(AcDbObjectPointer<AcDbLine>(id, AcDb::kForRead).openStatus(), Acad::eOk);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
+#include "AcDbObjectPointer.h"
 #include "AcDbPolyFaceMesh.h"
 #include "AcEdSelectionSet.h"
 #include "ArxDrawingSettingsStorage.h"
@@ -24,30 +25,27 @@ const wchar_t* const kDrawingSettingsRecord = L"NORVAKVARS";
 
 bool isWallBody(AcDbObjectId id)
 {
-    AcDbPolyFaceMesh* mesh = nullptr;
-    if (acdbOpenObject(mesh, id, AcDb::kForRead) != Acad::eOk) return false;
+    AcDbObjectPointer<AcDbPolyFaceMesh> mesh(id, AcDb::kForRead);
+    if (mesh.openStatus() != Acad::eOk) return false;
     RESBUFCLASS data;
-    const bool wall = data.readFrom(mesh, kWallData);
-    mesh->close();
-    return wall;
+    return data.readFrom(mesh.object(), kWallData);
 }
 
 // The wall handle a block reference's link names; empty for an entity that is no linked block.
 std::wstring linkedWallHandle(AcDbObjectId id, std::wstring& blockName)
 {
-    AcDbBlockReference* reference = nullptr;
-    if (acdbOpenObject(reference, id, AcDb::kForRead) != Acad::eOk) return {};
     RESBUFCLASS link;
-    const bool linked = link.readFrom(reference, kPartLink);
-    AcDbBlockTableRecord* block = nullptr;
-    if (linked && acdbOpenObject(block, reference->blockTableRecord(), AcDb::kForRead) == Acad::eOk) {
-        const wchar_t* name = nullptr;
-        block->getName(name);
-        blockName = name ? name : L"";
-        block->close();
+    {
+        AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForRead);
+        if (reference.openStatus() != Acad::eOk) return {};
+        if (!link.readFrom(reference.object(), kPartLink)) return {};
+        AcDbObjectPointer<AcDbBlockTableRecord> block(reference->blockTableRecord(), AcDb::kForRead);
+        if (block.openStatus() == Acad::eOk) {
+            const wchar_t* name = nullptr;
+            block->getName(name);
+            blockName = name ? name : L"";
+        }
     }
-    reference->close();
-    if (!linked) return {};
     const std::wstring handle = link.FindString(1005);
     return handle.empty() || handle[0] == L'0' ? std::wstring() : handle;
 }
@@ -55,10 +53,7 @@ std::wstring linkedWallHandle(AcDbObjectId id, std::wstring& blockName)
 bool isLiveBlockReference(AcDbObjectId id)
 {
     if (id.isNull() || id.isErased()) return false;
-    AcDbBlockReference* reference = nullptr;
-    if (acdbOpenObject(reference, id, AcDb::kForRead) != Acad::eOk) return false;
-    reference->close();
-    return true;
+    return AcDbObjectPointer<AcDbBlockReference>(id, AcDb::kForRead).openStatus() == Acad::eOk;
 }
 
 std::wstring handleOf(AcDbObjectId id) { return id.handle().text(); }
@@ -90,11 +85,14 @@ std::vector<std::wstring> washplanDrawingFindings(AcDbDatabase* db)
                                    L") gehört zur Installationswand " + wallHandle + L", die es nicht gibt.");
             continue;
         }
-        nvkDbLabel* label = nullptr;
-        if (acdbOpenObject(label, id, AcDb::kForRead) != Acad::eOk) continue;
-        const bool profileLabel = label->labelClass() == kProfileLabelKind;
-        const AcDbObjectId profile = label->labelledObjectId();
-        label->close();
+        bool profileLabel = false;
+        AcDbObjectId profile;
+        {
+            AcDbObjectPointer<nvkDbLabel> label(id, AcDb::kForRead);
+            if (label.openStatus() != Acad::eOk) continue;
+            profileLabel = label->labelClass() == kProfileLabelKind;
+            profile = label->labelledObjectId();
+        }
         if (profileLabel && !isLiveBlockReference(profile))
             findings.push_back(L"Positionsnummer " + handleOf(id) + L" eines Montageplans: ihr Profil gibt es nicht.");
     }

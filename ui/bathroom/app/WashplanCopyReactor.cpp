@@ -6,6 +6,7 @@
 
 #include "AcApDocManager.h"
 #include "AcDbBlockReference.h"
+#include "AcDbObjectPointer.h"
 #include "AcDbPolyFaceMesh.h"
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
@@ -34,22 +35,21 @@ bool isOneOf(const wchar_t* name, std::initializer_list<const wchar_t*> names)
 
 bool isWallBody(AcDbObjectId id)
 {
-    AcDbPolyFaceMesh* mesh = nullptr;
-    if (acdbOpenObject(mesh, id, AcDb::kForRead) != Acad::eOk) return false;
+    AcDbObjectPointer<AcDbPolyFaceMesh> mesh(id, AcDb::kForRead);
+    if (mesh.openStatus() != Acad::eOk) return false;
     RESBUFCLASS data;
-    const bool wall = data.readFrom(mesh, L"NORVAK_Iwand");
-    mesh->close();
-    return wall;
+    return data.readFrom(mesh.object(), L"NORVAK_Iwand");
 }
 
 // The link of a copied fitting: a block reference whose 1005 text names a wall.
 bool isLinkedFitting(AcDbObjectId id)
 {
-    AcDbBlockReference* reference = nullptr;
-    if (acdbOpenObject(reference, id, AcDb::kForRead) != Acad::eOk) return false;
     RESBUFCLASS link;
-    link.readFrom(reference, L"NORVAK_IwEinricht");
-    reference->close();
+    {
+        AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForRead);
+        if (reference.openStatus() != Acad::eOk) return false;
+        link.readFrom(reference.object(), L"NORVAK_IwEinricht");
+    }
     const std::wstring handle = link.FindString(1005);
     return !handle.empty() && handle[0] != L'0';
 }
@@ -96,11 +96,8 @@ AcDbObjectId lastModelSpaceEntity()
     const std::vector<AcDbObjectId> ids = arxEntitiesInDrawingOrder(db);
     const AcDbObjectId modelSpace = db->modelSpaceId();
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenObject(entity, *it, AcDb::kForRead) != Acad::eOk) continue;
-        const bool inModelSpace = entity->ownerId() == modelSpace;
-        entity->close();
-        if (inModelSpace) return *it;
+        AcDbObjectPointer<AcDbEntity> entity(*it, AcDb::kForRead);
+        if (entity.openStatus() == Acad::eOk && entity->ownerId() == modelSpace) return *it;
     }
     return AcDbObjectId::kNull;
 }

@@ -5,6 +5,7 @@
 
 #include "AcDbBlockReference.h"
 #include "AcDbDatabase.h"
+#include "AcDbObjectPointer.h"
 #include "AcEdInput.h"
 #include "AcEdUcs.h"
 #include "AcEditor.h"
@@ -207,13 +208,15 @@ void cmdLabelProduct()
         if (result == RTCAN) return;
         picked = AcDbObjectId();
         if (result == RTNORM) acdbGetObjectId(picked, name);
-        AcDbBlockReference* block = nullptr;
-        if (picked.isNull() || acdbOpenObject(block, picked, AcDb::kForRead) != Acad::eOk) {
-            message(L"Sie haben kein beschriftbares Bauteil ausgewählt.");
-            continue;
+        bool isProduct = false;
+        {
+            AcDbObjectPointer<AcDbBlockReference> block;
+            if (picked.isNull() || block.open(picked, AcDb::kForRead) != Acad::eOk) {
+                message(L"Sie haben kein beschriftbares Bauteil ausgewählt.");
+                continue;
+            }
+            isProduct = record.readFrom(block.object(), L"NORVAK_PRODUCT");
         }
-        const bool isProduct = record.readFrom(block, L"NORVAK_PRODUCT");
-        block->close();
         if (!isProduct) {
             message(L"Das Bauteil konnte nicht als Produkt erkannt werden.");
             continue;
@@ -238,12 +241,11 @@ void cmdLabelProduct()
     ucs.save();
     std::wstring layer;
     {
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenObject(entity, picked, AcDb::kForRead) == Acad::eOk) {
+        AcDbObjectPointer<AcDbEntity> entity(picked, AcDb::kForRead);
+        if (entity.openStatus() == Acad::eOk) {
             wchar_t* name = entity->layer();
             layer = name ? name : L"";
             delete[] name;
-            entity->close();
         }
     }
     std::wstring storey, planType;

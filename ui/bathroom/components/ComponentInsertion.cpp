@@ -7,6 +7,7 @@
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcDbGroup.h"
+#include "AcDbObjectPointer.h"
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
 #include "AcEdUcs.h"
@@ -60,10 +61,8 @@ void makeCurrentAndVisible(const std::wstring& layer)
 template <class Step>
 void withBlock(AcDbObjectId id, Step step)
 {
-    AcDbBlockReference* block = nullptr;
-    if (acdbOpenObject(block, id, AcDb::kForWrite) != Acad::eOk) return;
-    step(block);
-    block->close();
+    AcDbObjectPointer<AcDbBlockReference> block(id, AcDb::kForWrite);
+    if (block.openStatus() == Acad::eOk) step(block.object());
 }
 
 void setLayer(AcDbEntity* entity, const std::wstring& layer)
@@ -78,13 +77,11 @@ void markBarrierFree(AcDbObjectId id)
 
 std::wstring blockName(AcDbBlockReference* block)
 {
-    AcDbBlockTableRecord* record = nullptr;
-    if (acdbOpenObject(record, block->blockTableRecord(), AcDb::kForRead) != Acad::eOk) return std::wstring();
+    AcDbObjectPointer<AcDbBlockTableRecord> record(block->blockTableRecord(), AcDb::kForRead);
+    if (record.openStatus() != Acad::eOk) return std::wstring();
     const wchar_t* name = nullptr;
     record->getName(name);
-    std::wstring result = name ? name : L"";
-    record->close();
-    return result;
+    return name ? name : L"";
 }
 
 // The data version of an article in the material database (row "UpdateIds", sub 0, column 0).
@@ -192,14 +189,13 @@ void showPreWallLayers()
 // The block's used insertion point and its own plane.
 void readReference(InsertedComponent& component)
 {
-    AcDbBlockReference* reference = nullptr;
-    if (acdbOpenObject(reference, component.block, AcDb::kForRead) != Acad::eOk) return;
-    component.referencePoint = getUsedSwpPoint(reference);
+    AcDbObjectPointer<AcDbBlockReference> reference(component.block, AcDb::kForRead);
+    if (reference.openStatus() != Acad::eOk) return;
+    component.referencePoint = getUsedSwpPoint(reference.object());
     AcGePoint3d origin;
     AcGeVector3d axisX, axisY, axisZ;
     reference->blockTransform().getCoordSystem(origin, axisX, axisY, axisZ);
     component.referencePlane = AcGePlane(origin, axisX.normal(), axisY.normal());
-    reference->close();
 }
 
 // The wall the jig remembered from a wall face pick; without one, the base library's component layer.
@@ -246,11 +242,10 @@ void explodeOntoWall(AcDbObjectId block, const ComponentWall& wall)
     explodeBlockReference(block, parts);
     if (!wall.attached()) return;
     for (const AcDbObjectId& part : parts) {
-        AcDbBlockReference* reference = nullptr;
-        if (acdbOpenObject(reference, part, AcDb::kForWrite) != Acad::eOk) continue;
+        AcDbObjectPointer<AcDbBlockReference> reference(part, AcDb::kForWrite);
+        if (reference.openStatus() != Acad::eOk) continue;
         reference->setXData(wall.xdata.chain());
-        setLayer(reference, wall.componentLayer);
-        reference->close();
+        setLayer(reference.object(), wall.componentLayer);
     }
 }
 
@@ -364,30 +359,27 @@ bool explodeBlockReference(AcDbObjectId block, std::vector<AcDbObjectId>& out)
     acedSSFree(set);
     std::vector<AcDbObjectId> made = collector.collect();
     // Where the host has no explode command, the block is exploded here the same way.
-    AcDbBlockReference* reference = nullptr;
-    if (made.empty() && acdbOpenObject(reference, block, AcDb::kForWrite) == Acad::eOk) {
+    AcDbObjectPointer<AcDbBlockReference> reference;
+    if (made.empty() && reference.open(block, AcDb::kForWrite) == Acad::eOk) {
         AcDbVoidPtrArray parts;
         if (reference->explode(parts) == Acad::eOk) {
-            AcDbObjectId spaceId = reference->ownerId();
-            AcDbBlockTableRecord* space = nullptr;
-            if (acdbOpenObject(space, spaceId, AcDb::kForWrite) == Acad::eOk) {
-                for (void* part : parts) {
-                    auto* entity = static_cast<AcDbEntity*>(part);
+            AcDbObjectPointer<AcDbBlockTableRecord> space(reference->ownerId(), AcDb::kForWrite);
+            // Each part is closed once it is in the drawing, deleted when it could not be added.
+            std::vector<AcDbObjectPointer<AcDbEntity>> held(static_cast<std::size_t>(parts.length()));
+            for (int i = 0; i < parts.length(); ++i) {
+                auto* entity = static_cast<AcDbEntity*>(parts[i]);
+                held[static_cast<std::size_t>(i)].acquire(entity);
+            }
+            if (space.openStatus() == Acad::eOk) {
+                for (AcDbObjectPointer<AcDbEntity>& part : held) {
                     AcDbObjectId id;
-                    if (space->appendAcDbEntity(id, entity) == Acad::eOk) {
-                        entity->close();
-                        made.push_back(id);
-                    } else {
-                        delete entity;
-                    }
+                    if (space->appendAcDbEntity(id, part.object()) == Acad::eOk) made.push_back(id);
+                    part.close();
                 }
-                space->close();
+                space.close();
                 reference->erase();
-            } else {
-                for (void* part : parts) delete static_cast<AcDbEntity*>(part);
             }
         }
-        reference->close();
     }
     out.insert(out.end(), made.begin(), made.end());
     return true;
@@ -398,14 +390,13 @@ void createAnonymousGroup(AcDbObjectId& out, const std::vector<AcDbObjectId>& id
     out = AcDbObjectId();
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     if (!db) return;
-    auto* group = new AcDbGroup(L"", true);
+    auto* made = new AcDbGroup(L"", true);
+    AcDbObjectPointer<AcDbGroup> group;
+    group.acquire(made);
     for (const AcDbObjectId& id : ids) group->append(id);
     AcDbObjectId id;
-    if (AcDbGroup::addToGroupDictionary(db, group, name, id) != Acad::eOk) {
-        delete group;
-        return;
-    }
-    group->close();
+    // Closed once in the dictionary, deleted when it could not be added.
+    if (AcDbGroup::addToGroupDictionary(db, group.object(), name, id) != Acad::eOk) return;
     out = id;
 }
 

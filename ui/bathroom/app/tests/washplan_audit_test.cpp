@@ -5,6 +5,7 @@
 
 
 #include "AcDbDictionary.h"
+#include "AcDbObjectPointer.h"
 #include "ProfileNumbering.h"
 #include "WashplanAudit.h"
 #include "nvkDbLabel.h"
@@ -19,10 +20,9 @@ struct Bathroom {
 
 void eraseObject(AcDbObjectId id)
 {
-    AcDbObject* object = nullptr;
-    ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForWrite), Acad::eOk);
+    AcDbObjectPointer<AcDbObject> object(id, AcDb::kForWrite);
+    ASSERT_EQ(object.openStatus(), Acad::eOk);
     ASSERT_EQ(object->erase(), Acad::eOk);
-    object->close();
 }
 
 void relink(AcDbObjectId part, const wchar_t* wallHandle)
@@ -108,11 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
                L"die es nicht gibt."},
         Damage{"SettingsRecordDeleted",
                [](WashplanAuditTest& t, const Bathroom&) {
-                   AcDbDictionary* named = nullptr;
-                   ASSERT_EQ(t.drawing()->getNamedObjectsDictionary(named, AcDb::kForRead), Acad::eOk);
                    AcDbObjectId settings;
-                   named->getAt(L"NVK_SETTINGS", settings);
-                   named->close();
+                   {
+                       AcDbObjectPointer<AcDbDictionary> named(t.drawing()->namedObjectsDictionaryId(),
+                                                               AcDb::kForRead);
+                       ASSERT_EQ(named.openStatus(), Acad::eOk);
+                       named->getAt(L"NVK_SETTINGS", settings);
+                   }
                    ASSERT_FALSE(settings.isNull());
                    eraseObject(settings);
                },

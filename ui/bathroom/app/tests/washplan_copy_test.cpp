@@ -5,6 +5,7 @@
 
 #include <cwchar>
 
+#include "AcDbObjectPointer.h"
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
 #include "AcGeMatrix3d.h"
@@ -38,10 +39,12 @@ std::vector<AcDbObjectId> copyEntities(const std::vector<AcDbObjectId>& ids, con
 {
     std::vector<AcDbObjectId> copies;
     for (const AcDbObjectId& id : ids) {
-        AcDbEntity* source = nullptr;
-        if (acdbOpenObject(source, id, AcDb::kForRead) != Acad::eOk) continue;
-        auto* copy = static_cast<AcDbEntity*>(source->clone());
-        source->close();
+        AcDbEntity* copy = nullptr;
+        {
+            AcDbObjectPointer<AcDbEntity> source(id, AcDb::kForRead);
+            if (source.openStatus() != Acad::eOk) continue;
+            copy = static_cast<AcDbEntity*>(source->clone());
+        }
         copy->transformBy(AcGeMatrix3d::translation(offset));
         copies.push_back(ObjektEinfuegen(copy));
     }
@@ -101,10 +104,8 @@ TEST_F(WashplanTest, ASecondCopyOfOneWallByOneCommandIsErasedAndOtherCommandsCha
         EXPECT_EQ(getInstwandNumber(copies[0]) != 1, c.relinked);
         EXPECT_EQ(copies[1].isErased(), c.relinked) << "the second copy of the same wall";
         for (const AcDbObjectId& id : copies) {
-            AcDbEntity* e = nullptr;
-            if (acdbOpenObject(e, id, AcDb::kForWrite) != Acad::eOk) continue;
-            e->erase();
-            e->close();
+            AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForWrite);
+            if (e.openStatus() == Acad::eOk) e->erase();
         }
     }
 }
@@ -176,13 +177,15 @@ TEST_F(WashplanTest, ACopyKeepsTheWallsPreAssemblySetting)
 TEST_F(WashplanTest, ACopyMadeAfterAnAssemblyPlanIsNumbered)
 {
     const AcDbObjectId wall = corner({0, 0, 0});
-    AcDbBlockTableRecord* paper = nullptr;
-    ASSERT_EQ(acdbOpenObject(paper, db()->paperSpaceId(), AcDb::kForWrite), Acad::eOk);
-    auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 10, 0));
-    AcDbObjectId label;
-    ASSERT_EQ(paper->appendAcDbEntity(label, line), Acad::eOk);
-    line->close();
-    paper->close();
+    {
+        AcDbObjectPointer<AcDbBlockTableRecord> paper(db()->paperSpaceId(), AcDb::kForWrite);
+        ASSERT_EQ(paper.openStatus(), Acad::eOk);
+        auto* made = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 10, 0));
+        AcDbObjectPointer<AcDbLine> line;
+        line.acquire(made);
+        AcDbObjectId label;
+        ASSERT_EQ(paper->appendAcDbEntity(label, line.object()), Acad::eOk);
+    }
     washplanCommandWillStart(L"MIRROR");
     select({wall});
     const std::vector<AcDbObjectId> copies = copyEntities({wall}, {0, 5000, 0});

@@ -15,6 +15,7 @@
 #include "AcDbDatabase.h"
 #include "ArxDrawingSettingsStorage.h"
 #include "AcDbLine.h"
+#include "AcDbObjectPointer.h"
 #include "AcDbPolyFaceMesh.h"
 #include "AcEdCommandStack.h"
 #include "AcEditor.h"
@@ -74,6 +75,19 @@ private:
     int* m_alive;
 };
 
+// The block definition of that name in the drawing, an empty one made when there is none.
+inline AcDbObjectId blockDefinitionNamed(AcDbDatabase* db, const wchar_t* name)
+{
+    AcDbObjectPointer<AcDbBlockTable> blocks(db->blockTableId(), AcDb::kForWrite);
+    AcDbObjectId block;
+    if (blocks.openStatus() != Acad::eOk || blocks->getAt(name, block) == Acad::eOk) return block;
+    auto* made = new AcDbBlockTableRecord();
+    AcDbObjectPointer<AcDbBlockTableRecord> record;
+    record.acquire(made);
+    record->setName(name);
+    blocks->add(block, record.object());
+    return block;
+}
 class WashplanTest : public testing::Test {
 protected:
     void SetUp() override
@@ -166,16 +180,7 @@ protected:
     AcDbObjectId fitting(AcDbObjectId wall, const AcGePoint3d& at, const wchar_t* trade = L"S",
                          const wchar_t* component = L"BTZUB", const wchar_t* blockName = L"WC")
     {
-        AcDbBlockTable* blocks = nullptr;
-        db()->getBlockTable(blocks, AcDb::kForWrite);
-        AcDbObjectId block;
-        if (blocks->getAt(blockName, block) != Acad::eOk) {
-            auto* record = new AcDbBlockTableRecord();
-            record->setName(blockName);
-            blocks->add(block, record);
-            record->close();
-        }
-        blocks->close();
+        const AcDbObjectId block = blockDefinitionNamed(db(), blockName);
         CInstwand* opened = openInstwand(wall, 0);
         std::wstring layer = opened ? opened->composeLayerName(trade, component, true) : std::wstring(L"0");
         delete opened;

@@ -147,6 +147,19 @@ protected:
         }
         return ObjektEinfuegen(reference);
     }
+    // One run of the assembly plans over all walls, each wall's layout chosen as the first
+    // template; the dialog answers left over are cleared.
+    static void layoutRun(int walls)
+    {
+        for (int wall = 0; wall < walls; ++wall) {
+            nvkDialogs::queueAction(L"nvkDlgStringSelect select 1001 1");
+            nvkDialogs::queueAction(L"nvkDlgStringSelect click IDOK");
+        }
+        HostInput::instance().push(L"ALL");
+        HostInput::instance().push(L"");
+        cmdIWLayout();
+        nvkDialogs::clearActions();
+    }
     // In the edition with labels in the layouts: a drawn wall 1800 long, opened, and the layer of
     // its rails.
     std::unique_ptr<CInstwand> wallForLabels(std::wstring& railLayer)
@@ -518,20 +531,12 @@ TEST_F(AssemblyTest, LabelsOnTheLineOfSightThroughTheReferencePointAreStillPushe
 TEST_F(AssemblyTest, ASecondLayoutRunReusesTheLayoutAndReplacesItsDimensions)
 {
     preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(1800, 0, 0), 200, 1200);
-    auto run = [&] {
-        nvkDialogs::queueAction(L"nvkDlgStringSelect select 1001 1");
-        nvkDialogs::queueAction(L"nvkDlgStringSelect click IDOK");
-        HostInput::instance().push(L"ALL");
-        HostInput::instance().push(L"");
-        cmdIWLayout();
-    };
-    run();
+    layoutRun(1);
     const int layouts = acdbLayoutManager()->countLayouts();
     ASSERT_GE(layouts, 1);
     const std::size_t dimensions = allOfType(L"DIMENSION").length();
     EXPECT_GT(dimensions, 4u);
-    nvkDialogs::clearActions();
-    run();
+    layoutRun(1);
     EXPECT_EQ(acdbLayoutManager()->countLayouts(), layouts);
     EXPECT_EQ(static_cast<std::size_t>(allOfType(L"DIMENSION").length()), dimensions);
 }
@@ -543,16 +548,6 @@ TEST_F(AssemblyTest, ASecondLayoutRunLeavesNoUnusedLabelBlock)
     // run leaves the drawing with as many anonymous blocks as one run, every one shown by a label.
     preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(1800, 0, 0), 200, 1200);
     preWall(AcGePoint3d(0, 1000, 0), AcGePoint3d(0, 2200, 0), 200, 1200);
-    auto run = [&] {
-        for (int wall = 0; wall < 2; ++wall) {
-            nvkDialogs::queueAction(L"nvkDlgStringSelect select 1001 1");
-            nvkDialogs::queueAction(L"nvkDlgStringSelect click IDOK");
-        }
-        HostInput::instance().push(L"ALL");
-        HostInput::instance().push(L"");
-        cmdIWLayout();
-        nvkDialogs::clearActions();
-    };
     // The live anonymous blocks, and those of them that a live label shows.
     auto anonymousBlocks = [&](int& shown) {
         std::vector<AcDbObjectId> labelBlocks;
@@ -578,12 +573,12 @@ TEST_F(AssemblyTest, ASecondLayoutRunLeavesNoUnusedLabelBlock)
         table->close();
         return count;
     };
-    run();
+    layoutRun(2);
     int shown = 0;
     const int once = anonymousBlocks(shown);
     ASSERT_EQ(once, 2) << "one height mark per wall";
     EXPECT_EQ(shown, once);
-    run();
+    layoutRun(2);
     EXPECT_EQ(anonymousBlocks(shown), once);
     EXPECT_EQ(shown, once);
 }
@@ -595,16 +590,6 @@ TEST_F(AssemblyTest, ALayoutRunAgainLeavesTheDrawingAsOneRunDoes)
     // names an owner that is gone (a file saved so would open with entities nobody owns).
     preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(1800, 0, 0), 200, 1200);
     preWall(AcGePoint3d(0, 1000, 0), AcGePoint3d(0, 2200, 0), 200, 1200);
-    auto run = [&] {
-        for (int wall = 0; wall < 2; ++wall) {
-            nvkDialogs::queueAction(L"nvkDlgStringSelect select 1001 1");
-            nvkDialogs::queueAction(L"nvkDlgStringSelect click IDOK");
-        }
-        HostInput::instance().push(L"ALL");
-        HostInput::instance().push(L"");
-        cmdIWLayout();
-        nvkDialogs::clearActions();
-    };
     // The live objects, and the live entities whose owner does not open.
     auto liveObjects = [&](std::vector<const wchar_t*>& ownerless) {
         int live = 0;
@@ -624,12 +609,12 @@ TEST_F(AssemblyTest, ALayoutRunAgainLeavesTheDrawingAsOneRunDoes)
         }
         return live;
     };
-    run();
+    layoutRun(2);
     std::vector<const wchar_t*> ownerless;
     const int once = liveObjects(ownerless);
     EXPECT_TRUE(ownerless.empty()) << ownerless.size() << " entities without a live owner after one run";
-    run();
-    run();
+    layoutRun(2);
+    layoutRun(2);
     EXPECT_EQ(liveObjects(ownerless), once);
     EXPECT_TRUE(ownerless.empty()) << ownerless.size() << " entities without a live owner after three runs";
 }

@@ -2,6 +2,7 @@
 // labels, and the wrapping of article texts.
 #include "components_test_support.h"
 
+#include "AcDbObjectPointer.h"
 #include "AcDbText.h"
 #include "CDlgCatalogOptions.h"
 #include "ComponentInsertion.h"
@@ -36,10 +37,8 @@ protected:
     {
         std::vector<std::wstring> all;
         for (const AcDbObjectId& id : arxEntitiesInDrawingOrder(db())) {
-            AcDbText* text = nullptr;
-            if (acdbOpenObject(text, id, AcDb::kForRead) != Acad::eOk) continue;
-            all.push_back(text->textStringConst());
-            text->close();
+            AcDbObjectPointer<AcDbText> text(id, AcDb::kForRead);
+            if (text.openStatus() == Acad::eOk) all.push_back(text->textStringConst());
         }
         return all;
     }

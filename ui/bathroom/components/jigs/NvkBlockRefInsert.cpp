@@ -140,15 +140,12 @@ std::wstring componentDrawingPath(const CIWProduct& product)
 AcGePoint3d getUsedSwpPoint(const AcDbBlockReference* block)
 {
     for (const AcDbObjectId& id : block->attributeIds()) {
-        AcDbAttribute* attribute = nullptr;
-        if (acdbOpenObject(attribute, id, AcDb::kForRead) != Acad::eOk) continue;
+        AcDbObjectPointer<AcDbAttribute> attribute(id, AcDb::kForRead);
+        if (attribute.openStatus() != Acad::eOk) continue;
         const wchar_t* tag = attribute->tagConst();
-        bool used = false;
-        if (isSwpTag(tag) && std::wcstol(tag + 3, nullptr, 10) != 0)
-            used = equalNoCase(attribute->textStringConst(), L"used");
-        const AcGePoint3d position = attribute->position();
-        attribute->close();
-        if (used) return position;
+        if (isSwpTag(tag) && std::wcstol(tag + 3, nullptr, 10) != 0 &&
+            equalNoCase(attribute->textStringConst(), L"used"))
+            return attribute->position();
     }
     return block->position();
 }
@@ -157,8 +154,8 @@ bool markUsedSwp(AcDbBlockReference* block, int number)
 {
     bool marked = false;
     for (const AcDbObjectId& id : block->attributeIds()) {
-        AcDbAttribute* attribute = nullptr;
-        if (acdbOpenObject(attribute, id, AcDb::kForWrite) != Acad::eOk) continue;
+        AcDbObjectPointer<AcDbAttribute> attribute(id, AcDb::kForWrite);
+        if (attribute.openStatus() != Acad::eOk) continue;
         const wchar_t* tag = attribute->tagConst();
         if (isSwpTag(tag)) {
             const int digit = lastDigit(tag);
@@ -167,7 +164,6 @@ bool markUsedSwp(AcDbBlockReference* block, int number)
                 marked = marked || digit == number;
             }
         }
-        attribute->close();
     }
     return marked;
 }
@@ -175,11 +171,11 @@ bool markUsedSwp(AcDbBlockReference* block, int number)
 void collectSwpCandidates(AcDbObjectId definition, std::vector<SwpCandidate>& out)
 {
     out.clear();
-    AcDbBlockTableRecord* record = nullptr;
-    if (acdbOpenObject(record, definition, AcDb::kForRead) == Acad::eOk) {
+    AcDbObjectPointer<AcDbBlockTableRecord> record(definition, AcDb::kForRead);
+    if (record.openStatus() == Acad::eOk) {
         for (const AcDbObjectId& id : record->entityIds()) {
-            AcDbAttributeDefinition* attdef = nullptr;
-            if (acdbOpenObject(attdef, id, AcDb::kForRead) != Acad::eOk) continue;
+            AcDbObjectPointer<AcDbAttributeDefinition> attdef(id, AcDb::kForRead);
+            if (attdef.openStatus() != Acad::eOk) continue;
             if (!attdef->isConstant() && isSwpTag(attdef->tagConst())) {
                 SwpCandidate candidate;
                 candidate.position = attdef->position();
@@ -188,9 +184,7 @@ void collectSwpCandidates(AcDbObjectId definition, std::vector<SwpCandidate>& ou
                 candidate.number = static_cast<int>(std::wcstol(attdef->tagConst() + 3, nullptr, 10));
                 out.push_back(candidate);
             }
-            attdef->close();
         }
-        record->close();
     }
     // One candidate per position: the first one visited.
     for (std::size_t i = 0; i < out.size(); ++i)
@@ -212,25 +206,23 @@ void collectSwpCandidates(AcDbObjectId definition, std::vector<SwpCandidate>& ou
 
 void hideAttributeDefinitions(AcDbObjectId definition, std::vector<AcDbObjectId>& erased)
 {
-    AcDbBlockTableRecord* record = nullptr;
-    if (acdbOpenObject(record, definition, AcDb::kForRead) != Acad::eOk) return;
-    const std::vector<AcDbObjectId> ids = record->entityIds();
-    record->close();
+    std::vector<AcDbObjectId> ids;
+    {
+        AcDbObjectPointer<AcDbBlockTableRecord> record(definition, AcDb::kForRead);
+        if (record.openStatus() != Acad::eOk) return;
+        ids = record->entityIds();
+    }
     for (const AcDbObjectId& id : ids) {
-        AcDbAttributeDefinition* attdef = nullptr;
-        if (acdbOpenObject(attdef, id, AcDb::kForWrite) != Acad::eOk) continue;
-        if (attdef->erase(true) == Acad::eOk) erased.push_back(id);
-        attdef->close();
+        AcDbObjectPointer<AcDbAttributeDefinition> attdef(id, AcDb::kForWrite);
+        if (attdef.openStatus() == Acad::eOk && attdef->erase(true) == Acad::eOk) erased.push_back(id);
     }
 }
 
 void restoreErasedEntities(const std::vector<AcDbObjectId>& erased)
 {
     for (const AcDbObjectId& id : erased) {
-        AcDbObject* object = nullptr;
-        if (acdbOpenObject(object, id, AcDb::kForWrite, true) != Acad::eOk) continue;
-        object->erase(false);
-        object->close();
+        AcDbObjectPointer<AcDbObject> object(id, AcDb::kForWrite, true);
+        if (object.openStatus() == Acad::eOk) object->erase(false);
     }
 }
 
@@ -246,9 +238,7 @@ NvkBlockRefInsert::~NvkBlockRefInsert()
 
 void NvkBlockRefInsert::discardBlock()
 {
-    if (block && block->objectId().isNull()) delete block;
-    else if (block) block->close();
-    block = nullptr;
+    block.close();
 }
 
 bool NvkBlockRefInsert::hasBasePoint() const
@@ -258,7 +248,7 @@ bool NvkBlockRefInsert::hasBasePoint() const
 
 AcDbEntity* NvkBlockRefInsert::entity() const
 {
-    return block;
+    return block.object();
 }
 
 bool NvkBlockRefInsert::update()
@@ -341,11 +331,11 @@ bool NvkBlockRefInsert::pickReference(std::wstring& prompt)
     AcGePoint3d lookup = pickPoint;
     AcDbObjectId lookupId = picked;
     bool isBlock = false;
-    AcDbBlockReference* other = nullptr;
-    if (acdbOpenObject(other, picked, AcDb::kForRead) == Acad::eOk) {
+    AcDbObjectPointer<AcDbBlockReference> other(picked, AcDb::kForRead);
+    if (other.openStatus() == Acad::eOk) {
         isBlock = true;
-        basePoint = getUsedSwpPoint(other);
-        other->close();
+        basePoint = getUsedSwpPoint(other.object());
+        other.close();
         lookup = AcGePoint3d(basePoint.x, basePoint.y, 0.0);
         lookupId = AcDbObjectId();
     }
@@ -433,7 +423,8 @@ AcDbObjectId NvkBlockRefInsert::run(CIWProduct* product, const wchar_t* layer, c
         SolidbaseUiWrapper::BlockDefLoad(basekit::fromUtf8Lenient(hostFile), product->getBlockname(), db);
     if (definition.isNull()) return AcDbObjectId();
 
-    block = new AcDbBlockReference(AcGePoint3d::kOrigin, definition);
+    auto* made = new AcDbBlockReference(AcGePoint3d::kOrigin, definition);
+    block.acquire(made);
     block->setLayer(layerId);
     block->setScaleFactors(blockScale);
     if (xdata) block->setXData(xdata);
@@ -498,14 +489,13 @@ AcDbObjectId NvkBlockRefInsert::run(CIWProduct* product, const wchar_t* layer, c
     state.insertPhase = 0;
     const AcDbObjectId id = append();
     if (!id.isNull()) {
-        block = nullptr;  // the drawing owns it now
+        block.detach();  // the drawing owns it now (the append closed it)
         AttributeEinfuegen(id);
         if (state.candidateCount > 1) {
-            AcDbBlockReference* inserted = nullptr;
-            if (acdbOpenObject(inserted, id, AcDb::kForWrite) == Acad::eOk) {
+            AcDbObjectPointer<AcDbBlockReference> inserted(id, AcDb::kForWrite);
+            if (inserted.openStatus() == Acad::eOk) {
                 // The chosen candidate's own number, so that gaps in the numbering mark the right one.
-                markUsedSwp(inserted, candidates[static_cast<std::size_t>(state.currentSwpIndex)].number);
-                inserted->close();
+                markUsedSwp(inserted.object(), candidates[static_cast<std::size_t>(state.currentSwpIndex)].number);
             }
         }
     } else {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AcDbObjectId.h"
+#include "AcDbObjectPointer.h"
 #include "AcEdJig.h"
 #include "AcGeMatrix3d.h"
 #include "AcGePlane.h"
@@ -56,7 +57,8 @@ public:
     bool update() override;
     AcDbEntity* entity() const override;
 
-    AcDbBlockReference* block = nullptr;
+    // The dragged block: deleted on a cancel, handed to the drawing by the append.
+    AcDbObjectPointer<AcDbBlockReference> block;
     std::vector<SwpCandidate> candidates;
     AcGePlane jigPlane;
     bool forceUpdate = false;

@@ -8,6 +8,7 @@
 
 #include "AcDbBlockReference.h"
 #include "AcDbDatabase.h"
+#include "AcDbObjectPointer.h"
 #include "AcEdInput.h"
 #include "AcEdUcs.h"
 #include "AcEditor.h"
@@ -40,24 +41,22 @@ AcGePoint3d g_lastApplied(DBL_MAX, DBL_MAX, DBL_MAX);
 
 std::wstring handleText(AcDbObjectId id)
 {
-    AcDbObject* object = nullptr;
-    if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk) return std::wstring();
+    AcDbObjectPointer<AcDbObject> object(id, AcDb::kForRead);
+    if (object.openStatus() != Acad::eOk) return std::wstring();
     wchar_t text[32] = {0};
     AcDbHandle handle;
     object->getAcDbHandle(handle);
     handle.getIntoAsciiBuffer(text, 32);
-    object->close();
     return text;
 }
 
 std::wstring layerName(AcDbObjectId id)
 {
-    AcDbEntity* entity = nullptr;
-    if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) return std::wstring();
+    AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+    if (entity.openStatus() != Acad::eOk) return std::wstring();
     wchar_t* name = entity->layer();
     std::wstring layer = name ? name : L"";
     delete[] name;
-    entity->close();
     return layer;
 }
 
@@ -349,28 +348,33 @@ bool insertModule(NvkModulInsert* jig, std::vector<AcDbObjectId>& out, CInstWand
     const AcDbObjectId layerId = nvkLayerUtil::getLayerId(layer.empty() ? L"0" : layer.c_str(), 7);
     const AcDbObjectId definition = loadModuleDefinition(*product);
     if (definition.isNull()) return !out.empty();
-    AcDbBlockReference* block = newModuleBlock(definition, layerId, wallXdata, *product);
+    // Ours until the append hands it to the drawing: every way out before that deletes it.
+    AcDbObjectPointer<AcDbBlockReference> block;
+    AcDbBlockReference* made = newModuleBlock(definition, layerId, wallXdata, *product);
+    block.acquire(made);
 
     AcGePoint3d componentOrigin;
     ModuleAxes axes = componentAxes(*referencePlane, componentOrigin);
-    if (module->planeReference == CInstWandModul::PLANE_WALL && !takeWallAxes(block, *referencePoint, axes)) {
+    if (module->planeReference == CInstWandModul::PLANE_WALL && !takeWallAxes(block.object(), *referencePoint, axes)) {
         // The planner left the question of the mounting face open: the module is skipped.
-        delete block;
         return !out.empty();
     }
     const AcGePoint3d origin = moduleOrigin(*module, componentOrigin, *referencePoint, *parentOrigin, axes);
-    placeOnModulePlane(jig, block, origin, axes);
+    placeOnModulePlane(jig, block.object(), origin, axes);
     if (!module->xFixed && !dragAlongModuleAxis(jig, origin, axes)) {
         // A cancelled drag skips this module and its children.
-        delete block;
         jig->block = nullptr;
         return !out.empty();
     }
     const AcDbObjectId id = jig->append();
     jig->block = nullptr;
     // Appended, the drawing owns the block (append closed it); else it is ours to delete.
-    if (!id.isNull()) out.push_back(id);
-    else delete block;
+    if (!id.isNull()) {
+        block.detach();
+        out.push_back(id);
+    } else {
+        block.close();
+    }
     for (const auto& child : module->children)
         insertModule(jig, out, child.get(), moduleKey, referencePlane, referencePoint, &origin, layer, wallXdata);
     return !out.empty();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 
 #include "AcDbDictionary.h"
 #include "AcDbGroup.h"
@@ -55,21 +56,17 @@ protected:
     std::vector<AcDbObjectId> groups()
     {
         std::vector<AcDbObjectId> ids;
-        AcDbDictionary* dictionary = nullptr;
-        if (db()->getGroupDictionary(dictionary, AcDb::kForRead) != Acad::eOk) return ids;
-        AcDbDictionaryIterator* it = dictionary->newIterator();
+        AcDbObjectPointer<AcDbDictionary> dictionary(db()->groupDictionaryId(), AcDb::kForRead);
+        if (dictionary.openStatus() != Acad::eOk) return ids;
+        std::unique_ptr<AcDbDictionaryIterator> it(dictionary->newIterator());
         for (; it && !it->done(); it->next()) ids.push_back(it->objectId());
-        delete it;
-        dictionary->close();
         return ids;
     }
     static std::vector<AcDbObjectId> groupMembers(AcDbObjectId group)
     {
-        AcDbGroup* g = nullptr;
-        if (acdbOpenObject(g, group, AcDb::kForRead) != Acad::eOk) return {};
-        std::vector<AcDbObjectId> ids = g->entityIds();
-        g->close();
-        return ids;
+        AcDbObjectPointer<AcDbGroup> g(group, AcDb::kForRead);
+        if (g.openStatus() != Acad::eOk) return {};
+        return g->entityIds();
     }
     static std::wstring record(AcDbObjectId id, const wchar_t* app, int code, int occurrence = 0)
     {

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "AcDbAttribute.h"
+#include "AcDbObjectPointer.h"
 #include "AcEdSelectionSet.h"
 #include "BathroomSampleCatalogue.h"
 #include "CIWProduct.h"
@@ -54,53 +55,41 @@ protected:
     std::vector<AcDbObjectId> blockReferences() const
     {
         std::vector<AcDbObjectId> ids;
-        for (const AcDbObjectId& id : arxEntitiesInDrawingOrder(db())) {
-            AcDbBlockReference* reference = nullptr;
-            if (acdbOpenObject(reference, id, AcDb::kForRead) != Acad::eOk) continue;
-            reference->close();
-            ids.push_back(id);
-        }
+        for (const AcDbObjectId& id : arxEntitiesInDrawingOrder(db()))
+            if (AcDbObjectPointer<AcDbBlockReference>(id, AcDb::kForRead).openStatus() == Acad::eOk) ids.push_back(id);
         return ids;
     }
     static AcGePoint3d positionOf(AcDbObjectId id)
     {
-        AcDbBlockReference* reference = nullptr;
-        if (acdbOpenObject(reference, id, AcDb::kForRead) != Acad::eOk) return AcGePoint3d(-1e9, -1e9, -1e9);
-        const AcGePoint3d position = reference->position();
-        reference->close();
-        return position;
+        AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForRead);
+        if (reference.openStatus() != Acad::eOk) return AcGePoint3d(-1e9, -1e9, -1e9);
+        return reference->position();
     }
     static AcGeMatrix3d transformOf(AcDbObjectId id)
     {
-        AcDbBlockReference* reference = nullptr;
-        if (acdbOpenObject(reference, id, AcDb::kForRead) != Acad::eOk) return AcGeMatrix3d();
-        const AcGeMatrix3d transform = reference->blockTransform();
-        reference->close();
-        return transform;
+        AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForRead);
+        if (reference.openStatus() != Acad::eOk) return AcGeMatrix3d();
+        return reference->blockTransform();
     }
     // Tag -> text of the reference's attributes.
     static std::map<std::wstring, std::wstring> attributesOf(AcDbObjectId id)
     {
         std::map<std::wstring, std::wstring> texts;
-        AcDbBlockReference* reference = nullptr;
-        if (acdbOpenObject(reference, id, AcDb::kForRead) != Acad::eOk) return texts;
+        AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForRead);
+        if (reference.openStatus() != Acad::eOk) return texts;
         for (const AcDbObjectId& attributeId : reference->attributeIds()) {
-            AcDbAttribute* attribute = nullptr;
-            if (acdbOpenObject(attribute, attributeId, AcDb::kForRead) != Acad::eOk) continue;
-            texts[attribute->tagConst()] = attribute->textStringConst();
-            attribute->close();
+            AcDbObjectPointer<AcDbAttribute> attribute(attributeId, AcDb::kForRead);
+            if (attribute.openStatus() == Acad::eOk) texts[attribute->tagConst()] = attribute->textStringConst();
         }
-        reference->close();
         return texts;
     }
     static std::wstring layerOf(AcDbObjectId id)
     {
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) return std::wstring();
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+        if (entity.openStatus() != Acad::eOk) return std::wstring();
         wchar_t* name = entity->layer();
         std::wstring layer = name ? name : L"";
         delete[] name;
-        entity->close();
         return layer;
     }
 

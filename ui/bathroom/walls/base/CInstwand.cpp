@@ -14,6 +14,7 @@
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcDbLayerTableRecord.h"
+#include "AcDbObjectPointer.h"
 #include "AcDbPolyFaceMesh.h"
 #include "AcDbProxyObject.h"
 #include "AcEdInput.h"
@@ -88,21 +89,17 @@ void wallBodyFilter(Filter& filter)
 
 bool isPolyFaceMesh(AcDbObjectId id)
 {
-    AcDbPolyFaceMesh* mesh = nullptr;
-    if (acdbOpenObject(mesh, id, AcDb::kForRead) != Acad::eOk) return false;
-    mesh->close();
-    return true;
+    AcDbObjectPointer<AcDbPolyFaceMesh> mesh(id, AcDb::kForRead);
+    return mesh.openStatus() == Acad::eOk;
 }
 
 bool setLayerOf(AcDbObjectId id, const std::wstring& layer)
 {
     if (layer.empty()) return false;
-    AcDbEntity* entity = nullptr;
-    if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) return false;
+    AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
+    if (entity.openStatus() != Acad::eOk) return false;
     nvkLayerUtil::getLayerId(layer.c_str());
-    const bool done = entity->setLayer(layer.c_str()) == Acad::eOk;
-    entity->close();
-    return done;
+    return entity->setLayer(layer.c_str()) == Acad::eOk;
 }
 
 // "Installationswand %i" read back (untranslated); -1 when the text is not of that form.
@@ -175,9 +172,7 @@ void CInstwand::renumber(AcDbObjectId body, const std::vector<AcDbObjectId>& par
 
 std::wstring CInstwand::getDisplayName() const
 {
-    AcDbEntity* body = nullptr;
-    if (acdbOpenObject(body, entityId, AcDb::kForRead) != Acad::eOk) return wallName;
-    body->close();
+    if (AcDbObjectPointer<AcDbEntity>(entityId, AcDb::kForRead).openStatus() != Acad::eOk) return wallName;
     std::wstring storey, plant, trade, planType, component, medium;
     if (!nvkFrameworkManager::instance()->deComposeLayername(layerOfEntity(entityId), storey, plant, trade, planType,
                                                              component, medium) ||
@@ -202,15 +197,16 @@ int CInstwand::updateTitleBlock()
 {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     if (!db) return 0;
-    AcDbBlockTableRecord* paper = nullptr;
-    if (acdbOpenObject(paper, db->paperSpaceId(), AcDb::kForRead) != Acad::eOk) return 0;
-    const std::vector<AcDbObjectId> entities = paper->entityIds();
-    paper->close();
+    std::vector<AcDbObjectId> entities;
+    {
+        AcDbObjectPointer<AcDbBlockTableRecord> paper(db->paperSpaceId(), AcDb::kForRead);
+        if (paper.openStatus() != Acad::eOk) return 0;
+        entities = paper->entityIds();
+    }
     const std::wstring layer = FrameworkHelpers::GetLayerNameFor(L"@FORMAT", L"$OHNE$");
     for (const AcDbObjectId& id : entities) {
-        AcDbBlockReference* reference = nullptr;
-        if (id.isErased() || acdbOpenObject(reference, id, AcDb::kForRead) != Acad::eOk) continue;
-        reference->close();
+        if (id.isErased() || AcDbObjectPointer<AcDbBlockReference>(id, AcDb::kForRead).openStatus() != Acad::eOk)
+            continue;
         if (layerOfEntity(id) == layer) return fillTitleBlock(id);
     }
     return 0;
@@ -218,14 +214,16 @@ int CInstwand::updateTitleBlock()
 
 int CInstwand::fillTitleBlock(AcDbObjectId blockReference)
 {
-    AcDbBlockReference* reference = nullptr;
-    if (acdbOpenObject(reference, blockReference, AcDb::kForRead) != Acad::eOk) return 0;
-    const std::vector<AcDbObjectId> attributes = reference->attributeIds();
-    reference->close();
+    std::vector<AcDbObjectId> attributes;
+    {
+        AcDbObjectPointer<AcDbBlockReference> reference(blockReference, AcDb::kForRead);
+        if (reference.openStatus() != Acad::eOk) return 0;
+        attributes = reference->attributeIds();
+    }
     NORVAKVARS* vars = GetNorvakVarsPtr();
     for (const AcDbObjectId& id : attributes) {
-        AcDbAttribute* attribute = nullptr;
-        if (acdbOpenObject(attribute, id, AcDb::kForWrite) != Acad::eOk) continue;
+        AcDbObjectPointer<AcDbAttribute> attribute(id, AcDb::kForWrite);
+        if (attribute.openStatus() != Acad::eOk) continue;
         const std::wstring tag = attribute->tagConst();
         std::wstring text;
         if (tag == L"DWG_INHALT_1") {
@@ -242,7 +240,6 @@ int CInstwand::fillTitleBlock(AcDbObjectId blockReference)
             const std::wstring key = tag.rfind(L"DWG_", 0) == 0 ? tag.substr(4) : tag;
             if (vars->get(key, text, 0)) attribute->setTextString(text.c_str());
         }
-        attribute->close();
     }
     return 1;
 }
@@ -295,11 +292,13 @@ int findNextInstwandNumber()
 
 int readInstwandForm(AcDbObjectId entity)
 {
-    AcDbPolyFaceMesh* mesh = nullptr;
-    if (acdbOpenObject(mesh, entity, AcDb::kForRead) != Acad::eOk) return -1;
     RESBUFCLASS data;
-    const bool found = data.readFrom(mesh, kWallData);
-    mesh->close();
+    bool found = false;
+    {
+        AcDbObjectPointer<AcDbPolyFaceMesh> mesh(entity, AcDb::kForRead);
+        if (mesh.openStatus() != Acad::eOk) return -1;
+        found = data.readFrom(mesh.object(), kWallData);
+    }
     // The form code is the third item, whatever its group code says.
     const resbuf* item = data.chain();
     for (int i = 0; item && i < 2; ++i) item = item->rbnext;
@@ -314,9 +313,7 @@ int readInstwandForm(AcDbObjectId entity)
 AcDbObjectId getInstwandIdOfEntity(AcDbObjectId entity)
 {
     if (isPolyFaceMesh(entity)) return entity;
-    AcDbEntity* opened = nullptr;
-    if (acdbOpenObject(opened, entity, AcDb::kForRead) != Acad::eOk) return AcDbObjectId::kNull;
-    opened->close();
+    if (AcDbObjectPointer<AcDbEntity>(entity, AcDb::kForRead).openStatus() != Acad::eOk) return AcDbObjectId::kNull;
     const AcDbObjectId wall = idOfLinkHandle(linkHandleOf(entity));
     return isPolyFaceMesh(wall) ? wall : AcDbObjectId::kNull;
 }
@@ -326,10 +323,9 @@ namespace {
 // Erases the entity; false when it does not open for write.
 bool eraseIfOpens(AcDbObjectId id)
 {
-    AcDbEntity* entity = nullptr;
-    if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) return false;
+    AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
+    if (entity.openStatus() != Acad::eOk) return false;
     entity->erase();
-    entity->close();
     return true;
 }
 
@@ -355,12 +351,13 @@ namespace {
 // The link handle and layer of a block reference; false for any other entity.
 bool linkedBlockFacts(AcDbObjectId id, std::wstring& link, std::wstring& layer)
 {
-    AcDbBlockReference* reference = nullptr;
-    if (acdbOpenObject(reference, id, AcDb::kForRead) != Acad::eOk) return false;
-    wchar_t* name = reference->layer();
-    layer = name ? name : L"";
-    delete[] name;
-    reference->close();
+    {
+        AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForRead);
+        if (reference.openStatus() != Acad::eOk) return false;
+        wchar_t* name = reference->layer();
+        layer = name ? name : L"";
+        delete[] name;
+    }
     link = linkHandleOf(id);
     return true;
 }
@@ -434,12 +431,12 @@ std::vector<AcDbObjectId> selectAllEntities(const resbuf* filter)
 void setWallLayerTransparency(AcDbObjectId body)
 {
     const AcDbObjectId layerId = nvkLayerUtil::getLayerId(layerOfEntity(body).c_str(), 7);
-    AcDbLayerTableRecord* record = nullptr;
-    if (layerId.isNull() || acdbOpenObject(record, layerId, AcDb::kForWrite) != Acad::eOk) return;
+    if (layerId.isNull()) return;
+    AcDbObjectPointer<AcDbLayerTableRecord> record(layerId, AcDb::kForWrite);
+    if (record.openStatus() != Acad::eOk) return;
     AcCmTransparency transparency;
     transparency.setAlphaPercent(0.2);
     record->setTransparency(transparency);
-    record->close();
 }
 
 bool isHmVersion5Cached()
@@ -470,11 +467,10 @@ AcDbObjectId idOfLinkHandle(const std::wstring& handleText)
 
 std::wstring layerOfEntity(AcDbObjectId id)
 {
-    AcDbEntity* entity = nullptr;
-    if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) return {};
+    AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+    if (entity.openStatus() != Acad::eOk) return {};
     wchar_t* name = entity->layer();
     std::wstring layer = name ? name : L"";
     delete[] name;
-    entity->close();
     return layer;
 }

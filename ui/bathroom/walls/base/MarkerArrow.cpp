@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "AcDbDatabase.h"
 #include "AcDbDictionary.h"
 #include "AcDbEntity.h"
 #include "AcDbGroup.h"
+#include "AcDbObjectPointer.h"
 #include "AcEdInput.h"
 #include "AcEditor.h"
 #include "AcEdUcs.h"
@@ -51,32 +53,25 @@ void moveEntityWithGroups(AcDbObjectId entity, const AcGeVector3d& offset, bool 
 {
     std::vector<AcDbObjectId> toMove{entity};
     if (withGroups) {
-        AcDbEntity* opened = nullptr;
-        if (acdbOpenObject(opened, entity, AcDb::kForRead) != Acad::eOk) return;
-        AcDbDictionary* groups = nullptr;
+        // Everything read here is closed again before the moves below open it for write.
+        AcDbObjectPointer<AcDbEntity> opened(entity, AcDb::kForRead);
+        if (opened.openStatus() != Acad::eOk) return;
         AcDbDatabase* db = opened->database();
-        if (!db || db->getGroupDictionary(groups, AcDb::kForRead) != Acad::eOk) {
-            opened->close();
-            return;
-        }
-        AcDbDictionaryIterator* it = groups->newIterator();
+        if (!db) return;
+        AcDbObjectPointer<AcDbDictionary> groups(db->groupDictionaryId(), AcDb::kForRead);
+        if (groups.openStatus() != Acad::eOk) return;
+        std::unique_ptr<AcDbDictionaryIterator> it(groups->newIterator());
         for (; it && !it->done(); it->next()) {
-            AcDbGroup* group = nullptr;
-            if (acdbOpenObject(group, it->objectId(), AcDb::kForRead) != Acad::eOk) break;
+            AcDbObjectPointer<AcDbGroup> group(it->objectId(), AcDb::kForRead);
+            if (group.openStatus() != Acad::eOk) break;
             if (group->has(entity))
                 for (const AcDbObjectId& member : group->entityIds())
                     if (std::find(toMove.begin(), toMove.end(), member) == toMove.end()) toMove.push_back(member);
-            group->close();
         }
-        delete it;
-        groups->close();
-        opened->close();
     }
     const AcGeMatrix3d move = AcGeMatrix3d::translation(offset);
     for (const AcDbObjectId& id : toMove) {
-        AcDbEntity* target = nullptr;
-        if (acdbOpenObject(target, id, AcDb::kForWrite) != Acad::eOk) continue;
-        target->transformBy(move);
-        target->close();
+        AcDbObjectPointer<AcDbEntity> target(id, AcDb::kForWrite);
+        if (target.openStatus() == Acad::eOk) target->transformBy(move);
     }
 }

@@ -10,6 +10,7 @@
 #include "AcDbDatabase.h"
 #include "AcDbDatabaseReactor.h"
 #include "AcDbEntity.h"
+#include "AcDbObjectPointer.h"
 #include "AcEditor.h"
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
@@ -129,10 +130,12 @@ void build(DrawingIndex& index, AcDbDatabase* db)
     }
     acutRelRb(filter);
     for (const AcDbObjectId& id : ids) {
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) continue;
-        const std::wstring key = linkKeyOf(*entity);
-        entity->close();
+        std::wstring key;
+        {
+            AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+            if (entity.openStatus() != Acad::eOk) continue;
+            key = linkKeyOf(*entity.object());
+        }
         enter(index, key, id);
     }
 }
@@ -144,13 +147,13 @@ void readPending(DrawingIndex& index)
     std::sort(pending.begin(), pending.end());
     pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
     for (const AcDbObjectId& id : pending) {
-        AcDbObject* object = nullptr;
-        if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk) {
+        std::wstring key;
+        {
+            AcDbObjectPointer<AcDbObject> object(id, AcDb::kForRead);
             // Still open for a change somewhere: its close will tell again.
-            continue;
+            if (object.openStatus() != Acad::eOk) continue;
+            key = linkKeyOf(*object.object());
         }
-        const std::wstring key = linkKeyOf(*object);
-        object->close();
         enter(index, key, id);
     }
 }
@@ -158,11 +161,8 @@ void readPending(DrawingIndex& index)
 bool inLayoutSpace(AcDbObjectId owner, AcDbDatabase* db)
 {
     if (owner == db->modelSpaceId()) return true;
-    AcDbBlockTableRecord* record = nullptr;
-    if (acdbOpenObject(record, owner, AcDb::kForRead) != Acad::eOk) return false;
-    const bool layout = record->isLayout();
-    record->close();
-    return layout;
+    AcDbObjectPointer<AcDbBlockTableRecord> record(owner, AcDb::kForRead);
+    return record.openStatus() == Acad::eOk && record->isLayout();
 }
 
 }  // namespace
@@ -183,14 +183,17 @@ std::vector<AcDbObjectId> linkedEntitiesOf(const std::wstring& wallHandle)
     std::set<AcDbObjectId> kept;
     for (const AcDbObjectId& id : ids) {
         if (id.isErased() || !id.isValid()) continue;
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) {
-            kept.insert(id);
-            continue;
+        bool linked = false;
+        AcDbObjectId owner;
+        {
+            AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+            if (entity.openStatus() != Acad::eOk) {
+                kept.insert(id);
+                continue;
+            }
+            linked = linkKeyOf(*entity.object()) == key;
+            owner = entity->ownerId();
         }
-        const bool linked = linkKeyOf(*entity) == key;
-        const AcDbObjectId owner = entity->ownerId();
-        entity->close();
         // A link changed to another wall was entered under that wall when it was read again.
         if (!linked) continue;
         kept.insert(id);
@@ -211,15 +214,15 @@ void forgetWallLinkIndex()
 
 bool isBlockReferenceNamed(AcDbObjectId entity, const wchar_t* pattern)
 {
-    AcDbBlockReference* reference = nullptr;
-    if (acdbOpenObject(reference, entity, AcDb::kForRead) != Acad::eOk) return false;
-    const AcDbObjectId blockId = reference->blockTableRecord();
-    reference->close();
-    AcDbBlockTableRecord* block = nullptr;
-    if (acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk) return false;
+    AcDbObjectId blockId;
+    {
+        AcDbObjectPointer<AcDbBlockReference> reference(entity, AcDb::kForRead);
+        if (reference.openStatus() != Acad::eOk) return false;
+        blockId = reference->blockTableRecord();
+    }
+    AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForRead);
+    if (block.openStatus() != Acad::eOk) return false;
     const wchar_t* name = nullptr;
     block->getName(name);
-    const bool matches = name && acutWcMatch(name, pattern) == RTNORM;
-    block->close();
-    return matches;
+    return name && acutWcMatch(name, pattern) == RTNORM;
 }

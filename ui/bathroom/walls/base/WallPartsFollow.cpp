@@ -6,6 +6,7 @@
 
 #include "AcDbDatabase.h"
 #include "AcDbDatabaseReactor.h"
+#include "AcDbObjectPointer.h"
 #include "AcDbPolyFaceMesh.h"
 #include "AcEditor.h"
 #include "CInstwand.h"
@@ -56,10 +57,8 @@ public:
         if (handle.empty()) return;
         m_busy = true;
         for (const AcDbObjectId& id : linkedPartBlocksOf(handle)) {
-            AcDbEntity* part = nullptr;
-            if (acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
-            part->erase();
-            part->close();
+            AcDbObjectPointer<AcDbEntity> part(id, AcDb::kForWrite);
+            if (part.openStatus() == Acad::eOk) part->erase();
         }
         m_busy = false;
     }

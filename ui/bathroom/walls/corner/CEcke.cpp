@@ -9,6 +9,7 @@
 
 #include "AcCmColor.h"
 #include "AcDbLayerTableRecord.h"
+#include "AcDbObjectPointer.h"
 #include "AcDbPolyFaceMesh.h"
 #include "AcEdInput.h"
 #include "AcEdUcs.h"
@@ -278,14 +279,16 @@ int CEcke::validate()
 
 int CEcke::writeXData()
 {
-    AcDbEntity* body = nullptr;
-    if (acdbOpenObject(body, entityId, AcDb::kForWrite) != Acad::eOk) return 0;
-    RESBUFCLASS data;
-    data.AddString(1001, L"NORVAK_Iwand");
-    data.AddString(1000, L"KORLA_FRAMBOX");
-    data.AddInt(1071, formCode);
-    const Acad::ErrorStatus written = data.attachTo(body);
-    body->close();
+    Acad::ErrorStatus written = Acad::eOk;
+    {
+        AcDbObjectPointer<AcDbEntity> body(entityId, AcDb::kForWrite);
+        if (body.openStatus() != Acad::eOk) return 0;
+        RESBUFCLASS data;
+        data.AddString(1001, L"NORVAK_Iwand");
+        data.AddString(1000, L"KORLA_FRAMBOX");
+        data.AddInt(1071, formCode);
+        written = data.attachTo(body.object());
+    }
     NORVAKVARS* vars = GetNorvakVarsPtr();
     vars->set(L"IW_ID", wallNumber, 4, entityId);
     vars->set(L"IW_VORFERTIGUNG", preAssembly, 4, entityId);
@@ -295,11 +298,13 @@ int CEcke::writeXData()
 int CEcke::load(int withJoins)
 {
     ruleMessages.clear();
-    AcDbPolyFaceMesh* mesh = nullptr;
-    if (acdbOpenObject(mesh, entityId, AcDb::kForRead) != Acad::eOk) return 0;
     RESBUFCLASS data;
-    const bool found = data.readFrom(mesh, L"NORVAK_Iwand");
-    mesh->close();
+    bool found = false;
+    {
+        AcDbObjectPointer<AcDbPolyFaceMesh> mesh(entityId, AcDb::kForRead);
+        if (mesh.openStatus() != Acad::eOk) return 0;
+        found = data.readFrom(mesh.object(), L"NORVAK_Iwand");
+    }
     if (!found) {
         ruleMessages.push_back(washplanText(L"Das ist keine gültige Installationswand."));
         return 0;

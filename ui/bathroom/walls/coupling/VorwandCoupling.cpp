@@ -7,6 +7,7 @@
 
 #include "AcDbEntity.h"
 #include "AcDbExtents.h"
+#include "AcDbObjectPointer.h"
 #include "CEcke.h"
 #include "CVorwand.h"
 #include "GeometryConstants.h"
@@ -240,12 +241,12 @@ void sortAlongWall(const CVorwand& wall, std::vector<CVorwand*>& neighbours)
 // before).
 bool mayTouch(AcDbObjectId body, const AcDbExtents& near)
 {
-    AcDbEntity* entity = nullptr;
-    if (acdbOpenObject(entity, body, AcDb::kForRead) != Acad::eOk) return true;
     AcDbExtents extents;
-    const bool known = entity->getGeomExtents(extents) == Acad::eOk && extents.isValid();
-    entity->close();
-    if (!known) return true;
+    {
+        AcDbObjectPointer<AcDbEntity> entity(body, AcDb::kForRead);
+        if (entity.openStatus() != Acad::eOk) return true;
+        if (entity->getGeomExtents(extents) != Acad::eOk || !extents.isValid()) return true;
+    }
     const AcGePoint3d lo = extents.minPoint(), hi = extents.maxPoint();
     return lo.x <= near.maxPoint().x && near.minPoint().x <= hi.x && lo.y <= near.maxPoint().y &&
            near.minPoint().y <= hi.y;

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "AcDbEntity.h"
+#include "AcDbObjectPointer.h"
+#include "EraseEntity.h"
 #include "CVorwand.h"
 #include "SystemVariables.h"
 #include "WallSysVars.h"
@@ -31,25 +33,20 @@ int drawPreWall(CVorwand& wall)
         const std::wstring oldHandle = handleTextOf(old), newHandle = handleTextOf(created);
         // The wall's parts and fittings follow its new body.
         for (const AcDbObjectId& id : linkedPartBlocksOf(oldHandle)) {
-            AcDbEntity* part = nullptr;
-            if (acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
+            AcDbObjectPointer<AcDbEntity> part(id, AcDb::kForWrite);
+            if (part.openStatus() != Acad::eOk) continue;
             RESBUFCLASS link;
-            if (link.readFrom(part, L"NORVAK_IwEinricht")) {
+            if (link.readFrom(part.object(), L"NORVAK_IwEinricht")) {
                 resbuf* handle = link.Find(1005);
                 if (handle && handle->resval.rstring && oldHandle == handle->resval.rstring) {
                     delete[] handle->resval.rstring;
                     handle->resval.rstring = new wchar_t[newHandle.size() + 1];
                     std::copy(newHandle.c_str(), newHandle.c_str() + newHandle.size() + 1, handle->resval.rstring);
-                    link.attachTo(part);
+                    link.attachTo(part.object());
                 }
             }
-            part->close();
         }
-        AcDbEntity* previous = nullptr;
-        if (acdbOpenObject(previous, old, AcDb::kForWrite) == Acad::eOk) {
-            previous->erase();
-            previous->close();
-        }
+        eraseEntity(old);
     } else {
         wall.entityId = created;
     }

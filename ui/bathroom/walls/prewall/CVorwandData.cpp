@@ -5,6 +5,7 @@
 
 #include "AcDbAttribute.h"
 #include "AcDbBlockReference.h"
+#include "AcDbObjectPointer.h"
 #include "AcDbPolyFaceMesh.h"
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
@@ -51,9 +52,7 @@ double asReal(const resbuf* item)
 
 bool openMeshVertices(AcDbObjectId id, std::vector<AcGePoint3d>& vertices)
 {
-    AcDbPolyFaceMesh* mesh = nullptr;
-    if (acdbOpenObject(mesh, id, AcDb::kForRead) != Acad::eOk) return false;
-    mesh->close();
+    if (AcDbObjectPointer<AcDbPolyFaceMesh>(id, AcDb::kForRead).openStatus() != Acad::eOk) return false;
     tNetGeometry geometry;
     if (!getPNet(id, geometry)) return false;
     vertices.assign(geometry.vertices.begin() + 1, geometry.vertices.end());
@@ -78,10 +77,9 @@ int CVorwand::writeXData()
         data.AddInt(1071, openings[i].recessSide);
         data.AddReal(1040, openings[i].recessDepth);
     }
-    AcDbEntity* entity = nullptr;
-    if (acdbOpenObject(entity, entityId, AcDb::kForWrite) == Acad::eOk) {
-        data.attachTo(entity);
-        entity->close();
+    {
+        AcDbObjectPointer<AcDbEntity> entity(entityId, AcDb::kForWrite);
+        if (entity.openStatus() == Acad::eOk) data.attachTo(entity.object());
     }
     NORVAKVARS* vars = GetNorvakVarsPtr();
     vars->set(L"IW_ID", wallNumber, 4, entityId);
@@ -91,11 +89,13 @@ int CVorwand::writeXData()
 
 int readIwandXData(AcDbObjectId entity, IwandXData& stored)
 {
-    AcDbPolyFaceMesh* mesh = nullptr;
-    if (acdbOpenObject(mesh, entity, AcDb::kForRead) != Acad::eOk) return 0;
     RESBUFCLASS data;
-    const bool found = data.readFrom(mesh, kWallData);
-    mesh->close();
+    bool found = false;
+    {
+        AcDbObjectPointer<AcDbPolyFaceMesh> mesh(entity, AcDb::kForRead);
+        if (mesh.openStatus() != Acad::eOk) return 0;
+        found = data.readFrom(mesh.object(), kWallData);
+    }
     if (!found) return -1;
     const resbuf* item = data.chain();
     const resbuf* mark = item ? item->rbnext : nullptr;
@@ -277,18 +277,18 @@ int CVorwand::addOpeningsFromDoorsAndWindows()
 
 AcGePoint3d getMaterialPoint(AcDbObjectId blockReference)
 {
-    AcDbBlockReference* reference = nullptr;
-    if (acdbOpenObject(reference, blockReference, AcDb::kForRead) != Acad::eOk) return AcGePoint3d();
-    const AcGePoint3d insertion = reference->position();
-    const std::vector<AcDbObjectId> attributes = reference->attributeIds();
-    reference->close();
+    AcGePoint3d insertion;
+    std::vector<AcDbObjectId> attributes;
+    {
+        AcDbObjectPointer<AcDbBlockReference> reference(blockReference, AcDb::kForRead);
+        if (reference.openStatus() != Acad::eOk) return AcGePoint3d();
+        insertion = reference->position();
+        attributes = reference->attributeIds();
+    }
     for (const AcDbObjectId& id : attributes) {
-        AcDbAttribute* attribute = nullptr;
-        if (acdbOpenObject(attribute, id, AcDb::kForRead) != Acad::eOk) continue;
-        const bool material = std::wstring(attribute->tagConst()) == L"MATERIAL_POINT";
-        const AcGePoint3d at = attribute->position();
-        attribute->close();
-        if (material) return at;
+        AcDbObjectPointer<AcDbAttribute> attribute(id, AcDb::kForRead);
+        if (attribute.openStatus() != Acad::eOk) continue;
+        if (std::wstring(attribute->tagConst()) == L"MATERIAL_POINT") return attribute->position();
     }
     return insertion;
 }
@@ -310,9 +310,7 @@ int CVorwand::moveFittingsByDepth(double delta, bool frontHalf)
     const double half = (depth - delta) / 2.0;
     int moved = 0;
     for (const AcDbObjectId& id : parts) {
-        AcDbBlockReference* probe = nullptr;
-        if (acdbOpenObject(probe, id, AcDb::kForRead) != Acad::eOk) continue;
-        probe->close();
+        if (AcDbObjectPointer<AcDbBlockReference>(id, AcDb::kForRead).openStatus() != Acad::eOk) continue;
         const AcGePoint3d point = getMaterialPoint(id);
         AcGePoint3d local = point;
         local.transformBy(worldToLocal);
@@ -321,10 +319,9 @@ int CVorwand::moveFittingsByDepth(double delta, bool frontHalf)
         else
             continue;
         local.transformBy(localToWorld);
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) continue;
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
+        if (entity.openStatus() != Acad::eOk) continue;
         entity->transformBy(AcGeMatrix3d::translation(local - point));
-        entity->close();
         ++moved;
     }
     return moved;
@@ -332,15 +329,13 @@ int CVorwand::moveFittingsByDepth(double delta, bool frontHalf)
 
 AcDbObjectId getInstwandIdOfPart(AcDbObjectId entity)
 {
-    AcDbPolyFaceMesh* mesh = nullptr;
-    if (acdbOpenObject(mesh, entity, AcDb::kForRead) == Acad::eOk) {
-        mesh->close();
-        return entity;
+    if (AcDbObjectPointer<AcDbPolyFaceMesh>(entity, AcDb::kForRead).openStatus() == Acad::eOk) return entity;
+    resbuf* all = nullptr;
+    {
+        AcDbObjectPointer<AcDbBlockReference> reference(entity, AcDb::kForRead);
+        if (reference.openStatus() != Acad::eOk) return AcDbObjectId::kNull;
+        all = reference->xData(nullptr);
     }
-    AcDbBlockReference* reference = nullptr;
-    if (acdbOpenObject(reference, entity, AcDb::kForRead) != Acad::eOk) return AcDbObjectId::kNull;
-    resbuf* all = reference->xData(nullptr);
-    reference->close();
     std::wstring component;
     FrameworkHelpers::DecomposeLayerPartDKey(layerOfEntity(entity), 4, component);
     std::wstring handle;
@@ -352,7 +347,7 @@ AcDbObjectId getInstwandIdOfPart(AcDbObjectId entity)
     if (all) acutRelRb(all);
     if (component != L"BEFEST" && component != L"BTZUB") return AcDbObjectId::kNull;
     const AcDbObjectId wall = idOfLinkHandle(handle);
-    if (wall.isNull() || acdbOpenObject(mesh, wall, AcDb::kForRead) != Acad::eOk) return AcDbObjectId::kNull;
-    mesh->close();
+    if (wall.isNull() || AcDbObjectPointer<AcDbPolyFaceMesh>(wall, AcDb::kForRead).openStatus() != Acad::eOk)
+        return AcDbObjectId::kNull;
     return wall;
 }

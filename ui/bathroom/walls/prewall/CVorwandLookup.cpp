@@ -10,6 +10,7 @@
 #include "GeometryConstants.h"
 #include "HostLog.h"
 #include "AcDbLayerTableRecord.h"
+#include "AcDbObjectPointer.h"
 #include "AcDbPolyFaceMesh.h"
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
@@ -84,16 +85,14 @@ AcCmColor getLayerColor(const std::wstring& layerName)
 {
     AcCmColor colour;
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    AcDbLayerTable* layers = nullptr;
-    if (!db || db->getLayerTable(layers, AcDb::kForRead) != Acad::eOk) return colour;
+    if (!db) return colour;
     AcDbObjectId id;
-    const bool found = layers->getAt(layerName.c_str(), id) == Acad::eOk;
-    layers->close();
-    if (!found) return colour;
-    AcDbLayerTableRecord* record = nullptr;
-    if (acdbOpenObject(record, id, AcDb::kForRead) != Acad::eOk) return colour;
-    colour = record->color();
-    record->close();
+    {
+        AcDbObjectPointer<AcDbLayerTable> layers(db->layerTableId(), AcDb::kForRead);
+        if (layers.openStatus() != Acad::eOk || layers->getAt(layerName.c_str(), id) != Acad::eOk) return colour;
+    }
+    AcDbObjectPointer<AcDbLayerTableRecord> record(id, AcDb::kForRead);
+    if (record.openStatus() == Acad::eOk) colour = record->color();
     return colour;
 }
 

@@ -3,6 +3,7 @@
 #include "components_test_support.h"
 
 #include "AcDbAttributeDefinition.h"
+#include "AcDbObjectPointer.h"
 #include "AttributeEinfuegen.h"
 
 namespace {
@@ -12,43 +13,34 @@ protected:
     // A block definition of the drawing with attribute definitions at the given places.
     AcDbObjectId definition(const wchar_t* name, std::vector<std::pair<const wchar_t*, AcGePoint3d>> tags)
     {
-        AcDbBlockTable* table = nullptr;
-        db()->getBlockTable(table, AcDb::kForWrite);
-        auto* record = new AcDbBlockTableRecord();
+        auto* made = new AcDbBlockTableRecord();
+        AcDbObjectPointer<AcDbBlockTableRecord> record;
+        record.acquire(made);
         record->setName(name);
         AcDbObjectId id;
-        table->add(id, record);
-        table->close();
+        AcDbObjectPointer<AcDbBlockTable>(db()->blockTableId(), AcDb::kForWrite)->add(id, record.object());
         for (const auto& [tag, at] : tags) {
             auto* attdef = new AcDbAttributeDefinition(at, L"", tag, tag);
-            attdef->setNormal(AcGeVector3d::kXAxis);
-            record->appendAcDbEntity(attdef);
-            attdef->close();
+            AcDbObjectPointer<AcDbAttributeDefinition> held;
+            held.acquire(attdef);
+            held->setNormal(AcGeVector3d::kXAxis);
+            record->appendAcDbEntity(held.object());
         }
-        record->close();
         return id;
     }
     int attributeDefinitionsOf(AcDbObjectId definitionId)
     {
         int count = 0;
-        AcDbBlockTableRecord* record = nullptr;
-        if (acdbOpenObject(record, definitionId, AcDb::kForRead) != Acad::eOk) return -1;
-        for (const AcDbObjectId& id : record->entityIds()) {
-            AcDbAttributeDefinition* attdef = nullptr;
-            if (acdbOpenObject(attdef, id, AcDb::kForRead) != Acad::eOk) continue;
-            ++count;
-            attdef->close();
-        }
-        record->close();
+        AcDbObjectPointer<AcDbBlockTableRecord> record(definitionId, AcDb::kForRead);
+        if (record.openStatus() != Acad::eOk) return -1;
+        for (const AcDbObjectId& id : record->entityIds())
+            if (AcDbObjectPointer<AcDbAttributeDefinition>(id, AcDb::kForRead).openStatus() == Acad::eOk) ++count;
         return count;
     }
     AcDbObjectId definitionNamed(const wchar_t* name)
     {
-        AcDbBlockTable* table = nullptr;
-        db()->getBlockTable(table, AcDb::kForRead);
         AcDbObjectId id;
-        table->getAt(name, id);
-        table->close();
+        AcDbObjectPointer<AcDbBlockTable>(db()->blockTableId(), AcDb::kForRead)->getAt(name, id);
         return id;
     }
 };
@@ -85,14 +77,13 @@ TEST_F(BlockInsertTest, TheChosenCandidatesOwnNumberIsMarkedUsed)
     auto* reference = new AcDbBlockReference(AcGePoint3d(100, 0, 0), id);
     const AcDbObjectId referenceId = ObjektEinfuegen(reference);
     ASSERT_EQ(AttributeEinfuegen(referenceId), 2);
-    AcDbBlockReference* open = nullptr;
-    ASSERT_EQ(acdbOpenObject(open, referenceId, AcDb::kForWrite), Acad::eOk);
-    EXPECT_TRUE(markUsedSwp(open, 3));
-    open->close();
+    AcDbObjectPointer<AcDbBlockReference> open(referenceId, AcDb::kForWrite);
+    ASSERT_EQ(open.openStatus(), Acad::eOk);
+    EXPECT_TRUE(markUsedSwp(open.object(), 3));
+    open.close();
     EXPECT_EQ(attributesOf(referenceId), (std::map<std::wstring, std::wstring>{{L"SWP1", L""}, {L"SWP3", L"used"}}));
-    ASSERT_EQ(acdbOpenObject(open, referenceId, AcDb::kForRead), Acad::eOk);
-    EXPECT_TRUE(getUsedSwpPoint(open).isEqualTo(AcGePoint3d(100, 0, 400)));
-    open->close();
+    ASSERT_EQ(open.open(referenceId, AcDb::kForRead), Acad::eOk);
+    EXPECT_TRUE(getUsedSwpPoint(open.object()).isEqualTo(AcGePoint3d(100, 0, 400)));
 }
 
 TEST_F(BlockInsertTest, AWcElementWithAGapInItsInsertionPointsMarksTheOneChosenByItsOwnNumber)
@@ -101,20 +92,21 @@ TEST_F(BlockInsertTest, AWcElementWithAGapInItsInsertionPointsMarksTheOneChosenB
     // chooses SWP3, which the inserted element marks "used"; SWP1 stays empty.
     {
         AcDbDatabase drawing(true, true);
-        AcDbBlockTable* table = nullptr;
-        ASSERT_EQ(drawing.getBlockTable(table, AcDb::kForRead), Acad::eOk);
-        AcDbBlockTableRecord* space = nullptr;
-        table->getAt(ACDB_MODEL_SPACE, space, AcDb::kForWrite);
-        table->close();
-        for (const auto& [tag, at] : {std::pair{L"SWP1", AcGePoint3d(0, 0, 0)}, {L"SWP3", AcGePoint3d(0, 0, 400)}}) {
-            auto* attdef = new AcDbAttributeDefinition(at, L"", tag, tag);
-            attdef->setNormal(AcGeVector3d::kXAxis);
-            attdef->setInvisible(true);
-            space->appendAcDbEntity(attdef);
-            attdef->close();
+        {
+            AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.modelSpaceId(), AcDb::kForWrite);
+            ASSERT_EQ(space.openStatus(), Acad::eOk);
+            for (const auto& [tag, at] :
+                 {std::pair{L"SWP1", AcGePoint3d(0, 0, 0)}, {L"SWP3", AcGePoint3d(0, 0, 400)}}) {
+                auto* made = new AcDbAttributeDefinition(at, L"", tag, tag);
+                AcDbObjectPointer<AcDbAttributeDefinition> attdef;
+                attdef.acquire(made);
+                attdef->setNormal(AcGeVector3d::kXAxis);
+                attdef->setInvisible(true);
+                space->appendAcDbEntity(attdef.object());
+            }
         }
-        space->close();
-        ASSERT_EQ(drawing.saveAs((m_sample.kwixFolder / "3D" / "KWIX_WC_100.dwg").wstring().c_str()), Acad::eOk);
+        ASSERT_EQ
+(drawing.saveAs((m_sample.kwixFolder / "3D" / "KWIX_WC_100.dwg").wstring().c_str()), Acad::eOk);
         NORVAKVARS::forgetDrawing(&drawing);
     }
     GetNorvakVarsPtr()->set(L"BP_MHEIGHT", 400, VST_DIALOG);

@@ -44,16 +44,7 @@ protected:
     // is given.
     AcDbObjectId block(const wchar_t* name, double length = 1.0, AcDbObjectId wall = AcDbObjectId())
     {
-        AcDbBlockTable* blocks = nullptr;
-        db()->getBlockTable(blocks, AcDb::kForWrite);
-        AcDbObjectId record;
-        if (blocks->getAt(name, record) != Acad::eOk) {
-            auto* definition = new AcDbBlockTableRecord();
-            definition->setName(name);
-            blocks->add(record, definition);
-            definition->close();
-        }
-        blocks->close();
+        const AcDbObjectId record = blockDefinitionNamed(db(), name);
         auto* reference = new AcDbBlockReference(AcGePoint3d(0, 0, 0), record);
         reference->setScaleFactors(AcGeScale3d(length, 1, 1));
         const AcDbObjectId id = ObjektEinfuegen(reference);

@@ -61,16 +61,7 @@ protected:
     // A rail block scaled to its length, with its item number and, when given, its wall link.
     AcDbObjectId rail(double length, int number, AcDbObjectId wall = AcDbObjectId())
     {
-        AcDbBlockTable* blocks = nullptr;
-        db()->getBlockTable(blocks, AcDb::kForWrite);
-        AcDbObjectId block;
-        if (blocks->getAt(L"PROFIL", block) != Acad::eOk) {
-            auto* record = new AcDbBlockTableRecord();
-            record->setName(L"PROFIL");
-            blocks->add(block, record);
-            record->close();
-        }
-        blocks->close();
+        const AcDbObjectId block = blockDefinitionNamed(db(), L"PROFIL");
         auto* reference = new AcDbBlockReference(AcGePoint3d(0, 100.0 * m_rails++, 0), block);
         reference->setScaleFactors(AcGeScale3d(length, 1, 1));
         const AcDbObjectId id = ObjektEinfuegen(reference);

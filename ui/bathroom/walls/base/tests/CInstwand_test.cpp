@@ -5,6 +5,7 @@
 #include <cwctype>
 
 #include "AcDbIdMapping.h"
+#include "AcDbObjectPointer.h"
 #include "AcDbPolyFaceMesh.h"
 #include "WallLinkIndex.h"
 #include "deletePtrArrayElements.h"
@@ -163,11 +164,13 @@ TEST_F(WashplanTest, TheLinkIndexFollowsEveryChangeOfTheDrawing)
 
     // Erased inside an undo group, then the group undone: the part comes back.
     db()->beginUndoGroup();
-    AcDbEntity* part = nullptr;
-    ASSERT_EQ(acdbOpenObject(part, added, AcDb::kForWrite), Acad::eOk);
-    part->erase();
-    part->close();
-    link.attachTo(kept);  // moved to the second wall in the same step
+    {
+        AcDbObjectPointer<AcDbEntity> part(added, AcDb::kForWrite);
+        ASSERT_EQ(part.openStatus(), Acad::eOk);
+        part->erase();
+    }
+    link.attachTo(kept);
+  // moved to the second wall in the same step
     db()->endUndoGroup();
     EXPECT_EQ(linkedEntitiesOf(firstHandle), std::vector<AcDbObjectId>{});
     EXPECT_EQ(linkedEntitiesOf(secondHandle), (std::vector<AcDbObjectId>{kept, moved}));

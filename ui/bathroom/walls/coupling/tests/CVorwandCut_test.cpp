@@ -6,6 +6,7 @@
 
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
+#include "AcDbObjectPointer.h"
 #include "AcDbSymbolTable.h"
 #include "AcEditor.h"
 #include "FrameworkHelpers.h"
@@ -224,10 +225,10 @@ TEST_F(CutTest, TheCutsLayerIsMadeOnlyWhenTheWallIsCut)
         const std::wstring layer = FrameworkHelpers::GetLayerNameFor(L"BTZUB", L"$OHNE$");
         cut(id, c.points);
         EXPECT_EQ(walls().size(), c.cut ? 2u : 1u);
-        AcDbLayerTable* table = nullptr;
-        ASSERT_EQ(acdbHostApplicationServices()->workingDatabase()->getLayerTable(table, AcDb::kForRead), Acad::eOk);
+        AcDbObjectPointer<AcDbLayerTable> table(acdbHostApplicationServices()->workingDatabase()->layerTableId(),
+                                                AcDb::kForRead);
+        ASSERT_EQ(table.openStatus(), Acad::eOk);
         EXPECT_EQ(table->has(layer.c_str()), c.cut) << std::string(layer.begin(), layer.end());
-        table->close();
     }
 }
 

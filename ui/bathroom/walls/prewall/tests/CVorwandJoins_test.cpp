@@ -1,6 +1,7 @@
 // How a pre-wall meets the walls around it.
 #include "prewall_test_support.h"
 #include "PreWallDrawing.h"
+#include "AcDbObjectPointer.h"
 
 #include <cmath>
 #include <random>
@@ -339,13 +340,12 @@ TEST_F(PreWallTest, TheJoinsGiveWhatTheWholePlanesGive)
         }
         compare();
         for (std::size_t k = 0; k < lines.size(); ++k) {
-            AcDbEntity* entity = nullptr;
-            ASSERT_EQ(acdbOpenObject(entity, lines[k], AcDb::kForWrite), Acad::eOk);
+            AcDbObjectPointer<AcDbEntity> entity(lines[k], AcDb::kForWrite);
+            ASSERT_EQ(entity.openStatus(), Acad::eOk);
             if (k % 2)
                 entity->erase();
             else
                 entity->transformBy(AcGeMatrix3d::translation(AcGeVector3d(500.0 * grid(random), 500.0 * grid(random), 0)));
-            entity->close();
         }
         compare();
     }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 
+#include "AcDbObjectPointer.h"
 #include "AcDbPolyFaceMesh.h"
 #include "RESBUFCLASS.h"
 #include "PreWallDrawing.h"
@@ -704,14 +705,13 @@ TEST_F(PreWallTest, FittingsFollowTheDepthByTheirHalf)
     const AcDbObjectId front = fitting(wall.entityId, {1500, 150, 500});
     const AcDbObjectId middle = fitting(wall.entityId, {1000, 100, 500});
     EXPECT_EQ(wall.moveFittingsByDepth(100, true), 1);
-    AcDbBlockReference* reference = nullptr;
-    ASSERT_EQ(acdbOpenObject(reference, front, AcDb::kForRead), Acad::eOk);
+    AcDbObjectPointer<AcDbBlockReference> reference(front, AcDb::kForRead);
+    ASSERT_EQ(reference.openStatus(), Acad::eOk);
     EXPECT_TRUE(reference->position().isEqualTo(AcGePoint3d(1500, 250, 500)));
-    reference->close();
+    reference.close();
     EXPECT_EQ(wall.moveFittingsByDepth(100, false), 1) << "exactly at half the old depth moves back";
-    ASSERT_EQ(acdbOpenObject(reference, middle, AcDb::kForRead), Acad::eOk);
+    ASSERT_EQ(reference.open(middle, AcDb::kForRead), Acad::eOk);
     EXPECT_TRUE(reference->position().isEqualTo(AcGePoint3d(1000, 0, 500)));
-    reference->close();
 }
 
 TEST_F(PreWallTest, TheFasteningLayerGuardPutsBackWhatItChanged)
