@@ -16,6 +16,7 @@
 #include "TestDrawing.h"
 #include "TubeplanDialogs.h"
 #include "route_fixture.h"
+#include "step_services_stub.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvkDbBogen.h"
 #include "nvkDbRohr.h"
@@ -67,8 +68,15 @@ void answerRouteDialog(bool ok)
         ASSERT_TRUE(nvkDialogs::queueAction(action));
 }
 
-// A jig that drags nothing: the height change prepares its own parts.
-class StepJig : public nvkPipeBaseJigger {};
+// A jig that drags nothing: the height change prepares its own parts. It stands for a step of a
+// pass, whose services do nothing unless a test gives its own.
+class StepJig : public nvkPipeBaseJigger {
+public:
+    StepJig() { setStepServices(&m_services); }
+
+private:
+    nvkPipeStepServices m_services = nvkTestStepServices();
+};
 
 }  // namespace
 
@@ -164,7 +172,7 @@ TEST_F(DrawPartsTest, ATurningBendThatPushesThePreviousPartAsAWholeLetsItsNeighb
     data.axisPoint = true;
     data.bendRecords.append(bend50);
     data.pipeRecords.append(pipe50);
-    nvkPipeStepServices services;
+    nvkPipeStepServices services = nvkTestStepServices();
     services.moveNeighbours = &NeighbourMoves::record;
     NeighbourMoves::calls.clear();
     nvkMessageBoxes::clearRecords();
