@@ -1,10 +1,8 @@
 #include "CNorvakTubeplanApp.h"
 
-#include "nvkPipingScanProduct.h"
-#include "nvkDistancesRegistration.h"
+#include "TubeplanRegistrations.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanSettings.h"
-#include "nvkTubeplanPanel.h"
 
 CNorvakTubeplanApp::CNorvakTubeplanApp()
     : NvkReactorAppArx(L"Tubeplan18", nvkTubeplanInstance(), nvkTubeplanVars(), nvkTubeplanTranslation())
@@ -29,26 +27,25 @@ int CNorvakTubeplanApp::registerServices()
 {
     int status = NvkReactorAppArx::registerServices();
     if (status != 0) return status;
-    nvkTubeplanRegisterScanProduct();
-    nvkLoadDistanceTables(*this);
+    addTubeplanStage(TubeplanStage::kServices, *this);
     return 0;
 }
 
 int CNorvakTubeplanApp::unRegisterServices()
 {
     // Whatever registerServices handed out goes again, so nothing reaches an unloaded module.
-    nvkTubeplanUnRegisterScanProduct();
+    removeTubeplanStage(TubeplanStage::kServices);
     return NvkReactorAppArx::unRegisterServices();
 }
 
 void CNorvakTubeplanApp::setupUi()
 {
-    nvkTubeplanSetupUi();
+    addTubeplanStage(TubeplanStage::kUi, *this);
 }
 
 void CNorvakTubeplanApp::teardownUi()
 {
-    nvkTubeplanTeardownUi();
+    removeTubeplanStage(TubeplanStage::kUi);
 }
 
 void CNorvakTubeplanApp::initConfigVars(NORVAKVARS* vars)

@@ -1,6 +1,6 @@
 // The application object of the pipe UI module: the one object the host's messages reach. It
-// declares the module's settings and services and removes them again at unload; the commands
-// join with the rest of the module's work in the entry's list.
+// declares the module's settings, and walks the services and user-interface stages of the
+// module's registration list (TubeplanRegistrations.h) at load and back at unload.
 #pragma once
 
 #include "NvkReactorAppArx.h"

@@ -16,7 +16,6 @@
 #include "nvkKonstruktionGefaelleDlg.h"
 #include "nvkLeitungsversprungDlg.h"
 #include "nvkSmallCommands.h"
-#include "nvkTubeplanDialogTemplates.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanUi.h"
 
@@ -171,5 +170,4 @@ void nvkTubeplanTeardownUi()
     manager->removeAppInfo(kTubeplanModuleName);
     // The supported group goes with the rest, or a reload would announce it twice.
     manager->removeSupportedCmdGroup(kTubeplanModuleName);
-    nvkTubeplanUnregisterDialogTemplates();
 }

@@ -1,5 +1,7 @@
 #include "nvkPipeConstruct.h"
 
+#include <memory>
+
 #include "nvkDrawBogenJigger.h"
 #include "nvkDrawFittingJiggers.h"
 #include "nvkDrawFlexRohrJigger.h"
@@ -55,8 +57,10 @@ void nvkPipeConstruct::getNextItem(nvk3dBaseConstructData* data) { nvkPipeNextIt
 
 void runPipeConstruct(nvkPipeConstructData* seed, const nvkPipeStepServices& services)
 {
+    // The seed is the pass's: freed here when the pass refuses incomplete services.
+    std::unique_ptr<nvkPipeConstructData> owned(seed);
     nvkPipeConstruct construct(services);
-    construct.doIt(seed);
+    construct.doIt(owned.release());
 }
 
 void runTrassePipeConstruct(const nvkPipeStepServices& services)

@@ -5,9 +5,8 @@
 // Choices of this module:
 // - The start step is this package's nvkPipeStartData, the next-part menu its nvkPipeNextItem.
 //   The start of a route and the jigs of the route (items 26, 27) come from the routing
-//   packages above this one, in the step services the caller hands the pass; without them
-//   there is no route start data (the pass ends with the "not available yet" line) and no
-//   factory (a step of that item ends the run).
+//   packages above this one, in the step services the caller hands the pass; a pass handed an
+//   incomplete set throws std::invalid_argument before it asks anything.
 // - The route settings ("TRASSE_DEF" empty, "TRASSE_GEN" 0) are reset by runTrassePipeConstruct
 //   on every way out of the pass, an exception included.
 #pragma once

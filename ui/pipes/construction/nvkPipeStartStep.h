@@ -7,7 +7,7 @@
 //
 // Choices of this module:
 // - Route mode ("TRASSE_GEN" not 0) is answered by the pass's route start (the step services'
-//   routeStartData); without one the pass logs "not available yet" and ends.
+//   routeStartData), which every pass has.
 // - The connection the run starts at is copied at once after the point input: the snap's own
 //   port pointer is only valid until the next prompt (the context menus are prompts).
 #pragma once

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
@@ -102,8 +103,9 @@ const nvkPipeStepServices& nvkPipeBaseJigger::stepServices() const
 {
     if (m_stepServices) return *m_stepServices;
     if (const auto* pass = dynamic_cast<const nvkPipeStepConstruct*>(construct())) return pass->stepServices();
-    static const nvkPipeStepServices none;
-    return none;
+    // Every jig of a run is made by a pass, which holds a complete set: a jig without one is
+    // a mistake of the code that made it.
+    throw std::logic_error("pipe jig without step services");
 }
 
 int nvkPipeBaseJigger::handleRunKeyword(const std::wstring& keyword)

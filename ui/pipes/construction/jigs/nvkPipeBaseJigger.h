@@ -111,8 +111,8 @@ public:
     double zeinh() const;
 
     // What the step hands on to the work above the construction: the services given here,
-    // else those of the pass the jig runs in (nvkPipeStepConstruct), else none ("not
-    // available yet"). The services given must outlive the jig.
+    // else those of the pass the jig runs in (nvkPipeStepConstruct); a jig with neither throws
+    // std::logic_error. The services given must outlive the jig.
     void setStepServices(const nvkPipeStepServices* services) { m_stepServices = services; }
     const nvkPipeStepServices& stepServices() const;
 

@@ -1,27 +1,30 @@
 #include "nvkPipeStepServices.h"
 
-#include "HostLog.h"
-#include "nvkServiceMissing.h"
-#include "nvkTubeplanModule.h"
+#include <stdexcept>
 
-int nvkMissingTrasseParts(nvkPipeBaseJigger*, double) { return 0; }
-
-int nvkMissingConnectPorts(AcDbObjectId, int, AcDbObjectId, int, std::wstring& message)
+std::vector<std::string> nvkMissingStepServices(const nvkPipeStepServices& services)
 {
-    message = kPipeJigServiceMissing;
-    return 0;
+    const std::pair<const char*, bool> members[] = {
+        {"drawTrasseParts", services.drawTrasseParts != nullptr},
+        {"connectAnschluesse", services.connectAnschluesse != nullptr},
+        {"weldBranchOntoPipe", services.weldBranchOntoPipe != nullptr},
+        {"insertTStueckConnection", services.insertTStueckConnection != nullptr},
+        {"moveNeighbours", services.moveNeighbours != nullptr},
+        {"routeStartData", services.routeStartData != nullptr},
+        {"routePipeJig", services.routePipeJig != nullptr},
+        {"routeBendJig", services.routeBendJig != nullptr},
+    };
+    std::vector<std::string> missing;
+    for (const auto& [name, filled] : members)
+        if (!filled) missing.emplace_back(name);
+    return missing;
 }
 
-int nvkMissingTeeConnection(nvk3dBaseConstructData*) { return 0; }
-
-int nvkMissingNeighbourMove(AcDbObjectId, const AcGeVector3d&, std::wstring& message)
+nvkPipeStepConstruct::nvkPipeStepConstruct(const nvkPipeStepServices& services) : m_services(services)
 {
-    message = kPipeJigServiceMissing;
-    return 0;
-}
-
-nvk3dBaseConstructData* nvkMissingRouteStart(nvk3dBaseConstructData*)
-{
-    HostLog::instance().write(L"\n" + nvkTubeplanText(L"Trasse: not available yet (route start)") + L"\n");
-    return nullptr;
+    const std::vector<std::string> missing = nvkMissingStepServices(services);
+    if (missing.empty()) return;
+    std::string names;
+    for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
+    throw std::invalid_argument("pipe construction pass without the step services " + names);
 }

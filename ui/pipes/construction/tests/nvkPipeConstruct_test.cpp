@@ -38,6 +38,7 @@
 #include "nvkPipeBaseJigger.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanSettings.h"
+#include "step_services_stub.h"
 
 namespace {
 
@@ -113,28 +114,61 @@ protected:
     std::string home;
 };
 
-TEST_F(DriverTest, EveryPartJigIsRegisteredAndTheRouteJigsOnlyWithTheirPackage)
+TEST_F(DriverTest, EveryPartJigIsRegisteredAndTheRouteJigsAreTheOnesHandedIn)
 {
-    nvkPipeConstruct construct{nvkPipeStepServices()};
+    const nvkPipeStepServices services = nvkTestStepServices();
+    nvkPipeConstruct construct{services};
     construct.initializeJiggerClasses();
     for (int item : {6, 7, 9, 12, 14, 17, 18, 21, 22, 23, 25}) EXPECT_NE(construct.jiggerFactory(item), nullptr) << item;
-    for (int item : {26, 27}) EXPECT_EQ(construct.jiggerFactory(item), nullptr) << item;
+    EXPECT_EQ(construct.jiggerFactory(26), services.routePipeJig);
+    EXPECT_EQ(construct.jiggerFactory(27), services.routeBendJig);
     EXPECT_EQ(construct.jiggerFactory(12), construct.jiggerFactory(23));
     EXPECT_EQ(construct.jiggerFactory(21), construct.jiggerFactory(22));
+}
+
+TEST_F(DriverTest, APassRefusesStepServicesWithAMemberMissingBeforeItAsksAnything)
+{
+    struct Case {
+        const char* name;
+        void (*clear)(nvkPipeStepServices&);
+    } cases[] = {
+        {"drawTrasseParts", [](nvkPipeStepServices& s) { s.drawTrasseParts = nullptr; }},
+        {"connectAnschluesse", [](nvkPipeStepServices& s) { s.connectAnschluesse = nullptr; }},
+        {"weldBranchOntoPipe", [](nvkPipeStepServices& s) { s.weldBranchOntoPipe = nullptr; }},
+        {"insertTStueckConnection", [](nvkPipeStepServices& s) { s.insertTStueckConnection = nullptr; }},
+        {"moveNeighbours", [](nvkPipeStepServices& s) { s.moveNeighbours = nullptr; }},
+        {"routeStartData", [](nvkPipeStepServices& s) { s.routeStartData = nullptr; }},
+        {"routePipeJig", [](nvkPipeStepServices& s) { s.routePipeJig = nullptr; }},
+        {"routeBendJig", [](nvkPipeStepServices& s) { s.routeBendJig = nullptr; }},
+    };
+    EXPECT_TRUE(nvkMissingStepServices(nvkTestStepServices()).empty());
+    for (const Case& c : cases) {
+        nvkPipeStepServices services = nvkTestStepServices();
+        c.clear(services);
+        EXPECT_EQ(nvkMissingStepServices(services), std::vector<std::string>{c.name});
+        HostInput::instance().clear();
+        HostInput::instance().push(L"1000,0");
+        EXPECT_THROW(runPipeConstruct(nullptr, services), std::invalid_argument) << c.name;
+        EXPECT_EQ(HostInput::instance().queued(), 1u) << c.name << ": nothing is asked";
+        EXPECT_EQ(pipes(), 0) << c.name;
+    }
+    HostInput::instance().clear();
+    // A default set names every member above the construction.
+    EXPECT_EQ(nvkMissingStepServices(nvkPipeStepServices()).size(), 7u);
 }
 
 TEST_F(DriverTest, CancelAtTheFirstPromptDrawsNothing)
 {
     HostInput::instance().push(L"*CANCEL*");
     HostInput::instance().push(L"1000,0");
-    runPipeConstruct(nullptr, nvkPipeStepServices());
+    runPipeConstruct(nullptr, nvkTestStepServices());
     EXPECT_EQ(pipes(), 0);
     EXPECT_EQ(HostInput::instance().queued(), 1u) << "nothing after the cancelled prompt is asked";
     // A free point whose construction-height menu is dismissed ends the pass as well.
     HostInput::instance().clear();
     HostInput::instance().push(L"1000,0");
     HostInput::instance().push(L"*CANCEL*");
-    runPipeConstruct(nullptr, nvkPipeStepServices());
+    runPipeConstruct(nullptr, nvkTestStepServices());
     EXPECT_EQ(pipes(), 0);
 }
 
@@ -144,7 +178,7 @@ TEST_F(DriverTest, StartDataLeftAtTheEndItemDrawsNothing)
     HostInput::instance().push(L"0,0,0");
     HostInput::instance().push(L"Achse");
     answerStartData(false);
-    runPipeConstruct(nullptr, nvkPipeStepServices());
+    runPipeConstruct(nullptr, nvkTestStepServices());
     EXPECT_EQ(pipes(), 0);
     // A start whose first pipe prompt is cancelled.
     HostInput::instance().clear();
@@ -153,7 +187,7 @@ TEST_F(DriverTest, StartDataLeftAtTheEndItemDrawsNothing)
     HostInput::instance().push(L"Achse");
     answerStartData(true);
     HostInput::instance().push(L"*CANCEL*");
-    runPipeConstruct(nullptr, nvkPipeStepServices());
+    runPipeConstruct(nullptr, nvkTestStepServices());
     EXPECT_EQ(pipes(), 0);
 }
 
@@ -164,7 +198,7 @@ TEST_F(DriverTest, APipeFromAFreePointAndUndoOfTheWholePassInOneStep)
     answerStartData(true);
     HostInput::instance().push(L">400,20");
     HostInput::instance().push(L"1000,0");
-    runPipeConstruct(nullptr, nvkPipeStepServices());  // the bend that follows finds no input: the run ends there
+    runPipeConstruct(nullptr, nvkTestStepServices());  // the bend that follows finds no input: the run ends there
     EXPECT_EQ(pipes(), 1);
     EXPECT_EQ(drawing.db()->undoGroupCount(), 1u);
     EXPECT_TRUE(drawing.db()->undoLastGroup());
@@ -195,7 +229,7 @@ TEST_F(DriverTest, StartFromAFreePointAsksHeightAndStartDataAndDrawsAPipeThere)
         HostInput::instance().push(c.level);
         answerStartData(true);
         nvkDialogs::clearLog();
-        std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr, nvkPipeStepServices()));
+        std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr, nvkTestStepServices()));
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(data->getConstructItem(), 6);
         if (data->getConstructItem() != 6)
@@ -211,7 +245,7 @@ TEST_F(DriverTest, StartFromAFreePointAsksHeightAndStartDataAndDrawsAPipeThere)
     HostInput::instance().push(L"500,300");
     HostInput::instance().push(L"Achse");
     answerStartData(false);
-    std::unique_ptr<nvk3dBaseConstructData> cancelled(nvkPipeStartData(nullptr, nvkPipeStepServices()));
+    std::unique_ptr<nvk3dBaseConstructData> cancelled(nvkPipeStartData(nullptr, nvkTestStepServices()));
     ASSERT_NE(cancelled, nullptr);
     EXPECT_EQ(cancelled->getConstructItem(), 1);
     // The whole pass: the pipe starts at the picked point.
@@ -220,7 +254,7 @@ TEST_F(DriverTest, StartFromAFreePointAsksHeightAndStartDataAndDrawsAPipeThere)
     HostInput::instance().push(L"Achse");
     answerStartData(true);
     HostInput::instance().push(L"1500,300");
-    runPipeConstruct(nullptr, nvkPipeStepServices());
+    runPipeConstruct(nullptr, nvkTestStepServices());
     EXPECT_EQ(pipes(), 1);
 }
 
@@ -234,7 +268,7 @@ TEST_F(DriverTest, PointsAndLengthsOutOfRangeAreRefusedAndAskedAgain)
     // sound one.
     for (const wchar_t* answer : {L"1e300,300", L"-1e300,300", L"500,300", L"500.001,300", L"2000000,300", L"1500,300"})
         HostInput::instance().push(answer);
-    runPipeConstruct(nullptr, nvkPipeStepServices());
+    runPipeConstruct(nullptr, nvkTestStepServices());
     EXPECT_EQ(pipes(), 1);
     EXPECT_EQ(HostLog::instance().errors().size(), 6u) << HostLog::instance().text();
     EXPECT_NE(HostLog::instance().text().find("Koordinate 1e+300 mm abgelehnt"), std::string::npos);
@@ -250,7 +284,7 @@ TEST_F(DriverTest, StartByReferenceObjectsAddsTheOffsets)
     HostInput::instance().push(L"-40");
     HostInput::instance().push(L"Achse");
     answerStartData(true);
-    std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr, nvkPipeStepServices()));
+    std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr, nvkTestStepServices()));
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->getConstructItem(), 6);
     EXPECT_TRUE(data->startPoint.isEqualTo(AcGePoint3d(350, 60, 0)));
@@ -271,7 +305,7 @@ TEST_F(DriverTest, StartOnAFreePortOfAPipeStartsABendWithAxisOrPoint)
         HostInput::instance().clear();
         HostInput::instance().push(L"100,0");
         HostInput::instance().push(c.answer);
-        std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr, nvkPipeStepServices()));
+        std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr, nvkTestStepServices()));
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(data->getConstructItem(), c.item);
         if (c.item != 7) continue;
@@ -297,7 +331,7 @@ TEST_F(DriverTest, StartOnAFreePortOfAPipeStartsABendWithAxisOrPoint)
         HostInput::instance().clear();
         HostInput::instance().push(L"100,0");
         HostInput::instance().push(L"Achse");
-        std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr, nvkPipeStepServices()));
+        std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr, nvkTestStepServices()));
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(data->getConstructItem(), 7);
         EXPECT_FALSE(data->axisPoint);
@@ -315,7 +349,7 @@ TEST_F(DriverTest, StartOnAFreePortOfAPipeStartsABendWithAxisOrPoint)
         open->close();
     }
     HostInput::instance().clear();
-    std::unique_ptr<nvk3dBaseConstructData> seeded(nvkPipeStartData(&seed, nvkPipeStepServices()));
+    std::unique_ptr<nvk3dBaseConstructData> seeded(nvkPipeStartData(&seed, nvkTestStepServices()));
     EXPECT_EQ(seeded->getConstructItem(), 7);
     EXPECT_TRUE(seeded->axisPoint);
     EXPECT_EQ(seed.getConstructItem(), 7);
@@ -325,7 +359,7 @@ TEST_F(DriverTest, RouteModeStartWaitsForTheRouteStart)
 {
     vars->set(L"TRASSE_GEN", 1);  // declared with the drawing
     HostInput::instance().push(L"100,0");
-    EXPECT_EQ(nvkPipeStartData(nullptr, nvkPipeStepServices()), nullptr);
+    EXPECT_EQ(nvkPipeStartData(nullptr, nvkTestStepServices()), nullptr);
     vars->set(L"TRASSE_GEN", 0);
 }
 
@@ -358,7 +392,7 @@ TEST_F(DriverTest, NextPartMenuAfterAStraightPipe)
 
 TEST_F(DriverTest, RouteSettingsAreResetAfterThePassAlsoWhenItThrows)
 {
-    nvkPipeStepServices throwing;
+    nvkPipeStepServices throwing = nvkTestStepServices();
     throwing.routeStartData = &throwingStart;
     nvkJigSetSetting(L"TRASSE_GEN", 1);
     nvkJigSetSetting(L"TRASSE_DEF", std::wstring(L"0:A:B;150:C:D;"));
@@ -366,7 +400,7 @@ TEST_F(DriverTest, RouteSettingsAreResetAfterThePassAlsoWhenItThrows)
     EXPECT_EQ(vars->getInt(L"TRASSE_GEN"), 0);
     EXPECT_EQ(vars->getString(L"TRASSE_DEF"), L"");
     vars->set(L"TRASSE_GEN", 1);
-    runTrassePipeConstruct(nvkPipeStepServices());
+    runTrassePipeConstruct(nvkTestStepServices());
     EXPECT_EQ(vars->getInt(L"TRASSE_GEN"), 0);
 }
 
@@ -484,7 +518,7 @@ TEST_F(RunTest, EachStepBackAfterAFlangeTakesBackOneStep)
         answerStartData(true, L"DN 80");
         type({L"3000,0,0", L"FLANSCH"});
         for (const wchar_t* answer : c.answers) HostInput::instance().push(answer);
-        runPipeConstruct(nullptr, nvkPipeStepServices());
+        runPipeConstruct(nullptr, nvkTestStepServices());
         EXPECT_EQ(HostInput::instance().queued(), 0u) << "every answer went to the run, \"Ende\" last";
         AcDbDatabase* db = drawing.db();
         EXPECT_EQ(countOf<nvkDbRohr>(db), c.pipes);
@@ -521,7 +555,7 @@ TEST_F(RunTest, ARunOfEveryPartKindJoinsEveryPortToItsPartner)
     answerPartDialog({L"27273 select 3002 \"Klöpperboden DIN 28011\"", L"27260 click IDOK"});
     type({L"3000,0,0", L"3000,2000,0", L"3000,2500,0", L"TSTUECK", L"4000,2500,0", L"PROPERTIES", L"3000,4000,0",
           L"2000,4000,0", L"1500,4000,0", L"FLANSCH", L"500,4000,0", L"KAPPE"});
-    runPipeConstruct(nullptr, nvkPipeStepServices());
+    runPipeConstruct(nullptr, nvkTestStepServices());
     EXPECT_EQ(HostInput::instance().queued(), 0u);
     EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
     AcDbDatabase* db = drawing.db();
@@ -557,7 +591,7 @@ TEST_F(RunTest, SnappingOntoAFreePortInsertsTheAdaptersAndEndsTheRun)
     type({L"0,0,0", L"Achse"});
     answerStartData(true, L"DN 80");
     type({L"5000,0,0", L"1000,1000,0"});
-    runPipeConstruct(nullptr, nvkPipeStepServices());
+    runPipeConstruct(nullptr, nvkTestStepServices());
     EXPECT_EQ(HostInput::instance().queued(), 1u) << "the run ended at the port: no bend was asked for";
     EXPECT_EQ(countOf<nvkDbRohr>(drawing.db()), 2);
     EXPECT_GE(countOf<nvkDbUebergang>(drawing.db()), 1);
@@ -581,7 +615,7 @@ TEST_F(RunTest, AnotherPartKindChosenInThePropertiesDialogTakesTheStep)
     answerStartData(true, L"DN 80");
     answerPartDialog({L"27260 click 3"});
     type({L"3000,0,0", L"TSTUECK", L"Rohrbogen", L"3000,1000,0", L"3000,2000,0", L"Ende"});
-    runPipeConstruct(nullptr, nvkPipeStepServices());
+    runPipeConstruct(nullptr, nvkTestStepServices());
     EXPECT_EQ(HostInput::instance().queued(), 0u);
     EXPECT_EQ(countOf<nvkDbTStueck>(drawing.db()), 0);
     EXPECT_EQ(countOf<nvkDbBogen>(drawing.db()), 1);
@@ -597,7 +631,7 @@ TEST_F(RunTest, ACancelledPropertiesDialogDrawsNoPartAndLeavesTheRunOpen)
     answerStartData(true, L"DN 80");
     answerPartDialog({L"27260 click IDCANCEL"});
     type({L"3000,0,0", L"TSTUECK"});
-    runPipeConstruct(nullptr, nvkPipeStepServices());
+    runPipeConstruct(nullptr, nvkTestStepServices());
     EXPECT_EQ(countOf<nvkDbTStueck>(drawing.db()), 0);
     EXPECT_EQ(countOf<nvkDbRohr>(drawing.db()), 1);
     int broken = 0;
@@ -642,7 +676,7 @@ TEST_F(RunTest, AComponentChosenAtTheBendPromptSitsInTheRunAndTheRunGoesOnBehind
     answerStartData(true, L"DN 80");
     // Pipe, the component turned into place, a pipe behind it, end.
     type({L"3000,0,0", L"SONDER", L"3000,1000,0", L"5000,0,0", L"Ende"});
-    runPipeConstruct(nullptr, nvkPipeStepServices());
+    runPipeConstruct(nullptr, nvkTestStepServices());
     EXPECT_EQ(HostInput::instance().queued(), 0u);
     EXPECT_EQ(countOf<nvkDbNetComponent>(drawing.db()), 1);
     EXPECT_EQ(countOf<nvkDbRohr>(drawing.db()), 2);
@@ -663,7 +697,7 @@ TEST_F(RunTest, StepBackOverAPipeRemovesThePipeAndTheAdaptersOfItsJoining)
     answerPartDialog({L"27260 click IDCANCEL"});
     // Pipe, then at the bend a pipe whose properties ask for DN 65, drawn; back over it.
     type({L"3000,0,0", L"ROHR", L"PROPERTIES", L"5000,0,0", L"Zurück"});
-    runPipeConstruct(nullptr, nvkPipeStepServices());
+    runPipeConstruct(nullptr, nvkTestStepServices());
     EXPECT_EQ(countOf<nvkDbRohr>(drawing.db()), 1);
     EXPECT_EQ(countOf<nvkDbUebergang>(drawing.db()), 0);
     int broken = 0;

@@ -475,8 +475,11 @@ bool continueAfterTurn(HeightChange& h, AcDbObjectId turningId)
     } else {
         // The step of a bend: a bend placed by its corner makes room at the previous part
         // as a redone bend step does, and is joined to it once that part reaches its inlet.
+        // A previous part moved as a whole takes its neighbours along through the pass's own
+        // services: this step is made outside the pass.
         next->connectionOwner = turningId;
         nvkDrawBogenJigger bendStep;
+        bendStep.setStepServices(&h.jig->stepServices());
         bendStep.redoStep(h.jig->construct(), data, next);
         if (data->connected) nvkJoinCoincidentPorts(turningId, data->connectionOwner);
     }

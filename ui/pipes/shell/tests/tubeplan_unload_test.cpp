@@ -24,6 +24,9 @@
 #include "nvkTubeplanCommands.h"
 #include "nvkTubeplanModule.h"
 #include "AcDbGripData.h"
+#include "AfxResourceImages.h"
+#include "DialogTemplate.h"
+#include "nvkCatalogManager.h"
 
 namespace {
 
@@ -40,6 +43,11 @@ struct Snapshot {
     int transitionCreators = 0;
     bool labelUpdate = false;
     bool wrapperHandler = false;
+    int dialogCommands = 0;   // the start-data, material, fitting and part-properties dialogs
+    int connectCommands = 0;  // the connection dialogs of fixtures, radiators and hoses
+    bool scanProduct = false;
+    int templates = 0;  // one of each stage: distance tables, side panel, PCF export
+    int pictures = 0;   // two of the dialogs' pictures
 };
 
 Snapshot take()
@@ -48,6 +56,15 @@ Snapshot take()
     for (const AcEdCommand& command : acedRegCmds->commands()) {
         s.commands += command.group == tubeplanCommandGroup();
         s.localNames += command.localName == L"startPipeTStueckInsert";
+        s.dialogCommands += command.group == L"NORVAK-3D-ROHRLEITUNG-DIALOGE";
+        s.connectCommands += command.group == L"NORVAK-3D-ANBINDEN-DIALOGE";
+    }
+    s.scanProduct = nvkCatalogManager::getInstance()->handlerClassForNode(L"3D_PIPING", L"ScanFile") != nullptr;
+    for (UINT id : {30025u, 30027u, 30060u}) s.templates += mfcFindDialogTemplate(id) != nullptr;
+    for (UINT id : {3004u, 26128u}) {
+        HBITMAP picture = mfcLoadBitmapResource(nvkTubeplanInstance(), id);
+        s.pictures += picture != nullptr;
+        if (picture) DeleteObject(picture);
     }
     CDesktopManagerImpl* panel = CDesktopManager::GetDesktopManager()->impl();
     for (int i = 0; i < panel->m_pool->GetCount(); ++i) s.panelEntries += panel->m_pool->GetAt(i)->m_module == nvkTubeplanInstance();
@@ -103,6 +120,11 @@ TEST_F(TubeplanModuleTest, LoadUnloadLoadLeavesOneSetOfEverythingAndNothingReach
         EXPECT_EQ(s.wrapperHandler, step.loaded);
         // Grip calls reach the module only while it is loaded.
         EXPECT_EQ(s.pipeGrips, step.loaded);
+        EXPECT_EQ(s.dialogCommands, 4 * on);
+        EXPECT_EQ(s.connectCommands, 3 * on);
+        EXPECT_EQ(s.scanProduct, step.loaded);
+        EXPECT_EQ(s.templates, 3 * on);
+        EXPECT_EQ(s.pictures, 2 * on) << "the pictures leave with the templates";
         for (const wchar_t* name : kTubeplanPanelEntries)
             EXPECT_EQ(CDesktopManager::GetDesktopManager()->ControlExists(name), on);
     }

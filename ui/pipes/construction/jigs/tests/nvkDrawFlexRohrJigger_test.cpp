@@ -29,6 +29,7 @@
 #include "nvkAbstandsTabellenManager.h"
 #include "joining_fixture.h"
 #include "nvkPipeStepServices.h"
+#include "step_services_stub.h"
 
 namespace {
 
@@ -196,6 +197,7 @@ protected:
             if (*answer) HostInput::instance().push(answer);
             else HostInput::instance().pushEnter();
         }
+        jig.setStepServices(&services);
         jig.setData(&data);
         EXPECT_TRUE(jig.createStepPart());
         return jig.sampler();
@@ -252,7 +254,7 @@ protected:
     ConstructionDrawing drawing;
     AcDbObjectId setId;
     // What the steps hand on above the construction: nothing but what a test gives them.
-    nvkPipeStepServices services;
+    nvkPipeStepServices services = nvkTestStepServices();
     // How far in front of a welded connection the chain search ends a threaded end: the
     // adapter the search makes from the row of the test's table, as long as the search
     // places it.

@@ -39,6 +39,7 @@
 #include "catalogue_fixture.h"
 #include "joining_fixture.h"
 #include "nvkTubeplanModule.h"
+#include "step_services_stub.h"
 
 namespace {
 
@@ -665,7 +666,7 @@ protected:
     }
     AcDbObjectId previous;
     // What the step hands on above the construction: nothing but what a test gives it.
-    nvkPipeStepServices services;
+    nvkPipeStepServices services = nvkTestStepServices();
     nvkDrawRohrJigger jig;
 };
 
@@ -718,6 +719,7 @@ TEST_F(FreeSpaceTest, RedoWithoutRoomPutsThePartBackOntoThePreviousPart)
     record.connectionOwner = stepPart;
     nvkMessageBoxes::clearRecords();
     nvkDrawBogenJigger bendJig;
+    bendJig.setStepServices(&services);  // whose neighbour move refuses
     EXPECT_TRUE(bendJig.redoStep(nullptr, &data, &record));
     ASSERT_FALSE(nvkMessageBoxes::records().empty());
     EXPECT_NE(nvkMessageBoxes::records().back().text.find(L"nicht genügend Platz"), std::wstring::npos);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AcApDocManager.h"
@@ -15,6 +16,7 @@
 #include "TestDrawing.h"
 #include "TubeplanDialogs.h"
 #include "route_fixture.h"
+#include "step_services_stub.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvkDbBogen.h"
 #include "nvkDbRohr.h"
@@ -66,8 +68,15 @@ void answerRouteDialog(bool ok)
         ASSERT_TRUE(nvkDialogs::queueAction(action));
 }
 
-// A jig that drags nothing: the height change prepares its own parts.
-class StepJig : public nvkPipeBaseJigger {};
+// A jig that drags nothing: the height change prepares its own parts. It stands for a step of a
+// pass, whose services do nothing unless a test gives its own.
+class StepJig : public nvkPipeBaseJigger {
+public:
+    StepJig() { setStepServices(&m_services); }
+
+private:
+    nvkPipeStepServices m_services = nvkTestStepServices();
+};
 
 }  // namespace
 
@@ -137,6 +146,57 @@ TEST_F(DrawPartsTest, ATurningBendAtTheCornerMakesRoomAtThePreviousPipeAndIsJoin
     nvkDbRohr* previous = nullptr;
     ASSERT_EQ(acdbOpenObject(previous, pipe, AcDb::kForRead), Acad::eOk);
     EXPECT_TRUE(previous->endPoint().isEqualTo(inlet));
+    EXPECT_EQ(previous->getAnschluss(1)->getConBauteilId(), bends.front());
+    previous->close();
+}
+
+namespace {
+// What the neighbour move of a step was asked for.
+struct NeighbourMoves {
+    static inline std::vector<std::pair<AcDbObjectId, AcGeVector3d>> calls;
+    static int record(AcDbObjectId part, const AcGeVector3d& displacement, std::wstring&)
+    {
+        calls.emplace_back(part, displacement);
+        return 1;
+    }
+};
+}  // namespace
+
+TEST_F(DrawPartsTest, ATurningBendThatPushesThePreviousPartAsAWholeLetsItsNeighboursFollow)
+{
+    // The previous pipe is shorter than the bend's leg: it cannot be shortened to the inlet, so it
+    // moves back as a whole and the step's own neighbour move carries the parts behind it along.
+    const AcDbObjectId pipe = pipeAlongX(pipe50, 0, 0, 990, 1000);
+    nvkPipeConstructData data;
+    atEndOf(data, pipe, 6);
+    data.axisPoint = true;
+    data.bendRecords.append(bend50);
+    data.pipeRecords.append(pipe50);
+    nvkPipeStepServices services = nvkTestStepServices();
+    services.moveNeighbours = &NeighbourMoves::record;
+    NeighbourMoves::calls.clear();
+    nvkMessageBoxes::clearRecords();
+    StepJig jig;
+    jig.setStepServices(&services);
+    jig.setData(&data);
+    ASSERT_EQ(nvkDrawTrasseParts(&jig, 2500), 1);
+    std::unique_ptr<nvk3dBaseConstructData> next(jig.nextData());
+    EXPECT_TRUE(nvkMessageBoxes::records().empty()) << nvkMessageBoxes::records().front().text;
+    const std::vector<AcDbObjectId> bends = live<nvkDbBogen>();
+    ASSERT_EQ(bends.size(), 1u);
+    nvkDbBogen* bend = nullptr;
+    ASSERT_EQ(acdbOpenObject(bend, bends.front(), AcDb::kForRead), Acad::eOk);
+    EXPECT_TRUE(bend->achsenZentrum().isEqualTo(AcGePoint3d(1000, 0, 0)));
+    const AcGePoint3d inlet = bend->getAnschluss(0)->getPosition();
+    bend->close();
+    ASSERT_LT(inlet.x, 990.0);
+    ASSERT_EQ(NeighbourMoves::calls.size(), 1u);
+    EXPECT_EQ(NeighbourMoves::calls[0].first, pipe);
+    EXPECT_TRUE(NeighbourMoves::calls[0].second.isEqualTo(inlet - AcGePoint3d(1000, 0, 0)));
+    nvkDbRohr* previous = nullptr;
+    ASSERT_EQ(acdbOpenObject(previous, pipe, AcDb::kForRead), Acad::eOk);
+    EXPECT_TRUE(previous->endPoint().isEqualTo(inlet)) << "moved as a whole, still 10 long";
+    EXPECT_NEAR(previous->startPoint().distanceTo(previous->endPoint()), 10.0, 1e-9);
     EXPECT_EQ(previous->getAnschluss(1)->getConBauteilId(), bends.front());
     previous->close();
 }

@@ -323,7 +323,7 @@ TEST_F(RouteDialogTest, TradeAndMediumChoices)
 TEST_F(RouteDialogTest, CommandRunsOneRoutePassAndResetsTheRouteSettings)
 {
     static int seen = -1;
-    nvkPipeStepServices services;
+    nvkPipeStepServices services = nvkTubeplanStepServices();
     services.routeStartData = [](nvk3dBaseConstructData*) -> nvk3dBaseConstructData* {
         seen = nvkTubeplanVars()->getInt(L"TRASSE_GEN", -1, 2);
         nvkTubeplanVars()->set(L"TRASSE_DEF", std::wstring(L"0:HZ:HZV;"), 0);
