@@ -28,6 +28,7 @@
 #include "ArxDrawingSettingsStorage.h"
 #include "CVorwand.h"
 #include "CVwKonstruktion.h"
+#include "FrameBlocks.h"
 #include "FrameConstruction.h"
 #include "FramePlannerBoxes.h"
 #include "NORVAKVARS.h"
@@ -161,7 +162,8 @@ void frameWall(benchmark::State& state, AcDbObjectId id)
     while (!k->check()) k->collect(true);
     k->construct();
     const auto t2 = now();
-    k->insertParts();
+    FrameBlockInserter blocks;
+    k->handParts(blocks);
     const auto t3 = now();
     auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
     g_collectMs += ms(t1 - t0);

@@ -15,6 +15,7 @@
 #include "CIwKonstruktion.h"
 #include "CVwKonstruktion.h"
 #include "CVorwand.h"
+#include "FrameBlocks.h"
 #include "HostLog.h"
 #include "MarkerArrow.h"
 #include "VorwandCoupling.h"
@@ -83,7 +84,8 @@ CIwKonstruktion* runKonstruktion(CIwKonstruktion* construction, FramePlanner* pl
         construction->construct();
         if (interactive) {
             inserting = true;
-            construction->insertParts();
+            FrameBlockInserter blocks;
+            construction->handParts(blocks);
         }
         return construction;
     } catch (const std::invalid_argument& fault) {

@@ -68,7 +68,7 @@ public:
     void collect(bool) override {}
     bool check() override { return true; }
     bool construct() override { return true; }
-    void insertParts() override {}
+    void handParts(FramePartReceiver&) override {}
 
 private:
     const double& m_weight;

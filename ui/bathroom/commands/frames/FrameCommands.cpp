@@ -20,6 +20,7 @@
 #include "CIwKonstruktion.h"
 #include "CVorwand.h"
 #include "FormatPrompt.h"
+#include "FrameBlocks.h"
 #include "FrameConstruction.h"
 #include "FramePlannerBoxes.h"
 #include "GeometryConstants.h"
@@ -170,7 +171,7 @@ void drawProfile()
     }
     CIwKonsProfil profile;
     profile.init(S + (P - S).normal() * 20.0, P, along, 0);
-    insertForWallOf(picked.id, [&](const RESBUFCLASS& link) { profile.insert(link); });
+    insertForWallOf(picked.id, [&](const RESBUFCLASS& link) { insertProfile(profile, link); });
 }
 
 void changeProfileLength()
@@ -228,10 +229,7 @@ void drawConnector()
     const double alpha = u1.angleTo(u2);
     if (std::fabs(alpha - kPi / 2.0) <= kAngleTolerance) {
         CIwKonsConnector connector(I + u1 * 20.0 + u2 * 20.0, u1, u2, 0.0, false);
-        insertForWallOf(first.id, [&](const RESBUFCLASS& link) {
-            AcDbObjectId id;
-            connector.insert(id, link);
-        });
+        insertForWallOf(first.id, [&](const RESBUFCLASS& link) { insertConnector(connector, link); });
         return;
     }
     if (std::fabs(alpha - kPi / 4.0) > kAngleTolerance) return;
@@ -242,10 +240,7 @@ void drawConnector()
                              second.profileX, X))
         return;
     CIwKonsConnector connector(X, m1, u1, alpha, true);
-    insertForWallOf(first.id, [&](const RESBUFCLASS& link) {
-        AcDbObjectId id;
-        connector.insert(id, link);
-    });
+    insertForWallOf(first.id, [&](const RESBUFCLASS& link) { insertConnector(connector, link); });
 }
 
 void drawDoubleConnector()
@@ -280,10 +275,7 @@ void drawDoubleConnector()
     if ((-v).angleTo(view) < v.angleTo(view)) v = -v;
     const AcGePoint3d M = AcGePoint3d((C1.x + F2.x) / 2.0, (C1.y + F2.y) / 2.0, (C1.z + F2.z) / 2.0) + v * 20.0;
     CIwKonsDoubleConnector parallel(M, v, w, d / 2.0, CIwKonsDoubleConnector::kDrawnDistance);
-    insertForWallOf(first.id, [&](const RESBUFCLASS& link) {
-        AcDbObjectId id;
-        parallel.insert(id, link);
-    });
+    insertForWallOf(first.id, [&](const RESBUFCLASS& link) { insertDoubleConnector(parallel, link); });
 }
 
 // The first wall body among the entities (a polyface mesh carrying the wall data) that the

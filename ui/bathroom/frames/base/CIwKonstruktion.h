@@ -1,14 +1,17 @@
 // CIwKonstruktion: the frame construction of one installation wall, the contract the pre-wall
 // and corner-unit constructions fulfil: collect the inputs (the common first step lives here),
-// check them with the planner, construct the parts and insert them. A construction never owns
+// check them with the planner, construct the parts and hand them to whoever puts them in the
+// drawing. A construction never owns
 // its wall.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "AcDbObjectId.h"
 #include "AcGeMatrix3d.h"
 #include "CIwKonsGeo.h"
+#include "FramePartReceiver.h"
 #include "FramePlanner.h"
 
 class CInstwand;
@@ -27,7 +30,9 @@ public:
     // Every derived collect calls it first with the same flag.
     virtual void collect(bool interactive);
     virtual bool construct() = 0;
-    virtual void insertParts() = 0;
+    // Hands every part of the construction to the receiver, in drawing coordinates, with the
+    // wall's link.
+    virtual void handParts(FramePartReceiver& receiver) = 0;
     // Accept the collected layout (true) or not after asking the planner; a rejecting check has
     // acted on the answer, and the driver collects again.
     virtual bool check() = 0;

@@ -261,25 +261,23 @@ bool CEwKonstruktion::construct()
 }
 
 
-void CEwKonstruktion::insertParts()
+// A corner unit's parts are built in drawing coordinates already.
+void CEwKonstruktion::handParts(FramePartReceiver& receiver)
 {
     if (!ecke) return;
     const RESBUFCLASS& link = ecke->xdata;
-    auto insertAll = [&](const std::vector<CIwKonsProfil*>& parts) {
-        for (const CIwKonsProfil* part : parts) part->insert(link);
+    auto handAll = [&](const std::vector<CIwKonsProfil*>& parts) {
+        for (const CIwKonsProfil* part : parts) receiver.profile(*part, link);
     };
-    for (const auto& rails : floorRails) insertAll(rails);
-    insertAll(topRails);
-    for (const auto& verticals : sideVerticals) insertAll(verticals);
+    for (const auto& rails : floorRails) handAll(rails);
+    handAll(topRails);
+    for (const auto& verticals : sideVerticals) handAll(verticals);
     for (const CIwKonsProfil* vertical : cornerVerticals)
-        if (vertical) vertical->insert(link);
-    insertAll(depthProfiles);
-    insertAll(stiffeningProfiles);
-    insertAll(extraProfiles);
-    for (const CIwKonsWinkel* bracket : brackets) {
-        AcDbObjectId id;
-        bracket->insert(id, link);
-    }
+        if (vertical) receiver.profile(*vertical, link);
+    handAll(depthProfiles);
+    handAll(stiffeningProfiles);
+    handAll(extraProfiles);
+    for (const CIwKonsWinkel* bracket : brackets) receiver.bracket(*bracket, link);
 }
 
 double CEwKonstruktion::getWeight() const

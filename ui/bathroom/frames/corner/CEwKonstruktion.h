@@ -37,7 +37,7 @@ public:
     int collectVerticalDimChains(const AcGeVector3d& view, DimChainList& chains) const;
     void collect(bool interactive) override;
     bool construct() override;
-    void insertParts() override;
+    void handParts(FramePartReceiver& receiver) override;
     // Tests every module against the room the frame leaves it and asks the planner about those
     // that do not fit: true when all fit or were left out, false after one was moved.
     bool check() override;

@@ -14,17 +14,9 @@ public:
     void init(const AcGePoint3d& position, const AcGeVector3d& direction, const AcGeVector3d& reference,
               double angle, bool fixed45);
     double getWeight() const;  // kg
-    void insert(AcDbObjectId& id, const RESBUFCLASS& xdata) const;
     bool isStraight() const;
     bool isRigid45() const;
-    // The block of a hinged connector of the angle: "Kwixverbinder_" and the angle x 10000.
-    static std::wstring hingedBlockName(double angle);
 
     double angle = 0.0;
     bool fixed45 = false;
-
-private:
-    // The hinged block of this angle in the working drawing, defined on first use; null when the
-    // block table does not open.
-    AcDbObjectId hingedBlock() const;
 };

@@ -25,12 +25,8 @@ public:
     double getWeight() const { return active ? 0.128 : 0.0; }  // kg
     // The Z scale of the connector block for the distance.
     double zScale() const;
-    void insert(AcDbObjectId& id, const RESBUFCLASS& xdata) const;
 
     std::wstring blockName = L"Doppelverbinder";
     double distance = 0.0;
     CIwKonsKlammer* clamps[2] = {nullptr, nullptr};
 };
-
-// The first free name "Parallelverbinder1", "Parallelverbinder2", ... of the working drawing.
-std::wstring nextParallelBlockName();

@@ -1,9 +1,5 @@
 #include "CIwKonsGeo.h"
 
-#include "AcGePlane.h"
-#include "BlockRefEinfuegen.h"
-#include "RESBUFCLASS.h"
-
 void CIwKonsGeo::init(const AcGePoint3d& at, const AcGeVector3d& along, const AcGeVector3d& reference)
 {
     position = at;
@@ -24,10 +20,3 @@ void CIwKonsGeo::transformBy(const AcGeMatrix3d& matrix)
     if (matrix.det() < 0.0) mirrored = !mirrored;
 }
 
-AcDbObjectId CIwKonsGeo::insertBlock(const std::wstring& blockSource, const std::wstring& layer,
-                                     const AcGeScale3d& scale, const RESBUFCLASS& xdata) const
-{
-    AcGeScale3d placed = scale;
-    if (mirrored) placed.sz = -placed.sz;
-    return BlockRefEinfuegen(blockSource, layer, AcGePlane(position, direction, side), placed, &xdata);
-}

@@ -2,15 +2,9 @@
 // and two axes in the construction's own system, and whether the part still counts.
 #pragma once
 
-#include <string>
-
-#include "AcDbObjectId.h"
 #include "AcGeMatrix3d.h"
 #include "AcGePoint3d.h"
-#include "AcGeScale3d.h"
 #include "AcGeVector3d.h"
-
-class RESBUFCLASS;
 
 class CIwKonsGeo {
 public:
@@ -22,16 +16,12 @@ public:
     // The block's Z axis: direction x side.
     AcGeVector3d getNormal() const;
     void transformBy(const AcGeMatrix3d& matrix);
-    // A reference of the drawing file (or the block of that name) with this part's plane and the
-    // scale, on the layer, carrying the extended data; null when it could not be made.
-    AcDbObjectId insertBlock(const std::wstring& blockSource, const std::wstring& layer, const AcGeScale3d& scale,
-                             const RESBUFCLASS& xdata) const;
 
     bool active = true;
     AcGePoint3d position;
     AcGeVector3d direction;
     AcGeVector3d side;
     // Carried through a mirror (a transform that turns the handedness): direction x side then
-    // points against the part's own Z axis, so its block is inserted mirrored.
+    // points against the part's own Z axis, so its block goes in mirrored.
     bool mirrored = false;
 };

@@ -8,8 +8,7 @@
 class CIwKonsKlammer : public CIwKonsGeo {
 public:
     CIwKonsKlammer(const AcGePoint3d& position, const AcGeVector3d& direction, const AcGeVector3d& reference);
-    // The block file of the module's data folder named by blockName, unit scale.
-    void insert(AcDbObjectId& id, const RESBUFCLASS& xdata) const;
 
+    // The block file of the module's data folder it is drawn with.
     std::wstring blockName = L"Klammer";
 };

@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "CIwKonsConnector.h"
-#include "FrameDrawings.h"
-#include "HostLog.h"
 
 CIwKonsProfil::~CIwKonsProfil()
 {
@@ -67,37 +65,6 @@ CIwKonsProfil* CIwKonsProfil::cutGap(double from, double to)
     }
     active = false;
     return nullptr;
-}
-
-void CIwKonsProfil::insert(const RESBUFCLASS& xdata) const
-{
-    if (!active) return;
-    // The number of blocks follows from the length: one that is no number or beyond any frame
-    // would never end the loop (a huge length minus one block is the same length).
-    if (!(length <= kLongestProfile)) {
-        HostLog::instance().error(L"Fehler: Profil mit unzulässiger Länge nicht gezeichnet.");
-        return;
-    }
-    const FrameDrawings& drawings = frameDrawings();
-    double laid = 0.0;
-    double rest = length;
-    const int blocks = static_cast<int>(std::ceil(length / kMaxBlockLength - 1e-10));
-    for (int i = 0; i < blocks && rest > 1e-10; ++i) {
-        const double piece = rest > kMaxBlockLength ? kMaxBlockLength : rest;
-        CIwKonsGeo block;
-        block.position = position + direction * laid;
-        block.direction = direction;
-        block.side = side;
-        block.mirrored = mirrored;
-        block.insertBlock(drawings.profile, drawings.layer, AcGeScale3d(piece, 1.0, 1.0), xdata);
-        laid += piece;
-        rest -= piece;
-    }
-    for (const CIwKonsConnector* connector : connectors) {
-        if (!connector) continue;
-        AcDbObjectId id;
-        connector->insert(id, xdata);
-    }
 }
 
 bool CIwKonsProfil::addConnector(CIwKonsConnector* connector)

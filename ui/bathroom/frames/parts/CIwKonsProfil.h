@@ -42,7 +42,6 @@ public:
     CIwKonsProfil* cutGapX(double from, double to) { return cutGap(from - position.x, to - position.x); }
     CIwKonsProfil* cutGapY(double from, double to) { return cutGap(from - position.y, to - position.y); }
     CIwKonsProfil* cutGapZ(double from, double to) { return cutGap(from - position.z, to - position.z); }
-    void insert(const RESBUFCLASS& xdata) const;
     // Puts the connector into the first free of the four places; false (not taken) when full.
     bool addConnector(CIwKonsConnector* connector);
 

@@ -10,7 +10,6 @@ class CIwKonsWinkel : public CIwKonsGeo {
 public:
     CIwKonsWinkel(const AcGePoint3d& position, const AcGeVector3d& direction, const AcGeVector3d& reference);
     double getWeight() const { return active ? 0.435 : 0.0; }  // kg
-    void insert(AcDbObjectId& id, const RESBUFCLASS& xdata) const;
 
     std::wstring blockName = L"Winkel";
 };

@@ -135,35 +135,28 @@ bool CVwKonstruktion::construct()
     return true;
 }
 
-void CVwKonstruktion::insertParts()
+void CVwKonstruktion::handParts(FramePartReceiver& receiver)
 {
     if (!wall) return;
     const RESBUFCLASS& link = wall->xdata;
-    auto insertProfile = [&](CIwKonsProfil* profile) {
-        if (!profile) return;
-        profile->transformBy(toDrawing);
-        profile->insert(link);
-        profile->transformBy(toLocal);
+    // The parts live in the construction's own system: each is carried into the drawing for the
+    // receiver and back, so that the construction stays usable (weight, lists) afterwards.
+    auto hand = [&](auto* part, auto&& give) {
+        if (!part) return;
+        part->transformBy(toDrawing);
+        give(*part);
+        part->transformBy(toLocal);
     };
+    auto giveProfile = [&](const CIwKonsProfil& part) { receiver.profile(part, link); };
     for (VwProfileList* list : profileLists())
-        for (CIwKonsProfil* profile : *list) insertProfile(profile);
-    for (CIwKonsProfil* profile : singleProfiles()) insertProfile(profile);
-    AcDbObjectId id;
-    for (CIwKonsConnector* part : connectors) {
-        part->transformBy(toDrawing);
-        part->insert(id, link);
-        part->transformBy(toLocal);
-    }
-    for (CIwKonsDoubleConnector* part : doubleConnectors) {
-        part->transformBy(toDrawing);
-        part->insert(id, link);
-        part->transformBy(toLocal);
-    }
-    for (CIwKonsWinkel* part : brackets) {
-        part->transformBy(toDrawing);
-        part->insert(id, link);
-        part->transformBy(toLocal);
-    }
+        for (CIwKonsProfil* profile : *list) hand(profile, giveProfile);
+    for (CIwKonsProfil* profile : singleProfiles()) hand(profile, giveProfile);
+    for (CIwKonsConnector* part : connectors)
+        hand(part, [&](const CIwKonsConnector& p) { receiver.connector(p, link); });
+    for (CIwKonsDoubleConnector* part : doubleConnectors)
+        hand(part, [&](const CIwKonsDoubleConnector& p) { receiver.doubleConnector(p, link); });
+    for (CIwKonsWinkel* part : brackets)
+        hand(part, [&](const CIwKonsWinkel& p) { receiver.bracket(p, link); });
 }
 
 double CVwKonstruktion::getWeight() const

@@ -34,7 +34,7 @@ public:
     bool isPlainCase() const override { return true; }
     void collect(bool interactive) override;
     bool construct() override;
-    void insertParts() override;
+    void handParts(FramePartReceiver& receiver) override;
     bool check() override;
 
     // --- Shared geometry ---

@@ -47,7 +47,7 @@ public:
         if (g_trace.throwInConstruct) throw CInvalidArgException("CArray::GetAt");
         return true;
     }
-    void insertParts() override { ++g_trace.inserts; }
+    void handParts(FramePartReceiver&) override { ++g_trace.inserts; }
 };
 
 }  // namespace

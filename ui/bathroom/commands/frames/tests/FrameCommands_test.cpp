@@ -10,6 +10,7 @@
 #include "BlockRefEinfuegen.h"
 #include "CIwKonsProfil.h"
 #include "CIwKonstruktion.h"
+#include "FrameBlocks.h"
 #include "FrameCommands.h"
 #include "FrameConstruction.h"
 #include "FrameDrawings.h"
@@ -40,7 +41,7 @@ protected:
         frameDrawings().layer = opened->composeLayerName(L"S", L"BEFEST", true);
         CIwKonsProfil part;
         part.init(start, end, AcGeVector3d::kZAxis, 0);
-        part.insert(opened->xdata);
+        insertProfile(part, opened->xdata);
         return lastReference();
     }
     AcDbObjectId lastReference()

@@ -29,7 +29,7 @@ public:
     double getWeight() const override { return 0.0; }
     bool isPlainCase() const override { return true; }
     bool construct() override { return true; }
-    void insertParts() override {}
+    void handParts(FramePartReceiver&) override {}
     bool check() override { return true; }
 };
 

@@ -13,6 +13,7 @@
 #include "HostLog.h"
 #include "CIwKonsProfil.h"
 #include "CIwKonsWinkel.h"
+#include "FrameBlocks.h"
 #include "FrameDrawings.h"
 #include "RESBUFCLASS.h"
 #include "WashplanModule.h"
@@ -169,7 +170,7 @@ TEST_F(FramePartsDrawing, LongProfileIsLaidInPiecesOfFiveMetres)
 {
     CIwKonsProfil profile;
     alongX(profile, 12000);
-    profile.insert(link);
+    insertProfile(profile, link);
     const std::vector<AcDbObjectId> ids = references();
     ASSERT_EQ(ids.size(), 3u);
     const double starts[] = {0, 5000, 10000}, lengths[] = {5000, 5000, 2000};
@@ -197,7 +198,7 @@ TEST_F(FramePartsDrawing, ARailBeyondAnyFrameIsNotLaid)
         HostLog::instance().clear();
         CIwKonsProfil profile;
         alongX(profile, c.length);
-        profile.insert(link);
+        insertProfile(profile, link);
         const std::vector<AcDbObjectId> ids = references();
         EXPECT_EQ(ids.size(), c.blocks);
         EXPECT_EQ(HostLog::instance().errors().size(), c.blocks ? 0u : 1u);
@@ -216,7 +217,7 @@ TEST_F(FramePartsDrawing, InactivePartsInsertNothing)
     alongX(profile, 1000);
     profile.addConnector(new CIwKonsConnector({0, 0, 0}, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis, 0.0, false));
     profile.cutGap(30, 960);
-    profile.insert(link);
+    insertProfile(profile, link);
     EXPECT_TRUE(references().empty());
 }
 
@@ -236,8 +237,7 @@ TEST_F(FramePartsDrawing, ConnectorBlocksByAngle)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CIwKonsConnector connector({100, 0, 0}, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis, c.angle, c.fixed45);
-        AcDbObjectId id;
-        connector.insert(id, link);
+        const AcDbObjectId id = insertConnector(connector, link);
         ASSERT_FALSE(id.isNull());
         EXPECT_EQ(getBlockname(id), c.block);
     }
@@ -261,8 +261,7 @@ TEST_F(FramePartsDrawing, ConnectorBlocksByAngle)
     // A second hinged connector of the same angle reuses the block.
     const std::size_t before = references().size();
     CIwKonsConnector again({300, 0, 0}, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis, 0.011, false);
-    AcDbObjectId id;
-    again.insert(id, link);
+    const AcDbObjectId id = insertConnector(again, link);
     EXPECT_EQ(getBlockname(id), L"Kwixverbinder_110");
     EXPECT_EQ(references().size(), before + 1);
     EXPECT_FALSE(hasBlock(L"Kwixverbinder_110$0"));
@@ -287,8 +286,7 @@ TEST_F(FramePartsDrawing, ParallelConnectorScaleAndBlockName)
         ASSERT_NE(parallel.clamps[0], nullptr);
         EXPECT_TRUE(parallel.clamps[0]->position.isEqualTo({0, 1000.0 * n + 50, 0}));
         EXPECT_TRUE(parallel.clamps[1]->position.isEqualTo({0, 1000.0 * n - 50, 0}));
-        AcDbObjectId id;
-        parallel.insert(id, link);
+        const AcDbObjectId id = insertDoubleConnector(parallel, link);
         ASSERT_FALSE(id.isNull());
         EXPECT_EQ(getBlockname(id), L"Parallelverbinder" + std::to_wstring(n));
         EXPECT_EQ(linkHandleOf(id), L"1A2B");
@@ -302,7 +300,7 @@ TEST_F(FramePartsDrawing, MissingElementDrawingInsertsNothing)
     setFrameDrawingPaths(m_home.wstring() + L"/nowhere/", false);
     CIwKonsProfil profile;
     alongX(profile, 1000);
-    profile.insert(link);
+    insertProfile(profile, link);
     EXPECT_TRUE(references().empty());
 }
 
@@ -324,7 +322,7 @@ TEST_F(FramePartsDrawing, AMirroredPartIsInsertedMirrored)
             profile.transformBy(mirror);
             expected.transformBy(mirror);
         }
-        profile.insert(link);
+        insertProfile(profile, link);
         const std::vector<AcDbObjectId> ids = references();
         ASSERT_EQ(ids.size(), 1u);
         AcDbObjectPointer<AcDbBlockReference> block(ids[0], AcDb::kForWrite);
