@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "CEcke.h"
 #include "CIwKonsProfil.h"
@@ -24,11 +25,10 @@ int CEwKonstruktion::collectHorizontalDimChains(const AcGeVector3d& view, DimCha
     const double vx = view.dotProduct(front.direction), vy = view.dotProduct(front.normal);
     // The chains lie at the unit's base: a unit on an upper storey is dimensioned where it stands.
     const double baseZ = sideStartBase(2).z;
-    // One free side's uprights, in the order given (the side lists are built in order along their
-    // side), projected onto the plane with the given normal; the first and last upright also give
-    // the overall dimension.
+    // One free side's uprights from first to last, projected onto the plane with the given normal;
+    // the first and last upright also give the overall dimension.
     auto uprightChain = [&](const CIwKonsProfil* first, const std::vector<CIwKonsProfil*>& between,
-                            const CIwKonsProfil* last, const AcGeVector3d& planeNormal) {
+                            const CIwKonsProfil* last, const AcGeVector3d& along, const AcGeVector3d& planeNormal) {
         DimChain chain;
         auto add = [&](const CIwKonsProfil* profile) {
             if (profile && profile->active) chain.push_back(profile->getStartPointOffset20());
@@ -36,6 +36,12 @@ int CEwKonstruktion::collectHorizontalDimChains(const AcGeVector3d& view, DimCha
         add(first);
         for (const CIwKonsProfil* profile : between) add(profile);
         add(last);
+        // The holders of two modules side by side come in module order, the first one's end holder
+        // beyond the second one's start holder: ordered along the side, no dimension runs back
+        // over another. Stations 1 mm apart or less keep their order.
+        for (std::size_t i = 0; i < chain.size(); ++i)
+            for (std::size_t j = i + 1; j < chain.size(); ++j)
+                if ((chain[i] - chain[j]).dotProduct(along) > 1.0) std::swap(chain[i], chain[j]);
         DimChainRule rule;
         rule.planeNormal = planeNormal;
         rule.fix = [baseZ](AcGePoint3d& p) { p.z = baseZ; };
@@ -45,14 +51,16 @@ int CEwKonstruktion::collectHorizontalDimChains(const AcGeVector3d& view, DimCha
     if (ecke->formCode == kFormCorner1) {
         // Legs against the two walls: only the front is seen, from before it or from above.
         if (above || vy < -kNegligible)
-            uprightChain(cornerVerticals[2], sideVerticals[2], cornerVerticals[5], front.normal);
+            uprightChain(cornerVerticals[2], sideVerticals[2], cornerVerticals[5], front.direction, front.normal);
     } else if (ecke->formCode == kFormCorner2) {
         // Front against the wall: the two legs, each seen from beyond its own end of the front or
         // from above. Side 0 runs from the upright at the apex, side 1 ends at that same upright.
         if (above || vx < -kNegligible)
-            uprightChain(cornerVerticals[0], sideVerticals[0], cornerVerticals[3], sideAxes[0].normal);
+            uprightChain(cornerVerticals[0], sideVerticals[0], cornerVerticals[3], sideAxes[0].direction,
+                         sideAxes[0].normal);
         if (above || vx > kNegligible)
-            uprightChain(cornerVerticals[1], sideVerticals[1], cornerVerticals[0], AcGeVector3d::kZAxis);
+            uprightChain(cornerVerticals[1], sideVerticals[1], cornerVerticals[0], sideAxes[1].direction,
+                         AcGeVector3d::kZAxis);
     }
     // A unit in a room corner also shows its depth: from the first corner vertical back to the
     // corner between the two walls, seen from beyond the front's start or from above.

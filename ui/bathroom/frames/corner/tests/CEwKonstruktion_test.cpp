@@ -447,6 +447,33 @@ TEST_F(CornerModules, ModulesOfTheUnitAreFoundAndHeld)
     EXPECT_GT(c->getWeight(), 12.5 + frame) << "the module's weight counts";
 }
 
+// Two modules side by side on the front: the end holder of the first stands beyond the start
+// holder of the second. The front's chain still runs along the front, every station past the one
+// before, so no dimension runs back over another.
+TEST_F(CornerModules, TheFrontsChainRunsAlongTheFrontPastModulesSideBySide)
+{
+    auto c = collected(1200, 1500, 1, 1, 0);  // the legs at the walls, the front free
+    const AcGePoint3d S = c->sideStartBase(2);
+    const AcGeVector3d D = c->sideAxes[2].direction, N = c->sideAxes[2].normal;
+    const double first = c->sideLength(2) / 2 - 255;  // the second one's start meets the first one's end
+    placeModule(S + D * first + N * 100, L"WC-100");
+    placeModule(S + D * (first + 510) + N * 100, L"WC-100");
+    c->collect(false);
+    ASSERT_EQ(c->sideModules[2].size(), 2u);
+    c->construct();
+    DimChainList chains;
+    c->collectHorizontalDimChains(-N, chains);
+    ASSERT_EQ(chains.size(), 2u) << "the front's chain and its overall chain";
+    std::vector<double> stations;
+    for (const AcGePoint3d& p : chains[0]) stations.push_back((p - S).dotProduct(D));
+    const double meet = first + 260;
+    for (double holder : {meet - 20, meet + 20})
+        EXPECT_EQ(std::count_if(stations.begin(), stations.end(), [&](double x) { return std::fabs(x - holder) < 1e-6; }),
+                  1)
+            << "the holder at " << holder;
+    for (std::size_t i = 1; i < stations.size(); ++i) EXPECT_GT(stations[i], stations[i - 1]) << "station " << i;
+}
+
 // Product data of a module block holding numbers where the catalogue and product names belong
 // (foreign or damaged data): the block is no module of the unit, and the scan goes on.
 TEST_F(CornerModules, ProductDataOfTheWrongTypeIsNoModule)
