@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "CEcke.h"
 #include "CIwKonsProfil.h"
@@ -16,36 +17,54 @@ bool isFromAbove(const AcGeVector3d& view) { return view.isCodirectionalTo(AcGeV
 
 int CEwKonstruktion::collectHorizontalDimChains(const AcGeVector3d& view, DimChainList& chains) const
 {
-    // The unit is built in drawing coordinates; every side whose outer face (against its inward
-    // normal) is turned to the viewer, or every side seen from above, gets the chain of its
-    // uprights from corner to corner along its direction.
-    for (int side = 0; side < 3; ++side) {
-        const SideAxes& axes = sideAxes[side];
-        if (axes.direction.isZeroLength()) continue;
-        if (!isFromAbove(view) && view.dotProduct(-axes.normal) <= 0.3) continue;
-        const AcGePoint3d start = sideStartBase(side);
-        DimChain chain{start};
-        for (const CIwKonsProfil* profile : sideVerticals[side]) {
-            if (profile && profile->active) chain.push_back(profile->getStartPointOffset20());
-        }
-        chain.push_back(sideEndBase(side));
-        // Along the side from its start corner.
-        std::stable_sort(chain.begin(), chain.end(), [&](const AcGePoint3d& a, const AcGePoint3d& b) {
-            return (a - start).dotProduct(axes.direction) < (b - start).dotProduct(axes.direction);
-        });
-        DimChainRule rule;
-        rule.planeNormal = axes.normal;
-        rule.fix = [z = start.z](AcGePoint3d& p) { p.z = z; };
-        rule.overall = true;
-        finishDimChain(chain, rule, AcGeMatrix3d(), chains);
-    }
-    // A unit in a room corner (form 1) also shows its depth: from the first corner vertical back
-    // to the corner between the two walls, seen from beyond the front's start or from above. The
-    // view is judged in the unit's own frame (x along the front, y into the unit), so a unit
+    if (!ecke) return 1;
+    // The view is judged in the unit's own frame (x along the front, y into the unit), so a unit
     // turned in the room gets the same chains as one drawn along the axes.
     const SideAxes& front = sideAxes[2];
-    if (ecke && ecke->formCode == kFormCorner1 && !front.direction.isZeroLength() &&
-        (isFromAbove(view) || view.dotProduct(front.direction) < -kNegligible)) {
+    const bool above = isFromAbove(view);
+    const double vx = view.dotProduct(front.direction), vy = view.dotProduct(front.normal);
+    // The chains lie at the unit's base: a unit on an upper storey is dimensioned where it stands.
+    const double baseZ = sideStartBase(2).z;
+    // One free side's uprights from first to last, projected onto the plane with the given normal;
+    // the first and last upright also give the overall dimension.
+    auto uprightChain = [&](const CIwKonsProfil* first, const std::vector<CIwKonsProfil*>& between,
+                            const CIwKonsProfil* last, const AcGeVector3d& along, const AcGeVector3d& planeNormal) {
+        DimChain chain;
+        auto add = [&](const CIwKonsProfil* profile) {
+            if (profile && profile->active) chain.push_back(profile->getStartPointOffset20());
+        };
+        add(first);
+        for (const CIwKonsProfil* profile : between) add(profile);
+        add(last);
+        // The holders of two modules side by side come in module order, the first one's end holder
+        // beyond the second one's start holder: ordered along the side, no dimension runs back
+        // over another. Stations 1 mm apart or less keep their order.
+        for (std::size_t i = 0; i < chain.size(); ++i)
+            for (std::size_t j = i + 1; j < chain.size(); ++j)
+                if ((chain[i] - chain[j]).dotProduct(along) > 1.0) std::swap(chain[i], chain[j]);
+        DimChainRule rule;
+        rule.planeNormal = planeNormal;
+        rule.fix = [baseZ](AcGePoint3d& p) { p.z = baseZ; };
+        rule.overall = true;
+        finishDimChain(chain, rule, AcGeMatrix3d(), chains);
+    };
+    if (ecke->formCode == kFormCorner1) {
+        // Legs against the two walls: only the front is seen, from before it or from above.
+        if (above || vy < -kNegligible)
+            uprightChain(cornerVerticals[2], sideVerticals[2], cornerVerticals[5], front.direction, front.normal);
+    } else if (ecke->formCode == kFormCorner2) {
+        // Front against the wall: the two legs, each seen from beyond its own end of the front or
+        // from above. Side 0 runs from the upright at the apex, side 1 ends at that same upright.
+        if (above || vx < -kNegligible)
+            uprightChain(cornerVerticals[0], sideVerticals[0], cornerVerticals[3], sideAxes[0].direction,
+                         sideAxes[0].normal);
+        if (above || vx > kNegligible)
+            uprightChain(cornerVerticals[1], sideVerticals[1], cornerVerticals[0], sideAxes[1].direction,
+                         AcGeVector3d::kZAxis);
+    }
+    // A unit in a room corner also shows its depth: from the first corner vertical back to the
+    // corner between the two walls, seen from beyond the front's start or from above.
+    if (ecke->formCode == kFormCorner1 && !front.direction.isZeroLength() && (above || vx < -kNegligible)) {
         DimChain chain;
         for (const CIwKonsProfil* vertical : cornerVerticals) {
             if (vertical) {
@@ -56,7 +75,7 @@ int CEwKonstruktion::collectHorizontalDimChains(const AcGeVector3d& view, DimCha
         chain.push_back(baseCorners[2]);
         DimChainRule rule;
         rule.planeNormal = front.direction;  // the plane of the front's normal and the vertical
-        rule.fix = [z = sideStartBase(2).z](AcGePoint3d& p) { p.z = z; };
+        rule.fix = [baseZ](AcGePoint3d& p) { p.z = baseZ; };
         finishDimChain(chain, rule, AcGeMatrix3d(), chains);
     }
     return 1;

@@ -447,6 +447,33 @@ TEST_F(CornerModules, ModulesOfTheUnitAreFoundAndHeld)
     EXPECT_GT(c->getWeight(), 12.5 + frame) << "the module's weight counts";
 }
 
+// Two modules side by side on the front: the end holder of the first stands beyond the start
+// holder of the second. The front's chain still runs along the front, every station past the one
+// before, so no dimension runs back over another.
+TEST_F(CornerModules, TheFrontsChainRunsAlongTheFrontPastModulesSideBySide)
+{
+    auto c = collected(1200, 1500, 1, 1, 0);  // the legs at the walls, the front free
+    const AcGePoint3d S = c->sideStartBase(2);
+    const AcGeVector3d D = c->sideAxes[2].direction, N = c->sideAxes[2].normal;
+    const double first = c->sideLength(2) / 2 - 255;  // the second one's start meets the first one's end
+    placeModule(S + D * first + N * 100, L"WC-100");
+    placeModule(S + D * (first + 510) + N * 100, L"WC-100");
+    c->collect(false);
+    ASSERT_EQ(c->sideModules[2].size(), 2u);
+    c->construct();
+    DimChainList chains;
+    c->collectHorizontalDimChains(-N, chains);
+    ASSERT_EQ(chains.size(), 2u) << "the front's chain and its overall chain";
+    std::vector<double> stations;
+    for (const AcGePoint3d& p : chains[0]) stations.push_back((p - S).dotProduct(D));
+    const double meet = first + 260;
+    for (double holder : {meet - 20, meet + 20})
+        EXPECT_EQ(std::count_if(stations.begin(), stations.end(), [&](double x) { return std::fabs(x - holder) < 1e-6; }),
+                  1)
+            << "the holder at " << holder;
+    for (std::size_t i = 1; i < stations.size(); ++i) EXPECT_GT(stations[i], stations[i - 1]) << "station " << i;
+}
+
 // Product data of a module block holding numbers where the catalogue and product names belong
 // (foreign or damaged data): the block is no module of the unit, and the scan goes on.
 TEST_F(CornerModules, ProductDataOfTheWrongTypeIsNoModule)
@@ -528,7 +555,7 @@ TEST_F(CornerModules, GroupedModulesLongerThanTheSideEndTheQuestions)
 
 // The dimension chains of a unit follow the unit, not the drawing's axes: the assembly layout
 // turns its viewports with the unit, so a unit turned half round and seen from its front gets the
-// same chain along its front. Its vertical chain counts from the raw floor of the unit's own
+// same chain through its front's uprights. Its vertical chain counts from the raw floor of the unit's own
 // storey (the planner works on it): through the finished floor, the unit's base when it stands
 // above that floor, the stiffening and the top rail's middle and upper edge.
 TEST_F(CornerConstruction, DimensionChainsFollowTheUnit)
@@ -575,19 +602,20 @@ TEST_F(CornerConstruction, DimensionChainsFollowTheUnit)
             CEwKonstruktion c(m_unit.get());
             c.collect(false);
             c.construct();
-            const AcGePoint3d S = c.sideStartBase(2), E = c.sideEndBase(2);
+            const AcGePoint3d S = c.sideStartBase(2);
             // From the front, a little from above and to the side.
             const AcGeVector3d front =
                 -c.sideAxes[2].normal + 0.2 * c.sideAxes[2].direction + AcGeVector3d(0, 0, 0.5);
             DimChainList chains;
             c.collectHorizontalDimChains(front.normal(), chains);
             ASSERT_EQ(chains.size(), 2u) << "the front's chain and its overall chain";
-            EXPECT_TRUE(chains[1].front().isEqualTo(S));
-            EXPECT_TRUE(chains[1].back().isEqualTo(E));
             EXPECT_GT(chains[0].size(), 2u) << "through the front's uprights";
+            EXPECT_TRUE(chains[1].front().isEqualTo(chains[0].front()));
+            EXPECT_TRUE(chains[1].back().isEqualTo(chains[0].back()));
             for (const AcGePoint3d& p : chains[0]) {
-                const AcGeVector3d off = p - S;
-                EXPECT_NEAR(off.crossProduct(c.sideAxes[2].direction).length(), 0.0, 1e-6) << "on the front's line";
+                // The uprights stand 20 inside the front's cladding of 20.
+                EXPECT_NEAR((p - S).dotProduct(c.sideAxes[2].normal), 40, 1e-6) << "on the line of the front's uprights";
+                EXPECT_NEAR(p.z, S.z, 1e-9) << "at the unit's base";
             }
             DimChainList vertical;
             c.collectVerticalDimChains(front.normal(), vertical);
@@ -645,6 +673,97 @@ TEST_F(CornerConstruction, FormOneShowsItsDepthFromTheFrontsStart)
         // The corner between the walls lies 1000 / sqrt(2) behind the front; the vertical's
         // middle 20 behind the 20 of cladding.
         EXPECT_NEAR(depth->front().distanceTo(depth->back()), 1000 / std::sqrt(2.0) - 40, 1e-6);
+    }
+}
+
+// The chains along the sides run through the free sides' uprights (not the unit's corners), from
+// the first upright to the last with their overall dimension, and only where the side can be seen:
+// a unit in a room corner (form 1) has its front seen from before it or from above; a unit with its
+// front at a wall (form 2) has its two legs, side 0 seen from beyond the front's start and side 1
+// from beyond its end, or both from above. Views are judged in the unit's own frame; a unit on an
+// upper storey is dimensioned at its base.
+TEST_F(CornerConstruction, SideChainsRunThroughTheUprightsOfTheSidesSeen)
+{
+    const double L = 1000 * std::sqrt(2.0);
+    struct Chain {
+        int side;  // 0..2 stations along that side from its start; 3 along the front's normal
+        std::vector<double> stations;
+    };
+    // Uprights 20 inside the cladding; the front's from 80 to L - 80 with 500 between, then halved.
+    const Chain front{2, {80, 580, (580 + L - 80) / 2, L - 80}}, frontOverall{2, {80, L - 80}};
+    const Chain depth{3, {40, L / 2}};
+    // Side 0 from the upright at the apex, side 1 ending at that same upright.
+    const Chain side0{0, {40, 480, 920}}, side0Overall{0, {40, 920}};
+    const Chain side1{1, {80, 500, 960}}, side1Overall{1, {80, 960}};
+    enum View { kAbove, kFront, kBehind, kBeyondStart, kBeyondEnd, kFrontFromAboveAside };
+    const struct Case {
+        const char* name;
+        int form;
+        View view;
+        std::vector<Chain> chains;
+    } cases[] = {
+        {"form 1 from above", 5, kAbove, {front, frontOverall, depth}},
+        {"form 1 from the front", 5, kFront, {front, frontOverall}},
+        {"form 1 from the front, above and aside", 5, kFrontFromAboveAside, {front, frontOverall}},
+        {"form 1 from behind", 5, kBehind, {}},
+        {"form 1 beyond the front's start", 5, kBeyondStart, {depth}},
+        {"form 1 beyond the front's end", 5, kBeyondEnd, {}},
+        {"form 2 from above", 6, kAbove, {side0, side0Overall, side1, side1Overall}},
+        {"form 2 beyond the front's start", 6, kBeyondStart, {side0, side0Overall}},
+        {"form 2 beyond the front's end", 6, kBeyondEnd, {side1, side1Overall}},
+        {"form 2 from the front", 6, kFront, {}},
+        {"form 2 from behind", 6, kBehind, {}},
+    };
+    for (const AcGeVector3d& along : {AcGeVector3d::kXAxis, -AcGeVector3d::kYAxis}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(::testing::Message() << k.name << ", right leg along " << along.x << ", " << along.y);
+            m_unit.reset();
+            freshDrawing();
+            CEcke drawn;
+            drawn.formCode = 5;
+            drawn.origin = {0, 0, 3000};
+            drawn.dirB = along;
+            drawn.sideA = drawn.sideB = 1000;
+            drawn.sideC = L;
+            drawn.height = 1150;
+            drawn.assignNextNumber();
+            drawn.computeGeometry(true);
+            ASSERT_EQ(drawCornerUnit(drawn), 1);
+            m_unit.reset(static_cast<CEcke*>(openInstwand(drawn.entityId, 1)));
+            ASSERT_NE(m_unit, nullptr);
+            m_unit->formCode = k.form;
+            // Form 1 has its legs at the walls, form 2 its front.
+            m_unit->joinA = m_unit->joinB = k.form == 5 ? 1 : 0;
+            m_unit->joinC = k.form == 5 ? 0 : 1;
+            CEwKonstruktion c(m_unit.get());
+            c.planner = &m_boxes;
+            c.collect(false);
+            c.construct();
+            const AcGeVector3d D = c.sideAxes[2].direction, N = c.sideAxes[2].normal, Z = AcGeVector3d::kZAxis;
+            const AcGeVector3d views[] = {Z, -N, N, -D, D, (-N + 0.2 * D + 0.5 * Z).normal()};
+            DimChainList chains;
+            c.collectHorizontalDimChains(views[k.view], chains);
+            EXPECT_EQ(chains.size(), k.chains.size());
+            if (chains.size() != k.chains.size()) continue;
+            for (std::size_t i = 0; i < chains.size(); ++i) {
+                SCOPED_TRACE(i);
+                const Chain& expected = k.chains[i];
+                const int side = expected.side == 3 ? 2 : expected.side;
+                const AcGePoint3d S = c.sideStartBase(side);
+                const AcGeVector3d axis = expected.side == 3 ? c.sideAxes[2].normal : c.sideAxes[side].direction;
+                std::vector<double> stations;
+                for (const AcGePoint3d& p : chains[i]) {
+                    EXPECT_NEAR(p.z, 3000, 1e-9) << "at the unit's base";
+                    stations.push_back((p - S).dotProduct(axis));
+                    // Side chains stand on the line of their uprights, 20 inside the cladding.
+                    if (expected.side < 3) EXPECT_NEAR((p - S).dotProduct(c.sideAxes[side].normal), 40, 1e-6);
+                }
+                EXPECT_EQ(stations.size(), expected.stations.size());
+                if (stations.size() != expected.stations.size()) continue;
+                for (std::size_t j = 0; j < stations.size(); ++j)
+                    EXPECT_NEAR(stations[j], expected.stations[j], 1e-6) << "station " << j;
+            }
+        }
     }
 }
 
