@@ -30,8 +30,8 @@ public:
     double getWeight() const override;
     bool isPlainCase() const override;
     // Dimension chains of the assembly plans seen along the view direction (world, towards the
-    // viewer): along each side turned to the viewer, across the depth of a unit in a room corner,
-    // and through the heights of the stiffening and the top at the front's start corner. Both
+    // viewer): through the uprights of the sides the view shows (the unit's own frame decides which),
+    // across the depth of a unit in a room corner, and through the heights of the stiffening and the top at the front's start corner. Both
     // answer 1.
     int collectHorizontalDimChains(const AcGeVector3d& view, DimChainList& chains) const;
     int collectVerticalDimChains(const AcGeVector3d& view, DimChainList& chains) const;
