@@ -46,6 +46,23 @@ protected:
         construction->collect(false);
         return construction;
     }
+    // A right-angled unit of form 1 drawn at `origin`, its right leg along `along`, both legs `leg`
+    // long, read back out of the drawing as m_unit.
+    void drawRightAngledUnit(const AcGePoint3d& origin, const AcGeVector3d& along, double leg, double height)
+    {
+        CEcke drawn;
+        drawn.formCode = 5;
+        drawn.origin = origin;
+        drawn.dirB = along;
+        drawn.sideA = drawn.sideB = leg;
+        drawn.sideC = std::sqrt(2.0) * leg;
+        drawn.height = height;
+        drawn.assignNextNumber();
+        drawn.computeGeometry(true);
+        ASSERT_EQ(drawCornerUnit(drawn), 1);
+        m_unit.reset(static_cast<CEcke*>(openInstwand(drawn.entityId, 1)));
+        ASSERT_NE(m_unit, nullptr);
+    }
     // Positions along the side of the verticals' reference points, from the side's start.
     static std::vector<double> positions(const CEwKonstruktion& c, int side, const std::vector<CIwKonsProfil*>& list)
     {
@@ -587,18 +604,7 @@ TEST_F(CornerConstruction, DimensionChainsFollowTheUnit)
         ASSERT_TRUE(storeys->setCurGeschoss(1));
         for (double turn : {0.0, 1.0}) {
             SCOPED_TRACE(turn);
-            CEcke drawn;
-            drawn.formCode = 5;
-            drawn.origin = {500, 500, 3000};
-            drawn.dirB = turn > 0 ? -AcGeVector3d::kXAxis : AcGeVector3d::kXAxis;
-            drawn.sideA = drawn.sideB = 1200;
-            drawn.sideC = std::sqrt(2.0) * 1200;
-            drawn.height = 1500;
-            drawn.assignNextNumber();
-            drawn.computeGeometry(true);
-            ASSERT_EQ(drawCornerUnit(drawn), 1);
-            m_unit.reset(static_cast<CEcke*>(openInstwand(drawn.entityId, 1)));
-            ASSERT_NE(m_unit, nullptr);
+            ASSERT_NO_FATAL_FAILURE(drawRightAngledUnit(AcGePoint3d(500, 500, 3000), turn > 0 ? -AcGeVector3d::kXAxis : AcGeVector3d::kXAxis, 1200, 1500));
             CEwKonstruktion c(m_unit.get());
             c.collect(false);
             c.construct();
@@ -719,18 +725,7 @@ TEST_F(CornerConstruction, SideChainsRunThroughTheUprightsOfTheSidesSeen)
             SCOPED_TRACE(::testing::Message() << k.name << ", right leg along " << along.x << ", " << along.y);
             m_unit.reset();
             freshDrawing();
-            CEcke drawn;
-            drawn.formCode = 5;
-            drawn.origin = {0, 0, 3000};
-            drawn.dirB = along;
-            drawn.sideA = drawn.sideB = 1000;
-            drawn.sideC = L;
-            drawn.height = 1150;
-            drawn.assignNextNumber();
-            drawn.computeGeometry(true);
-            ASSERT_EQ(drawCornerUnit(drawn), 1);
-            m_unit.reset(static_cast<CEcke*>(openInstwand(drawn.entityId, 1)));
-            ASSERT_NE(m_unit, nullptr);
+            ASSERT_NO_FATAL_FAILURE(drawRightAngledUnit(AcGePoint3d(0, 0, 3000), along, 1000, 1150));
             m_unit->formCode = k.form;
             // Form 1 has its legs at the walls, form 2 its front.
             m_unit->joinA = m_unit->joinB = k.form == 5 ? 1 : 0;
@@ -756,7 +751,9 @@ TEST_F(CornerConstruction, SideChainsRunThroughTheUprightsOfTheSidesSeen)
                     EXPECT_NEAR(p.z, 3000, 1e-9) << "at the unit's base";
                     stations.push_back((p - S).dotProduct(axis));
                     // Side chains stand on the line of their uprights, 20 inside the cladding.
-                    if (expected.side < 3) EXPECT_NEAR((p - S).dotProduct(c.sideAxes[side].normal), 40, 1e-6);
+                    if (expected.side < 3) {
+                        EXPECT_NEAR((p - S).dotProduct(c.sideAxes[side].normal), 40, 1e-6);
+                    }
                 }
                 EXPECT_EQ(stations.size(), expected.stations.size());
                 if (stations.size() != expected.stations.size()) continue;
@@ -776,18 +773,7 @@ TEST_F(CornerConstruction, EveryTurnOfTheUnitGetsItsVerticalChainFromTheFront)
         SCOPED_TRACE(::testing::Message() << along.x << ", " << along.y);
         m_unit.reset();
         freshDrawing();
-        CEcke drawn;
-        drawn.formCode = 5;
-        drawn.origin = {0, 0, 0};
-        drawn.dirB = along;
-        drawn.sideA = drawn.sideB = 1000;
-        drawn.sideC = std::sqrt(2.0) * 1000;
-        drawn.height = 1500;
-        drawn.assignNextNumber();
-        drawn.computeGeometry(true);
-        ASSERT_EQ(drawCornerUnit(drawn), 1);
-        m_unit.reset(static_cast<CEcke*>(openInstwand(drawn.entityId, 1)));
-        ASSERT_NE(m_unit, nullptr);
+        ASSERT_NO_FATAL_FAILURE(drawRightAngledUnit(AcGePoint3d(0, 0, 0), along, 1000, 1500));
         CEwKonstruktion c(m_unit.get());
         c.collect(false);
         c.construct();
