@@ -29,10 +29,13 @@ namespace {
 template <class Visit>
 void forEachEntity(AcDbDatabase* db, Visit visit)
 {
-    AcDbBlockTable* table = nullptr;
-    if (!db || db->getBlockTable(table, AcDb::kForRead) != Acad::eOk) return;
-    const std::vector<AcDbObjectId> blocks = table->recordIds();
-    table->close();
+    if (!db) return;
+    std::vector<AcDbObjectId> blocks;
+    {
+        AcDbObjectPointer<AcDbBlockTable> table(db->blockTableId(), AcDb::kForRead);
+        if (table.openStatus() != Acad::eOk) return;
+        blocks = table->recordIds();
+    }
     for (const AcDbObjectId& blockId : blocks) {
         std::vector<AcDbObjectId> entities;
         {

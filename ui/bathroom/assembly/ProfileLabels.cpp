@@ -7,6 +7,7 @@
 #include "AcDbBlockReference.h"
 #include "AcDbEntity.h"
 #include "AcDbExtents.h"
+#include "AcDbObjectPointer.h"
 #include "AcGePlane.h"
 #include "CInstwand.h"
 #include "MontageLayouts.h"
@@ -25,12 +26,11 @@ namespace {
 // one. The outline is the wall body's plan: its extents' floor corners in order.
 AcGePoint3d referencePointOf(const CInstwand* wall)
 {
-    AcDbEntity* body = nullptr;
     AcDbExtents extents;
-    if (acdbOpenObject(body, wall->entityId, AcDb::kForRead) != Acad::eOk) return AcGePoint3d::kOrigin;
-    const bool has = body->getGeomExtents(extents) == Acad::eOk;
-    body->close();
-    if (!has) return AcGePoint3d::kOrigin;
+    {
+        AcDbObjectPointer<AcDbEntity> body(wall->entityId, AcDb::kForRead);
+        if (body.openStatus() != Acad::eOk || body->getGeomExtents(extents) != Acad::eOk) return AcGePoint3d::kOrigin;
+    }
     const AcGePoint3d low = extents.minPoint(), high = extents.maxPoint();
     const AcGePoint3d outline[4] = {low, {high.x, low.y, low.z}, {high.x, high.y, low.z}, {low.x, high.y, low.z}};
     AcGePoint3d q = outline[0];
@@ -89,12 +89,12 @@ void labelProfilesInViewport(AcDbObjectId viewport, CInstwand* wall)
         // A profile without a number gets no label rather than the number of the one before.
         const int number = itemNumberOf(id);
         if (number <= 0) continue;
-        AcDbEntity* profile = nullptr;
-        if (acdbOpenObject(profile, id, AcDb::kForRead) != Acad::eOk) continue;
         AcDbExtents extents;
-        const bool has = profile->getGeomExtents(extents) == Acad::eOk;
-        profile->close();
-        if (!has) continue;
+        {
+            // Closed again before the label below refers to the profile.
+            AcDbObjectPointer<AcDbEntity> profile(id, AcDb::kForRead);
+            if (profile.openStatus() != Acad::eOk || profile->getGeomExtents(extents) != Acad::eOk) continue;
+        }
         const AcGePoint3d c = extents.minPoint() + (extents.maxPoint() - extents.minPoint()) / 2.0;
         // In front of the profile, and away from the wall's reference point across the view.
         AcGePoint3d p = c + 500.0 * v;
@@ -119,10 +119,8 @@ void labelProfilesInViewport(AcDbObjectId viewport, CInstwand* wall)
                                                                 attributes, viewport, properties, -1);
         labelPoints.push_back(p);
         anchors.push_back(c);
-        nvkDbLabel* made = nullptr;
-        if (!label.isNull() && acdbOpenObject(made, label, AcDb::kForWrite) == Acad::eOk) {
-            made->setExtraScale(extraScale);
-            made->close();
-        }
+        if (label.isNull()) continue;
+        AcDbObjectPointer<nvkDbLabel> made(label, AcDb::kForWrite);
+        if (made.openStatus() == Acad::eOk) made->setExtraScale(extraScale);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 #include <cwctype>
+#include <memory>
 #include <vector>
 
 #include "AcDbBlockTableRecord.h"
@@ -12,6 +13,7 @@
 #include "AcDbIdMapping.h"
 #include "AcDbLayout.h"
 #include "AcDbLayoutManager.h"
+#include "AcDbObjectPointer.h"
 #include "AcDbPlotSettings.h"
 #include "AcDbLayerTableRecord.h"
 #include "AcDbSymbolTables.h"
@@ -70,14 +72,11 @@ bool flagOf(const std::vector<std::wstring>& fields, std::size_t index)
 std::vector<std::pair<std::wstring, AcDbObjectId>> layoutsOf(AcDbDatabase* database)
 {
     std::vector<std::pair<std::wstring, AcDbObjectId>> layouts;
-    AcDbDictionary* dictionary = nullptr;
-    if (acdbOpenObject(dictionary, AcDbLayoutManager::layoutDictionaryId(database, false), AcDb::kForRead) !=
-        Acad::eOk)
-        return layouts;
-    AcDbDictionaryIterator* it = dictionary->newIterator();
+    AcDbObjectPointer<AcDbDictionary> dictionary(AcDbLayoutManager::layoutDictionaryId(database, false),
+                                                 AcDb::kForRead);
+    if (dictionary.openStatus() != Acad::eOk) return layouts;
+    std::unique_ptr<AcDbDictionaryIterator> it(dictionary->newIterator());
     for (; it && !it->done(); it->next()) layouts.emplace_back(it->name(), it->objectId());
-    delete it;
-    dictionary->close();
     return layouts;
 }
 
@@ -107,10 +106,8 @@ std::vector<std::pair<AcDbObjectId, std::wstring>> layerNames(const AcDbLayerTab
 {
     std::vector<std::pair<AcDbObjectId, std::wstring>> names;
     for (const AcDbObjectId& id : layers->recordIds()) {
-        AcDbLayerTableRecord* record = nullptr;
-        if (acdbOpenObject(record, id, AcDb::kForRead) != Acad::eOk) continue;
-        names.emplace_back(id, record->name());
-        record->close();
+        AcDbObjectPointer<AcDbLayerTableRecord> record(id, AcDb::kForRead);
+        if (record.openStatus() == Acad::eOk) names.emplace_back(id, record->name());
     }
     return names;
 }
@@ -187,12 +184,10 @@ bool importLayoutFromTemplate(const std::wstring& newName, std::wstring template
     CMfcResourceScope resources(washplanInstance());  // back to the caller's resources on every way out
     AcDbDatabase* drawing = acdbHostApplicationServices()->workingDatabase();
     if (!drawing) return false;
-    auto* templateDb = new AcDbDatabase(false, true);
-    if (templateDb->readDwgFile(templatePath.c_str(), kShareDenyWrite) != Acad::eOk) {
-        delete templateDb;
-        return false;
-    }
-    const std::vector<std::pair<std::wstring, AcDbObjectId>> layouts = layoutsOf(templateDb);
+    // Declared before any holder of its objects, so that they are closed before it goes.
+    std::unique_ptr<AcDbDatabase> templateDb(new AcDbDatabase(false, true));
+    if (templateDb->readDwgFile(templatePath.c_str(), kShareDenyWrite) != Acad::eOk) return false;
+    const std::vector<std::pair<std::wstring, AcDbObjectId>> layouts = layoutsOf(templateDb.get());
     if (templateLayoutName.empty()) {
         std::vector<CString> names;
         for (const auto& [name, id] : layouts) {
@@ -200,21 +195,16 @@ bool importLayoutFromTemplate(const std::wstring& newName, std::wstring template
         }
         std::wstring title = sformat(L"%ls: %ls", washplanText(L"Vorlage wählen").c_str(), newName.c_str());
         CString picked;
-        if (!CDlgStringSelect::ShowSelection(names, picked, CString(title))) {
-            delete templateDb;
-            return false;
-        }
+        if (!CDlgStringSelect::ShowSelection(names, picked, CString(title))) return false;
         templateLayoutName = picked.GetString();
     }
     AcDbObjectId templateLayoutId;
     for (const auto& [name, id] : layouts) {
         if (name == templateLayoutName) templateLayoutId = id;
     }
-    AcDbLayout* templateLayout = nullptr;
-    if (templateLayoutId.isNull() || acdbOpenObject(templateLayout, templateLayoutId, AcDb::kForRead) != Acad::eOk) {
-        delete templateDb;
-        return false;
-    }
+    if (templateLayoutId.isNull()) return false;
+    AcDbObjectPointer<AcDbLayout> templateLayout(templateLayoutId, AcDb::kForRead);
+    if (templateLayout.openStatus() != Acad::eOk) return false;
     const AcDbObjectId templateBlock = templateLayout->getBlockTableRecordId();
 
     AcDbLayoutManager* manager = acdbLayoutManager();
@@ -229,35 +219,30 @@ bool importLayoutFromTemplate(const std::wstring& newName, std::wstring template
     AcDbObjectId layoutId, blockId;
     Acad::ErrorStatus es = manager->createLayout(newName.c_str(), layoutId, blockId, drawing);
     manager->setCreateViewports(false);
-    if (es != Acad::eOk) {
-        templateLayout->close();
-        delete templateDb;
-        return false;
+    if (es != Acad::eOk) return false;
+    {
+        AcDbObjectPointer<AcDbLayout> layout(layoutId, AcDb::kForWrite);
+        if (layout.openStatus() == Acad::eOk) {
+            layout->copyFrom(templateLayout.object());
+            acdbPlotSettingsValidator()->refreshLists(layout.object());
+        }
     }
-    AcDbLayout* layout = nullptr;
-    if (acdbOpenObject(layout, layoutId, AcDb::kForWrite) == Acad::eOk) {
-        layout->copyFrom(templateLayout);
-        acdbPlotSettingsValidator()->refreshLists(layout);
-        layout->close();
-    }
-    templateLayout->close();
+    templateLayout.close();
 
     // Everything on the template's sheet but its own paper-space viewport: the new layout has
     // its own.
     AcDbObjectIdArray ids;
-    AcDbBlockTableRecord* block = nullptr;
-    if (acdbOpenObject(block, templateBlock, AcDb::kForRead) == Acad::eOk) {
-        for (const AcDbObjectId& id : block->entityIds()) {
-            if (id.isErased()) continue;
-            AcDbViewport* viewport = nullptr;
-            if (acdbOpenObject(viewport, id, AcDb::kForRead) == Acad::eOk) {
-                const bool sheet = viewport->isPaperSpaceViewport();
-                viewport->close();
-                if (sheet) continue;
+    {
+        // Closed before the copy below reads the sheet.
+        AcDbObjectPointer<AcDbBlockTableRecord> block(templateBlock, AcDb::kForRead);
+        if (block.openStatus() == Acad::eOk) {
+            for (const AcDbObjectId& id : block->entityIds()) {
+                if (id.isErased()) continue;
+                AcDbObjectPointer<AcDbViewport> viewport(id, AcDb::kForRead);
+                if (viewport.openStatus() == Acad::eOk && viewport->isPaperSpaceViewport()) continue;
+                ids.append(id);
             }
-            ids.append(id);
         }
-        block->close();
     }
     AcDbIdMapping map;
     templateDb->wblockCloneObjects(ids, blockId, map, AcDb::kDrcIgnore, false);
@@ -273,7 +258,6 @@ bool importLayoutFromTemplate(const std::wstring& newName, std::wstring template
     }
     manager->updateLayoutTabs();
     manager->setCurrentLayoutId(layoutId);
-    delete templateDb;
     return true;
 }
 
@@ -317,17 +301,21 @@ void readViewportIwProps(AcDbObjectId viewport, AcGeVector3d& direction, bool& i
 bool createWallViewport(AcDbObjectId layoutId, const AcGeVector3d& wallDirection, AcDbObjectId wallEntity,
                         int wallNumber)
 {
-    AcDbLayout* layout = nullptr;
-    if (acdbOpenObject(layout, layoutId, AcDb::kForRead) != Acad::eOk) return false;
-    const AcDbObjectIdArray viewports = layout->getViewportArray();
-    layout->close();
+    AcDbObjectIdArray viewports;
+    {
+        AcDbObjectPointer<AcDbLayout> layout(layoutId, AcDb::kForRead);
+        if (layout.openStatus() != Acad::eOk) return false;
+        viewports = layout->getViewportArray();
+    }
     if (viewports.isEmpty()) return false;
 
-    AcDbEntity* wall = nullptr;
-    if (acdbOpenObject(wall, wallEntity, AcDb::kForRead) != Acad::eOk) return false;
     AcDbExtents extents;
-    const bool hasExtents = wall->getGeomExtents(extents) == Acad::eOk;
-    wall->close();
+    bool hasExtents = false;
+    {
+        AcDbObjectPointer<AcDbEntity> wall(wallEntity, AcDb::kForRead);
+        if (wall.openStatus() != Acad::eOk) return false;
+        hasExtents = wall->getGeomExtents(extents) == Acad::eOk;
+    }
     if (hasExtents) {
         // A tenth more room on each side: first towards the maximum, then towards the minimum.
         const AcGeVector3d size = extents.maxPoint() - extents.minPoint();
@@ -337,14 +325,18 @@ bool createWallViewport(AcDbObjectId layoutId, const AcGeVector3d& wallDirection
     }
 
     AcDbDatabase* drawing = wallEntity.database();
-    AcDbLayerTable* layers = nullptr;
-    if (!drawing || drawing->getLayerTable(layers, AcDb::kForRead) != Acad::eOk) return false;
+    if (!drawing) return false;
     AcDbObjectIdArray freeze, thaw;
-    if (FrameworkHelpers::CheckLayerMask(L"P") && wallNumber > 0) {
-        std::wstring key = sformat(L"%02i", wallNumber);
-        if (nvkPlanartenManager::instance()->getAtDictkuerzel(key)) classifyLayers(layers, wallNumber, freeze, thaw);
+    {
+        // Closed before the layers below are looked up and made.
+        AcDbObjectPointer<AcDbLayerTable> layers(drawing->layerTableId(), AcDb::kForRead);
+        if (layers.openStatus() != Acad::eOk) return false;
+        if (FrameworkHelpers::CheckLayerMask(L"P") && wallNumber > 0) {
+            std::wstring key = sformat(L"%02i", wallNumber);
+            if (nvkPlanartenManager::instance()->getAtDictkuerzel(key))
+                classifyLayers(layers.object(), wallNumber, freeze, thaw);
+        }
     }
-    layers->close();
     // The wall's texts layer, and the same layer of any storey and plant: the labels lie on the
     // wall's texts layer of its own storey and plant.
     AcDbObjectIdArray textsLayers;
@@ -358,15 +350,14 @@ bool createWallViewport(AcDbObjectId layoutId, const AcGeVector3d& wallDirection
                                                     L"TEXTE", L"$OHNE$")
                                      .c_str(),
                                  7, drawing);
-        AcDbLayerTable* current = nullptr;
-        if (drawing->getLayerTable(current, AcDb::kForRead) == Acad::eOk) {
-            for (const auto& [id, name] : layerNames(current)) {
+        AcDbObjectPointer<AcDbLayerTable> current(drawing->layerTableId(), AcDb::kForRead);
+        if (current.openStatus() == Acad::eOk) {
+            for (const auto& [id, name] : layerNames(current.object())) {
                 std::wstring storey, plant, trade, planType, component, medium;
                 if (framework->deComposeLayername(name, storey, plant, trade, planType, component, medium) &&
                     trade == L"S" && component == L"TEXTE" && planType == key && id != textsLayers[0])
                     textsLayers.append(id);
             }
-            current->close();
         }
     }
 
@@ -383,15 +374,14 @@ bool createWallViewport(AcDbObjectId layoutId, const AcGeVector3d& wallDirection
             viewportFreeze.append(textsLayer);
             removeId(viewportThaw, textsLayer);
         }
-        AcDbViewport* viewport = nullptr;
-        if (acdbOpenObject(viewport, viewports[i], AcDb::kForWrite) != Acad::eOk) continue;
+        AcDbObjectPointer<AcDbViewport> viewport(viewports[i], AcDb::kForWrite);
+        if (viewport.openStatus() != Acad::eOk) continue;
         viewport->freezeLayersInViewport(viewportFreeze);
         viewport->thawLayersInViewport(viewportThaw);
         // A viewport without data gets the null direction, which the viewport refuses: its view stays.
         viewport->setViewDirection(toWall * direction);
-        if (hasExtents) zoomViewportToExtents(viewport, extents);
+        if (hasExtents) zoomViewportToExtents(viewport.object(), extents);
         viewport->setOn();
-        viewport->close();
     }
     return true;
 }
@@ -405,9 +395,7 @@ void cmdDefineIwVpProps()
         if (acedEntSel(washplanText(L"Ansichtsfenster selektieren: ").c_str(), name, point) != RTNORM) return;
         AcDbObjectId id;
         acdbGetObjectId(id, name);
-        AcDbViewport* viewport = nullptr;
-        if (acdbOpenObject(viewport, id, AcDb::kForRead) == Acad::eOk) {
-            viewport->close();
+        if (AcDbObjectPointer<AcDbViewport>(id, AcDb::kForRead).openStatus() == Acad::eOk) {
             picked = id;
             break;
         }

@@ -10,6 +10,7 @@
 #include "AcDbDatabase.h"
 #include "AcDbLayout.h"
 #include "AcDbLayoutManager.h"
+#include "AcDbObjectPointer.h"
 #include "AcDbPolyline.h"
 #include "AcDbSymbolTables.h"
 #include "AcDbText.h"
@@ -42,18 +43,24 @@ AcDbPolyline* rectangle(double x0, double y0, double x1, double y1)
 
 bool saveModelSpace(const fs::path& path, const std::vector<AcDbEntity*>& entities, std::wstring& error)
 {
+    // Each entity is closed once in the drawing, deleted when it could not be added.
+    std::vector<AcDbObjectPointer<AcDbEntity>> held(entities.size());
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+        AcDbEntity* entity = entities[i];
+        held[i].acquire(entity);
+    }
     AcDbDatabase db(true, true);
-    AcDbBlockTableRecord* space = nullptr;
-    if (acdbOpenObject(space, db.modelSpaceId(), AcDb::kForWrite) != Acad::eOk) {
-        for (AcDbEntity* entity : entities) delete entity;
-        error = L"no model space";
-        return false;
+    {
+        AcDbObjectPointer<AcDbBlockTableRecord> space(db.modelSpaceId(), AcDb::kForWrite);
+        if (space.openStatus() != Acad::eOk) {
+            error = L"no model space";
+            return false;
+        }
+        for (AcDbObjectPointer<AcDbEntity>& entity : held) {
+            space->appendAcDbEntity(entity.object());
+            entity.close();
+        }
     }
-    for (AcDbEntity* entity : entities) {
-        if (space->appendAcDbEntity(entity) == Acad::eOk) entity->close();
-        else delete entity;
-    }
-    space->close();
     if (db.saveAs(path.wstring().c_str()) != Acad::eOk) {
         error = L"Cannot write \"" + path.wstring() + L"\": " + db.lastFileError();
         return false;
@@ -100,40 +107,43 @@ bool writeLabelBlocks(const fs::path& folder, std::wstring& error)
 // fills ("DWG_INHALT_1" plan kind, "DWG_INHALT_2" wall, "MASSSTAB", "DWG_NR").
 AcDbObjectId frameBlock(AcDbDatabase& db)
 {
-    AcDbBlockTable* table = nullptr;
-    if (db.getBlockTable(table, AcDb::kForWrite) != Acad::eOk) return AcDbObjectId::kNull;
-    auto* block = new AcDbBlockTableRecord();
+    auto* made = new AcDbBlockTableRecord();
+    AcDbObjectPointer<AcDbBlockTableRecord> block;
+    block.acquire(made);
     block->setName(L"IW_RAHMEN_A3");
     AcDbObjectId blockId;
-    if (table->add(blockId, block) != Acad::eOk) {
-        delete block;
-        table->close();
-        return AcDbObjectId::kNull;
+    {
+        AcDbObjectPointer<AcDbBlockTable> table(db.blockTableId(), AcDb::kForWrite);
+        if (table.openStatus() != Acad::eOk || table->add(blockId, block.object()) != Acad::eOk)
+            return AcDbObjectId::kNull;
     }
-    table->close();
-    block->appendAcDbEntity(rectangle(10.0, 10.0, 410.0, 287.0));
-    block->appendAcDbEntity(rectangle(250.0, 10.0, 410.0, 52.0));
-    block->appendAcDbEntity(attributeDefinition(AcGePoint3d(254.0, 40.0, 0.0), L"DWG_INHALT_1", 5.0));
-    block->appendAcDbEntity(attributeDefinition(AcGePoint3d(254.0, 29.0, 0.0), L"DWG_INHALT_2", 5.0));
-    block->appendAcDbEntity(attributeDefinition(AcGePoint3d(254.0, 16.0, 0.0), L"MASSSTAB", 3.5));
-    block->appendAcDbEntity(attributeDefinition(AcGePoint3d(340.0, 16.0, 0.0), L"DWG_NR", 3.5));
-    block->close();
+    AcDbEntity* const parts[] = {
+        rectangle(10.0, 10.0, 410.0, 287.0),
+        rectangle(250.0, 10.0, 410.0, 52.0),
+        attributeDefinition(AcGePoint3d(254.0, 40.0, 0.0), L"DWG_INHALT_1", 5.0),
+        attributeDefinition(AcGePoint3d(254.0, 29.0, 0.0), L"DWG_INHALT_2", 5.0),
+        attributeDefinition(AcGePoint3d(254.0, 16.0, 0.0), L"MASSSTAB", 3.5),
+        attributeDefinition(AcGePoint3d(340.0, 16.0, 0.0), L"DWG_NR", 3.5),
+    };
+    for (AcDbEntity* entity : parts) {
+        AcDbObjectPointer<AcDbEntity> part;
+        part.acquire(entity);
+        block->appendAcDbEntity(part.object());
+    }
     return blockId;
 }
 
 void insertFrame(AcDbDatabase& db, AcDbObjectId sheet, AcDbObjectId frame, const std::wstring& layer)
 {
-    AcDbBlockTableRecord* space = nullptr;
-    if (acdbOpenObject(space, sheet, AcDb::kForWrite) != Acad::eOk) return;
-    auto* reference = new AcDbBlockReference(AcGePoint3d::kOrigin, frame);
+    AcDbObjectPointer<AcDbBlockTableRecord> space(sheet, AcDb::kForWrite);
+    if (space.openStatus() != Acad::eOk) return;
+    auto* made = new AcDbBlockReference(AcGePoint3d::kOrigin, frame);
+    AcDbObjectPointer<AcDbBlockReference> reference;
+    reference.acquire(made);
     reference->setDatabaseDefaults(&db);
     reference->setLayer(nvkLayerUtil::getLayerId(layer.c_str(), 7, &db));
     AcDbObjectId referenceId;
-    if (space->appendAcDbEntity(referenceId, reference) != Acad::eOk) {
-        delete reference;
-        space->close();
-        return;
-    }
+    if (space->appendAcDbEntity(referenceId, reference.object()) != Acad::eOk) return;
     const struct {
         const wchar_t* tag;
         AcGePoint3d at;
@@ -146,13 +156,12 @@ void insertFrame(AcDbDatabase& db, AcDbObjectId sheet, AcDbObjectId frame, const
         {L"DWG_NR", {340.0, 16.0, 0.0}, 3.5, L""},
     };
     for (const auto& a : attributes) {
-        auto* attribute = new AcDbAttribute(a.at, a.text, a.tag);
+        auto* madeAttribute = new AcDbAttribute(a.at, a.text, a.tag);
+        AcDbObjectPointer<AcDbAttribute> attribute;
+        attribute.acquire(madeAttribute);
         attribute->setHeight(a.height);
-        reference->appendAttribute(attribute);
-        attribute->close();
+        reference->appendAttribute(attribute.object());
     }
-    reference->close();
-    space->close();
 }
 
 struct TemplateViewport {
@@ -167,23 +176,23 @@ bool addLayout(AcDbDatabase& db, const wchar_t* name, AcDbObjectId frame, const 
     AcDbObjectId layoutId, sheet;
     if (acdbLayoutManager()->createLayout(name, layoutId, sheet, &db) != Acad::eOk) return false;
     insertFrame(db, sheet, frame, frameLayer);
-    AcDbBlockTableRecord* space = nullptr;
-    if (acdbOpenObject(space, sheet, AcDb::kForWrite) != Acad::eOk) return false;
+    AcDbObjectPointer<AcDbBlockTableRecord> space(sheet, AcDb::kForWrite);
+    if (space.openStatus() != Acad::eOk) return false;
     for (const TemplateViewport& v : viewports) {
-        auto* viewport = new AcDbViewport();
+        auto* made = new AcDbViewport();
+        AcDbObjectPointer<AcDbViewport> viewport;
+        viewport.acquire(made);
         viewport->setCenterPoint(v.center);
         viewport->setWidth(v.width);
         viewport->setHeight(v.height);
         AcDbObjectId id;
-        if (space->appendAcDbEntity(id, viewport) != Acad::eOk) {
-            delete viewport;
-            continue;
-        }
-        viewport->close();
+        // Closed before its data is stored on it.
+        const bool added = space->appendAcDbEntity(id, viewport.object()) == Acad::eOk;
+        viewport.close();
+        if (!added) continue;
         vars.make(kViewportIwProps, std::wstring(), 4, id);
         vars.set(kViewportIwProps, std::wstring(v.data), 4, id);
     }
-    space->close();
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "AcDbLayout.h"
 #include "AcDbLayoutManager.h"
 #include "AcDbLine.h"
+#include "AcDbObjectPointer.h"
 #include "AcDbViewport.h"
 #include "AcRxClass.h"
 #include "AcApDocManager.h"
@@ -62,10 +63,9 @@ std::vector<std::wstring> dimensionTexts(AcDbObjectId owner = AcDbObjectId::kNul
 {
     std::vector<std::wstring> texts;
     for (const AcDbObjectId& id : allOfType(L"DIMENSION")) {
-        AcDbAlignedDimension* dimension = nullptr;
-        if (acdbOpenObject(dimension, id, AcDb::kForRead) != Acad::eOk) continue;
+        AcDbObjectPointer<AcDbAlignedDimension> dimension(id, AcDb::kForRead);
+        if (dimension.openStatus() != Acad::eOk) continue;
         if (owner.isNull() || dimension->ownerId() == owner) texts.push_back(dimension->shownText());
-        dimension->close();
     }
     return texts;
 }
@@ -109,13 +109,15 @@ protected:
         AcDbObjectId layoutId, sheet;
         const std::wstring name = L"Blatt" + std::to_wstring(++m_sheets);
         EXPECT_EQ(acdbLayoutManager()->createLayout(name.c_str(), layoutId, sheet), Acad::eOk);
-        AcDbBlockTableRecord* space = nullptr;
-        EXPECT_EQ(acdbOpenObject(space, sheet, AcDb::kForWrite), Acad::eOk);
-        auto* viewport = new AcDbViewport();
         AcDbObjectId id;
-        space->appendAcDbEntity(id, viewport);
-        viewport->close();
-        space->close();
+        {
+            AcDbObjectPointer<AcDbBlockTableRecord> space(sheet, AcDb::kForWrite);
+            EXPECT_EQ(space.openStatus(), Acad::eOk);
+            auto* made = new AcDbViewport();
+            AcDbObjectPointer<AcDbViewport> viewport;
+            viewport.acquire(made);
+            if (space) space->appendAcDbEntity(id, viewport.object());
+        }
         if (!data.empty()) {
             GetNorvakVarsPtr()->make(kViewportIwProps, std::wstring(), 4, id);
             GetNorvakVarsPtr()->set(kViewportIwProps, data, 4, id);
@@ -124,17 +126,19 @@ protected:
     }
     AcDbObjectId profileBlock()
     {
-        AcDbBlockTable* table = nullptr;
-        db()->getBlockTable(table, AcDb::kForWrite);
+        AcDbObjectPointer<AcDbBlockTable> table(db()->blockTableId(), AcDb::kForWrite);
         AcDbObjectId id;
         if (table->getAt(L"PROFIL", id) != Acad::eOk || id.isNull()) {
-            auto* block = new AcDbBlockTableRecord();
+            auto* madeBlock = new AcDbBlockTableRecord();
+            AcDbObjectPointer<AcDbBlockTableRecord> block;
+            block.acquire(madeBlock);
             block->setName(L"PROFIL");
-            table->add(id, block);
-            block->appendAcDbEntity(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
-            block->close();
+            table->add(id, block.object());
+            auto* madeLine = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
+            AcDbObjectPointer<AcDbLine> line;
+            line.acquire(madeLine);
+            block->appendAcDbEntity(line.object());
         }
-        table->close();
         return id;
     }
     AcDbObjectId profile(double length, const AcGePoint3d& at = AcGePoint3d::kOrigin, const std::wstring& layer = L"")
@@ -242,10 +246,10 @@ TEST_F(AssemblyTest, ALayoutIsImportedOnceAndReusedByName)
     const AcDbObjectId first = getMontageLayout(L"Installationswand X", true);
     ASSERT_FALSE(first.isNull());
     EXPECT_EQ(AfxGetResourceHandle(), resources) << "the caller's resources are current again";
-    AcDbLayout* layout = nullptr;
-    ASSERT_EQ(acdbOpenObject(layout, first, AcDb::kForRead), Acad::eOk);
+    AcDbObjectPointer<AcDbLayout> layout(first, AcDb::kForRead);
+    ASSERT_EQ(layout.openStatus(), Acad::eOk);
     const AcDbObjectIdArray viewports = layout->getViewportArray();
-    layout->close();
+    layout.close();
     ASSERT_EQ(viewports.length(), 4);  // the sheet's own, then the three wall viewports
     std::vector<std::wstring> data;
     for (int i = 1; i < viewports.length(); ++i) data.push_back(GetNorvakVarsPtr()->getString(kViewportIwProps, L"", 4, viewports[i]));
@@ -283,11 +287,11 @@ TEST_F(AssemblyTest, NumbersGetModelSpaceLabelsWithoutTheEdition)
     ASSERT_EQ(renumberProfiles(), 1);
     const AcDbObjectIdArray labels = allOfType(L"NvkPosNr");
     ASSERT_EQ(labels.length(), 1);
-    NvkPosNr* label = nullptr;
-    ASSERT_EQ(acdbOpenObject(label, labels[0], AcDb::kForRead), Acad::eOk);
+    AcDbObjectPointer<NvkPosNr> label(labels[0], AcDb::kForRead);
+    ASSERT_EQ(label.openStatus(), Acad::eOk);
     EXPECT_EQ(label->text(), L"01");
     EXPECT_TRUE(label->aimPoint().isEqualTo(AcGePoint3d(700, 0, 0)));  // the middle of the rail
-    label->close();
+    label.close();
     RESBUFCLASS circle;
     ASSERT_TRUE(circle.readFrom(id, kPosKreisApp));
     EXPECT_EQ(circle.FindString(1005), handleTextOf(labels[0]));
@@ -452,10 +456,9 @@ TEST_F(AssemblyTest, TheHeightMarkStandsAMetreAboveTheFinishedFloor)
     EXPECT_NE(std::find(texts.begin(), texts.end(), L"1050"), texts.end());
     bool marked = false;
     for (const AcDbObjectId& id : allOfType(L"NvkDbLabel")) {
-        nvkDbLabel* label = nullptr;
-        if (acdbOpenObject(label, id, AcDb::kForRead) != Acad::eOk) continue;
+        AcDbObjectPointer<nvkDbLabel> label(id, AcDb::kForRead);
+        if (label.openStatus() != Acad::eOk) continue;
         marked = marked || (label->labelClass() == kHeightMarkKind && label->getVar(L"MI_OKFB") == L"+ 1.00 m FFB");
-        label->close();
     }
     EXPECT_TRUE(marked);
 }
@@ -473,12 +476,11 @@ TEST_F(AssemblyTest, LabelsOfProfilesAtOnePlaceArePushedApartAndANumberlessOneGe
     labelProfilesInViewport(AcDbObjectId::kNull, wall.get());
     std::vector<AcGePoint3d> positions;
     for (const AcDbObjectId& id : allOfType(L"NvkDbLabel")) {
-        nvkDbLabel* label = nullptr;
-        ASSERT_EQ(acdbOpenObject(label, id, AcDb::kForRead), Acad::eOk);
+        AcDbObjectPointer<nvkDbLabel> label(id, AcDb::kForRead);
+        ASSERT_EQ(label.openStatus(), Acad::eOk);
         EXPECT_NE(label->labelledObjectId(), unnumbered);
         EXPECT_EQ(label->getVar(L"POSNR"), L"01");
         positions.push_back(label->position());
-        label->close();
     }
     ASSERT_EQ(positions.size(), 2u);
     AcGeVector3d apart = positions[1] - positions[0];
@@ -494,11 +496,11 @@ TEST_F(AssemblyTest, LabelsOnTheLineOfSightThroughTheReferencePointAreStillPushe
     std::wstring layer;
     std::unique_ptr<CInstwand> wall = wallForLabels(layer);
     ASSERT_TRUE(wall);
-    AcDbEntity* body = nullptr;
-    ASSERT_EQ(acdbOpenObject(body, wall->entityId, AcDb::kForRead), Acad::eOk);
+    AcDbObjectPointer<AcDbEntity> body(wall->entityId, AcDb::kForRead);
+    ASSERT_EQ(body.openStatus(), Acad::eOk);
     AcDbExtents box;
     ASSERT_EQ(body->getGeomExtents(box), Acad::eOk);
-    body->close();
+    body.close();
     // The reference point: the plan box's floor corners in order, halving towards each.
     const AcGePoint3d low = box.minPoint(), high = box.maxPoint();
     AcGePoint3d q = low;
@@ -517,10 +519,9 @@ TEST_F(AssemblyTest, LabelsOnTheLineOfSightThroughTheReferencePointAreStillPushe
     arxSetCurrentView(before);
     std::vector<AcGePoint3d> positions;
     for (const AcDbObjectId& id : allOfType(L"NvkDbLabel")) {
-        nvkDbLabel* label = nullptr;
-        ASSERT_EQ(acdbOpenObject(label, id, AcDb::kForRead), Acad::eOk);
+        AcDbObjectPointer<nvkDbLabel> label(id, AcDb::kForRead);
+        ASSERT_EQ(label.openStatus(), Acad::eOk);
         positions.push_back(label->position());
-        label->close();
     }
     ASSERT_EQ(positions.size(), 2u);
     AcGeVector3d apart = positions[1] - positions[0];
@@ -552,25 +553,22 @@ TEST_F(AssemblyTest, ASecondLayoutRunLeavesNoUnusedLabelBlock)
     auto anonymousBlocks = [&](int& shown) {
         std::vector<AcDbObjectId> labelBlocks;
         for (const AcDbObjectId& id : allOfType(L"NvkDbLabel")) {
-            nvkDbLabel* label = nullptr;
-            if (acdbOpenObject(label, id, AcDb::kForRead) != Acad::eOk) continue;
+            AcDbObjectPointer<nvkDbLabel> label(id, AcDb::kForRead);
+            if (label.openStatus() != Acad::eOk) continue;
             labelBlocks.push_back(label->blockId());
-            label->close();
         }
         int count = 0;
         shown = 0;
-        AcDbBlockTable* table = nullptr;
-        EXPECT_EQ(db()->getBlockTable(table, AcDb::kForRead), Acad::eOk);
+        AcDbObjectPointer<AcDbBlockTable> table(db()->blockTableId(), AcDb::kForRead);
+        EXPECT_EQ(table.openStatus(), Acad::eOk);
         for (const AcDbObjectId& id : table->recordIds()) {
-            AcDbBlockTableRecord* block = nullptr;
-            if (acdbOpenObject(block, id, AcDb::kForRead) != Acad::eOk) continue;
+            AcDbObjectPointer<AcDbBlockTableRecord> block(id, AcDb::kForRead);
+            if (block.openStatus() != Acad::eOk) continue;
             if (block->isAnonymous() && !block->isLayout()) {
                 ++count;
                 if (std::find(labelBlocks.begin(), labelBlocks.end(), id) != labelBlocks.end()) ++shown;
             }
-            block->close();
         }
-        table->close();
         return count;
     };
     layoutRun(2);
@@ -595,17 +593,13 @@ TEST_F(AssemblyTest, ALayoutRunAgainLeavesTheDrawingAsOneRunDoes)
         int live = 0;
         ownerless.clear();
         for (const AcDbObjectId& id : db()->allObjectIds()) {
-            AcDbObject* object = nullptr;
-            if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk) continue;
+            AcDbObjectPointer<AcDbObject> object(id, AcDb::kForRead);
+            if (object.openStatus() != Acad::eOk) continue;
             ++live;
             if (object->isKindOf(AcDbEntity::desc())) {
-                AcDbObject* owner = nullptr;
-                if (acdbOpenObject(owner, object->ownerId(), AcDb::kForRead) == Acad::eOk)
-                    owner->close();
-                else
+                if (AcDbObjectPointer<AcDbObject>(object->ownerId(), AcDb::kForRead).openStatus() != Acad::eOk)
                     ownerless.push_back(object->isA()->name());
             }
-            object->close();
         }
         return live;
     };
@@ -637,17 +631,16 @@ TEST_F(AssemblyTest, ViewportsWithoutItemNumbersFreezeTheTextsLayerTheLabelsLieO
     cmdIWLayout();
     const AcDbObjectId layoutId = getMontageLayout(wall->getDisplayName(), false);
     ASSERT_FALSE(layoutId.isNull());
-    AcDbLayout* layout = nullptr;
-    ASSERT_EQ(acdbOpenObject(layout, layoutId, AcDb::kForRead), Acad::eOk);
+    AcDbObjectPointer<AcDbLayout> layout(layoutId, AcDb::kForRead);
+    ASSERT_EQ(layout.openStatus(), Acad::eOk);
     const AcDbObjectIdArray viewports = layout->getViewportArray();
-    layout->close();
+    layout.close();
     ASSERT_EQ(viewports.length(), 4);
     const bool frozen[] = {false, true, true};  // FRONT|1|1|, TOP|0|1|, SW|0|0|
     for (int i = 1; i < viewports.length(); ++i) {
-        AcDbViewport* viewport = nullptr;
-        ASSERT_EQ(acdbOpenObject(viewport, viewports[i], AcDb::kForRead), Acad::eOk);
+        AcDbObjectPointer<AcDbViewport> viewport(viewports[i], AcDb::kForRead);
+        ASSERT_EQ(viewport.openStatus(), Acad::eOk);
         EXPECT_EQ(viewport->isLayerFrozenInViewport(labelsLayer), frozen[i - 1]) << "viewport " << i;
-        viewport->close();
     }
 }
 
@@ -669,11 +662,10 @@ TEST_F(AssemblyTest, SawListsLeaveTheAssemblyPlansWithTheirItemNumbers)
     auto planLabels = [] {
         std::vector<std::pair<AcDbObjectId, std::wstring>> labels;
         for (const AcDbObjectId& id : allOfType(L"NvkDbLabel")) {
-            nvkDbLabel* label = nullptr;
-            if (acdbOpenObject(label, id, AcDb::kForRead) != Acad::eOk) continue;
+            AcDbObjectPointer<nvkDbLabel> label(id, AcDb::kForRead);
+            if (label.openStatus() != Acad::eOk) continue;
             if (label->labelClass() == kProfileLabelKind)
                 labels.emplace_back(label->labelledObjectId(), label->getVar(L"POSNR"));
-            label->close();
         }
         std::sort(labels.begin(), labels.end());
         return labels;
@@ -725,13 +717,12 @@ TEST_F(AssemblyTest, RenumberingLeavesThePlansHeightMarks)
     auto heightMarks = [] {
         std::vector<Mark> marks;
         for (const AcDbObjectId& id : allOfType(L"NvkDbLabel")) {
-            nvkDbLabel* label = nullptr;
-            if (acdbOpenObject(label, id, AcDb::kForRead) != Acad::eOk) continue;
+            AcDbObjectPointer<nvkDbLabel> label(id, AcDb::kForRead);
+            if (label.openStatus() != Acad::eOk) continue;
             if (label->labelClass() == kHeightMarkKind) {
                 const AcGePoint3d at = label->position();
                 marks.emplace_back(label->viewportId(), at.x, at.y, at.z, label->getVar(L"MI_OKFB"));
             }
-            label->close();
         }
         std::sort(marks.begin(), marks.end());
         return marks;
@@ -789,34 +780,30 @@ TEST_F(AssemblyTest, RenumberingLeavesNoLabelBlockThatNothingShows)
     auto unshownBlocks = [&] {
         std::vector<AcDbObjectId> shown;
         for (const AcDbObjectId& id : db()->allObjectIds()) {
-            AcDbObject* object = nullptr;
-            if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk) continue;
-            if (const nvkDbLabel* label = nvkDbLabel::cast(object)) shown.push_back(label->blockId());
-            if (const AcDbBlockReference* reference = AcDbBlockReference::cast(object))
+            AcDbObjectPointer<AcDbObject> object(id, AcDb::kForRead);
+            if (object.openStatus() != Acad::eOk) continue;
+            if (const nvkDbLabel* label = nvkDbLabel::cast(object.object())) shown.push_back(label->blockId());
+            if (const AcDbBlockReference* reference = AcDbBlockReference::cast(object.object()))
                 shown.push_back(reference->blockTableRecord());
-            object->close();
         }
         int unshown = 0;
-        AcDbBlockTable* table = nullptr;
-        EXPECT_EQ(db()->getBlockTable(table, AcDb::kForRead), Acad::eOk);
+        AcDbObjectPointer<AcDbBlockTable> table(db()->blockTableId(), AcDb::kForRead);
+        EXPECT_EQ(table.openStatus(), Acad::eOk);
         for (const AcDbObjectId& id : table->recordIds()) {
-            AcDbBlockTableRecord* block = nullptr;
-            if (acdbOpenObject(block, id, AcDb::kForRead) != Acad::eOk) continue;
+            AcDbObjectPointer<AcDbBlockTableRecord> block(id, AcDb::kForRead);
+            if (block.openStatus() != Acad::eOk) continue;
             if (block->isAnonymous() && !block->isLayout() &&
                 std::find(shown.begin(), shown.end(), id) == shown.end())
                 ++unshown;
-            block->close();
         }
-        table->close();
         return unshown;
     };
     auto liveObjects = [&] {
         int live = 0;
         for (const AcDbObjectId& id : db()->allObjectIds()) {
-            AcDbObject* object = nullptr;
-            if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk) continue;
+            AcDbObjectPointer<AcDbObject> object(id, AcDb::kForRead);
+            if (object.openStatus() != Acad::eOk) continue;
             ++live;
-            object->close();
         }
         return live;
     };
