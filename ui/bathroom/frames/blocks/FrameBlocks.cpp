@@ -52,10 +52,8 @@ AcDbObjectId hingedBlock(double angle)
     AcDbObjectPointer<AcDbBlockTableRecord> record;
     AcDbObjectId blockId;
     {
-        AcDbBlockTable* opened = nullptr;
-        if (db->getBlockTable(opened, AcDb::kForWrite) != Acad::eOk) return AcDbObjectId();
-        AcDbObjectPointer<AcDbBlockTable> table;
-        table.acquire(opened);
+        AcDbObjectPointer<AcDbBlockTable> table(db->blockTableId(), AcDb::kForWrite);
+        if (table.openStatus() != Acad::eOk) return AcDbObjectId();
         const std::wstring name = hingedBlockName(angle);
         if (table->getAt(name.c_str(), blockId) == Acad::eOk) return blockId;
         auto* made = new AcDbBlockTableRecord();
@@ -88,10 +86,10 @@ AcDbObjectId hingedBlock(double angle)
     if (screw) screw->transformBy(AcGeMatrix3d::translation(AcGeVector3d(kHingeHalfWidth, 0.0, 0.0)));
     for (AcDbBlockReference* reference : {halfA, halfB, screw}) {
         if (!reference) continue;
-        if (record->appendAcDbEntity(reference) == Acad::eOk)
-            reference->close();
-        else
-            delete reference;
+        // Not appended, the reference is the holder's to delete; appended, it closes it.
+        AcDbObjectPointer<AcDbBlockReference> held;
+        held.acquire(reference);
+        record->appendAcDbEntity(held.object());
     }
     return blockId;
 }
@@ -167,10 +165,9 @@ AcDbObjectId insertBracket(const CIwKonsWinkel& bracket, const RESBUFCLASS& xdat
 std::wstring nextParallelBlockName()
 {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    AcDbBlockTable* opened = nullptr;
-    if (!db || db->getBlockTable(opened, AcDb::kForRead) != Acad::eOk) return {};
-    AcDbObjectPointer<AcDbBlockTable> table;
-    table.acquire(opened);
+    if (!db) return {};
+    AcDbObjectPointer<AcDbBlockTable> table(db->blockTableId(), AcDb::kForRead);
+    if (table.openStatus() != Acad::eOk) return {};
     return freeParallelName(table.object());
 }
 
@@ -188,10 +185,9 @@ AcDbObjectId insertDoubleConnector(const CIwKonsDoubleConnector& parallel, const
     AcDbObjectPointer<AcDbBlockTableRecord> record;
     AcDbObjectId recordId;
     {
-        AcDbBlockTable* openedTable = nullptr;
-        if (!db || db->getBlockTable(openedTable, AcDb::kForWrite) != Acad::eOk) return AcDbObjectId();
-        AcDbObjectPointer<AcDbBlockTable> table;
-        table.acquire(openedTable);
+        if (!db) return AcDbObjectId();
+        AcDbObjectPointer<AcDbBlockTable> table(db->blockTableId(), AcDb::kForWrite);
+        if (table.openStatus() != Acad::eOk) return AcDbObjectId();
         auto* made = new AcDbBlockTableRecord();
         made->setName(freeParallelName(table.object()).c_str());
         // Not added, the record is the holder's to delete; added, it closes it.
@@ -204,13 +200,12 @@ AcDbObjectId insertDoubleConnector(const CIwKonsDoubleConnector& parallel, const
         if (opened[i].open(parts[i], AcDb::kForWrite) != Acad::eOk) return AcDbObjectId();
     AcDbObjectId connectorLayer;
     for (int i = 0; i < 3; ++i) {
-        auto* copy = static_cast<AcDbEntity*>(opened[i]->clone());
-        if (copy && record->appendAcDbEntity(copy) == Acad::eOk) {
+        // Not appended, the copy is the holder's to delete; appended, it closes it.
+        auto* made = static_cast<AcDbEntity*>(opened[i]->clone());
+        AcDbObjectPointer<AcDbEntity> copy;
+        copy.acquire(made);
+        if (copy.object() && record->appendAcDbEntity(copy.object()) == Acad::eOk)
             copy->setVisibility(AcDb::kVisible, true);
-            copy->close();
-        } else {
-            delete copy;
-        }
         if (i == 0) connectorLayer = opened[i]->layerId();
     }
     for (AcDbObjectPointer<AcDbBlockReference>& reference : opened) {

@@ -125,10 +125,9 @@ std::vector<AcGePoint3d> layoutOf(const std::vector<AcDbObjectId>& modules)
 bool sameGroup(AcDbObjectId a, AcDbObjectId b)
 {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    AcDbDictionary* opened = nullptr;
-    if (!db || db->getGroupDictionary(opened, AcDb::kForRead) != Acad::eOk) return false;
-    AcDbObjectPointer<AcDbDictionary> groups;
-    groups.acquire(opened);
+    if (!db) return false;
+    AcDbObjectPointer<AcDbDictionary> groups(db->groupDictionaryId(), AcDb::kForRead);
+    if (groups.openStatus() != Acad::eOk) return false;
     bool shared = false;
     std::unique_ptr<AcDbDictionaryIterator> it(groups->newIterator());
     for (; it && !it->done() && !shared; it->next()) {
