@@ -624,11 +624,7 @@ TEST_F(AssemblyTest, ViewportsWithoutItemNumbersFreezeTheTextsLayerTheLabelsLieO
     // The layer of labels made before (by BP_PositionComponent, say).
     const AcDbObjectId labelsLayer = nvkLayerUtil::getLayerId(wall->composeLayerName(L"S", L"TEXTE", true).c_str());
     ASSERT_FALSE(labelsLayer.isNull());
-    nvkDialogs::queueAction(L"nvkDlgStringSelect select 1001 1");
-    nvkDialogs::queueAction(L"nvkDlgStringSelect click IDOK");
-    HostInput::instance().push(L"ALL");
-    HostInput::instance().push(L"");
-    cmdIWLayout();
+    layoutRun(1);
     const AcDbObjectId layoutId = getMontageLayout(wall->getDisplayName(), false);
     ASSERT_FALSE(layoutId.isNull());
     AcDbObjectPointer<AcDbLayout> layout(layoutId, AcDb::kForRead);
@@ -653,12 +649,7 @@ TEST_F(AssemblyTest, SawListsLeaveTheAssemblyPlansWithTheirItemNumbers)
     ASSERT_TRUE(wall);
     const AcDbObjectId first = profile(600, AcGePoint3d(600, -100, 0), layer);
     profile(400, AcGePoint3d(1200, -100, 0), layer);
-    nvkDialogs::queueAction(L"nvkDlgStringSelect select 1001 1");
-    nvkDialogs::queueAction(L"nvkDlgStringSelect click IDOK");
-    HostInput::instance().push(L"ALL");
-    HostInput::instance().push(L"");
-    cmdIWLayout();
-    nvkDialogs::clearActions();
+    layoutRun(1);
     auto planLabels = [] {
         std::vector<std::pair<AcDbObjectId, std::wstring>> labels;
         for (const AcDbObjectId& id : allOfType(L"NvkDbLabel")) {
@@ -702,16 +693,6 @@ TEST_F(AssemblyTest, RenumberingLeavesThePlansHeightMarks)
     AcDbObjectIdArray rails;
     rails.append(profile(600, AcGePoint3d(600, -100, 0), layer));
     rails.append(profile(400, AcGePoint3d(1200, -100, 0), layer));
-    auto layoutRun = [] {
-        for (int plan = 0; plan < 2; ++plan) {
-            nvkDialogs::queueAction(L"nvkDlgStringSelect select 1001 1");
-            nvkDialogs::queueAction(L"nvkDlgStringSelect click IDOK");
-        }
-        HostInput::instance().push(L"ALL");
-        HostInput::instance().push(L"");
-        cmdIWLayout();
-        nvkDialogs::clearActions();
-    };
     // Every height mark: the viewport it shows in, where it stands and what it says.
     using Mark = std::tuple<AcDbObjectId, double, double, double, std::wstring>;
     auto heightMarks = [] {
@@ -727,7 +708,7 @@ TEST_F(AssemblyTest, RenumberingLeavesThePlansHeightMarks)
         std::sort(marks.begin(), marks.end());
         return marks;
     };
-    layoutRun();
+    layoutRun(2);
     const std::vector<Mark> before = heightMarks();
     ASSERT_EQ(before.size(), 2u) << "one height mark in each plan's front view";
 
@@ -749,7 +730,7 @@ TEST_F(AssemblyTest, RenumberingLeavesThePlansHeightMarks)
              cmdUpdatePosnr();
          }},
         {"BP_PositionComponent", [] { cmdPositionComponent(); }},
-        {"BP_IWLayout again", layoutRun},
+        {"BP_IWLayout again", [] { layoutRun(2); }},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -770,12 +751,7 @@ TEST_F(AssemblyTest, RenumberingLeavesNoLabelBlockThatNothingShows)
     AcDbObjectIdArray rails;
     rails.append(profile(600, AcGePoint3d(600, -100, 0), layer));
     rails.append(profile(400, AcGePoint3d(1200, -100, 0), layer));
-    nvkDialogs::queueAction(L"nvkDlgStringSelect select 1001 1");
-    nvkDialogs::queueAction(L"nvkDlgStringSelect click IDOK");
-    HostInput::instance().push(L"ALL");
-    HostInput::instance().push(L"");
-    cmdIWLayout();
-    nvkDialogs::clearActions();
+    layoutRun(1);
     // The anonymous blocks (not layouts) that no live label or block reference shows.
     auto unshownBlocks = [&] {
         std::vector<AcDbObjectId> shown;
