@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "AcDbBlockReference.h"
+#include "AcDbObjectPointer.h"
 #include "CIwKonstruktion.h"
 #include "FrameConstruction.h"
 #include "FramePlannerBoxes.h"
@@ -84,11 +85,9 @@ protected:
     AcDbObjectId frameBlock(AcDbObjectId wall) { return fitting(wall, {10, 10, 0}, L"S", L"BEFEST", L"Profil"); }
     static bool erased(AcDbObjectId id)
     {
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenObject(entity, id, AcDb::kForRead, true) != Acad::eOk) return true;
-        const bool gone = entity->isErased();
-        entity->close();
-        return gone;
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead, true);
+        if (entity.openStatus() != Acad::eOk) return true;
+        return entity->isErased();
     }
     FramePlannerBoxes m_boxes;
 };

@@ -62,10 +62,9 @@ protected:
     void eraseReferences()
     {
         for (const AcDbObjectId& id : references()) {
-            AcDbEntity* entity = nullptr;
-            acdbOpenObject(entity, id, AcDb::kForWrite);
+            AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
+            ASSERT_EQ(entity.openStatus(), Acad::eOk);
             entity->erase();
-            entity->close();
         }
     }
     int blocksNamed(const std::wstring& name)
@@ -115,11 +114,10 @@ TEST_F(FrameCommands, ChangeProfileLength)
         ASSERT_EQ(block.openStatus(), Acad::eOk);
         EXPECT_NEAR(block->scaleFactors().sx, c.length, 1e-9);
         EXPECT_NEAR(block->position().x, c.startX, 1e-9);
-        block->close();
-        AcDbEntity* entity = nullptr;
-        acdbOpenObject(entity, id, AcDb::kForWrite);
+        block.close();
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
+        ASSERT_EQ(entity.openStatus(), Acad::eOk);
         entity->erase();
-        entity->close();
     }
 }
 
@@ -157,11 +155,10 @@ TEST_F(FrameCommands, ChangeProfileLengthOfAMirroredRail)
         b.transformBy(block->blockTransform());
         EXPECT_NEAR(std::min(a.x, b.x), c.low, 1e-6);
         EXPECT_NEAR(std::max(a.x, b.x), c.high, 1e-6);
-        block->close();
-        AcDbEntity* entity = nullptr;
-        acdbOpenObject(entity, id, AcDb::kForWrite);
+        block.close();
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
+        ASSERT_EQ(entity.openStatus(), Acad::eOk);
         entity->erase();
-        entity->close();
     }
 }
 

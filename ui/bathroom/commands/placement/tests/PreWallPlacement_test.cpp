@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "AcDbObjectPointer.h"
 #include "AcEdInput.h"
 #include "AcGeMatrix3d.h"
 #include "SystemVariables.h"
@@ -83,10 +84,9 @@ TEST_F(PreWallTest, AMirroredWallKeepsItsSideWhenDrawnAgain)
     // y 1500 it runs along y 0 with its depth to the north (0 up to 200), into the room.
     const AcDbObjectId id = preWall({0, 3000, 0}, {2000, 3000, 0}, 200, 2000);
     {
-        AcDbEntity* body = nullptr;
-        ASSERT_EQ(acdbOpenObject(body, id, AcDb::kForWrite), Acad::eOk);
+        AcDbObjectPointer<AcDbEntity> body(id, AcDb::kForWrite);
+        ASSERT_EQ(body.openStatus(), Acad::eOk);
         body->transformBy(AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(0, 1500, 0), AcGeVector3d::kYAxis)));
-        body->close();
     }
     auto yRange = [](AcDbObjectId body) {
         tNetGeometry net;

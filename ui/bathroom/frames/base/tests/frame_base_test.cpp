@@ -40,16 +40,19 @@ protected:
     // A block reference of the named block (defined empty when missing) linked to the handle.
     AcDbObjectId linkedBlock(const wchar_t* name, const std::wstring& handle)
     {
-        AcDbBlockTable* blocks = nullptr;
-        db()->getBlockTable(blocks, AcDb::kForWrite);
         AcDbObjectId block;
-        if (blocks->getAt(name, block) != Acad::eOk) {
-            auto* record = new AcDbBlockTableRecord();
-            record->setName(name);
-            blocks->add(block, record);
-            record->close();
+        {
+            AcDbObjectPointer<AcDbBlockTable> blocks(db()->blockTableId(), AcDb::kForWrite);
+            EXPECT_EQ(blocks.openStatus(), Acad::eOk);
+            if (!blocks) return AcDbObjectId();
+            if (blocks->getAt(name, block) != Acad::eOk) {
+                auto* made = new AcDbBlockTableRecord();
+                made->setName(name);
+                AcDbObjectPointer<AcDbBlockTableRecord> record;
+                record.acquire(made);
+                blocks->add(block, record.object());
+            }
         }
-        blocks->close();
         const AcDbObjectId id = ObjektEinfuegen(new AcDbBlockReference(AcGePoint3d::kOrigin, block));
         RESBUFCLASS link;
         link.AddString(1001, L"NORVAK_IwEinricht");
@@ -59,11 +62,9 @@ protected:
     }
     static bool erased(AcDbObjectId id)
     {
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenObject(entity, id, AcDb::kForRead, true) != Acad::eOk) return true;
-        const bool gone = entity->isErased();
-        entity->close();
-        return gone;
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead, true);
+        if (entity.openStatus() != Acad::eOk) return true;
+        return entity->isErased();
     }
 };
 
@@ -236,14 +237,14 @@ TEST_F(FrameBase, GroupMoveMovesEachMemberOnce)
     const AcDbObjectId second = line({0, 200, 0}, {100, 200, 0});
     const AcDbObjectId alone = line({0, 300, 0}, {100, 300, 0});
     auto group = [&](const wchar_t* name, std::initializer_list<AcDbObjectId> members) {
-        AcDbDictionary* groups = nullptr;
-        db()->getGroupDictionary(groups, AcDb::kForWrite);
-        auto* g = new AcDbGroup(name);
+        AcDbObjectPointer<AcDbDictionary> groups(db()->groupDictionaryId(), AcDb::kForWrite);
+        ASSERT_EQ(groups.openStatus(), Acad::eOk);
+        auto* made = new AcDbGroup(name);
+        AcDbObjectPointer<AcDbGroup> g;
+        g.acquire(made);
         AcDbObjectId id;
-        groups->setAt(name, g, id);
+        groups->setAt(name, g.object(), id);
         for (const AcDbObjectId& m : members) g->append(m);
-        g->close();
-        groups->close();
     };
     group(L"A", {module, first});
     group(L"B", {second, module, first});

@@ -101,10 +101,11 @@ TEST_F(CornerConstruction, ABodyBeyondAnyWallGetsNoFrame)
         ASSERT_TRUE(getPNet(body, geometry));
         for (std::size_t k = 1; k < geometry.vertices.size(); ++k)
             if (geometry.vertices[k].z > 1.0) geometry.vertices[k].z = c.top;
-        AcDbPolyFaceMesh* mesh = nullptr;
-        ASSERT_EQ(acdbOpenObject(mesh, body, AcDb::kForWrite), Acad::eOk);
-        ASSERT_TRUE(fillPNet(mesh, geometry));
-        mesh->close();
+        {
+            AcDbObjectPointer<AcDbPolyFaceMesh> mesh(body, AcDb::kForWrite);
+            ASSERT_EQ(mesh.openStatus(), Acad::eOk);
+            ASSERT_TRUE(fillPNet(mesh.object(), geometry));
+        }
         HostLog::instance().clear();
         updateKonstruktionForId(body, &m_boxes);
         int blocks = 0;
@@ -521,10 +522,9 @@ TEST_F(CornerModules, ProductDataOfTheWrongTypeIsNoModule)
         ASSERT_EQ(product.attachTo(id), Acad::eOk);
         c->collect(false);
         EXPECT_TRUE(c->sideModules[2].empty());
-        AcDbEntity* block = nullptr;
-        ASSERT_EQ(acdbOpenObject(block, id, AcDb::kForWrite), Acad::eOk);
+        AcDbObjectPointer<AcDbEntity> block(id, AcDb::kForWrite);
+        ASSERT_EQ(block.openStatus(), Acad::eOk);
         block->erase();
-        block->close();
     }
 }
 
@@ -553,11 +553,14 @@ TEST_F(CornerModules, GroupedModulesLongerThanTheSideEndTheQuestions)
     const AcDbObjectId first = placeModule(S + D * (u0 + 10 + 250) + N * 20 + up.asVector(), L"WC-100");
     const AcDbObjectId second = placeModule(S + D * (u1 - 10 - 260) + N * 20 + up.asVector(), L"WC-100");
     AcDbObjectId groupId;
-    auto* group = new AcDbGroup(L"", true);
-    group->append(first);
-    group->append(second);
-    ASSERT_EQ(AcDbGroup::addToGroupDictionary(db(), group, L"*", groupId), Acad::eOk);
-    group->close();
+    {
+        auto* made = new AcDbGroup(L"", true);
+        AcDbObjectPointer<AcDbGroup> group;
+        group.acquire(made);
+        group->append(first);
+        group->append(second);
+        ASSERT_EQ(AcDbGroup::addToGroupDictionary(db(), group.object(), L"*", groupId), Acad::eOk);
+    }
     HostLog::instance().clear();
     nvkMessageBoxes::clearRecords();
     updateKonstruktionForId(unitId, &m_boxes);  // every question answered with its default

@@ -156,12 +156,11 @@ protected:
     }
     bool hasBlock(const wchar_t* name)
     {
-        AcDbBlockTable* table = nullptr;
-        db()->getBlockTable(table, AcDb::kForRead);
+        AcDbObjectPointer<AcDbBlockTable> table(db()->blockTableId(), AcDb::kForRead);
+        EXPECT_EQ(table.openStatus(), Acad::eOk);
+        if (!table) return false;
         AcDbObjectId id;
-        const bool found = table->getAt(name, id) == Acad::eOk;
-        table->close();
-        return found;
+        return table->getAt(name, id) == Acad::eOk;
     }
     RESBUFCLASS link;
 };
@@ -203,10 +202,9 @@ TEST_F(FramePartsDrawing, ARailBeyondAnyFrameIsNotLaid)
         EXPECT_EQ(ids.size(), c.blocks);
         EXPECT_EQ(HostLog::instance().errors().size(), c.blocks ? 0u : 1u);
         for (const AcDbObjectId& id : ids) {
-            AcDbEntity* entity = nullptr;
-            ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForWrite), Acad::eOk);
+            AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
+            ASSERT_EQ(entity.openStatus(), Acad::eOk);
             entity->erase();
-            entity->close();
         }
     }
 }
@@ -243,10 +241,9 @@ TEST_F(FramePartsDrawing, ConnectorBlocksByAngle)
     }
     AcDbObjectId hinge;
     {
-        AcDbBlockTable* table = nullptr;
-        db()->getBlockTable(table, AcDb::kForRead);
+        AcDbObjectPointer<AcDbBlockTable> table(db()->blockTableId(), AcDb::kForRead);
+        ASSERT_EQ(table.openStatus(), Acad::eOk);
         table->getAt(L"Kwixverbinder_110", hinge);
-        table->close();
     }
     AcDbObjectPointer<AcDbBlockTableRecord> record(hinge, AcDb::kForRead);
     ASSERT_EQ(record.openStatus(), Acad::eOk);

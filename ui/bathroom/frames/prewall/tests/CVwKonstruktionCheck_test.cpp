@@ -6,6 +6,7 @@
 
 #include "AcDbBlockReference.h"
 #include "AcDbGroup.h"
+#include "AcDbObjectPointer.h"
 #include "vwkons_test_support.h"
 // After the test support: its headers name what the catalogue's window headers define.
 #include "CIWProduct.h"
@@ -16,11 +17,9 @@ namespace {
 
 AcGePoint3d positionOf(AcDbObjectId id)
 {
-    AcDbBlockReference* ref = nullptr;
-    if (acdbOpenObject(ref, id, AcDb::kForRead) != Acad::eOk) return AcGePoint3d();
-    const AcGePoint3d p = ref->position();
-    ref->close();
-    return p;
+    AcDbObjectPointer<AcDbBlockReference> ref(id, AcDb::kForRead);
+    if (ref.openStatus() != Acad::eOk) return AcGePoint3d();
+    return ref->position();
 }
 
 bool asked(const std::wstring& part)
@@ -169,11 +168,14 @@ TEST_F(VwCheckTest, OverlappingModulesOfOneGroupAreNotQuestioned)
     const CIwBlocker crossbar = module(350, 1150, 570, 630, 0);
     const CIwBlocker other = module(2000, 2400, 200, 1000, 0);
     AcDbObjectId groupId;
-    auto* group = new AcDbGroup(L"", true);
-    group->append(crossbar.id);
-    group->append(module1.id);
-    ASSERT_EQ(AcDbGroup::addToGroupDictionary(db(), group, L"*", groupId), Acad::eOk);
-    group->close();
+    {
+        auto* made = new AcDbGroup(L"", true);
+        AcDbObjectPointer<AcDbGroup> group;
+        group.acquire(made);
+        group->append(crossbar.id);
+        group->append(module1.id);
+        ASSERT_EQ(AcDbGroup::addToGroupDictionary(db(), group.object(), L"*", groupId), Acad::eOk);
+    }
     m_k->frontModules = {crossbar, module1, other};
     const AcGePoint3d p1 = positionOf(module1.id), p2 = positionOf(crossbar.id);
     EXPECT_TRUE(m_k->check());

@@ -14,6 +14,7 @@
 #include "vwkons_frame_checks.h"
 #include "vwkons_test_support.h"
 #include "PreWallDrawing.h"
+#include "AcDbObjectPointer.h"
 #include "AcGeMatrix3d.h"
 #include "tNetGeometry.h"
 
@@ -305,10 +306,9 @@ TEST_F(VwFrameSetTest, RandomWallsHoldAfterEachStep)
         const AcGeMatrix3d mirror = AcGeMatrix3d::mirroring(
             AcGePlane(pivot, AcGeVector3d(-std::sin(mirrorAngle), std::cos(mirrorAngle), 0)));
         {
-            AcDbEntity* body = nullptr;
-            ASSERT_EQ(acdbOpenObject(body, s.id, AcDb::kForWrite), Acad::eOk);
+            AcDbObjectPointer<AcDbEntity> body(s.id, AcDb::kForWrite);
+            ASSERT_EQ(body.openStatus(), Acad::eOk);
             body->transformBy(mirror);
-            body->close();
         }
         s.base.transformBy(mirror);
         s.side.transformBy(mirror);
