@@ -113,7 +113,9 @@ TEST_F(VwCheckTest, AModuleTooCloseToTheCornerProfile)
         press(c.button);
         EXPECT_EQ(m_k->check(), c.result) << c.button;
         EXPECT_NEAR(positionOf(m.id).x - before.x, c.moved, 1e-9) << c.button;
-        if (c.result) EXPECT_TRUE(m_k->frontModules.empty());
+        if (c.result) {
+            EXPECT_TRUE(m_k->frontModules.empty());
+        }
     }
     // Sharing the corner profile (clearance 0) or clear of it (105) passes on both faces.
     nvkMessageBoxes::clearRecords();

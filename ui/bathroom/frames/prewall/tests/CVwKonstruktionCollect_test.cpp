@@ -136,7 +136,6 @@ TEST_F(VwCollectTest, WeightCountsEachRemainingModuleOnce)
     ASSERT_EQ(k->frontModules.size(), 1u);
     ASSERT_TRUE(k->construct());
     const double withModule = k->getWeight();
-    const CIwBlocker module = k->frontModules[0];
     k->frontModules.clear();
     EXPECT_NEAR(withModule - k->getWeight(), 12.5, 1e-9);
 }
