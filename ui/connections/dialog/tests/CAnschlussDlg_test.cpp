@@ -94,6 +94,38 @@ protected:
         return texts;
     }
 
+    // Each case: the remembered trade, the connection the marker starts with, the dialog's
+    // actions, the checks on what the marker stores, and the message boxes shown ("*": one box,
+    // the framework's refusal, whatever its wording).
+    struct DialogCase {
+        const char* name;
+        int rememberedTrade;
+        std::function<NvkAnschlussBauteilData()> start;
+        std::vector<std::wstring> actions;
+        std::function<void(const NvkAnschlussBauteilData&)> expect;
+        std::vector<std::wstring> boxes;
+    };
+
+    void runDialogCases(const std::vector<DialogCase>& cases)
+    {
+        for (const DialogCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            nvkMessageBoxes::clearRecords();
+            CAnschlussDlg::rememberedTrade() = c.rememberedTrade;
+            const AcDbObjectId id = addMarker(c.start());
+            runAned(id, c.actions);
+            c.expect(stored(id));
+            const std::vector<std::wstring> boxes = boxTexts();
+            if (c.boxes.size() == 1 && c.boxes[0] == L"*") {
+                EXPECT_EQ(boxes.size(), 1u);  // the framework's refusal, whatever its wording
+            } else {
+                EXPECT_EQ(boxes, c.boxes);
+            }
+            EXPECT_TRUE(xdata(id).empty());
+            EXPECT_TRUE(m_drawing.nothingLeftOpen());
+        }
+    }
+
     TestDrawing m_drawing;
 };
 
@@ -111,15 +143,7 @@ NvkAnschlussBauteilData connection(int type, double dn, double pn, const std::ws
 
 TEST_F(AnedTest, DialogStoresWhatTheUserChose)
 {
-    struct Case {
-        const char* name;
-        int rememberedTrade;
-        std::function<NvkAnschlussBauteilData()> start;
-        std::vector<std::wstring> actions;
-        std::function<void(const NvkAnschlussBauteilData&)> expect;
-        std::vector<std::wstring> boxes;
-    };
-    const std::vector<Case> cases = {
+    runDialogCases({
         {"a flange stores its flange thickness", 0,
          [] {
              NvkAnschlussBauteilData d = connection(kVerbindungFlansch, 100, 16, L"H_VL");
@@ -152,6 +176,28 @@ TEST_F(AnedTest, DialogStoresWhatTheUserChose)
              EXPECT_EQ(d.getDurchmesser(), 0.0);
          },
          {}},
+        {"a PN 2.5 connection whose DN is edited keeps PN 2.5", 0, [] { return connection(2, 20, 2.5, L"H_VL"); },
+         {L"set 1064 25", L"click IDOK"},
+         [](const NvkAnschlussBauteilData& d) {
+             EXPECT_EQ(d.getPn(), 2.5);
+             EXPECT_EQ(d.getDn(), 25.0);
+         },
+         {}},
+        {"a PN typed anew is stored", 0, [] { return connection(2, 20, 2.5, L"H_VL"); },
+         {L"set 1063 16", L"click IDOK"}, [](const NvkAnschlussBauteilData& d) { EXPECT_EQ(d.getPn(), 16.0); }, {}},
+        {"DN 0 and PN 0 are connection values (none given)", 0, [] { return connection(2, 20, 10, L"H_VL"); },
+         {L"set 1064 0", L"set 1063 0", L"click IDOK"},
+         [](const NvkAnschlussBauteilData& d) {
+             EXPECT_EQ(d.getDn(), 0.0);
+             EXPECT_EQ(d.getPn(), 0.0);
+         },
+         {}},
+    });
+}
+
+TEST_F(AnedTest, DialogStoresTheUsageTheTradeAndTheSwitchPointChosen)
+{
+    runDialogCases({
         {"the second usage entry disables the value fields and clears the switch point's check box", 1,
          [] { return connection(2, 20, 10, L"S_KW", -1); },
          {L"select 1065 1", L"set 1064 80", L"click IDOK"},
@@ -192,15 +238,12 @@ TEST_F(AnedTest, DialogStoresWhatTheUserChose)
              EXPECT_EQ(CAnschlussDlg::rememberedTrade(), CAnschlussDlg::kSanitary);
          },
          {}},
-        {"a PN 2.5 connection whose DN is edited keeps PN 2.5", 0, [] { return connection(2, 20, 2.5, L"H_VL"); },
-         {L"set 1064 25", L"click IDOK"},
-         [](const NvkAnschlussBauteilData& d) {
-             EXPECT_EQ(d.getPn(), 2.5);
-             EXPECT_EQ(d.getDn(), 25.0);
-         },
-         {}},
-        {"a PN typed anew is stored", 0, [] { return connection(2, 20, 2.5, L"H_VL"); },
-         {L"set 1063 16", L"click IDOK"}, [](const NvkAnschlussBauteilData& d) { EXPECT_EQ(d.getPn(), 16.0); }, {}},
+    });
+}
+
+TEST_F(AnedTest, DialogRefusesWhatNoConnectionCarriesAndKeepsWhatWasStored)
+{
+    runDialogCases({
         {"cancel stores nothing", 0, [] { return connection(2, 20, 10, L"H_VL"); },
          {L"set 1064 99", L"set 1003 X", L"click IDCANCEL"},
          [](const NvkAnschlussBauteilData& d) { EXPECT_EQ(d, connection(2, 20, 10, L"H_VL")); }, {}},
@@ -240,30 +283,7 @@ TEST_F(AnedTest, DialogStoresWhatTheUserChose)
         {"a value typed over a stored one outside its range is checked", 0,
          [] { return connection(2, 20000, 16, L"H_VL"); }, {L"set 1064 30000", L"click IDOK", L"click IDCANCEL"},
          [](const NvkAnschlussBauteilData& d) { EXPECT_EQ(d.getDn(), 20000.0); }, {L"*"}},
-        {"DN 0 and PN 0 are connection values (none given)", 0, [] { return connection(2, 20, 10, L"H_VL"); },
-         {L"set 1064 0", L"set 1063 0", L"click IDOK"},
-         [](const NvkAnschlussBauteilData& d) {
-             EXPECT_EQ(d.getDn(), 0.0);
-             EXPECT_EQ(d.getPn(), 0.0);
-         },
-         {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        nvkMessageBoxes::clearRecords();
-        CAnschlussDlg::rememberedTrade() = c.rememberedTrade;
-        const AcDbObjectId id = addMarker(c.start());
-        runAned(id, c.actions);
-        c.expect(stored(id));
-        const std::vector<std::wstring> boxes = boxTexts();
-        if (c.boxes.size() == 1 && c.boxes[0] == L"*") {
-            EXPECT_EQ(boxes.size(), 1u);  // the framework's refusal, whatever its wording
-        } else {
-            EXPECT_EQ(boxes, c.boxes);
-        }
-        EXPECT_TRUE(xdata(id).empty());
-        EXPECT_TRUE(m_drawing.nothingLeftOpen());
-    }
+    });
 }
 
 // Texts no connection can carry, typed into every number field: OK refuses them with a message

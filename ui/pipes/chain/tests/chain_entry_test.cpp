@@ -346,185 +346,240 @@ std::vector<PlainItem> readPlainList(AcDbObjectId setId, double pressure, bool e
     return items;
 }
 
+// First keys of the random tables: the common DNs, and now and then one no catalogue has
+// (a fraction, zeros of either sign, an absurd one).
+const std::vector<double> kRandomDns = {15, 20, 25, 32, 40, 50, 65, 80, 100, 12.5, 0.0, -0.0, 5000};
+
+// Thread types 2 and 3 meet each other (the sample set lists them); weld 1 and flange
+// face 0 meet their own kind.
+const std::vector<int> kFewTypes = {0, 1, 1, 2, 3};
+
+// Every sixth set has types of its own, more of them than the counting tells apart.
+std::vector<int> manyTypes()
+{
+    std::vector<int> types;
+    for (int t = 0; t < 24; ++t) types.push_back(100 + t);
+    return types;
+}
+
+// The draws of one seed, in the one sequence every helper below takes its share from.
+struct RandomDraws {
+    explicit RandomDraws(unsigned seed) : random(seed) {}
+    std::size_t pick(std::size_t n) { return static_cast<std::size_t>(random() % n); }
+    double dn() { return kRandomDns[pick(pick(16) == 0 ? kRandomDns.size() : 9)]; }
+    std::mt19937 random;
+};
+
+struct RandomSetTally {
+    int searched = 0, found = 0, flangesMoved = 0, counted = 0, compared = 0, manyTypesCompared = 0;
+};
+
+// The item numbers of a list of items (the order of use, a chain).
+template <typename Pointers>
+std::vector<int> indexesOf(const Pointers& pointers)
+{
+    std::vector<int> out;
+    for (const nvkPipeWegItem* item : pointers) out.push_back(item->index);
+    return out;
+}
+
+// A row of the table's own class, or now and then (rowClass >= 0) one of another class.
+nvkPartsDataDictRecord* randomRow(RandomDraws& draw, int kind)
+{
+    const int rowClass = draw.pick(12) == 0 ? static_cast<int>(draw.pick(4)) : -1;
+    const int made = rowClass >= 0 ? rowClass : (kind == 0 || kind == 6 ? 0 : kind == 1 ? 1 : 2);
+    if (made == 0) {
+        auto* pipe = new nvkDbRohrDataDictRecord();
+        pipe->muffenTiefeA = static_cast<double>(draw.pick(3)) * 10;
+        pipe->muffenTiefeE = static_cast<double>(draw.pick(3)) * 10;
+        pipe->flexWert3 = kind == 6 ? 1.0 : 0.0;
+        return pipe;
+    }
+    if (made == 1) {
+        auto* flange = new nvkDbFlanschDataDictRecord();
+        flange->flanschWert = 40 + static_cast<double>(draw.pick(40));
+        flange->muffenTiefe = static_cast<double>(draw.pick(2)) * 15;
+        return flange;
+    }
+    if (made == 2) {
+        auto* transition = new nvkDbUebergangDataDictRecord();
+        transition->laenge = 20 + static_cast<double>(draw.pick(80));
+        transition->muffenTiefeA = static_cast<double>(draw.pick(3)) * 5;
+        transition->muffenTiefeE = static_cast<double>(draw.pick(3)) * 5;
+        transition->exzentrizitaet = static_cast<double>(draw.pick(3));
+        return transition;
+    }
+    return new nvkPartsDataDictRecord();
+}
+
+// Table number t of a random kind, pressure range and connection types, with its rows.
+void addRandomTable(BuiltPartsSet& set, RandomDraws& draw, int t, const std::vector<int>& types,
+                    std::vector<AcDbObjectId>& flangeTables)
+{
+    const int kind = static_cast<int>(draw.pick(7));  // pipe, flange, gasket, reducer, eccentric, screwed, hose
+    nvkPartsDataDict* table = nullptr;
+    int levels = 1;
+    if (kind == 0 || kind == 6) {
+        table = new nvkDbRohrDataDict();
+    } else if (kind == 1) {
+        table = new nvkDbFlanschDataDict();
+    } else {
+        auto* transitions = new nvkDbUebergangDataDict();
+        const int arts[] = {nvkDbUebergangDataDict::kFlanschdichtung, nvkDbUebergangDataDict::kKonzentrisch,
+                            nvkDbUebergangDataDict::kExzentrisch, nvkDbUebergangDataDict::kSchraubuebergang};
+        transitions->uebergangArt = arts[kind - 2];
+        levels = kind == 2 ? 1 : 2;
+        table = transitions;
+    }
+    const double pressures[][2] = {{1, 16}, {16, 16}, {1, 6}, {1, 0}};
+    const auto* pn = pressures[draw.pick(4)];
+    const int typeA = types[draw.pick(types.size())];
+    const int typeE = draw.pick(2) ? typeA : types[draw.pick(types.size())];
+    const AcDbObjectId tableId = set.addTable(table, L"T" + std::to_wstring(t), typeA, typeE, pn[0], pn[1], levels);
+    ASSERT_FALSE(tableId.isNull());
+    if (kind == 1) flangeTables.push_back(tableId);
+    // Rows mostly sorted by first key as catalogues keep them, sometimes not; some
+    // keys twice; now and then a row of another class.
+    const int rowCount = static_cast<int>(draw.pick(25));
+    std::vector<double> firstKeys;
+    for (int r = 0; r < rowCount; ++r) firstKeys.push_back(draw.dn());
+    if (draw.pick(3) != 0) std::stable_sort(firstKeys.begin(), firstKeys.end());
+    for (double key1 : firstKeys) {
+        nvkPartsDataDictRecord* row = randomRow(draw, kind);
+        const double key2 = levels >= 2 && draw.pick(8) != 0 ? draw.dn() : DBL_MAX;
+        ASSERT_FALSE(BuiltPartsSet::addRow(tableId, row, key1, key2).isNull());
+    }
+}
+
+void expectItemsOfThePlainReading(const nvkPipeSetItemsList& list, const std::vector<PlainItem>& plain)
+{
+    ASSERT_EQ(list.items.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "item " << i);
+        const nvkPipeWegItem& item = list.items[i];
+        const PlainItem& p = plain[i];
+        EXPECT_EQ(item.row, p.row);
+        EXPECT_EQ(item.table, p.table);
+        EXPECT_EQ(item.reversed, p.reversed);
+        EXPECT_EQ(item.index, static_cast<int>(i));
+        // Bit for bit, zeros with their sign.
+        const std::pair<double, double> values[] = {
+            {item.dnIn, p.dnIn},         {item.dnOut, p.dnOut},         {item.minPn, p.minPn},
+            {item.maxPn, p.maxPn},       {item.length, p.length},       {item.socketIn, p.socketIn},
+            {item.socketOut, p.socketOut}, {item.offset, p.offset}};
+        for (const auto& [a, b] : values) {
+            EXPECT_EQ(a, b);
+            EXPECT_EQ(std::signbit(a), std::signbit(b));
+        }
+        EXPECT_EQ(item.typeIn, p.typeIn);
+        EXPECT_EQ(item.typeOut, p.typeOut);
+        EXPECT_EQ(item.isPipe, p.isPipe);
+        EXPECT_EQ(item.isFlange, p.isFlange);
+        EXPECT_EQ(item.eccentric, p.eccentric);
+        EXPECT_EQ(std::wstring(item.kind), p.kind);
+    }
+}
+
+// The order of use, the entries by (DN, type) and the exits by DN as the comparison makes
+// them on a list of the same items (ties in the order of use).
+void expectTheOrderOfTheComparison(const nvkPipeSetItemsList& list, const nvkPipeSetItemsList& byComparison)
+{
+    EXPECT_EQ(indexesOf(list.orderOfUse()), indexesOf(byComparison.orderOfUse()));
+    auto entryView = [](const nvkPipeSetItemsList& l) {
+        std::vector<std::tuple<double, bool, int, int>> out;
+        for (const nvkPipeWegItem* e : l.entries) out.emplace_back(e->dnIn, std::signbit(e->dnIn), e->typeIn, e->index);
+        return out;
+    };
+    EXPECT_EQ(entryView(list), entryView(byComparison));
+    EXPECT_EQ(list.entryKeys, byComparison.entryKeys);
+    EXPECT_EQ(list.entryStarts, byComparison.entryStarts);
+    auto exitView = [](const nvkPipeSetItemsList& l) {
+        std::vector<std::tuple<double, bool, int>> out;
+        for (const auto& e : l.exits) out.emplace_back(e.first, std::signbit(e.first), e.second->index);
+        return out;
+    };
+    EXPECT_EQ(exitView(list), exitView(byComparison));
+}
+
+// Chains between random connections: the same items in the same order.
+void expectTheSameChains(RandomDraws& draw, const nvkPipeSetItemsList& list, const nvkPipeSetItemsList& byComparison,
+                         const std::vector<int>& types, RandomSetTally& tally)
+{
+    for (int s = 0; s < 6; ++s) {
+        nvkPipeWegRequest r;
+        r.sourceDn = kRandomDns[draw.pick(9)];
+        r.sourceType = types[draw.pick(types.size())];
+        r.sourceMinPn = 1;
+        r.sourcePn = 16;
+        r.targetDn = kRandomDns[draw.pick(9)];
+        r.targetType = types[draw.pick(types.size())];
+        r.targetMinPn = 1;
+        r.targetPn = 16;
+        r.targetPnDependent = r.targetType == 0;
+        nvkPipeWegSuche fromTables(list, r), compareOrdered(byComparison, r);
+        const bool ok = fromTables.run();
+        ++tally.searched;
+        ASSERT_EQ(ok, compareOrdered.run());
+        EXPECT_EQ(fromTables.evaluations(), compareOrdered.evaluations());
+        if (!ok) continue;
+        ++tally.found;
+        ASSERT_EQ(indexesOf(fromTables.result()->items), indexesOf(compareOrdered.result()->items));
+    }
+}
+
+// One random set of the seed: its item list against the plain reading, its order against the
+// comparison's, and chains searched on both.
+void checkRandomSet(ConstructionDrawing& drawing, unsigned seed, RandomSetTally& tally)
+{
+    RandomDraws draw(seed);
+    BuiltPartsSet set(drawing.db(), L"RANDOM_" + std::to_wstring(seed));
+    std::vector<AcDbObjectId> flangeTables;
+    const bool wide = seed % 6 == 0;
+    const std::vector<int> types = wide ? manyTypes() : kFewTypes;
+    const int tableCount = wide ? 40 : 3 + static_cast<int>(draw.pick(8));
+    for (int t = 0; t < tableCount; ++t) ASSERT_NO_FATAL_FAILURE(addRandomTable(set, draw, t, types, flangeTables));
+    if (!flangeTables.empty() && draw.pick(3) != 0) {
+        set.setLastUsed(L"Flansche", flangeTables[draw.pick(flangeTables.size())]);
+        ++tally.flangesMoved;
+    }
+    const double pressure = std::vector<double>{0.0, 6.0, 16.0}[draw.pick(3)];
+    const bool eccentricPreferred = draw.pick(2) == 0;
+
+    clearUebergangSearchCache();
+    nvkPipeSetItemsList* list = nvkPipeWegItemsFor(set.id(), set.id(), pressure, eccentricPreferred);
+    ASSERT_NE(list, nullptr);
+    // Lists are put in order by counting, those with a -0 by comparison.
+    ++(list->entryRank.empty() ? tally.compared : tally.counted);
+    std::set<int> typesMet;
+    for (const nvkPipeWegItem& item : list->items) typesMet.insert(item.typeIn);
+    if (typesMet.size() > 16) ++tally.manyTypesCompared;
+    const std::vector<PlainItem> plain = readPlainList(set.id(), pressure, eccentricPreferred);
+    ASSERT_NO_FATAL_FAILURE(expectItemsOfThePlainReading(*list, plain));
+
+    nvkPipeSetItemsList byComparison;
+    byComparison.items = list->items;
+    AcDbObjectId lastUsed;
+    {
+        AcDbObjectPointer<nvkPartsSet> partsSet(set.id(), AcDb::kForRead);
+        lastUsed = partsSet->getLruDictFor(L"Flansche");
+    }
+    byComparison.applyFlangeOrder(lastUsed);
+    expectTheOrderOfTheComparison(*list, byComparison);
+    ASSERT_NO_FATAL_FAILURE(expectTheSameChains(draw, *list, byComparison, types, tally));
+}
+
 TEST_F(ChainEntryTest, ItemListsOfRandomSetsAreThoseOfAPlainReadingInTheSameOrderAndFindTheSameChains)
 {
-    // Thread types 2 and 3 meet each other (the sample set lists them); weld 1 and flange
-    // face 0 meet their own kind.
-    const std::vector<double> dns = {15, 20, 25, 32, 40, 50, 65, 80, 100, 12.5, 0.0, -0.0, 5000};
-    const std::vector<int> fewTypes = {0, 1, 1, 2, 3};
-    // Every sixth set has types of its own, more of them than the counting tells apart.
-    std::vector<int> manyTypes;
-    for (int t = 0; t < 24; ++t) manyTypes.push_back(100 + t);
-    int searched = 0, found = 0, flangesMoved = 0, counted = 0, compared = 0, manyTypesCompared = 0;
+    RandomSetTally tally;
     for (unsigned seed = 1; seed <= 60; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
-        std::mt19937 random(seed);
-        auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
-        auto dn = [&]() { return dns[pick(pick(16) == 0 ? dns.size() : 9)]; };
-        BuiltPartsSet set(drawing.db(), L"RANDOM_" + std::to_wstring(seed));
-        std::vector<AcDbObjectId> flangeTables;
-        const bool wide = seed % 6 == 0;
-        const std::vector<int>& types = wide ? manyTypes : fewTypes;
-        const int tableCount = wide ? 40 : 3 + static_cast<int>(pick(8));
-        for (int t = 0; t < tableCount; ++t) {
-            const int kind = static_cast<int>(pick(7));  // pipe, flange, gasket, reducer, eccentric, screwed, hose
-            nvkPartsDataDict* table = nullptr;
-            int levels = 1;
-            if (kind == 0 || kind == 6) {
-                table = new nvkDbRohrDataDict();
-            } else if (kind == 1) {
-                table = new nvkDbFlanschDataDict();
-            } else {
-                auto* transitions = new nvkDbUebergangDataDict();
-                const int arts[] = {nvkDbUebergangDataDict::kFlanschdichtung, nvkDbUebergangDataDict::kKonzentrisch,
-                                    nvkDbUebergangDataDict::kExzentrisch, nvkDbUebergangDataDict::kSchraubuebergang};
-                transitions->uebergangArt = arts[kind - 2];
-                levels = kind == 2 ? 1 : 2;
-                table = transitions;
-            }
-            const double pressures[][2] = {{1, 16}, {16, 16}, {1, 6}, {1, 0}};
-            const auto* pn = pressures[pick(4)];
-            const int typeA = types[pick(types.size())];
-            const int typeE = pick(2) ? typeA : types[pick(types.size())];
-            const AcDbObjectId tableId =
-                set.addTable(table, L"T" + std::to_wstring(t), typeA, typeE, pn[0], pn[1], levels);
-            ASSERT_FALSE(tableId.isNull());
-            if (kind == 1) flangeTables.push_back(tableId);
-            // Rows mostly sorted by first key as catalogues keep them, sometimes not; some
-            // keys twice; now and then a row of another class.
-            const int rowCount = static_cast<int>(pick(25));
-            std::vector<double> firstKeys;
-            for (int r = 0; r < rowCount; ++r) firstKeys.push_back(dn());
-            if (pick(3) != 0) std::stable_sort(firstKeys.begin(), firstKeys.end());
-            for (double key1 : firstKeys) {
-                nvkPartsDataDictRecord* row = nullptr;
-                const int rowClass = pick(12) == 0 ? static_cast<int>(pick(4)) : -1;
-                const int made = rowClass >= 0 ? rowClass : (kind == 0 || kind == 6 ? 0 : kind == 1 ? 1 : 2);
-                if (made == 0) {
-                    auto* pipe = new nvkDbRohrDataDictRecord();
-                    pipe->muffenTiefeA = static_cast<double>(pick(3)) * 10;
-                    pipe->muffenTiefeE = static_cast<double>(pick(3)) * 10;
-                    pipe->flexWert3 = kind == 6 ? 1.0 : 0.0;
-                    row = pipe;
-                } else if (made == 1) {
-                    auto* flange = new nvkDbFlanschDataDictRecord();
-                    flange->flanschWert = 40 + static_cast<double>(pick(40));
-                    flange->muffenTiefe = static_cast<double>(pick(2)) * 15;
-                    row = flange;
-                } else if (made == 2) {
-                    auto* transition = new nvkDbUebergangDataDictRecord();
-                    transition->laenge = 20 + static_cast<double>(pick(80));
-                    transition->muffenTiefeA = static_cast<double>(pick(3)) * 5;
-                    transition->muffenTiefeE = static_cast<double>(pick(3)) * 5;
-                    transition->exzentrizitaet = static_cast<double>(pick(3));
-                    row = transition;
-                } else {
-                    row = new nvkPartsDataDictRecord();
-                }
-                const double key2 = levels >= 2 && pick(8) != 0 ? dn() : DBL_MAX;
-                ASSERT_FALSE(BuiltPartsSet::addRow(tableId, row, key1, key2).isNull());
-            }
-        }
-        if (!flangeTables.empty() && pick(3) != 0) {
-            set.setLastUsed(L"Flansche", flangeTables[pick(flangeTables.size())]);
-            ++flangesMoved;
-        }
-        const double pressure = std::vector<double>{0.0, 6.0, 16.0}[pick(3)];
-        const bool eccentricPreferred = pick(2) == 0;
-
-        clearUebergangSearchCache();
-        nvkPipeSetItemsList* list = nvkPipeWegItemsFor(set.id(), set.id(), pressure, eccentricPreferred);
-        ASSERT_NE(list, nullptr);
-        // Lists are put in order by counting, those with a -0 by comparison.
-        ++(list->entryRank.empty() ? compared : counted);
-        std::set<int> typesMet;
-        for (const nvkPipeWegItem& item : list->items) typesMet.insert(item.typeIn);
-        if (typesMet.size() > 16) ++manyTypesCompared;
-        const std::vector<PlainItem> plain = readPlainList(set.id(), pressure, eccentricPreferred);
-        ASSERT_EQ(list->items.size(), plain.size());
-        for (std::size_t i = 0; i < plain.size(); ++i) {
-            SCOPED_TRACE(testing::Message() << "item " << i);
-            const nvkPipeWegItem& item = list->items[i];
-            const PlainItem& p = plain[i];
-            EXPECT_EQ(item.row, p.row);
-            EXPECT_EQ(item.table, p.table);
-            EXPECT_EQ(item.reversed, p.reversed);
-            EXPECT_EQ(item.index, static_cast<int>(i));
-            // Bit for bit, zeros with their sign.
-            const std::pair<double, double> values[] = {
-                {item.dnIn, p.dnIn},         {item.dnOut, p.dnOut},         {item.minPn, p.minPn},
-                {item.maxPn, p.maxPn},       {item.length, p.length},       {item.socketIn, p.socketIn},
-                {item.socketOut, p.socketOut}, {item.offset, p.offset}};
-            for (const auto& [a, b] : values) {
-                EXPECT_EQ(a, b);
-                EXPECT_EQ(std::signbit(a), std::signbit(b));
-            }
-            EXPECT_EQ(item.typeIn, p.typeIn);
-            EXPECT_EQ(item.typeOut, p.typeOut);
-            EXPECT_EQ(item.isPipe, p.isPipe);
-            EXPECT_EQ(item.isFlange, p.isFlange);
-            EXPECT_EQ(item.eccentric, p.eccentric);
-            EXPECT_EQ(std::wstring(item.kind), p.kind);
-        }
-
-        // The order of use, the entries by (DN, type) and the exits by DN as the comparison
-        // makes them on a list of the same items (ties in the order of use).
-        nvkPipeSetItemsList byComparison;
-        byComparison.items = list->items;
-        AcDbObjectId lastUsed;
-        {
-            AcDbObjectPointer<nvkPartsSet> partsSet(set.id(), AcDb::kForRead);
-            lastUsed = partsSet->getLruDictFor(L"Flansche");
-        }
-        byComparison.applyFlangeOrder(lastUsed);
-        auto indexes = [](const auto& pointers) {
-            std::vector<int> out;
-            for (const nvkPipeWegItem* item : pointers) out.push_back(item->index);
-            return out;
-        };
-        EXPECT_EQ(indexes(list->orderOfUse()), indexes(byComparison.orderOfUse()));
-        auto entryView = [](const nvkPipeSetItemsList& l) {
-            std::vector<std::tuple<double, bool, int, int>> out;
-            for (const nvkPipeWegItem* e : l.entries) out.emplace_back(e->dnIn, std::signbit(e->dnIn), e->typeIn, e->index);
-            return out;
-        };
-        EXPECT_EQ(entryView(*list), entryView(byComparison));
-        EXPECT_EQ(list->entryKeys, byComparison.entryKeys);
-        EXPECT_EQ(list->entryStarts, byComparison.entryStarts);
-        auto exitView = [](const nvkPipeSetItemsList& l) {
-            std::vector<std::tuple<double, bool, int>> out;
-            for (const auto& e : l.exits) out.emplace_back(e.first, std::signbit(e.first), e.second->index);
-            return out;
-        };
-        EXPECT_EQ(exitView(*list), exitView(byComparison));
-
-        // Chains between random connections: the same items in the same order.
-        for (int s = 0; s < 6; ++s) {
-            nvkPipeWegRequest r;
-            r.sourceDn = dns[pick(9)];
-            r.sourceType = types[pick(types.size())];
-            r.sourceMinPn = 1;
-            r.sourcePn = 16;
-            r.targetDn = dns[pick(9)];
-            r.targetType = types[pick(types.size())];
-            r.targetMinPn = 1;
-            r.targetPn = 16;
-            r.targetPnDependent = r.targetType == 0;
-            nvkPipeWegSuche fromTables(*list, r), compareOrdered(byComparison, r);
-            const bool ok = fromTables.run();
-            ++searched;
-            ASSERT_EQ(ok, compareOrdered.run());
-            EXPECT_EQ(fromTables.evaluations(), compareOrdered.evaluations());
-            if (!ok) continue;
-            ++found;
-            ASSERT_EQ(indexes(fromTables.result()->items), indexes(compareOrdered.result()->items));
-        }
+        ASSERT_NO_FATAL_FAILURE(checkRandomSet(drawing, seed, tally));
     }
-    EXPECT_GT(found, searched / 10);
-    EXPECT_GT(flangesMoved, 10);
-    EXPECT_GT(counted, 30);
-    EXPECT_GT(compared, 3);
-    EXPECT_GT(manyTypesCompared, 2);
+    EXPECT_GT(tally.found, tally.searched / 10);
+    EXPECT_GT(tally.flangesMoved, 10);
+    EXPECT_GT(tally.counted, 30);
+    EXPECT_GT(tally.compared, 3);
+    EXPECT_GT(tally.manyTypesCompared, 2);
 }
 
 }  // namespace

@@ -544,6 +544,71 @@ double pipeRadiusOf(AcDbObjectId row)
     return bend.rohrRadius();
 }
 
+// The bend at the turn (on the reference line's axis) and the second line's bend beside it.
+void splitBends(const std::vector<AcDbObjectId>& bends, AcDbObjectId& turning, AcDbObjectId& routeBend)
+{
+    for (AcDbObjectId id : bends) {
+        nvkDbBogen* bend = nullptr;
+        ASSERT_EQ(acdbOpenObject(bend, id, AcDb::kForRead), Acad::eOk);
+        (std::abs(bend->startPoint().y) > 1.0 ? routeBend : turning) = id;
+        bend->close();
+    }
+}
+
+// The parts that are neither bend nor pipe: what the joining put between them.
+void adaptersAmong(const std::vector<AcDbObjectId>& parts, std::vector<AcDbObjectId>& adapters)
+{
+    for (AcDbObjectId id : parts) {
+        nvkDbConnectedObject* part = nullptr;
+        ASSERT_EQ(acdbOpenObject(part, id, AcDb::kForRead), Acad::eOk);
+        if (!nvkDbBogen::cast(part) && !nvkDbRohr::cast(part)) adapters.push_back(id);
+        part->close();
+    }
+}
+
+// Each adapter joined on both ends; with adapters wanted, one of them on the bend's inlet and the
+// pipe ending away from it. pipeEnd becomes the point of the adapter the pipe is joined to.
+void expectAdaptersOnTheInlet(const std::vector<AcDbObjectId>& adapters, const AcGePoint3d& inlet,
+                              AcDbObjectId routeBend, AcDbObjectId pipeId, bool wanted, AcGePoint3d& pipeEnd)
+{
+    int onBend = 0;
+    for (AcDbObjectId id : adapters) {
+        nvkDbConnectedObject* adapter = nullptr;
+        ASSERT_EQ(acdbOpenObject(adapter, id, AcDb::kForRead), Acad::eOk);
+        for (int k = 0; k < 2; ++k) {
+            const NvkAnschluss* port = adapter->getAnschluss(k);
+            if (port->getPosition().isEqualTo(inlet, AcGeTol(1e-6, 1e-9)) && port->getConBauteilId() == routeBend)
+                ++onBend;
+            if (port->getConBauteilId() == pipeId) pipeEnd = port->getPosition();
+        }
+        adapter->close();
+        expectJoinedToPartner(id, 2, "adapter");
+    }
+    if (wanted) {
+        EXPECT_EQ(onBend, 1) << "the adapters sit on the bend's inlet";
+        EXPECT_GT(pipeEnd.distanceTo(inlet), 1.0);
+    }
+}
+
+// The second line's riser goes up from its own bend: a DN 50 riser on the DN 100 bend starts
+// behind the adapters the joining puts on the bend's outlet.
+void expectRiserFromItsBend(AcDbObjectId riserId, const AcGePoint3d& outlet, AcDbObjectId routeBend,
+                            bool behindAdapters)
+{
+    nvkDbRohr* riser = nullptr;
+    ASSERT_EQ(acdbOpenObject(riser, riserId, AcDb::kForRead), Acad::eOk);
+    if (behindAdapters) {
+        EXPECT_NEAR(riser->startPoint().x, outlet.x, 1e-6);
+        EXPECT_NEAR(riser->startPoint().y, outlet.y, 1e-6);
+        EXPECT_GT(riser->startPoint().z, outlet.z + 1.0);
+        EXPECT_NE(riser->getAnschluss(0)->getConBauteilId(), routeBend);
+    } else {
+        EXPECT_TRUE(riser->startPoint().isEqualTo(outlet, AcGeTol(1e-6, 1e-9)));
+    }
+    EXPECT_NEAR(riser->endPoint().z, 3000, 1e-9);
+    riser->close();
+}
+
 }  // namespace
 
 TEST_F(DrawPartsTest, HeightChangeAfterRoutePipesJoinsEachPipeToItsBendOnItsOwnSide)
@@ -589,12 +654,7 @@ TEST_F(DrawPartsTest, HeightChangeAfterRoutePipesJoinsEachPipeToItsBendOnItsOwnS
 
         // The second line's bend lies where its pipe is, its inlet at the pipe's height.
         AcDbObjectId turning, routeBend;
-        for (AcDbObjectId id : live<nvkDbBogen>()) {
-            nvkDbBogen* bend = nullptr;
-            ASSERT_EQ(acdbOpenObject(bend, id, AcDb::kForRead), Acad::eOk);
-            (std::abs(bend->startPoint().y) > 1.0 ? routeBend : turning) = id;
-            bend->close();
-        }
+        ASSERT_NO_FATAL_FAILURE(splitBends(live<nvkDbBogen>(), turning, routeBend));
         ASSERT_FALSE(routeBend.isNull() || turning.isNull());
         nvkDbBogen* bend = nullptr;
         ASSERT_EQ(acdbOpenObject(bend, routeBend, AcDb::kForRead), Acad::eOk);
@@ -607,32 +667,11 @@ TEST_F(DrawPartsTest, HeightChangeAfterRoutePipesJoinsEachPipeToItsBendOnItsOwnS
 
         // The pipe ends at the bend, or at the adapter that sits on the bend.
         std::vector<AcDbObjectId> adapters;
-        for (AcDbObjectId id : live<nvkDbConnectedObject>()) {
-            nvkDbConnectedObject* part = nullptr;
-            ASSERT_EQ(acdbOpenObject(part, id, AcDb::kForRead), Acad::eOk);
-            if (!nvkDbBogen::cast(part) && !nvkDbRohr::cast(part)) adapters.push_back(id);
-            part->close();
-        }
+        ASSERT_NO_FATAL_FAILURE(adaptersAmong(live<nvkDbConnectedObject>(), adapters));
         // (The sample set steps DN 50 up to DN 100 through more than one reducer.)
         EXPECT_EQ(adapters.empty(), !c.adapter);
         AcGePoint3d pipeEnd = inlet;
-        int onBend = 0;
-        for (AcDbObjectId id : adapters) {
-            nvkDbConnectedObject* adapter = nullptr;
-            ASSERT_EQ(acdbOpenObject(adapter, id, AcDb::kForRead), Acad::eOk);
-            for (int k = 0; k < 2; ++k) {
-                const NvkAnschluss* port = adapter->getAnschluss(k);
-                if (port->getPosition().isEqualTo(inlet, AcGeTol(1e-6, 1e-9)) && port->getConBauteilId() == routeBend)
-                    ++onBend;
-                if (port->getConBauteilId() == second) pipeEnd = port->getPosition();
-            }
-            adapter->close();
-            expectJoinedToPartner(id, 2, "adapter");
-        }
-        if (c.adapter) {
-            EXPECT_EQ(onBend, 1) << "the adapters sit on the bend's inlet";
-            EXPECT_GT(pipeEnd.distanceTo(inlet), 1.0);
-        }
+        ASSERT_NO_FATAL_FAILURE(expectAdaptersOnTheInlet(adapters, inlet, routeBend, second, c.adapter, pipeEnd));
         nvkDbRohr* pipe = nullptr;
         ASSERT_EQ(acdbOpenObject(pipe, second, AcDb::kForRead), Acad::eOk);
         EXPECT_TRUE(pipe->endPoint().isEqualTo(pipeEnd, AcGeTol(1e-6, 1e-9)))
@@ -643,20 +682,7 @@ TEST_F(DrawPartsTest, HeightChangeAfterRoutePipesJoinsEachPipeToItsBendOnItsOwnS
         EXPECT_TRUE(pipe->endPoint().isEqualTo(AcGePoint3d(1000, 0, 0), AcGeTol(1e-6, 1e-9)));
         pipe->close();
 
-        // The second line's riser goes up from its own bend: a DN 50 riser on the DN 100 bend
-        // starts behind the adapters the joining puts on the bend's outlet.
-        nvkDbRohr* riser = nullptr;
-        ASSERT_EQ(acdbOpenObject(riser, next->previousParts[1], AcDb::kForRead), Acad::eOk);
-        if (c.adapter) {
-            EXPECT_NEAR(riser->startPoint().x, outlet.x, 1e-6);
-            EXPECT_NEAR(riser->startPoint().y, outlet.y, 1e-6);
-            EXPECT_GT(riser->startPoint().z, outlet.z + 1.0);
-            EXPECT_NE(riser->getAnschluss(0)->getConBauteilId(), routeBend);
-        } else {
-            EXPECT_TRUE(riser->startPoint().isEqualTo(outlet, AcGeTol(1e-6, 1e-9)));
-        }
-        EXPECT_NEAR(riser->endPoint().z, 3000, 1e-9);
-        riser->close();
+        ASSERT_NO_FATAL_FAILURE(expectRiserFromItsBend(next->previousParts[1], outlet, routeBend, c.adapter));
 
         // Every port of the made parts is joined to its partner (the risers' tops stay open).
         expectJoinedToPartner(turning, 2, "turning bend");
