@@ -46,7 +46,13 @@ protected:
         data.setBasicData(item, *pipe->getAnschluss(1), pipeId, 1, false);
         pipe->close();
     }
-
+    // A turning step at the pipe's end in the DN 50 rows.
+    void turnAtEndOf(nvkPipeConstructData& data, AcDbObjectId pipe)
+    {
+        atEndOf(data, pipe, 6);
+        data.bendRecords.append(bend50);
+        data.pipeRecords.append(pipe50);
+    }
 };
 
 // The route dialog answered with one line of the sample steel set (DN 50 at 16 bar, chosen in
@@ -89,9 +95,7 @@ TEST_F(DrawPartsTest, HeightChangeOfAPipeRunTurnsUpAndGoesOnWithABend)
     for (const Case& c : cases) {
         const AcDbObjectId pipe = pipeAlongX(pipe50, 0);
         nvkPipeConstructData data;
-        atEndOf(data, pipe, 6);
-        data.bendRecords.append(bend50);
-        data.pipeRecords.append(pipe50);
+        turnAtEndOf(data, pipe);
         StepJig jig;
         jig.setData(&data);
         ASSERT_EQ(nvkDrawTrasseParts(&jig, c.z), 1);
@@ -126,10 +130,8 @@ TEST_F(DrawPartsTest, ATurningBendAtTheCornerMakesRoomAtThePreviousPipeAndIsJoin
     // bend's inlet and joined there instead of running on through the bend's leg.
     const AcDbObjectId pipe = pipeAlongX(pipe50, 0);
     nvkPipeConstructData data;
-    atEndOf(data, pipe, 6);
+    turnAtEndOf(data, pipe);
     data.axisPoint = true;
-    data.bendRecords.append(bend50);
-    data.pipeRecords.append(pipe50);
     StepJig jig;
     jig.setData(&data);
     ASSERT_EQ(nvkDrawTrasseParts(&jig, 2500), 1);
@@ -168,10 +170,8 @@ TEST_F(DrawPartsTest, ATurningBendThatPushesThePreviousPartAsAWholeLetsItsNeighb
     // moves back as a whole and the step's own neighbour move carries the parts behind it along.
     const AcDbObjectId pipe = pipeAlongX(pipe50, 0, 0, 990, 1000);
     nvkPipeConstructData data;
-    atEndOf(data, pipe, 6);
+    turnAtEndOf(data, pipe);
     data.axisPoint = true;
-    data.bendRecords.append(bend50);
-    data.pipeRecords.append(pipe50);
     nvkPipeStepServices services = nvkTestStepServices();
     services.moveNeighbours = &NeighbourMoves::record;
     NeighbourMoves::calls.clear();

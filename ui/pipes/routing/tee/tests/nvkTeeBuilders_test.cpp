@@ -761,7 +761,9 @@ protected:
         ASSERT_FALSE(setId.isNull());
         for (const std::wstring& p : problems) ADD_FAILURE() << std::string(p.begin(), p.end());
     }
-    void build(const AcGePoint3d& start, const AcGePoint3d& end)
+    // A DN 20 pipe from start to end as the source, and a DN 80 tee at the end's x on the axis
+    // with its branch along `branch`; the variants of a build before are dropped.
+    void placeTee(const AcGePoint3d& start, const AcGePoint3d& end, const AcGeVector3d& branch)
     {
         deleteVariantList(list);
         delete tee;
@@ -771,21 +773,17 @@ protected:
         tee->setObjZeinh(1.0);
         for (int i = 0; i < 3; ++i) tee->setSystemDruckAt(i, 6.0);
         tee->setDataWithAxisPoint(TestDrawing::row(drawing.table(setId, L"TST_TSTUECK"), 80),
-                                  AcGePoint3d(end.x, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kZAxis, 0.0);
+                                  AcGePoint3d(end.x, 0, 0), AcGeVector3d::kXAxis, branch, 0.0);
+    }
+    void build(const AcGePoint3d& start, const AcGePoint3d& end)
+    {
+        placeTee(start, end, AcGeVector3d::kZAxis);
         buildVerticalBranchVariants(axis, &data, tee, list, 0.0, 0);
     }
     // The horizontal-branch builder for the same source and tee.
     void buildHorizontal(const AcGePoint3d& start, const AcGePoint3d& end)
     {
-        deleteVariantList(list);
-        delete tee;
-        const AcDbObjectId source = addPipe(20, start, end);
-        data = portOf(source, 1);
-        tee = new nvkDbTStueck();
-        tee->setObjZeinh(1.0);
-        for (int i = 0; i < 3; ++i) tee->setSystemDruckAt(i, 6.0);
-        tee->setDataWithAxisPoint(TestDrawing::row(drawing.table(setId, L"TST_TSTUECK"), 80),
-                                  AcGePoint3d(end.x, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 0.0);
+        placeTee(start, end, AcGeVector3d::kYAxis);
         AcGeVector3d run = AcGeVector3d::kXAxis;
         buildHorizontalBranchVariants(axis, &data, tee, list, 0.0, 0, run);
     }
