@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,6 +104,47 @@ void refuse(const std::wstring& name, const std::string& posix, const std::strin
     table().lastRefusal = message;
 }
 
+// Serialises, among this user's processes, the making of a named object and the removal of a
+// name: the check that a name still belongs to the object at hand and its removal must not let
+// another process put a new object under that name in between.
+class NameLock {
+public:
+    NameLock()
+    {
+        const std::string name = "/nvk-" + std::to_string(geteuid()) + "-names.lock";
+        m_fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        struct stat info{};
+        // A lock file planted by someone else is not used: it could hold us up for ever.
+        if (m_fd >= 0 && (fstat(m_fd, &info) != 0 || info.st_uid != geteuid() || flock(m_fd, LOCK_EX) != 0)) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~NameLock()
+    {
+        if (m_fd >= 0)
+            close(m_fd);  // closing the only descriptor releases the lock
+    }
+    NameLock(const NameLock&) = delete;
+    NameLock& operator=(const NameLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// Removes the name only while it still names the object open on fd. A process that found an
+// object abandoned, or let go of the last handle of one, may meet a name that a newer object has
+// taken meanwhile; removing it would cut the new object off from everyone who looks for it.
+void unlinkIfStillNamed(const std::string& posix, int fd)
+{
+    NameLock lock;
+    struct stat own{};
+    struct stat named{};
+    if (fstat(fd, &own) == 0 && stat(("/dev/shm" + posix).c_str(), &named) == 0 && named.st_ino == own.st_ino &&
+        named.st_dev == own.st_dev)
+        shm_unlink(posix.c_str());
+}
+
 // Locks the header; a lock left by a process that died is taken over.
 bool lockHeader(Header* header, bool* ownerDied = nullptr)
 {
@@ -167,7 +209,7 @@ void releaseReference(Object& object)
         }
     }
     if (!anyLiveHolder(header) && !object.posixName.empty())
-        shm_unlink(object.posixName.c_str());
+        unlinkIfStillNamed(object.posixName, object.fd);
     pthread_mutex_unlock(&header->mutex);
 }
 
@@ -216,7 +258,7 @@ OpenResult openExisting(const std::string& posix, const std::wstring& name, Kind
     }
     if (info.st_size == 0) {
         // A creator that died before it sized the object leaves an empty one: it is gone.
-        shm_unlink(posix.c_str());
+        unlinkIfStillNamed(posix, fd);
         return OpenResult::notFound;
     }
     if (info.st_size < static_cast<off_t>(kHeaderSize)) {
@@ -242,7 +284,7 @@ OpenResult openExisting(const std::string& posix, const std::wstring& name, Kind
     if (!anyLiveHolder(object->header)) {
         // Every holder has died: the object would be gone on Windows.
         pthread_mutex_unlock(&object->header->mutex);
-        shm_unlink(posix.c_str());
+        unlinkIfStillNamed(posix, fd);
         return OpenResult::notFound;
     }
     const bool added = addReference(object->header);
@@ -266,11 +308,17 @@ enum class CreateResult { created, exists, failed };
 CreateResult createNew(const std::string& posix, const std::wstring& name, Kind kind, std::uint64_t dataSize,
                        bool manualReset, bool signalled, std::shared_ptr<Object>& out)
 {
-    const int fd = shm_open(posix.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd = -1;
+    int openError = 0;
+    {
+        NameLock lock;
+        fd = shm_open(posix.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        openError = errno;
+    }
     if (fd < 0) {
-        if (errno == EEXIST)
+        if (openError == EEXIST)
             return CreateResult::exists;
-        SetLastError(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_INVALID_NAME);
+        SetLastError(openError == EACCES ? ERROR_ACCESS_DENIED : ERROR_INVALID_NAME);
         return CreateResult::failed;
     }
     auto object = std::make_shared<Object>();
@@ -282,7 +330,7 @@ CreateResult createNew(const std::string& posix, const std::wstring& name, Kind 
     // The umask must not widen or narrow the owner-only mode.
     if (fchmod(fd, 0600) != 0 || ftruncate(fd, static_cast<off_t>(kHeaderSize + dataSize)) != 0 ||
         !(object->header = mapHeader(fd))) {
-        shm_unlink(posix.c_str());
+        unlinkIfStillNamed(posix, fd);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return CreateResult::failed;
     }

@@ -268,6 +268,44 @@ TEST_F(SharedObjectsTest, EmptyObjectOfACreatorThatDiedIsGone)
     CloseHandle(event);
 }
 
+// A name can pass to a new object while an old one is still held: a starting process takes
+// over the name of an abandoned object while another still has the old one open. Whoever lets
+// go of, or gives up on, the old object must leave the new one its name.
+TEST_F(SharedObjectsTest, TheEndOfAnOldObjectLeavesANewObjectItsName)
+{
+    struct Case {
+        const char* name;
+        Kind kind;
+    };
+    for (const Case c : {Case{"event", Kind::event}, Case{"mapping", Kind::mapping}}) {
+        SCOPED_TRACE(c.name);
+        const auto make = [&] {
+            return c.kind == Kind::event
+                       ? CreateEventW(nullptr, FALSE, FALSE, L"nvkAdrWait")
+                       : CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, L"nvkAdrWait");
+        };
+        const auto open = [&] {
+            return c.kind == Kind::event ? OpenEventW(EVENT_ALL_ACCESS, FALSE, L"nvkAdrWait")
+                                         : OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, L"nvkAdrWait");
+        };
+        HANDLE old = make();
+        ASSERT_NE(old, nullptr);
+        ASSERT_EQ(shm_unlink(nvkSharedObjects::posixName(L"nvkAdrWait", c.kind).c_str()), 0);
+        HANDLE fresh = make();
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));  // a new object, not the old one
+        CloseHandle(old);  // the last holder of the old object
+        HANDLE again = open();
+        EXPECT_NE(again, nullptr) << "the new object lost its name";
+        if (again)
+            CloseHandle(again);
+        CloseHandle(fresh);
+        SetLastError(0);
+        EXPECT_EQ(open(), nullptr);  // the last holder of the new one removes its name
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    }
+}
+
 TEST_F(SharedObjectsTest, HandlesAreNotInheritedAndBadHandlesFail)
 {
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, L"nvkAdrWait");
