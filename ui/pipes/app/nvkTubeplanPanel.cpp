@@ -95,14 +95,32 @@ int createPanelDialog(CWnd*& window, CWnd* parent, UINT templateId)
 
 }  // namespace
 
+namespace {
+
+// The module's options page. It is the module's own: made with its resources and words on the
+// first request, and freed when the module leaves (nvkTubeplanTeardownUi), so a module loaded
+// again makes a fresh page instead of finding the last load's, and nothing outlives the module.
+CDlgConfig* g_settingsPage = nullptr;
+
+void freeSettingsPage()
+{
+    if (!g_settingsPage) return;
+    // A sheet still showing the page must not keep a freed page.
+    if (CPropertySheet* sheet = g_settingsPage->sheet()) sheet->RemovePage(g_settingsPage);
+    if (g_settingsPage->GetSafeHwnd()) g_settingsPage->DestroyWindow();
+    delete g_settingsPage;
+    g_settingsPage = nullptr;
+}
+
+}  // namespace
+
 CPropertyPage* tubeplanCreateSettingsPage()
 {
-    static CDlgConfig* page = nullptr;
-    if (!page) {
+    if (!g_settingsPage) {
         CMfcResourceScope resources(nvkTubeplanInstance());
-        page = new CDlgConfig();
+        g_settingsPage = new CDlgConfig();
     }
-    return page;
+    return g_settingsPage;
 }
 
 int tubeplanCreateKonstruktionWnd(CWnd*& window, CWnd* parent)
@@ -170,4 +188,6 @@ void nvkTubeplanTeardownUi()
     manager->removeAppInfo(kTubeplanModuleName);
     // The supported group goes with the rest, or a reload would announce it twice.
     manager->removeSupportedCmdGroup(kTubeplanModuleName);
+    // No one can ask for the page any more: it goes with the module.
+    freeSettingsPage();
 }
