@@ -8,6 +8,7 @@
 #include "DialogTemplate.h"
 #include "FrameworkHelpers.h"
 #include "HostLog.h"
+#include "ModulePage.h"
 #include "NorvakPasteToCommandLine.h"
 #include "nvkApplicationManager.h"
 #include "nvkDbPipeBaseObject.h"
@@ -93,34 +94,18 @@ int createPanelDialog(CWnd*& window, CWnd* parent, UINT templateId)
     return 1;
 }
 
-}  // namespace
-
-namespace {
-
-// The module's options page. It is the module's own: made with its resources and words on the
-// first request, and freed when the module leaves (nvkTubeplanTeardownUi), so a module loaded
-// again makes a fresh page instead of finding the last load's, and nothing outlives the module.
-CDlgConfig* g_settingsPage = nullptr;
-
-void freeSettingsPage()
-{
-    if (!g_settingsPage) return;
-    // A sheet still showing the page must not keep a freed page.
-    if (CPropertySheet* sheet = g_settingsPage->sheet()) sheet->RemovePage(g_settingsPage);
-    if (g_settingsPage->GetSafeHwnd()) g_settingsPage->DestroyWindow();
-    delete g_settingsPage;
-    g_settingsPage = nullptr;
-}
+// The module's options page: made with the module's resources and words on the first request,
+// freed by nvkTubeplanTeardownUi.
+ModulePage<CDlgConfig> g_settingsPage;
 
 }  // namespace
 
 CPropertyPage* tubeplanCreateSettingsPage()
 {
-    if (!g_settingsPage) {
+    return g_settingsPage.get([] {
         CMfcResourceScope resources(nvkTubeplanInstance());
-        g_settingsPage = new CDlgConfig();
-    }
-    return g_settingsPage;
+        return new CDlgConfig();
+    });
 }
 
 int tubeplanCreateKonstruktionWnd(CWnd*& window, CWnd* parent)
@@ -189,5 +174,5 @@ void nvkTubeplanTeardownUi()
     // The supported group goes with the rest, or a reload would announce it twice.
     manager->removeSupportedCmdGroup(kTubeplanModuleName);
     // No one can ask for the page any more: it goes with the module.
-    freeSettingsPage();
+    g_settingsPage.free();
 }
