@@ -83,9 +83,12 @@ CPropertySheet::CPropertySheet(LPCTSTR caption, CWnd* parent, UINT selectPage)
 
 CPropertySheet::~CPropertySheet()
 {
-    for (CPropertyPage* page : m_pages)
+    // The pages are the caller's and may outlive the sheet: they must not keep pointing at it.
+    for (CPropertyPage* page : m_pages) {
         if (page->m_hWnd)
             page->DestroyWindow();
+        page->m_sheet = nullptr;
+    }
 }
 
 void CPropertySheet::AddPage(CPropertyPage* page)

@@ -356,6 +356,24 @@ TEST(PropertySheet, PagesExchangeOnOkAndSwitchThroughTheTabs)
     EXPECT_EQ(nvkMessageBoxes::records().size(), 2u);
 }
 
+// A page outliving its sheet (a module's options page) must not point at the gone sheet: the
+// owner takes it out of "its" sheet before freeing it, and a later sheet shows it again.
+TEST(PropertySheet, APageForgetsASheetThatIsGone)
+{
+    OptionsPage page(kPageA);
+    {
+        CPropertySheet sheet(L"Options");
+        sheet.AddPage(&page);
+        ASSERT_EQ(page.sheet(), &sheet);
+    }
+    EXPECT_EQ(page.sheet(), nullptr);
+    CPropertySheet next(L"Options");
+    next.AddPage(&page);
+    EXPECT_EQ(page.sheet(), &next);
+    next.RemovePage(&page);
+    EXPECT_EQ(page.sheet(), nullptr);
+}
+
 }  // namespace
 
 namespace {

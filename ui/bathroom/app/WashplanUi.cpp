@@ -126,6 +126,8 @@ void washplanTeardownUi()
     manager->removeAppInfo(kWashplanModuleName);
     // A second load announces the group again; one entry per loaded module.
     manager->removeSupportedCmdGroup(kWashplanModuleName);
+    // No one can ask for the options page any more: it goes with the module.
+    freeCfgTabFrambox();
 }
 
 CPropertyPage* washplanSettingsPage()

@@ -307,10 +307,11 @@ WallForm CVorwandDlg::form()
     WallForm values;
     values.tab = currentTab();
     // A field's word comes as its number out of the text (CVwNumString): it is told apart here,
-    // where the form is read, and travels beside the number from now on.
+    // by the text, where the form is read, and travels beside the number from now on.
     for (int i = 1; i < kFieldCount; ++i) {
         const double value = i >= kHeight1 && i <= kHeight4 ? getHeightValue(i) : m_fields[i].value();
-        values.fields[static_cast<std::size_t>(i)] = DimensionField::fromMillimetres(value);
+        values.fields[static_cast<std::size_t>(i)] =
+            m_fields[i].holdsWord() ? DimensionField::fromMillimetres(value) : DimensionField::of(value);
     }
     values.showStart = m_showStart != 0;
     values.showEnd = m_showEnd != 0;
@@ -328,11 +329,10 @@ void CVorwandDlg::showForm(const WallForm& values)
     for (int i = 1; i < kFieldCount; ++i) {
         if (!values.written[static_cast<std::size_t>(i)]) continue;
         const DimensionField& value = values.field(i);
-        // Only a number is measured from a floor: a word stays the word at either reference.
+        // Only a number is measured from a floor: a word stays the word at either reference
+        // (setValue shows each word as the word).
         if (i >= kHeight1 && i <= kHeight4 && !value.isWord())
             setHeightValue(i, value.number);
-        else if (value.is(DimensionField::State::kAuto))
-            m_fields[i] = washplanText(L"auto");
         else
             m_fields[i].setValue(value.millimetres());
     }

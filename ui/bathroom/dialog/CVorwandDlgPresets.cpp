@@ -49,6 +49,23 @@ std::wstring rememberedText(const std::wstring& key)
     return GetNorvakVarsPtr()->getString(key, L"", 3);
 }
 
+// A word that came back from a wall used to be shown, and so remembered, as the number it
+// travels as ("-3" for "min"); typed as a number it is refused now. A remembered text of that
+// kind is shown as the word it stood for.
+std::wstring wordOfRememberedNumber(const std::wstring& remembered)
+{
+    const auto first = remembered.find_first_not_of(L" \t");
+    if (first == std::wstring::npos) return remembered;
+    const std::wstring text = remembered.substr(first, remembered.find_last_not_of(L" \t") - first + 1);
+    for (double code : {DimensionWord::kShow, DimensionWord::kToNextWall, DimensionWord::kMin, DimensionWord::kAuto}) {
+        if (text != basekit::formatNumber(L"%.0f", code)) continue;
+        CVwNumString word;
+        word.setValue(code);
+        return word.GetText();
+    }
+    return remembered;
+}
+
 }  // namespace
 
 void CVorwandDlg::fillPresets(CWnd* pageWindow)
@@ -96,7 +113,7 @@ void CVorwandDlg::fillPresets(CWnd* pageWindow)
     for (const Preset& preset : presets) {
         auto* combo = static_cast<CComboBox*>(pageWindow->GetDlgItem(preset.control));
         if (!combo) continue;
-        const std::wstring remembered = rememberedText(preset.key);
+        const std::wstring remembered = wordOfRememberedNumber(rememberedText(preset.key));
         combo->ResetContent();
         for (const std::wstring& item : preset.items) combo->AddString(item.c_str());
         if (!remembered.empty()) {

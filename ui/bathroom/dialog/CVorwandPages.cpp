@@ -51,12 +51,13 @@ double largestValueOf(int field)
 
 // A typed number the walls could never be built from (below zero, absurdly large, no finite
 // number) is refused where it is typed: the field keeps its value and nothing is remembered.
-// The words' values (-1 to -4) pass; what they mean is the walls' business.
+// The words pass; what they mean is the walls' business. A word is told by its text, not by
+// the number it travels as: a typed -3 is a negative number, not "min".
 void refuseOutOfRange(CDataExchange* exchange, int control, CVwNumString& field, int index,
                       const std::wstring& previous)
 {
     const double value = field.value();
-    const bool word = DimensionWord::isWord(value);
+    const bool word = field.holdsWord();
     const double largest = largestValueOf(index);
     if (word || (value >= 0.0 && value <= largest)) return;
     const std::wstring typed = field.GetText();

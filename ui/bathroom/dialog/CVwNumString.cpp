@@ -51,39 +51,61 @@ CVwNumString::CVwNumString()
     SetFormat(L"%.0f");
 }
 
+namespace {
+
+struct Word {
+    std::wstring text;
+    double value;
+};
+
+// The words standing for a dimension, as the planner sees them, with the values they travel as.
+std::array<Word, 4> dimensionWords()
+{
+    return {{{vwShowWord().empty() ? washplanText(L"zeigen") : vwShowWord(), DimensionWord::kShow},
+             {washplanText(L"max"), DimensionWord::kToNextWall},
+             {washplanText(L"min"), DimensionWord::kMin},
+             {washplanText(L"auto"), DimensionWord::kAuto}}};
+}
+
+std::wstring trimmed(const std::wstring& text)
+{
+    const auto first = text.find_first_not_of(L" \t");
+    if (first == std::wstring::npos) return {};
+    return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
+}
+
+}  // namespace
+
 int CVwNumString::examineVariables(double& value, const wchar_t* word)
 {
     if (!word || !*word) return 0;
     const std::wstring typed = lower(word);
     const std::wstring roomHeight = vwRoomHeightWord().empty() ? washplanText(L"@Raumhöhe@RH") : vwRoomHeightWord();
-    const std::wstring show = vwShowWord().empty() ? washplanText(L"zeigen") : vwShowWord();
     if (typed == lower(roomHeight)) {
         value = vwRoomHeight();
         return 1;
     }
-    const struct {
-        std::wstring word;
-        double value;
-    } words[] = {{show, DimensionWord::kShow},
-                 {washplanText(L"max"), DimensionWord::kToNextWall},
-                 {washplanText(L"min"), DimensionWord::kMin},
-                 {washplanText(L"auto"), DimensionWord::kAuto}};
-    for (const auto& w : words) {
-        if (typed != lower(w.word)) continue;
+    for (const Word& w : dimensionWords()) {
+        if (typed != lower(w.text)) continue;
         value = w.value;
         return 1;
     }
     return 0;
 }
 
+bool CVwNumString::holdsWord() const
+{
+    const std::wstring typed = lower(trimmed(GetText()));
+    for (const Word& w : dimensionWords())
+        if (typed == lower(w.text)) return true;
+    return false;
+}
+
 void CVwNumString::setValue(double value)
 {
-    if (value == DimensionWord::kShow) {
-        SetText(vwShowWord().empty() ? washplanText(L"zeigen") : vwShowWord());
-        return;
-    }
-    if (value == DimensionWord::kToNextWall) {
-        SetText(washplanText(L"max"));
+    for (const Word& w : dimensionWords()) {
+        if (value != w.value) continue;
+        SetText(w.text);
         return;
     }
     std::wstring buffer;

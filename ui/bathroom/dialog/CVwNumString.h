@@ -1,7 +1,9 @@
 // CVwNumString: a numeric field of the pre-wall dialog. Besides number expressions it takes the
 // dialog's words, compared without regard to case: the room-height word (the current storey's
 // room height), the show word (-1: shown in the drawing), "max" (-2), "min" (-3) and "auto"
-// (-4: computed from the others). Numbers are written with "%.0f".
+// (-4: computed from the others). Numbers are written with "%.0f". Only a word typed alone stands
+// for its dimension: a typed number below zero is a number (and refused by the dialog), never
+// the word whose value it happens to share.
 #pragma once
 
 #include <string>
@@ -17,9 +19,14 @@ public:
     CVwNumString& operator=(const CVwNumString& other) = default;
 
     int examineVariables(double& value, const wchar_t* word) override;
-    // -1 the show word, -2 "max"; a whole number (within 1e-10) with "%.0f", any other value
-    // with the field's print format.
+    // -1 the show word, -2 "max", -3 "min", -4 "auto": a value that stands for a word is shown
+    // as the word, so the planner reads what it means and the field reads it back as that word.
+    // A whole number (within 1e-10) with "%.0f", any other value with the field's print format.
     void setValue(double value);
+    // Whether the text is one of the words standing for a dimension (the show word, "max",
+    // "min", "auto"), typed alone (blanks around it and the case do not matter). The
+    // room-height word is not one of them: it stands for a number.
+    bool holdsWord() const;
     // The value, or the fallback when the text does not evaluate.
     double value(double fallback = 0.0) const;
 };

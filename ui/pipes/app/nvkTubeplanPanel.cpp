@@ -8,6 +8,7 @@
 #include "DialogTemplate.h"
 #include "FrameworkHelpers.h"
 #include "HostLog.h"
+#include "ModulePage.h"
 #include "NorvakPasteToCommandLine.h"
 #include "nvkApplicationManager.h"
 #include "nvkDbPipeBaseObject.h"
@@ -93,16 +94,18 @@ int createPanelDialog(CWnd*& window, CWnd* parent, UINT templateId)
     return 1;
 }
 
+// The module's options page: made with the module's resources and words on the first request,
+// freed by nvkTubeplanTeardownUi.
+ModulePage<CDlgConfig> g_settingsPage;
+
 }  // namespace
 
 CPropertyPage* tubeplanCreateSettingsPage()
 {
-    static CDlgConfig* page = nullptr;
-    if (!page) {
+    return g_settingsPage.get([] {
         CMfcResourceScope resources(nvkTubeplanInstance());
-        page = new CDlgConfig();
-    }
-    return page;
+        return new CDlgConfig();
+    });
 }
 
 int tubeplanCreateKonstruktionWnd(CWnd*& window, CWnd* parent)
@@ -170,4 +173,6 @@ void nvkTubeplanTeardownUi()
     manager->removeAppInfo(kTubeplanModuleName);
     // The supported group goes with the rest, or a reload would announce it twice.
     manager->removeSupportedCmdGroup(kTubeplanModuleName);
+    // No one can ask for the page any more: it goes with the module.
+    g_settingsPage.free();
 }

@@ -13,7 +13,7 @@ void nvkTubeplanTeardownUi();
 // The side-panel names, in the order they are added.
 extern const wchar_t* const kTubeplanPanelEntries[11];
 
-// The module's one options page, made on the first request.
+// The module's one options page, made on the first request and freed by nvkTubeplanTeardownUi.
 CPropertyPage* tubeplanCreateSettingsPage();
 
 // Window factories of the panel entries.

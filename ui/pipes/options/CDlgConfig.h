@@ -1,6 +1,6 @@
 // The pipe UI module's page in the application manager's options: the weld gap (a whole
-// number of millimetres) and which new parts are labelled automatically. One page per
-// process, made on the first request.
+// number of millimetres) and which new parts are labelled automatically. One page while the
+// module is loaded, made on the first request and freed when the module unloads.
 #pragma once
 
 #include "CHelpPropertyPage.h"

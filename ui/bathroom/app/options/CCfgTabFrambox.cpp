@@ -8,6 +8,7 @@
 #include "DataExchange.h"
 #include "DialogTemplate.h"
 #include "HostLog.h"
+#include "ModulePage.h"
 #include "NORVAKVARS.h"
 #include "WashplanModule.h"
 #include "sformat.h"
@@ -227,10 +228,20 @@ void CCfgTabFrambox::OnPosPropButton()
     if (dialog.DoModal() == IDOK) OnSettingChanged();
 }
 
+namespace {
+
+ModulePage<CCfgTabFrambox> g_page;
+
+}  // namespace
+
 CCfgTabFrambox* createCfgTabFrambox()
 {
-    static CCfgTabFrambox* page = new CCfgTabFrambox();
-    return page;
+    return g_page.get([] { return new CCfgTabFrambox(); });
+}
+
+void freeCfgTabFrambox()
+{
+    g_page.free();
 }
 
 void registerCfgTabFramboxTemplate(HINSTANCE module)

@@ -1,6 +1,7 @@
 // CCfgTabFrambox: the bathroom module's page in the host's options: the installation-wall
 // rules (cladding thickness, pre-assembly limits, distances), the board type and the output
-// of the parts and saw lists; it opens the item-number settings. One page per process.
+// of the parts and saw lists; it opens the item-number settings. One page while the module is
+// loaded, freed when it unloads.
 #pragma once
 
 #include "CButton.h"
@@ -51,5 +52,8 @@ private:
 };
 
 void registerCfgTabFramboxTemplate(HINSTANCE module);
-// The module's factory of its options page: the same page on every request.
+// The module's factory of its options page: the same page on every request while the module is
+// loaded.
 CCfgTabFrambox* createCfgTabFrambox();
+// The module leaves: the page goes out of any sheet and is freed; the next request makes a new one.
+void freeCfgTabFrambox();

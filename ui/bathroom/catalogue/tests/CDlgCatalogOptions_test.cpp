@@ -147,3 +147,21 @@ TEST(WrapArticleText, BreaksAtBarsOrIntoLinesOfTheLength)
 }
 
 }  // namespace
+
+// The panel is the module's window inside the host's catalogue: an unload takes it out of the
+// catalogue and frees it, and the module loaded again shows a panel of its own.
+TEST_F(CatalogOptionsTest, UnloadTakesThePanelOutOfTheCatalogueAndAReloadMakesAFreshOne)
+{
+    cmdShowCatalog();
+    ASSERT_NE(catalogOptionsDialog(), nullptr);
+    unload();
+    EXPECT_EQ(catalogOptionsDialog(), nullptr);
+    EXPECT_EQ(nvkCatalogDlg::instance()->subdialog(), nullptr) << "the catalogue keeps no window of a module that left";
+
+    load();
+    cmdShowCatalog();
+    ASSERT_NE(catalogOptionsDialog(), nullptr);
+    EXPECT_EQ(nvkCatalogDlg::instance()->subdialog(), catalogOptionsDialog());
+    select(L"KORL_KWIX\\100");
+    EXPECT_EQ(field(), L"400") << "the reloaded module's panel follows the selection";
+}

@@ -63,7 +63,8 @@ TEST(VwNumString, NumbersAndWordsAreWrittenAsTheDialogShowsThem)
     const struct {
         double value;
         const wchar_t* text;
-    } cases[] = {{1150, L"1150"}, {1150.4, L"1150"}, {-1, L"zeigen"}, {-2, L"max"}, {-4, L"-4"}, {0, L"0"}};
+    } cases[] = {{1150, L"1150"}, {1150.4, L"1150"}, {-1, L"zeigen"}, {-2, L"max"},
+                 {-3, L"min"},    {-4, L"auto"},     {0, L"0"},        {-3.5, L"-4"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         CVwNumString field;
@@ -126,6 +127,9 @@ TEST_F(VorwandDialogTest, TheFormCarriesEachWordBesideItsNumberAndBack)
         {"shown", CVorwandDlg::kLength1, L"zeigen", State::kShow, -1},
         {"to the next wall", CVorwandDlg::kLength1, L"max", State::kToNextWall, -2},
         {"auto", CVorwandDlg::kSideC, L"auto", State::kAuto, -4},
+        {"min", CVorwandDlg::kLength1, L"min", State::kMin, -3},
+        {"a height min", CVorwandDlg::kHeight1, L"min", State::kMin, -3},
+        {"a side auto", CVorwandDlg::kSideA, L"auto", State::kAuto, -4},
         {"a height above the finished floor", CVorwandDlg::kHeight2, L"1000", State::kNumber, 1070},
         {"a height shown", CVorwandDlg::kHeight2, L"zeigen", State::kShow, -1},
         {"a zero", CVorwandDlg::kSideA, L"0", State::kNumber, 0},
@@ -318,7 +322,9 @@ TEST_F(VorwandDialogTest, AbsurdTextsInEveryFieldAreRefusedAndTheValueKept)
         {4, {{1157, 1}, {1158, 2}, {1159, 3}, {1160, 4}, {1167, 5}, {1168, 6}, {1169, 7}, {1235, 9}}},
     };
     const std::wstring digits400 = L"1" + std::wstring(399, L'0');
-    const std::wstring texts[] = {digits400, L"-1e300", L"1e300", L"-5", L"nan", L"12a", L""};
+    // A negative number is refused also where it shares its value with a word (-3 is "min").
+    const std::wstring texts[] = {digits400, L"-1e300", L"1e300", L"-5",   L"nan", L"12a", L"",
+                                  L"-1",     L"-2",     L"-3",    L"-4",   L" -3 ", L"-0.5", L"max+0"};
     for (const auto& p : pages) {
         act((L"2009 select 1231 " + std::to_wstring(p.tab)).c_str());
         ASSERT_EQ(dialog->currentTab(), p.tab);
@@ -350,9 +356,25 @@ TEST_F(VorwandDialogTest, AbsurdTextsInEveryFieldAreRefusedAndTheValueKept)
     }
     // Values in range and the words still pass.
     act(L"2009 select 1231 0");
-    for (const wchar_t* text : {L"0", L"5080", L"zeigen", L"RH", L"auto", L"max"}) {
+    for (const wchar_t* text : {L"0", L"5080", L"zeigen", L"RH", L"auto", L"max", L"min", L"MIN", L" auto "}) {
         SCOPED_TRACE(std::string(text, text + std::wcslen(text)));
         dialog->page(0)->GetDlgItem(1158)->SetWindowText(text);
         EXPECT_EQ(dialog->updateAllData(1), 1);
     }
+}
+
+// A word that came back from a wall was once shown, and so remembered, as its number ("-3" for
+// "min"): the page shows the word again, and the page's values pass.
+TEST_F(VorwandDialogTest, ARememberedNumberOfAWordIsShownAsTheWord)
+{
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    vars->set(L"lastFormTab", 0, 3);
+    vars->set(L"lastLAENGE12", std::wstring(L"-3"), 3);
+    vars->set(L"lastHOEHE2", std::wstring(L"-1"), 3);
+    CVorwandDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    CWnd* page = dialog->page(0);
+    EXPECT_EQ(textOf(page, 1167), L"min");
+    EXPECT_EQ(textOf(page, 1158), L"zeigen");
+    EXPECT_EQ(dialog->form().field(CVorwandDlg::kLength1).state, DimensionField::State::kMin);
 }

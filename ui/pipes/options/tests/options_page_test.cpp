@@ -59,3 +59,31 @@ TEST_F(TubeplanModuleTest, AWeldGapOutOfRangeIsRefusedAndTheStoredOneStays)
         EXPECT_EQ(vars->getDouble(L"3DT_SCHWEISSSPALT"), 3.0) << std::wstring(typed).size();
     }
 }
+
+TEST_F(TubeplanModuleTest, UnloadFreesTheOptionsPageAndAReloadMakesAFreshOne)
+{
+    load();
+    NORVAKVARS* vars = nvkTubeplanVars();
+    CPropertyPage* page = nvkApplicationManager::instance()->settingsPage(kTubeplanModuleName);
+    ASSERT_NE(page, nullptr);
+    // The module leaves while its page is in a sheet, changed and not applied.
+    CPropertySheet shown(L"Optionen");
+    shown.AddPage(page);
+    page->SetModified(TRUE);
+    unload();
+    EXPECT_EQ(shown.GetPageCount(), 0) << "the sheet keeps no page of a module that left";
+    EXPECT_EQ(nvkApplicationManager::instance()->settingsPage(kTubeplanModuleName), nullptr);
+
+    load();
+    CPropertyPage* again = nvkApplicationManager::instance()->settingsPage(kTubeplanModuleName);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->isModified()) << "nothing of the last load's page is carried over";
+    EXPECT_EQ(again->sheet(), nullptr);
+    CPropertySheet sheet(L"Optionen");
+    sheet.AddPage(again);
+    ASSERT_TRUE(nvkDialogs::queueAction(L"3007 check 2093 1"));
+    ASSERT_TRUE(nvkDialogs::queueAction(L"3007 click IDOK"));
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    sheet.RemovePage(again);
+    EXPECT_EQ(vars->getInt(L"3DT_CHECK_AUTOLABEL_ARMATUR"), 1) << "the reloaded module's page works";
+}

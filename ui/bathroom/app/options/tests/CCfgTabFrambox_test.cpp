@@ -123,3 +123,27 @@ TEST_F(CfgTabFramboxTest, AReadOnlyValueOutOfRangeDoesNotBlockTheOk)
     EXPECT_EQ(vars()->getInt(L"STL_LANGTEXT", -1, 2), 1) << "the page's change is kept";
     EXPECT_DOUBLE_EQ(vars()->getDouble(L"IW_MAX_STABLAENGE", 0, 0), 50.0);
 }
+
+// The page belongs to the loaded module: an unload takes it out of a sheet still showing it and
+// frees it, and the module loaded again makes a fresh page that carries nothing of the old one.
+TEST_F(CfgTabFramboxTest, UnloadFreesThePageAndAReloadMakesAFreshOne)
+{
+    CPropertyPage* page = nvkApplicationManager::instance()->settingsPage(kWashplanModuleName);
+    ASSERT_NE(page, nullptr);
+    // The module leaves while its page is in a sheet, changed and not applied.
+    CPropertySheet shown(L"Optionen");
+    shown.AddPage(page);
+    page->SetModified(TRUE);
+    unload();
+    EXPECT_EQ(shown.GetPageCount(), 0) << "the sheet keeps no page of a module that left";
+    EXPECT_EQ(nvkApplicationManager::instance()->settingsPage(kWashplanModuleName), nullptr);
+
+    load();
+    CPropertyPage* again = nvkApplicationManager::instance()->settingsPage(kWashplanModuleName);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->isModified()) << "nothing of the last load's page is carried over";
+    EXPECT_EQ(again->sheet(), nullptr);
+    EXPECT_EQ(nvkApplicationManager::instance()->settingsPage(kWashplanModuleName), again) << "one page per load";
+    ASSERT_EQ(runSheet({L"2000 check 1171 1", L"2000 click IDOK"}), IDOK);
+    EXPECT_EQ(vars()->getInt(L"STL_LANGTEXT", -1, 2), 1) << "the reloaded module's page works";
+}
