@@ -160,18 +160,42 @@ bool slideTeeToBranch(const Run& r, nvkDbTStueck* T5, nvkDbBogen* G, const AcGeP
     return false;
 }
 
-// Of the chain between the tee's branch and G only the adapters count (a coupling whose ports
-// coincide is none); the rest is deleted.
+bool isCoupling(const nvkDbUebergang* part)
+{
+    return part->getAnschluss(0)->getDn() == part->getAnschluss(1)->getDn();
+}
+
+// Of the chain between the tee's branch and G only the reducer-class parts are taken, in chain
+// order; its pipes are deleted and the parts taken close up behind the tee's branch. A coupling
+// whose ports coincide takes no room and is left out; a reducer whose ports coincide still
+// changes the size and is taken. Where couplings stood on both sides of a pipe, closing up would
+// set two couplings against each other: the one beyond the pipe is deleted, and G takes the
+// first one's place. A coupling with no coupling before it is the only part joining its
+// neighbours (the branch and G, or a reducer and G) and stays.
 nvkEntityArray adaptersOf(nvkEntityArray& gap)
 {
     const AcGeTol tol = NvkAnschluss::getTol();
     nvkEntityArray collected;
+    bool pipeSinceTaken = false, lastTakenCoupling = false, lastDoubles = false;
     for (int i = 0; i < gap.length(); ++i) {
-        auto* adapter = nvkDbUebergang::cast(gap[i]);
-        if (adapter && !adapter->getAnschluss(0)->getPosition().isEqualTo(adapter->getAnschluss(1)->getPosition(), tol)) {
-            collected.append(gap[i]);
-            gap[i] = nullptr;
+        if (nvkDbRohr::cast(gap[i])) {
+            pipeSinceTaken = true;
+            continue;
         }
+        auto* adapter = nvkDbUebergang::cast(gap[i]);
+        if (!adapter) continue;
+        const bool coupling = isCoupling(adapter);
+        if (coupling && adapter->getAnschluss(0)->getPosition().isEqualTo(adapter->getAnschluss(1)->getPosition(), tol))
+            continue;
+        lastDoubles = coupling && lastTakenCoupling && pipeSinceTaken;
+        lastTakenCoupling = coupling;
+        pipeSinceTaken = false;
+        collected.append(gap[i]);
+        gap[i] = nullptr;
+    }
+    if (lastDoubles) {
+        delete collected.last();
+        collected.removeLast();
     }
     deleteEntityArray(gap);
     return collected;
@@ -201,7 +225,7 @@ void moveOntoBranch(const Run& r, nvkDbTStueck* T5, nvkDbBogen* G, nvkEntityArra
         const nvkDbUebergang* R = nullptr;
         for (int i = 0; i < collected.length(); ++i) {
             auto* adapter = nvkDbUebergang::cast(collected[i]);
-            if (adapter->getAnschluss(0)->getDn() != adapter->getAnschluss(1)->getDn()) R = adapter;
+            if (!isCoupling(adapter)) R = adapter;
         }
         if (R) {
             const AcGeVector3d rise(
