@@ -565,15 +565,24 @@ void addMainVariant(MainRun& m, nvkDbTStueck* T, nvkEntityArray& risers, nvkEnti
     nvkEntityArray variant;
     variant.append(T);
     nvkDbRohr* P = nullptr;
+    // A coupling after the chain's last pipe (the riser takes no plain pipe end): it stays on
+    // the riser's outlet and the pipe ends at it.
+    nvkDbUebergang* W = nullptr;
     nvkDbUebergang* R = nullptr;
     nvkEntityArray reducers;
     for (int i = 0; i < chain.length(); ++i) {
         variant.append(chain[i]);
-        if (auto* pipe = nvkDbRohr::cast(chain[i])) P = pipe;
+        if (auto* pipe = nvkDbRohr::cast(chain[i])) {
+            P = pipe;
+            W = nullptr;
+        }
         auto* red = nvkDbUebergang::cast(chain[i]);
         if (!red) continue;
         reducers.append(red);
-        if (red->getAnschluss(0)->getDn() == red->getAnschluss(1)->getDn()) continue;
+        if (isCoupling(red)) {
+            W = red;
+            continue;
+        }
         R = red;
         const double rise = std::abs(red->getAnschluss(0)->getPosition().z - red->getAnschluss(1)->getPosition().z);
         for (int k = 0; k < risers.length(); ++k) nvkMoveEntity(risers[k], AcGeVector3d(0, 0, rise));
@@ -594,7 +603,16 @@ void addMainVariant(MainRun& m, nvkDbTStueck* T, nvkEntityArray& risers, nvkEnti
         nvkMoveEntity(T, m.teeRun * units);
         keep = R->getAnschluss(1)->getPosition().distanceTo(out->getPosition()) >= 2.0 * R->getMuffenTiefeAt(1);
     }
-    if (keep && P) P->moveEndPoint(last->getAnschluss(1)->getPosition());
+    if (keep && P) {
+        const AcGePoint3d outlet = last->getAnschluss(1)->getPosition();
+        if (W) {
+            const int k = nvkFartherPort(W, T->getAnschluss(nvkDbTStueck::kPortT)->getPosition());
+            nvkMoveEntity(W, outlet - W->getAnschluss(k)->getPosition());
+            P->moveEndPoint(W->getAnschluss(k == 0 ? 1 : 0)->getPosition());
+        } else {
+            P->moveEndPoint(outlet);
+        }
+    }
     for (int k = 0; k < risers.length(); ++k) variant.append(risers[k]);
     risers.removeAll();
     for (int k = 0; k < couplings.length(); ++k) variant.append(couplings[k]);

@@ -961,4 +961,31 @@ TEST_F(ReducerChainTest, TheSlidTeesBranchSideKeepsItsAdaptersClosedUp)
     }
 }
 
+// Bends that take no plain pipe end: the chain from the riser tee's branch to the riser ends
+// with a coupling after its pipe. The pipe ends at that coupling, which stays on the riser's
+// outlet, with and without a reducer in the chain.
+TEST_F(ReducerChainTest, TheRiserVariantsPipeEndsAtTheCouplingOnTheRiser)
+{
+    struct Case {
+        const char* name;
+        double teeDn;
+        bool angled;  // a 45-degree tee (the final section adds its variant) or the 90-degree one
+    };
+    const Case cases[] = {
+        {"coupling, pipe, coupling", 20, true},
+        {"coupling, reducer, coupling, pipe, coupling", 80, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadSet("TST_RISER_" + std::to_string(n++), true);
+        if (c.angled)
+            buildSlid(c.teeDn, {2000, -800, 2000}, {2000, -800, 1000});
+        else
+            buildHorizontal({2000, -800, 2000}, {2000, -800, 1000});
+        ASSERT_FALSE(list.empty());
+        EXPECT_EQ(unjoinedParts(list[0], axis, data.connection), "");
+    }
+}
+
 }  // namespace
