@@ -160,6 +160,7 @@ bool slideTeeToBranch(const Run& r, nvkDbTStueck* T5, nvkDbBogen* G, const AcGeP
     return false;
 }
 
+// A reducer-class part of one size at both ends.
 bool isCoupling(const nvkDbUebergang* part)
 {
     return part->getAnschluss(0)->getDn() == part->getAnschluss(1)->getDn();
