@@ -547,8 +547,8 @@ nvkDbTStueck* teeBesideRiser(const MainRun& m, const nvkDbBogen* last)
 }
 
 // The chain from the tee's branch to the riser, and the start from the connection (or B0's
-// outlet) to the riser's inlet. A reducer in the chain raises the riser by the height difference
-// of its ports and slides the tee until the riser's outlet looks along the reducer; a variant
+// outlet) to the riser's inlet. A reducer in the chain raises (or lowers) the riser by the height
+// change from its port on the tee's side to its other port, and slides the tee until the riser's outlet looks along the reducer; a variant
 // too short for the reducer, or not joined, is dropped. Uses up the tee, risers and couplings.
 void addMainVariant(MainRun& m, nvkDbTStueck* T, nvkEntityArray& risers, nvkEntityArray& couplings,
                     const nvkDbUebergang* beforeB0)
@@ -571,8 +571,14 @@ void addMainVariant(MainRun& m, nvkDbTStueck* T, nvkEntityArray& risers, nvkEnti
     nvkDbUebergang* W = nullptr;
     nvkDbUebergang* R = nullptr;
     nvkEntityArray reducers;
+    // Where the chain has got to, walking from the tee's branch: a part is entered at its port
+    // nearest to it.
+    AcGePoint3d reached = T->getAnschluss(nvkDbTStueck::kPortT)->getPosition();
     for (int i = 0; i < chain.length(); ++i) {
         variant.append(chain[i]);
+        auto* part = static_cast<const nvkDbConnectedObject*>(chain[i]);
+        const int exit = nvkFartherPort(part, reached);
+        reached = part->getAnschluss(exit)->getPosition();
         if (auto* pipe = nvkDbRohr::cast(chain[i])) {
             P = pipe;
             W = nullptr;
@@ -585,7 +591,9 @@ void addMainVariant(MainRun& m, nvkDbTStueck* T, nvkEntityArray& risers, nvkEnti
             continue;
         }
         R = red;
-        const double rise = std::abs(red->getAnschluss(0)->getPosition().z - red->getAnschluss(1)->getPosition().z);
+        // An eccentric reducer lays the rest of the chain higher or lower by its offset,
+        // depending on which way it widens: the riser follows it up or down.
+        const double rise = reached.z - red->getAnschluss(exit == 0 ? 1 : 0)->getPosition().z;
         for (int k = 0; k < risers.length(); ++k) nvkMoveEntity(risers[k], AcGeVector3d(0, 0, rise));
         for (int k = 0; k < couplings.length(); ++k)
             if (couplings[k] != beforeB0) nvkMoveEntity(couplings[k], AcGeVector3d(0, 0, rise));

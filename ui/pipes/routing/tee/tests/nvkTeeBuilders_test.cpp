@@ -772,9 +772,10 @@ protected:
     }
     // The plain-ended set under an id of its own, with a reducer DN 80 to DN 20 plain at both
     // ends (its narrow socket depth and its length given); with `bendsNeedCouplings` the bends
-    // take no plain pipe end either.
+    // take no plain pipe end either; an `eccentric` reducer keeps one side of its wall straight,
+    // so its narrow end lies off the wide end's axis.
     void loadSet(const std::string& id, bool bendsNeedCouplings, const std::string& narrowSocket = "0",
-                 const std::string& reducerLength = "120")
+                 const std::string& reducerLength = "120", bool eccentric = false)
     {
         std::string text = kPlainEndSet;
         const std::string ownId = "ID=TST_GLATT";
@@ -789,6 +790,12 @@ protected:
     [/DATEN]
   [/TST_RED]
 )");
+        if (eccentric) {
+            const std::string row = "L1=R-89-22::0.3:LENGTH:80:88.9:0:88.9:20:22:NARROW:22:Reduzierung:Reduzierung";
+            text.replace(text.find(row), row.size(),
+                         "L1=R-89-22::0.3:LENGTH:80:88.9:2:0:0:0:0:20:22:1.5:0:0:NARROW:0:0:Reduzierung:Reduzierung");
+            text.replace(text.rfind("Uebergang rawData V1"), 20, "ExzReduzierung rawData V1");
+        }
         text.replace(text.find("NARROW"), 6, narrowSocket);
         text.replace(text.find("LENGTH"), 6, reducerLength);
         if (bendsNeedCouplings) {
@@ -830,9 +837,10 @@ protected:
         AcGeVector3d run = AcGeVector3d::kXAxis;
         buildHorizontalBranchVariants(axis, &data, tee, list, 0.0, 0, run);
     }
-    // The horizontal-branch builder for the same source with a 45-degree tee of the DN given:
-    // the final section's tee slides along the pipe until one bend reaches its branch.
-    void buildSlid(double teeDn, const AcGePoint3d& start, const AcGePoint3d& end)
+    // The horizontal-branch builder for a source of the DN given (20 unless said) with a
+    // 45-degree tee of the DN given: the final section's tee slides along the pipe until one bend
+    // reaches its branch.
+    void buildSlid(double teeDn, const AcGePoint3d& start, const AcGePoint3d& end, double sourceDn = 20)
     {
         deleteVariantList(list);
         delete tee;
@@ -840,7 +848,7 @@ protected:
             AcDbObjectPointer<nvkDbTStueckDataDict> tees(drawing.table(setId, L"TST_TSTUECK"), AcDb::kForWrite);
             tees->abzweigWinkel = std::numbers::pi / 4.0;
         }
-        const AcDbObjectId source = addPipe(20, start, end);
+        const AcDbObjectId source = addPipe(sourceDn, start, end);
         data = portOf(source, 1);
         tee = new nvkDbTStueck();
         tee->setObjZeinh(1.0);
@@ -985,6 +993,40 @@ TEST_F(ReducerChainTest, TheRiserVariantsPipeEndsAtTheCouplingOnTheRiser)
             buildHorizontal({2000, -800, 2000}, {2000, -800, 1000});
         ASSERT_FALSE(list.empty());
         EXPECT_EQ(unjoinedParts(list[0], axis, data.connection), "");
+    }
+}
+
+// A 45-degree tee whose branch differs in size from the connection: the chain from the tee's
+// branch to the riser runs diagonally under the pipe and holds a reducer. Every variant is
+// joined port to port, its pipes from port to port, whichever way the size changes and whether
+// the reducer is concentric or eccentric. An eccentric reducer widening from the branch lays the
+// rest of the chain lower, not higher: the riser has to go down with it.
+TEST_F(ReducerChainTest, EveryVariantBehindAReducerIsJoinedWhicheverWayTheSizeChanges)
+{
+    struct Case {
+        const char* name;
+        double teeDn, sourceDn;
+        bool eccentric;
+    };
+    const Case cases[] = {
+        {"narrowing from the branch, concentric", 80, 20, false},
+        {"narrowing from the branch, eccentric", 80, 20, true},
+        {"widening from the branch, concentric", 20, 80, false},
+        {"widening from the branch, eccentric", 20, 80, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadSet("TST_WAY_" + std::to_string(n++), false, "0", "120", c.eccentric);
+        buildSlid(c.teeDn, {2000, -800, 2000}, {2000, -800, 1000}, c.sourceDn);
+        // DN 20: the riser's own tee, then the slid tee; DN 80: the riser's own tee after the
+        // 45-degree pair and after the 87.5-degree bend.
+        ASSERT_EQ(list.size(), 2u);
+        for (std::size_t v = 0; v < list.size(); ++v) {
+            SCOPED_TRACE("variant " + std::to_string(v));
+            EXPECT_EQ(unjoinedParts(list[v], axis, data.connection), "");
+            EXPECT_EQ(branchSide(list[v]).rfind("coupling, reducer, coupling, ", 0), 0u) << branchSide(list[v]);
+        }
     }
 }
 
