@@ -160,18 +160,43 @@ bool slideTeeToBranch(const Run& r, nvkDbTStueck* T5, nvkDbBogen* G, const AcGeP
     return false;
 }
 
-// Of the chain between the tee's branch and G only the adapters count (a coupling whose ports
-// coincide is none); the rest is deleted.
+// A reducer-class part of one size at both ends.
+bool isCoupling(const nvkDbUebergang* part)
+{
+    return part->getAnschluss(0)->getDn() == part->getAnschluss(1)->getDn();
+}
+
+// Of the chain between the tee's branch and G only the reducer-class parts are taken, in chain
+// order; its pipes are deleted and the parts taken close up behind the tee's branch. A coupling
+// whose ports coincide takes no room and is left out; a reducer whose ports coincide still
+// changes the size and is taken. Where couplings stood on both sides of a pipe, closing up would
+// set two couplings against each other: the one beyond the pipe is deleted, and G takes the
+// first one's place. A coupling with no coupling before it is the only part joining its
+// neighbours (the branch and G, or a reducer and G) and stays.
 nvkEntityArray adaptersOf(nvkEntityArray& gap)
 {
     const AcGeTol tol = NvkAnschluss::getTol();
     nvkEntityArray collected;
+    bool pipeSinceTaken = false, lastTakenCoupling = false, lastDoubles = false;
     for (int i = 0; i < gap.length(); ++i) {
-        auto* adapter = nvkDbUebergang::cast(gap[i]);
-        if (adapter && !adapter->getAnschluss(0)->getPosition().isEqualTo(adapter->getAnschluss(1)->getPosition(), tol)) {
-            collected.append(gap[i]);
-            gap[i] = nullptr;
+        if (nvkDbRohr::cast(gap[i])) {
+            pipeSinceTaken = true;
+            continue;
         }
+        auto* adapter = nvkDbUebergang::cast(gap[i]);
+        if (!adapter) continue;
+        const bool coupling = isCoupling(adapter);
+        if (coupling && adapter->getAnschluss(0)->getPosition().isEqualTo(adapter->getAnschluss(1)->getPosition(), tol))
+            continue;
+        lastDoubles = coupling && lastTakenCoupling && pipeSinceTaken;
+        lastTakenCoupling = coupling;
+        pipeSinceTaken = false;
+        collected.append(gap[i]);
+        gap[i] = nullptr;
+    }
+    if (lastDoubles) {
+        delete collected.last();
+        collected.removeLast();
     }
     deleteEntityArray(gap);
     return collected;
@@ -201,7 +226,7 @@ void moveOntoBranch(const Run& r, nvkDbTStueck* T5, nvkDbBogen* G, nvkEntityArra
         const nvkDbUebergang* R = nullptr;
         for (int i = 0; i < collected.length(); ++i) {
             auto* adapter = nvkDbUebergang::cast(collected[i]);
-            if (adapter->getAnschluss(0)->getDn() != adapter->getAnschluss(1)->getDn()) R = adapter;
+            if (!isCoupling(adapter)) R = adapter;
         }
         if (R) {
             const AcGeVector3d rise(
@@ -522,8 +547,8 @@ nvkDbTStueck* teeBesideRiser(const MainRun& m, const nvkDbBogen* last)
 }
 
 // The chain from the tee's branch to the riser, and the start from the connection (or B0's
-// outlet) to the riser's inlet. A reducer in the chain raises the riser by the height difference
-// of its ports and slides the tee until the riser's outlet looks along the reducer; a variant
+// outlet) to the riser's inlet. A reducer in the chain raises (or lowers) the riser by the height
+// change from its port on the tee's side to its other port, and slides the tee until the riser's outlet looks along the reducer; a variant
 // too short for the reducer, or not joined, is dropped. Uses up the tee, risers and couplings.
 void addMainVariant(MainRun& m, nvkDbTStueck* T, nvkEntityArray& risers, nvkEntityArray& couplings,
                     const nvkDbUebergang* beforeB0)
@@ -541,17 +566,34 @@ void addMainVariant(MainRun& m, nvkDbTStueck* T, nvkEntityArray& risers, nvkEnti
     nvkEntityArray variant;
     variant.append(T);
     nvkDbRohr* P = nullptr;
+    // A coupling after the chain's last pipe (the riser takes no plain pipe end): it stays on
+    // the riser's outlet and the pipe ends at it.
+    nvkDbUebergang* W = nullptr;
     nvkDbUebergang* R = nullptr;
     nvkEntityArray reducers;
+    // Where the chain has got to, walking from the tee's branch: a part is entered at its port
+    // nearest to it.
+    AcGePoint3d reached = T->getAnschluss(nvkDbTStueck::kPortT)->getPosition();
     for (int i = 0; i < chain.length(); ++i) {
         variant.append(chain[i]);
-        if (auto* pipe = nvkDbRohr::cast(chain[i])) P = pipe;
+        auto* part = static_cast<const nvkDbConnectedObject*>(chain[i]);
+        const int exit = nvkFartherPort(part, reached);
+        reached = part->getAnschluss(exit)->getPosition();
+        if (auto* pipe = nvkDbRohr::cast(chain[i])) {
+            P = pipe;
+            W = nullptr;
+        }
         auto* red = nvkDbUebergang::cast(chain[i]);
         if (!red) continue;
         reducers.append(red);
-        if (red->getAnschluss(0)->getDn() == red->getAnschluss(1)->getDn()) continue;
+        if (isCoupling(red)) {
+            W = red;
+            continue;
+        }
         R = red;
-        const double rise = std::abs(red->getAnschluss(0)->getPosition().z - red->getAnschluss(1)->getPosition().z);
+        // An eccentric reducer lays the rest of the chain higher or lower by its offset,
+        // depending on which way it widens: the riser follows it up or down.
+        const double rise = reached.z - red->getAnschluss(exit == 0 ? 1 : 0)->getPosition().z;
         for (int k = 0; k < risers.length(); ++k) nvkMoveEntity(risers[k], AcGeVector3d(0, 0, rise));
         for (int k = 0; k < couplings.length(); ++k)
             if (couplings[k] != beforeB0) nvkMoveEntity(couplings[k], AcGeVector3d(0, 0, rise));
@@ -570,7 +612,16 @@ void addMainVariant(MainRun& m, nvkDbTStueck* T, nvkEntityArray& risers, nvkEnti
         nvkMoveEntity(T, m.teeRun * units);
         keep = R->getAnschluss(1)->getPosition().distanceTo(out->getPosition()) >= 2.0 * R->getMuffenTiefeAt(1);
     }
-    if (keep && P) P->moveEndPoint(last->getAnschluss(1)->getPosition());
+    if (keep && P) {
+        const AcGePoint3d outlet = last->getAnschluss(1)->getPosition();
+        if (W) {
+            const int k = nvkFartherPort(W, T->getAnschluss(nvkDbTStueck::kPortT)->getPosition());
+            nvkMoveEntity(W, outlet - W->getAnschluss(k)->getPosition());
+            P->moveEndPoint(W->getAnschluss(k == 0 ? 1 : 0)->getPosition());
+        } else {
+            P->moveEndPoint(outlet);
+        }
+    }
     for (int k = 0; k < risers.length(); ++k) variant.append(risers[k]);
     risers.removeAll();
     for (int k = 0; k < couplings.length(); ++k) variant.append(couplings[k]);

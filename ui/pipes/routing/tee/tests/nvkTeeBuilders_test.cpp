@@ -538,9 +538,10 @@ TEST_F(CouplingProbeTest, WithoutAFittingCouplingNoVariantIsOffered)
     }
 }
 
-// Every port of the variant's parts faces exactly one port of another of its parts, except
-// the tee's run ports (they go into the pipe) and the one port that meets the connection J;
-// the tee lies on the pipe axis. The reason of the first failure, empty when all hold.
+// Every port of the variant's parts faces exactly one port of the same size of another of its
+// parts, except the tee's run ports (they go into the pipe) and the one port that meets the
+// connection J; the tee lies on the pipe axis. The reason of the first failure, empty when all
+// hold.
 std::string unjoinedParts(const nvkEntityArray& variant, const AcGeLineSeg3d& axis, const NvkAnschluss& J)
 {
     auto* own = nvkDbTStueck::cast(variant.isEmpty() ? nullptr : variant[0]);
@@ -557,7 +558,8 @@ std::string unjoinedParts(const nvkEntityArray& variant, const AcGeLineSeg3d& ax
                 if (j == i) continue;
                 auto* other = static_cast<const nvkDbConnectedObject*>(variant[j]);
                 for (int m = 0; m < other->anschlussAnzahl(false); ++m)
-                    if (port->fitsLage(*other->getAnschluss(m))) ++partners;
+                    if (port->fitsLage(*other->getAnschluss(m)) && port->getDn() == other->getAnschluss(m)->getDn())
+                        ++partners;
             }
             if (partners != 1) {
                 const std::wstring name = part->isA()->name();
@@ -567,6 +569,44 @@ std::string unjoinedParts(const nvkEntityArray& variant, const AcGeLineSeg3d& ax
         }
     }
     return atConnection == 1 ? "" : "the connection is met " + std::to_string(atConnection) + " times";
+}
+
+// The parts met walking from the tee's branch (the variant's first part) to the first bend, each
+// facing the one before at a port of the same size: "coupling, reducer, bend", or where the
+// walk breaks off.
+std::string branchSide(const nvkEntityArray& variant)
+{
+    auto* own = nvkDbTStueck::cast(variant.isEmpty() ? nullptr : variant[0]);
+    if (!own) return "the variant does not start with its tee";
+    const NvkAnschluss* end = own->getAnschluss(nvkDbTStueck::kPortT);
+    std::vector<int> used{0};
+    std::string walked;
+    while (used.size() <= static_cast<std::size_t>(variant.length())) {
+        int next = -1, nextPort = -1, found = 0;
+        for (int j = 0; j < variant.length(); ++j) {
+            if (std::find(used.begin(), used.end(), j) != used.end()) continue;
+            auto* part = static_cast<const nvkDbConnectedObject*>(variant[j]);
+            for (int k = 0; k < part->anschlussAnzahl(false); ++k) {
+                const NvkAnschluss* port = part->getAnschluss(k);
+                if (port->fitsLage(*end) && port->getDn() == end->getDn()) {
+                    next = j;
+                    nextPort = k;
+                    ++found;
+                }
+            }
+        }
+        if (found != 1)
+            return walked + (found == 0 ? "nothing" : "several parts") + " at DN " + std::to_string(int(end->getDn()));
+        used.push_back(next);
+        auto* part = static_cast<const nvkDbConnectedObject*>(variant[next]);
+        if (nvkDbBogen::cast(part)) return walked + "bend";
+        if (auto* adapter = nvkDbUebergang::cast(part))
+            walked += adapter->getAnschluss(0)->getDn() == adapter->getAnschluss(1)->getDn() ? "coupling, " : "reducer, ";
+        else
+            walked += nvkDbRohr::cast(part) ? "pipe, " : "other, ";
+        end = part->getAnschluss(nextPort == 0 ? 1 : 0);
+    }
+    return walked + "no bend";
 }
 
 // The horizontal-branch builder run directly for a source pipe of the plain-ended set beside a
@@ -731,8 +771,11 @@ protected:
         delete tee;
     }
     // The plain-ended set under an id of its own, with a reducer DN 80 to DN 20 plain at both
-    // ends; with `bendsNeedCouplings` the bends take no plain pipe end either.
-    void loadSet(const std::string& id, bool bendsNeedCouplings, const std::string& narrowSocket = "0")
+    // ends (its narrow socket depth and its length given); with `bendsNeedCouplings` the bends
+    // take no plain pipe end either; an `eccentric` reducer keeps one side of its wall straight,
+    // so its narrow end lies off the wide end's axis.
+    void loadSet(const std::string& id, bool bendsNeedCouplings, const std::string& narrowSocket = "0",
+                 const std::string& reducerLength = "120", bool eccentric = false)
     {
         std::string text = kPlainEndSet;
         const std::string ownId = "ID=TST_GLATT";
@@ -743,11 +786,18 @@ protected:
     PN_MIN=1
     PN_MAX=16
     [DATEN]
-      L1=R-89-22::0.3:120:80:88.9:0:88.9:20:22:NARROW:22:Reduzierung:Reduzierung
+      L1=R-89-22::0.3:LENGTH:80:88.9:0:88.9:20:22:NARROW:22:Reduzierung:Reduzierung
     [/DATEN]
   [/TST_RED]
 )");
+        if (eccentric) {
+            const std::string row = "L1=R-89-22::0.3:LENGTH:80:88.9:0:88.9:20:22:NARROW:22:Reduzierung:Reduzierung";
+            text.replace(text.find(row), row.size(),
+                         "L1=R-89-22::0.3:LENGTH:80:88.9:2:0:0:0:0:20:22:1.5:0:0:NARROW:0:0:Reduzierung:Reduzierung");
+            text.replace(text.rfind("Uebergang rawData V1"), 20, "ExzReduzierung rawData V1");
+        }
         text.replace(text.find("NARROW"), 6, narrowSocket);
+        text.replace(text.find("LENGTH"), 6, reducerLength);
         if (bendsNeedCouplings) {
             const std::string bends = "    GRUPPE=Boegen\n";
             text.insert(text.find(bends) + bends.size(), "    VERBINDUNG_A=CU_BOGEN\n    VERBINDUNG_E=CU_BOGEN\n");
@@ -784,6 +834,27 @@ protected:
     void buildHorizontal(const AcGePoint3d& start, const AcGePoint3d& end)
     {
         placeTee(start, end, AcGeVector3d::kYAxis);
+        AcGeVector3d run = AcGeVector3d::kXAxis;
+        buildHorizontalBranchVariants(axis, &data, tee, list, 0.0, 0, run);
+    }
+    // The horizontal-branch builder for a source of the DN given (20 unless said) with a
+    // 45-degree tee of the DN given: the final section's tee slides along the pipe until one bend
+    // reaches its branch.
+    void buildSlid(double teeDn, const AcGePoint3d& start, const AcGePoint3d& end, double sourceDn = 20)
+    {
+        deleteVariantList(list);
+        delete tee;
+        {
+            AcDbObjectPointer<nvkDbTStueckDataDict> tees(drawing.table(setId, L"TST_TSTUECK"), AcDb::kForWrite);
+            tees->abzweigWinkel = std::numbers::pi / 4.0;
+        }
+        const AcDbObjectId source = addPipe(sourceDn, start, end);
+        data = portOf(source, 1);
+        tee = new nvkDbTStueck();
+        tee->setObjZeinh(1.0);
+        for (int i = 0; i < 3; ++i) tee->setSystemDruckAt(i, 6.0);
+        tee->setDataWithAxisPoint(TestDrawing::row(drawing.table(setId, L"TST_TSTUECK"), teeDn),
+                                  AcGePoint3d(end.x, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 0.0);
         AcGeVector3d run = AcGeVector3d::kXAxis;
         buildHorizontalBranchVariants(axis, &data, tee, list, 0.0, 0, run);
     }
@@ -860,6 +931,103 @@ TEST_F(ReducerChainTest, TheRiserVariantWithAReducerInLineKeepsItsTeeUnderTheRis
     auto* own = nvkDbTStueck::cast(variant[0]);
     ASSERT_NE(own, nullptr);
     EXPECT_NEAR(own->axisPoint().x, 2000.0, 1e-6);
+}
+
+// The final section's tee: of the chain from its branch to the bend G only the reducer-class
+// parts are kept, closed up without the chain's pipe. A reducer whose ports coincide still
+// changes the size and stays; where couplings stood on both sides of the pipe (the bends take
+// no plain end), the one beyond it goes so that G sits on the first; the only coupling of a
+// chain (the bends take the pipe's plain end) stays, as does the coupling after a reducer.
+TEST_F(ReducerChainTest, TheSlidTeesBranchSideKeepsItsAdaptersClosedUp)
+{
+    struct Case {
+        const char* name;
+        bool bendsNeedCouplings;
+        const char* reducerLength;
+        double teeDn;
+        const char* branchSide;  // from the tee's branch to G
+    };
+    const Case cases[] = {
+        {"coupling, pipe: the only coupling stays", false, "120", 20, "coupling, bend"},
+        {"coupling, pipe, coupling: the coupling beyond the pipe goes", true, "120", 20, "coupling, bend"},
+        {"coupling, reducer, coupling, pipe: the coupling after the reducer stays", false, "120", 80,
+         "coupling, reducer, coupling, bend"},
+        {"a reducer of no length is kept", false, "0", 80, "coupling, reducer, coupling, bend"},
+        {"a reducer of no length, then coupling, pipe, coupling", true, "0", 80, "coupling, reducer, coupling, bend"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadSet("TST_SLID_" + std::to_string(n++), c.bendsNeedCouplings, "0", c.reducerLength);
+        const std::vector<AcDbObjectId> before = liveIds();
+        buildSlid(c.teeDn, {2000, -800, 2000}, {2000, -800, 1000});
+        EXPECT_EQ(liveIds().size(), before.size() + 1) << "the builder leaves nothing but the source in the drawing";
+        ASSERT_EQ(list.size(), 2u);  // the riser's own tee, then the slid tee (DN 20: no 45-degree pair)
+        const nvkEntityArray& slid = list.back();
+        EXPECT_EQ(branchSide(slid), c.branchSide);
+        EXPECT_EQ(unjoinedParts(slid, axis, data.connection), "");
+    }
+}
+
+// Bends that take no plain pipe end: the chain from the riser tee's branch to the riser ends
+// with a coupling after its pipe. The pipe ends at that coupling, which stays on the riser's
+// outlet, with and without a reducer in the chain.
+TEST_F(ReducerChainTest, TheRiserVariantsPipeEndsAtTheCouplingOnTheRiser)
+{
+    struct Case {
+        const char* name;
+        double teeDn;
+        bool angled;  // a 45-degree tee (the final section adds its variant) or the 90-degree one
+    };
+    const Case cases[] = {
+        {"coupling, pipe, coupling", 20, true},
+        {"coupling, reducer, coupling, pipe, coupling", 80, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadSet("TST_RISER_" + std::to_string(n++), true);
+        if (c.angled)
+            buildSlid(c.teeDn, {2000, -800, 2000}, {2000, -800, 1000});
+        else
+            buildHorizontal({2000, -800, 2000}, {2000, -800, 1000});
+        ASSERT_FALSE(list.empty());
+        EXPECT_EQ(unjoinedParts(list[0], axis, data.connection), "");
+    }
+}
+
+// A 45-degree tee whose branch differs in size from the connection: the chain from the tee's
+// branch to the riser runs diagonally under the pipe and holds a reducer. Every variant is
+// joined port to port, its pipes from port to port, whichever way the size changes and whether
+// the reducer is concentric or eccentric. An eccentric reducer widening from the branch lays the
+// rest of the chain lower, not higher: the riser has to go down with it.
+TEST_F(ReducerChainTest, EveryVariantBehindAReducerIsJoinedWhicheverWayTheSizeChanges)
+{
+    struct Case {
+        const char* name;
+        double teeDn, sourceDn;
+        bool eccentric;
+    };
+    const Case cases[] = {
+        {"narrowing from the branch, concentric", 80, 20, false},
+        {"narrowing from the branch, eccentric", 80, 20, true},
+        {"widening from the branch, concentric", 20, 80, false},
+        {"widening from the branch, eccentric", 20, 80, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadSet("TST_WAY_" + std::to_string(n++), false, "0", "120", c.eccentric);
+        buildSlid(c.teeDn, {2000, -800, 2000}, {2000, -800, 1000}, c.sourceDn);
+        // DN 20: the riser's own tee, then the slid tee; DN 80: the riser's own tee after the
+        // 45-degree pair and after the 87.5-degree bend.
+        ASSERT_EQ(list.size(), 2u);
+        for (std::size_t v = 0; v < list.size(); ++v) {
+            SCOPED_TRACE("variant " + std::to_string(v));
+            EXPECT_EQ(unjoinedParts(list[v], axis, data.connection), "");
+            EXPECT_EQ(branchSide(list[v]).rfind("coupling, reducer, coupling, ", 0), 0u) << branchSide(list[v]);
+        }
+    }
 }
 
 }  // namespace
