@@ -293,6 +293,7 @@ void BM_ReadRowValues(benchmark::State& state)
             AcDbObjectPointer<nvkDbPipeBaseDataDict> table(tableId, AcDb::kForRead);
             if (table.openStatus() != Acad::eOk) continue;
             if (!groups.count(table->getGroupName()) || !table->servesPressure(16.0)) continue;
+            if (table->isSchlauchSystem()) continue;  // the chain takes nothing from a hose table
             sum += table->getVerbindungstypAt(0) + table->getVerbindungstypAt(1) + table->minPressure() +
                    table->maxPressure();
             const int levels = table->getLeveldataCount();
