@@ -1,21 +1,26 @@
 // The adapter-chain search: time per search on catalogues of about 500, 2,000 and 5,000 items
 // (generated) and on the sample steel set, for four realistic joints, beside a breadth-first
 // search over the same items (the oracle); and the first call on a parts set (building its
-// item list) beside reading every row of the set once.
+// item list) beside reading what it has to read: the set's tables and every value of every
+// row it takes (BM_ReadRowValues); opening every row for one value alone (BM_ReadEveryRow)
+// is the floor of that.
 //
-// Goals: a search within 2 times the oracle; the first call within 2 times the row reading.
+// Goals: a search within 2 times the oracle; the first call within 2 times the row reading
+// (BM_ReadRowValues).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "AcDbObjectPointer.h"
 #include "NvkAnschlussBauteilData.h"
 #include "catalogue_fixture.h"
 #include "nvkDbFlanschDataDict.h"
+#include "nvkDbPipeBaseDataDict.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkDbUebergangDataDict.h"
 #include "nvkPartsDataDict.h"
@@ -228,7 +233,8 @@ void BM_FirstCall(benchmark::State& state)
     state.counters["items"] = static_cast<double>(built);
 }
 
-// Every row of every table of the set opened for read once, one value read from each.
+// Every row of every table of the set opened for read once, one value read from each (the
+// table list taken before the timing).
 void BM_ReadEveryRow(benchmark::State& state)
 {
     const int items = static_cast<int>(state.range(0));
@@ -258,6 +264,70 @@ void BM_ReadEveryRow(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 
+// What the first call has to read, read plainly once: the set opened for its tables; of each
+// table its group, whether it serves the pressure, its connection types, pressure range and
+// key levels; of each row of the tables the chain takes (pipes, gaskets, flanges, reducers,
+// screwed transitions serving the pressure) its keys at the table's levels and the length,
+// socket depths and offset of its kind. Rows are opened as parts rows, as above, and their
+// kind is told by their class, checked against the class of the row before.
+void BM_ReadRowValues(benchmark::State& state)
+{
+    const int items = static_cast<int>(state.range(0));
+    Catalogues& c = Catalogues::get();
+    const AcDbObjectId setId = items > 0 ? c.make(items) : c.sampleSet();
+    const std::set<std::wstring> groups = {L"Rohre", L"Flanschdichtungen", L"Flansche", L"Reduzierungen",
+                                           L"Schraubuebergaenge"};
+    int rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        double sum = 0;
+        std::vector<AcDbObjectId> tables;
+        {
+            AcDbObjectPointer<nvkPartsSet> set(setId, AcDb::kForRead);
+            tables = set->allDataDictIds();
+            sum += set->getLruDictFor(L"Flansche").isNull() ? 0.0 : 1.0;
+        }
+        const AcRxClass* rowClass = nullptr;
+        enum { kOther, kTransition, kFlange, kPipe } kind = kOther;
+        for (AcDbObjectId tableId : tables) {
+            AcDbObjectPointer<nvkDbPipeBaseDataDict> table(tableId, AcDb::kForRead);
+            if (table.openStatus() != Acad::eOk) continue;
+            if (!groups.count(table->getGroupName()) || !table->servesPressure(16.0)) continue;
+            if (table->isSchlauchSystem()) continue;  // the chain takes nothing from a hose table
+            sum += table->getVerbindungstypAt(0) + table->getVerbindungstypAt(1) + table->minPressure() +
+                   table->maxPressure();
+            const int levels = table->getLeveldataCount();
+            const int count = table->numRecords();
+            for (int i = 0; i < count; ++i) {
+                AcDbObjectPointer<nvkPartsDataDictRecord> row(table->recordIdAt(i), AcDb::kForRead);
+                if (row.openStatus() != Acad::eOk) continue;
+                if (row->isA() != rowClass) {
+                    rowClass = row->isA();
+                    kind = nvkDbUebergangDataDictRecord::cast(row.object())  ? kTransition
+                           : nvkDbFlanschDataDictRecord::cast(row.object()) ? kFlange
+                           : nvkDbRohrDataDictRecord::cast(row.object())    ? kPipe
+                                                                            : kOther;
+                }
+                sum += row->getDimValue1();
+                if (levels >= 2) sum += row->getDimValue2();
+                if (kind == kTransition) {
+                    const auto* r = static_cast<const nvkDbUebergangDataDictRecord*>(row.object());
+                    sum += r->dn2 + r->laenge + r->muffenTiefeA + r->muffenTiefeE + r->exzentrizitaet;
+                } else if (kind == kFlange) {
+                    const auto* r = static_cast<const nvkDbFlanschDataDictRecord*>(row.object());
+                    sum += r->flanschWert + r->muffenTiefe;
+                } else if (kind == kPipe) {
+                    const auto* r = static_cast<const nvkDbRohrDataDictRecord*>(row.object());
+                    sum += r->muffenTiefeA + r->muffenTiefeE;
+                }
+                ++rows;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["rows"] = rows;
+}
+
 void joints(benchmark::internal::Benchmark* b)
 {
     for (int items : {500, 2000, 5000, 0})
@@ -276,5 +346,6 @@ BENCHMARK(BM_Search)->Apply(joints)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Oracle)->Apply(joints)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstCall)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadEveryRow)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadRowValues)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
