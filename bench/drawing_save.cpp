@@ -4,10 +4,15 @@
 // direct time; the memory an open drawing takes within 3 times its file size (counters, heap
 // and resident pages); no growth of the process over 20 open/close cycles.
 //
-// The save reference writes what a save writes with the same durability: the same three
-// tables into a temporary file, then the file synced, renamed over the target and the folder
-// synced. Turning the objects into bytes is the project's own work and is shown apart
-// (BM_ObjectsToBytes), so save = bytes + writing them.
+// The save reference (BM_SqliteInsertSameRows) writes what a save writes with the same
+// durability: the very rows of a saved drawing (objects with class, owner, bytes and checksum,
+// the class rows, the header rows) into the same three tables, page size and journal mode, in
+// one transaction into a temporary file, then the file synced, renamed over the target and the
+// folder synced. The earlier, narrower reference (one class and owner, no checksum column, no
+// class or header rows) stays as BM_SqliteInsertBytesOnly. Turning the objects into bytes is
+// the project's own work and is shown apart (BM_ObjectsToBytes, filed as a save files them),
+// so save = bytes + writing them. The physical limit (BM_FileBytesSyncRename) writes a file
+// of the saved drawing's size in one piece, synced and renamed the same way.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -24,6 +29,7 @@
 #include "AcDbDatabase.h"
 #include "AcDbDwgFiler.h"
 #include "AcDbEntity.h"
+#include "AcDbObjectSlot.h"
 #include "AcRxMembers.h"
 #include "DwgMemoryFiler.h"
 #include "FilingVersion.h"
@@ -116,6 +122,70 @@ std::vector<std::vector<std::uint8_t>> objectBytes(AcDbDatabase& db)
     return rows;
 }
 
+// The rows of a drawing file as saved: every table the save writes, in the order stored.
+struct SavedRows {
+    struct Object {
+        std::int64_t handle, classId, owner, checksum;
+        std::vector<std::uint8_t> data;
+    };
+    struct Class {
+        std::int64_t id;
+        std::string name, dxfName, appName;
+        int proxyFlags, isEntity;
+    };
+    std::vector<Object> objects;
+    std::vector<Class> classes;
+    std::vector<std::pair<std::string, std::string>> meta;
+};
+
+std::string columnString(sqlite3_stmt* stmt, int column)
+{
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+SavedRows readSavedRows(const std::string& path)
+{
+    SavedRows rows;
+    sqlite3* sql = nullptr;
+    sqlite3_open_v2(path.c_str(), &sql, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(sql, "SELECT handle, class_id, owner, data, checksum FROM objects ORDER BY handle", -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, 3));
+        rows.objects.push_back(SavedRows::Object{sqlite3_column_int64(stmt, 0), sqlite3_column_int64(stmt, 1),
+                                                 sqlite3_column_int64(stmt, 2), sqlite3_column_int64(stmt, 4),
+                                                 std::vector<std::uint8_t>(blob, blob + sqlite3_column_bytes(stmt, 3))});
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_prepare_v2(sql, "SELECT id, name, dxf_name, app_name, proxy_flags, is_entity FROM classes ORDER BY id", -1,
+                       &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        rows.classes.push_back(SavedRows::Class{sqlite3_column_int64(stmt, 0), columnString(stmt, 1), columnString(stmt, 2),
+                                                columnString(stmt, 3), sqlite3_column_int(stmt, 4),
+                                                sqlite3_column_int(stmt, 5)});
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_prepare_v2(sql, "SELECT key, value FROM meta", -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW) rows.meta.emplace_back(columnString(stmt, 0), columnString(stmt, 1));
+    sqlite3_finalize(stmt);
+    sqlite3_close(sql);
+    return rows;
+}
+
+// What a save does once the database is complete: the temporary file synced, renamed over
+// the drawing, the folder synced.
+void syncAndRename(const std::string& temporary, const std::string& path, const std::string& folder)
+{
+    const int fd = ::open(temporary.c_str(), O_RDONLY);
+    ::fsync(fd);
+    ::close(fd);
+    std::rename(temporary.c_str(), path.c_str());
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ::fsync(dirFd);
+    ::close(dirFd);
+}
+
 // Heap bytes in use (small blocks and mapped ones): what an open drawing holds.
 long heapBytesInUse()
 {
@@ -144,7 +214,68 @@ void BM_DrawingSave(benchmark::State& state)
     state.counters["objects"] = static_cast<double>(db->numberOfObjects());
 }
 
-void BM_SqliteInsertSameBytes(benchmark::State& state)
+// The same rows as a save writes, through SQLite into the file, with the save's durability.
+void BM_SqliteInsertSameRows(benchmark::State& state)
+{
+    const std::string folder = benchFolder();
+    const std::string saved = folder + "/rows.dwg";
+    makeDrawing()->saveAs(fromUtf8(saved).c_str());
+    const SavedRows rows = readSavedRows(saved);
+    const std::string path = folder + "/direct-rows.sqlite";
+    const std::string temporary = path + ".saving";
+    for (auto _ : state) {
+        std::remove(temporary.c_str());
+        sqlite3* sql = nullptr;
+        sqlite3_open(temporary.c_str(), &sql);
+        sqlite3_exec(sql, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA application_id=1314278212; BEGIN;"
+                          "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                          "CREATE TABLE classes(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, dxf_name TEXT, "
+                          "app_name TEXT, proxy_flags INTEGER NOT NULL, is_entity INTEGER NOT NULL);"
+                          "CREATE TABLE objects(handle INTEGER PRIMARY KEY, class_id INTEGER NOT NULL, "
+                          "owner INTEGER NOT NULL, data BLOB NOT NULL, checksum INTEGER NOT NULL)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(sql, "INSERT INTO classes VALUES(?,?,?,?,?,?)", -1, &insert, nullptr);
+        for (const auto& row : rows.classes) {
+            sqlite3_bind_int64(insert, 1, row.id);
+            sqlite3_bind_text(insert, 2, row.name.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 3, row.dxfName.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 4, row.appName.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_int(insert, 5, row.proxyFlags);
+            sqlite3_bind_int(insert, 6, row.isEntity);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_prepare_v2(sql, "INSERT INTO objects VALUES(?,?,?,?,?)", -1, &insert, nullptr);
+        for (const auto& row : rows.objects) {
+            sqlite3_bind_int64(insert, 1, row.handle);
+            sqlite3_bind_int64(insert, 2, row.classId);
+            sqlite3_bind_int64(insert, 3, row.owner);
+            sqlite3_bind_blob(insert, 4, row.data.data(), static_cast<int>(row.data.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(insert, 5, row.checksum);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_prepare_v2(sql, "INSERT INTO meta VALUES(?,?)", -1, &insert, nullptr);
+        for (const auto& [key, value] : rows.meta) {
+            sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 2, value.c_str(), -1, SQLITE_STATIC);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(sql, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(sql);
+        syncAndRename(temporary, path, folder);
+    }
+    state.counters["objects"] = static_cast<double>(rows.objects.size());
+}
+
+// The earlier reference: the bytes alone under one class and owner, no checksum column, no
+// class or header rows.
+void BM_SqliteInsertBytesOnly(benchmark::State& state)
 {
     auto db = makeDrawing();
     auto rows = objectBytes(*db);
@@ -174,24 +305,55 @@ void BM_SqliteInsertSameBytes(benchmark::State& state)
         sqlite3_finalize(insert);
         sqlite3_exec(sql, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(sql);
-        const int fd = ::open(temporary.c_str(), O_RDONLY);
-        ::fsync(fd);
-        ::close(fd);
-        std::rename(temporary.c_str(), path.c_str());
-        const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-        ::fsync(dirFd);
-        ::close(dirFd);
+        syncAndRename(temporary, path, folder);
     }
 }
 
-// The project's own share of a save: every object filed into bytes.
+// The project's own share of a save: every object filed into bytes, as the save files them
+// (in place, into one buffer).
 void BM_ObjectsToBytes(benchmark::State& state)
 {
     auto db = makeDrawing();
+    DwgMemoryFiler filer(AcDb::kFileFiler, db.get());
     for (auto _ : state) {
-        auto rows = objectBytes(*db);
-        benchmark::DoNotOptimize(rows.size());
+        std::size_t bytes = 0;
+        for (const AcDbObjectId& id : db->allObjectIds()) {
+            AcDbObject* object = arxSlotObject(id.slot());
+            if (!object) continue;
+            filer.clear();
+            db->fileOutInPlace(object, &filer);
+            bytes += filer.writtenSize();
+        }
+        benchmark::DoNotOptimize(bytes);
     }
+}
+
+// The physical limit of a save: a file of the saved drawing's size written in one piece,
+// synced, renamed over the target and the folder synced.
+void BM_FileBytesSyncRename(benchmark::State& state)
+{
+    const std::string folder = benchFolder();
+    const std::string saved = folder + "/limit.dwg";
+    makeDrawing()->saveAs(fromUtf8(saved).c_str());
+    std::vector<char> bytes(std::filesystem::file_size(saved));
+    if (std::FILE* file = std::fopen(saved.c_str(), "rb")) {
+        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) state.SkipWithError("read failed");
+        std::fclose(file);
+    }
+    const std::string path = folder + "/limit-copy.dwg";
+    const std::string temporary = path + ".saving";
+    for (auto _ : state) {
+        std::remove(temporary.c_str());
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        for (std::size_t done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        syncAndRename(temporary, path, folder);
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
 
 void BM_DrawingOpen(benchmark::State& state)
@@ -296,8 +458,10 @@ void BM_OpenCloseCycles(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_DrawingSave)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SqliteInsertSameBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteInsertSameRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteInsertBytesOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ObjectsToBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FileBytesSyncRename)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DrawingOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteReadSameRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteReadBytesOnly)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -58,7 +58,12 @@ void DwgMemoryFiler::makeRoom(std::size_t size)
 {
     // At least doubles what is written so far, so the zeroed room costs a constant per byte.
     const std::size_t step = std::max<std::size_t>(size, std::max<std::size_t>(256, m_end));
-    m_bytes.resize(m_end + step);
+    std::size_t wanted = m_end + step;
+    // Room the caller reserved is used up before growing past it: doubling beyond it would
+    // move every byte written so far to a fresh, larger buffer (a save reserves room for its
+    // largest record, a block listing every object).
+    if (m_end + size <= m_bytes.capacity()) wanted = std::min(wanted, m_bytes.capacity());
+    m_bytes.resize(wanted);
 }
 
 inline void DwgMemoryFiler::put(Tag tag, const void* data, std::size_t size)

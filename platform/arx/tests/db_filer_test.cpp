@@ -162,6 +162,32 @@ TEST(DwgMemoryFiler, WrittenBytesAreExactAcrossClearTrimAndGrowth)
     EXPECT_EQ(given.bytes(), filer.bytes());
 }
 
+// Room reserved for a long record (a save reserves room for a block listing every object) is
+// filled before the buffer moves: growing by doubling never jumps past it.
+TEST(DwgMemoryFiler, ReservedRoomIsFilledWithoutMovingTheBuffer)
+{
+    DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+    constexpr std::size_t kIds = 100000;
+    std::vector<std::uint8_t> room;
+    room.reserve(kIds * 9 + 100);
+    filer.setBytes(std::move(room));
+    const std::uint8_t* start = nullptr;
+    for (std::size_t i = 0; i < kIds; ++i) {
+        filer.writeInt64(static_cast<Adesk::Int64>(i));  // one tag and eight bytes, as an id
+        if (i == 0) start = filer.writtenData();
+    }
+    EXPECT_EQ(filer.writtenData(), start);
+    EXPECT_EQ(filer.writtenSize(), kIds * 9);
+    filer.rewind();
+    Adesk::Int64 last = 0;
+    for (std::size_t i = 0; i < kIds; ++i) filer.readInt64(&last);
+    EXPECT_EQ(filer.filerStatus(), Acad::eOk);
+    EXPECT_EQ(last, static_cast<Adesk::Int64>(kIds - 1));
+    // Past the reserved room it still grows.
+    filer.writeBytes(std::vector<char>(1000, 'z').data(), 1000);
+    EXPECT_EQ(filer.writtenSize(), kIds * 9 + 1 + 8 + 1000);
+}
+
 TEST(DwgMemoryFiler, StringsAreWrittenOnlyForTheFileFiler)
 {
     registerTestPart();
