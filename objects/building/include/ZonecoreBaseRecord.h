@@ -19,6 +19,8 @@
 #include "AcDbObject.h"
 #include "AcDbObjectId.h"
 
+class DwgMemoryFiler;
+
 class ZonecoreBaseRecord : public AcDbObject {
 public:
     ACRX_DECLARE_MEMBERS(ZonecoreBaseRecord);
@@ -90,8 +92,9 @@ protected:
 
 private:
     // The number text from a record's filed bytes and class name (storedNumberText's reading).
-    static bool numberTextOfBytes(const std::uint8_t* data, std::size_t size, const wchar_t* className,
-                                  std::wstring& text, StoredKinds& kinds);
+    // The filer is the caller's, so that many records are read through one.
+    static bool numberTextOfBytes(DwgMemoryFiler& filer, const std::uint8_t* data, std::size_t size,
+                                  const wchar_t* className, std::wstring& text, StoredKinds& kinds);
 
     Adesk::Int32 m_baseVersion = 0;
     int m_kind = -1;

@@ -60,7 +60,8 @@ bool ZonecoreBaseRecord::storedNumberText(const AcDbObjectId& id, std::wstring& 
     std::size_t size = 0;
     const wchar_t* className = nullptr;
     if (!DrawingFile::storedBytes(id, data, size, className)) return false;
-    return numberTextOfBytes(data, size, className, text, kinds);
+    DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+    return numberTextOfBytes(filer, data, size, className, text, kinds);
 }
 
 void ZonecoreBaseRecord::storedNumberTexts(const AcDbObjectIdArray& ids, StoredKinds& kinds,
@@ -85,6 +86,7 @@ void ZonecoreBaseRecord::storedNumberTexts(const AcDbObjectIdArray& ids, StoredK
     // first bytes of the rows a few steps ahead are asked for while the current one is read.
     constexpr std::size_t kAhead = 8;
     std::wstring text;
+    DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i + kAhead < rows.size()) {
             const Stored& ahead = rows[i + kAhead];
@@ -92,13 +94,13 @@ void ZonecoreBaseRecord::storedNumberTexts(const AcDbObjectIdArray& ids, StoredK
             if (ahead.size > 64) __builtin_prefetch(ahead.data + 64);
         }
         const Stored& row = rows[i];
-        if (numberTextOfBytes(row.data, row.size, row.className, text, kinds)) take(text);
+        if (numberTextOfBytes(filer, row.data, row.size, row.className, text, kinds)) take(text);
         else unread.append(row.id);
     }
 }
 
-bool ZonecoreBaseRecord::numberTextOfBytes(const std::uint8_t* data, std::size_t size, const wchar_t* className,
-                                           std::wstring& text, StoredKinds& kinds)
+bool ZonecoreBaseRecord::numberTextOfBytes(DwgMemoryFiler& filer, const std::uint8_t* data, std::size_t size,
+                                           const wchar_t* className, std::wstring& text, StoredKinds& kinds)
 {
     const StoredKinds::Kind* kind = nullptr;
     for (const StoredKinds::Kind& known : kinds.kinds)
@@ -118,7 +120,6 @@ bool ZonecoreBaseRecord::numberTextOfBytes(const std::uint8_t* data, std::size_t
     // The base part read into a record of no kind, then the kind's version: the fields behind
     // it are the very bytes the kind wrote (the row's checksum held), read when it is built.
     // Ids are not looked up (no database): nothing in the drawing changes.
-    DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
     filer.setView(data, size);
     if (!kinds.scratch) kinds.scratch = std::make_shared<ZonecoreBaseRecord>();
     ZonecoreBaseRecord& base = *kinds.scratch;
