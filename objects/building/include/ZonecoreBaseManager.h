@@ -63,6 +63,10 @@ protected:
                         AcDbObjectIdArray& ids);
 
 private:
+    // The record ids of the kind's dictionary while it is still as read from the drawing file,
+    // without building it; false otherwise (the caller opens the dictionary).
+    bool storedRecordIds(AcDbDatabase* database, AcDbObjectIdArray& ids);
+
     std::wstring m_dictionaryName;
     int m_counter = 0;
 };

@@ -9,6 +9,8 @@
 // DXF filers carry no field values (class marker and version only).
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "AcDbExtents.h"
 #include "AcDbObject.h"
 #include "AcDbObjectId.h"
+
+class DwgMemoryFiler;
 
 class ZonecoreBaseRecord : public AcDbObject {
 public:
@@ -57,6 +61,10 @@ public:
     // class is no record kind loaded now, or its bytes are of a version this module does not
     // read: the caller opens the record then, and meets what an open meets.
     static bool storedNumberText(const AcDbObjectId& id, std::wstring& text, StoredKinds& kinds);
+    // storedNumberText for many records: take(text) for each one it reads, in the order of
+    // ids; the ids it cannot read are appended to unread, for the caller to open.
+    static void storedNumberTexts(const AcDbObjectIdArray& ids, StoredKinds& kinds,
+                                  const std::function<void(const std::wstring&)>& take, AcDbObjectIdArray& unread);
 
     Adesk::Int32 baseVersion() const { return m_baseVersion; }
     int kindNumber() const { return m_kind; }
@@ -83,6 +91,11 @@ protected:
     static Acad::ErrorStatus damagedUnlessFinite(AcDbDwgFiler* filer, const double* values, int count);
 
 private:
+    // The number text from a record's filed bytes and class name (storedNumberText's reading).
+    // The filer is the caller's, so that many records are read through one.
+    static bool numberTextOfBytes(DwgMemoryFiler& filer, const std::uint8_t* data, std::size_t size,
+                                  const wchar_t* className, std::wstring& text, StoredKinds& kinds);
+
     Adesk::Int32 m_baseVersion = 0;
     int m_kind = -1;
     AcDbObjectIdArray m_childIds;

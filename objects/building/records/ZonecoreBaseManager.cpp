@@ -95,28 +95,43 @@ AcDbDictionaryIterator* ZonecoreBaseManager::newIterator(int, AcDbDatabase* data
     return iterator;
 }
 
+bool ZonecoreBaseManager::storedRecordIds(AcDbDatabase* database, AcDbObjectIdArray& ids)
+{
+    if (!database) return false;
+    AcDbDictionary* named = nullptr;
+    if (database->getNamedObjectsDictionary(named, AcDb::kForRead) != Acad::eOk || !named) return false;
+    AcDbObjectId id;
+    const Acad::ErrorStatus es = named->getAt(m_dictionaryName.c_str(), id);
+    named->close();
+    return es == Acad::eOk && AcDbDictionary::storedEntryIds(id, ids);
+}
+
 void ZonecoreBaseManager::scanHighestNumber()
 {
-    AcDbDictionary* dictionary = openDictionary(acdbHostApplicationServices()->workingDatabase(), AcDb::kForRead);
-    if (!dictionary) return;
-    AcDbDictionaryIterator* iterator = dictionary->newIterator();
-    dictionary->close();
-    // A drawing just opened has its records still stored: their number texts are read from
-    // the stored bytes rather than building every record.
-    ZonecoreBaseRecord::StoredKinds kinds;
-    std::wstring stored;
-    for (; iterator && !iterator->done(); iterator->next()) {
-        long long number = 0;
-        if (ZonecoreBaseRecord::storedNumberText(iterator->objectId(), stored, kinds)) {
-            number = leadingNumber(stored);
-        } else {
-            AcDbObjectPointer<ZonecoreBaseRecord> record(iterator->objectId(), AcDb::kForRead);
-            if (record.openStatus() != Acad::eOk) continue;
-            number = leadingNumber(record->numberText);
-        }
-        if (number > m_counter) m_counter = static_cast<int>(number);
+    AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
+    // A drawing just opened has its dictionary and records still stored: the record ids and
+    // their number texts are read from the stored bytes rather than building the dictionary
+    // and every record.
+    AcDbObjectIdArray ids;
+    if (!storedRecordIds(database, ids)) {
+        AcDbDictionary* dictionary = openDictionary(database, AcDb::kForRead);
+        if (!dictionary) return;
+        AcDbDictionaryIterator* iterator = dictionary->newIterator();
+        dictionary->close();
+        for (; iterator && !iterator->done(); iterator->next()) ids.append(iterator->objectId());
+        delete iterator;
     }
-    delete iterator;
+    const auto count = [this](long long number) {
+        if (number > m_counter) m_counter = static_cast<int>(number);
+    };
+    ZonecoreBaseRecord::StoredKinds kinds;
+    AcDbObjectIdArray unread;
+    ZonecoreBaseRecord::storedNumberTexts(
+        ids, kinds, [&count](const std::wstring& text) { count(leadingNumber(text)); }, unread);
+    for (const AcDbObjectId& id : unread) {
+        AcDbObjectPointer<ZonecoreBaseRecord> record(id, AcDb::kForRead);
+        if (record.openStatus() == Acad::eOk) count(leadingNumber(record->numberText));
+    }
 }
 
 AcDbObjectId ZonecoreBaseManager::storeRecord(ZonecoreBaseRecord* record, AcDbDatabase* database,

@@ -60,6 +60,48 @@ bool ZonecoreBaseRecord::storedNumberText(const AcDbObjectId& id, std::wstring& 
     std::size_t size = 0;
     const wchar_t* className = nullptr;
     if (!DrawingFile::storedBytes(id, data, size, className)) return false;
+    DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+    return numberTextOfBytes(filer, data, size, className, text, kinds);
+}
+
+void ZonecoreBaseRecord::storedNumberTexts(const AcDbObjectIdArray& ids, StoredKinds& kinds,
+                                           const std::function<void(const std::wstring&)>& take,
+                                           AcDbObjectIdArray& unread)
+{
+    struct Stored {
+        AcDbObjectId id;
+        const std::uint8_t* data;
+        std::size_t size;
+        const wchar_t* className;
+    };
+    std::vector<Stored> rows;
+    rows.reserve(static_cast<std::size_t>(ids.length()));
+    for (const AcDbObjectId& id : ids) {
+        Stored row{id, nullptr, 0, nullptr};
+        if (DrawingFile::storedBytes(id, row.data, row.size, row.className)) rows.push_back(row);
+        else unread.append(id);
+    }
+    // The rows lie apart in the drawing's memory (a dictionary runs in key order, the rows in
+    // the order they were saved): reading one after the other waits on memory for each. The
+    // first bytes of the rows a few steps ahead are asked for while the current one is read.
+    constexpr std::size_t kAhead = 8;
+    std::wstring text;
+    DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + kAhead < rows.size()) {
+            const Stored& ahead = rows[i + kAhead];
+            __builtin_prefetch(ahead.data);
+            if (ahead.size > 64) __builtin_prefetch(ahead.data + 64);
+        }
+        const Stored& row = rows[i];
+        if (numberTextOfBytes(filer, row.data, row.size, row.className, text, kinds)) take(text);
+        else unread.append(row.id);
+    }
+}
+
+bool ZonecoreBaseRecord::numberTextOfBytes(DwgMemoryFiler& filer, const std::uint8_t* data, std::size_t size,
+                                           const wchar_t* className, std::wstring& text, StoredKinds& kinds)
+{
     const StoredKinds::Kind* kind = nullptr;
     for (const StoredKinds::Kind& known : kinds.kinds)
         if (known.storedName == className) kind = &known;
@@ -78,7 +120,6 @@ bool ZonecoreBaseRecord::storedNumberText(const AcDbObjectId& id, std::wstring& 
     // The base part read into a record of no kind, then the kind's version: the fields behind
     // it are the very bytes the kind wrote (the row's checksum held), read when it is built.
     // Ids are not looked up (no database): nothing in the drawing changes.
-    DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
     filer.setView(data, size);
     if (!kinds.scratch) kinds.scratch = std::make_shared<ZonecoreBaseRecord>();
     ZonecoreBaseRecord& base = *kinds.scratch;

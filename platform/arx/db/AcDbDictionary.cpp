@@ -1,12 +1,15 @@
 #include "AcDbDictionary.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
 #include <optional>
 
 #include "AcDbDatabase.h"
 #include "AcDbDwgFiler.h"
 #include "AcRxMembers.h"
+#include "DrawingFile.h"
+#include "DwgMemoryFiler.h"
 #include "FilingVersion.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbDictionary, AcDbObject, 25, 0, 0, DICTIONARY, AcDb)
@@ -43,10 +46,28 @@ void AcDbDictionary::replaceEntries(Entries entries)
     }
 }
 
+namespace {
+
+// Keys are mostly plain ASCII (numbers, names): those letters fold without the locale's
+// tables; every other character folds as the locale says.
+wchar_t foldKeyChar(wchar_t c)
+{
+    if (c < 0x80) return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - (L'a' - L'A')) : c;
+    return static_cast<wchar_t>(std::towupper(c));
+}
+
+void foldKey(const std::wstring& key, std::wstring& folded)
+{
+    folded.resize(key.size());
+    for (std::size_t i = 0; i < key.size(); ++i) folded[i] = foldKeyChar(key[i]);
+}
+
+}  // namespace
+
 std::wstring AcDbDictionary::upper(const wchar_t* key)
 {
     std::wstring result = key ? key : L"";
-    for (wchar_t& c : result) c = static_cast<wchar_t>(std::towupper(c));
+    for (wchar_t& c : result) c = foldKeyChar(c);
     return result;
 }
 
@@ -197,32 +218,75 @@ Acad::ErrorStatus AcDbDictionary::dwgOutFields(AcDbDwgFiler* filer) const
     return filer->filerStatus();
 }
 
+template <class Take>
+Acad::ErrorStatus AcDbDictionary::readEntries(AcDbDwgFiler* filer, Take&& take)
+{
+    Adesk::Int32 version = 0;
+    Acad::ErrorStatus es = readFilingVersion(filer, 1, version);
+    if (es != Acad::eOk) return es;
+    Adesk::Int32 count = 0;
+    filer->readInt32(&count);
+    if (filer->filerStatus() != Acad::eOk || count < 0) return Acad::eFilerError;
+    std::wstring key;
+    for (Adesk::Int32 i = 0; i < count; ++i) {
+        AcDbHardOwnershipId id;
+        filer->readString(key);
+        filer->readHardOwnershipId(&id);
+        if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+        take(key, static_cast<const AcDbObjectId&>(id));
+    }
+    return Acad::eOk;
+}
+
 Acad::ErrorStatus AcDbDictionary::dwgInFields(AcDbDwgFiler* filer)
 {
     Acad::ErrorStatus es = AcDbObject::dwgInFields(filer);
     if (es != Acad::eOk) return es;
-    Adesk::Int32 version = 0;
-    if ((es = readFilingVersion(filer, 1, version)) != Acad::eOk) return es;
-    Adesk::Int32 count = 0;
-    filer->readInt32(&count);
-    if (filer->filerStatus() != Acad::eOk || count < 0) return Acad::eFilerError;
     Entries entries;
-    for (Adesk::Int32 i = 0; i < count; ++i) {
-        Entry entry;
-        AcDbHardOwnershipId id;
-        filer->readString(entry.key);
-        filer->readHardOwnershipId(&id);
-        if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+    es = readEntries(filer, [&entries](std::wstring& key, const AcDbObjectId& id) {
         // A saved entry whose object was erased is written without it: no entry on reopen.
-        if (id.isNull()) continue;
-        entry.id = id;
+        if (id.isNull()) return;
         // Entries are filed in key order: each goes in at the end without a search (a file
         // out of order still reads right, only slower). A key met twice keeps the later entry.
-        std::wstring folded = upper(entry.key.c_str());
-        entries.insert_or_assign(entries.end(), std::move(folded), std::move(entry));
-    }
+        std::wstring folded = upper(key.c_str());
+        entries.insert_or_assign(entries.end(), std::move(folded), Entry{std::move(key), id});
+    });
+    if (es != Acad::eOk) return es;
     replaceEntries(std::move(entries));
     return Acad::eOk;
+}
+
+bool AcDbDictionary::storedEntryIds(const AcDbObjectId& dictionaryId, AcDbObjectIdArray& ids)
+{
+    ids.removeAll();
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    const wchar_t* className = nullptr;
+    if (!DrawingFile::storedBytes(dictionaryId, data, size, className)) return false;
+    if (!className || std::wcscmp(className, desc()->name()) != 0) return false;
+    // Read as a build reads it, except that a handle of no object stays the null id instead of
+    // getting a placeholder: such an entry has no object an iterator could open either.
+    DwgMemoryFiler filer(AcDb::kFileFiler, dictionaryId.database());
+    filer.setView(data, size);
+    AcDbDictionary objectPart;  // takes the part every object files first; the ids do not need it
+    if (objectPart.AcDbObject::dwgInFields(&filer) != Acad::eOk) return false;
+    std::wstring folded, previous;
+    bool first = true, inOrder = true;
+    const Acad::ErrorStatus es = readEntries(&filer, [&](std::wstring& key, const AcDbObjectId& id) {
+        // The build keys entries by folded key: a key not after the one before (out of
+        // order, or twice) is left to the build, which keeps the later of two.
+        foldKey(key, folded);
+        if (!first && !(previous < folded)) inOrder = false;
+        first = false;
+        folded.swap(previous);
+        if (id.isNull() || id.isErased()) return;
+        ids.append(id);
+    });
+    if (es != Acad::eOk || filer.filerStatus() != Acad::eOk || filer.remainingBytes() > 0 || !inOrder) {
+        ids.removeAll();
+        return false;
+    }
+    return true;
 }
 
 AcDbDictionaryIterator::AcDbDictionaryIterator(const AcDbDictionary* dictionary) : m_dictionary(dictionary)

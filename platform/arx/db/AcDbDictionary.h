@@ -34,6 +34,14 @@ public:
     Adesk::UInt32 numEntries() const { return static_cast<Adesk::UInt32>(m_entries.size()); }
     AcDbDictionaryIterator* newIterator() const;
 
+    // The entry ids of a dictionary still as read from its drawing file (not built yet), taken
+    // from its filed bytes without building it: in key order, erased objects left out, as an
+    // iterator over the built dictionary would meet them. Nothing in the drawing changes. False
+    // when the dictionary is built already, the id is no dictionary, or its bytes are not what
+    // a build reads without a change (damaged, or entries out of order or twice): the caller
+    // opens the dictionary then.
+    static bool storedEntryIds(const AcDbObjectId& dictionaryId, AcDbObjectIdArray& ids);
+
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
@@ -50,6 +58,10 @@ private:
     };
     using Entries = std::map<std::wstring, Entry>;  // by upper-cased key
     static std::wstring upper(const wchar_t* key);
+    // Reads the filed entries (after the object part): take(key, id) for each, in file order;
+    // entries of objects erased before the save come as the null id.
+    template <class Take>
+    static Acad::ErrorStatus readEntries(AcDbDwgFiler* filer, Take&& take);
     // Every removal goes through these, so that no iterator is left on a removed entry.
     void eraseEntry(Entries::iterator it);
     void replaceEntries(Entries entries);

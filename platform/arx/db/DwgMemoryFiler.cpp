@@ -177,7 +177,10 @@ Acad::ErrorStatus DwgMemoryFiler::readString(std::wstring& value)
     std::uint32_t ascii = 0;
     while (ascii < length && bytes[ascii] < 0x80) ++ascii;
     if (ascii == length) {
-        value.assign(bytes, bytes + length);
+        // Widened into the string's own room: assigning the byte range would build and free a
+        // temporary string for every text longer than the few characters kept inline.
+        value.resize(length);
+        std::copy(bytes, bytes + length, value.begin());
         return m_status;
     }
     value = fromUtf8(std::string(reinterpret_cast<const char*>(bytes), length));

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
+#include "AcDbDictionary.h"
 #include "AcDbObjectSlot.h"
 #include "AcDbProxyObject.h"
 #include "ArxChangeStamp.h"
@@ -154,6 +156,78 @@ TEST_F(StoredObjectsTest, ErasedObjectIsGoneAfterSaveAndReopen)
     EXPECT_EQ(part->length, 400.0);
     EXPECT_EQ(part->partner, ids[1]);
     part->close();
+}
+
+// A dictionary still stored answers its entry ids from its bytes, as its iterator meets them
+// once it is built, without building it or any entry; once built, its bytes answer nothing.
+TEST_F(StoredObjectsTest, StoredDictionaryAnswersItsEntryIdsWithoutBeingBuilt)
+{
+    const std::filesystem::path file = folder / "dictionary.dwg";
+    {
+        AcDbDatabase db;
+        AcDbDictionary* named = nullptr;
+        ASSERT_EQ(db.getNamedObjectsDictionary(named, AcDb::kForWrite), Acad::eOk);
+        auto* dictionary = new AcDbDictionary();
+        AcDbObjectId dictionaryId;
+        ASSERT_EQ(named->setAt(L"Records", dictionary, dictionaryId), Acad::eOk);
+        named->close();
+        // Keys whose folded order differs from their own; one object erased before the save.
+        for (const wchar_t* key : {L"10", L"9", L"b", L"A", L"\u00e4pfel", L"Zebra", L"gone"}) {
+            AcDbObjectId id;
+            auto* entry = new AcDbDictionary();
+            ASSERT_EQ(dictionary->setAt(key, entry, id), Acad::eOk);
+            if (std::wstring(key) == L"gone") entry->erase();
+            entry->close();
+        }
+        dictionary->close();
+        AcDbBlockTableRecord* space = nullptr;
+        ASSERT_EQ(acdbOpenObject(space, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+        AcDbObjectId partId;
+        auto* part = new TestPart();
+        ASSERT_EQ(space->appendAcDbEntity(partId, part), Acad::eOk);
+        part->close();
+        space->close();
+        ASSERT_EQ(db.saveAs(file.wstring().c_str()), Acad::eOk);
+    }
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(file.wstring().c_str()), Acad::eOk);
+    AcDbObjectId dictionaryId;
+    {
+        AcDbDictionary* named = nullptr;
+        ASSERT_EQ(db.getNamedObjectsDictionary(named, AcDb::kForRead), Acad::eOk);
+        ASSERT_EQ(named->getAt(L"records", dictionaryId), Acad::eOk);
+        named->close();
+    }
+    AcDbObjectIdArray ids;
+    const std::vector<AcDbObjectId> partIds = parts(db);
+    ASSERT_FALSE(partIds.empty());
+    EXPECT_FALSE(AcDbDictionary::storedEntryIds(partIds[0], ids)) << "no dictionary";
+    EXPECT_FALSE(AcDbDictionary::storedEntryIds(AcDbObjectId(), ids));
+
+    ASSERT_TRUE(AcDbDictionary::storedEntryIds(dictionaryId, ids));
+    ASSERT_EQ(ids.length(), 6);
+    EXPECT_EQ(dictionaryId.slot()->built, nullptr);
+    for (const AcDbObjectId& id : ids) EXPECT_EQ(id.slot()->built, nullptr);
+
+    // An entry erased after the open is left out, as the iterator leaves it out.
+    AcDbObject* erased = nullptr;
+    ASSERT_EQ(acdbOpenObject(erased, ids[1], AcDb::kForWrite), Acad::eOk);
+    ASSERT_EQ(erased->erase(), Acad::eOk);
+    erased->close();
+    AcDbObjectIdArray afterErase;
+    ASSERT_TRUE(AcDbDictionary::storedEntryIds(dictionaryId, afterErase));
+    EXPECT_EQ(afterErase.length(), 5);
+    EXPECT_EQ(dictionaryId.slot()->built, nullptr);
+
+    AcDbDictionary* dictionary = nullptr;
+    ASSERT_EQ(acdbOpenObject(dictionary, dictionaryId, AcDb::kForRead), Acad::eOk);
+    AcDbObjectIdArray walked;
+    std::unique_ptr<AcDbDictionaryIterator> it(dictionary->newIterator());
+    for (; !it->done(); it->next()) walked.append(it->objectId());
+    dictionary->close();
+    EXPECT_EQ(walked, afterErase);
+    EXPECT_FALSE(AcDbDictionary::storedEntryIds(dictionaryId, ids)) << "built: its entries are in memory";
+    EXPECT_TRUE(ids.isEmpty());
 }
 
 TEST_F(StoredObjectsTest, UndoRestoresAnObjectBuiltByItsFirstEdit)

@@ -399,3 +399,54 @@ TEST(ZonecoreManagers, ScanOfStoredRecordsAnswersAsTheOpenedRecords)
     EXPECT_EQ(storeys->counter(), 960000);
     acdbHostApplicationServices()->setWorkingDatabase(previous);
 }
+
+// The scan of a drawing just opened builds neither the kind's dictionary nor its records; a
+// record opened and changed before it counts with its text in memory.
+TEST(ZonecoreManagers, ScanOfAJustOpenedDrawingBuildsNothing)
+{
+    const std::filesystem::path file = tempDrawing("scan_builds_nothing.dwg");
+    ZonecoreRaumManager* rooms = ZonecoreRaumManager::instance();
+    {
+        WorkingDrawing drawing;
+        int key = 0;
+        for (const wchar_t* text : {L"970010", L"970030 Bad", L"abc"}) {
+            auto* room = new ZonecoreRaumRecord();
+            room->numberText = text;
+            storeUnder(rooms, drawing.db(), L"R" + std::to_wstring(key++), room);
+        }
+        ASSERT_EQ(drawing.db()->saveAs(file.wstring().c_str()), Acad::eOk);
+    }
+    AcDbDatabase reopened(false, true);
+    ASSERT_EQ(reopened.readDwgFile(file.wstring().c_str()), Acad::eOk);
+    AcDbDatabase* previous = acdbHostApplicationServices()->workingDatabase();
+    acdbHostApplicationServices()->setWorkingDatabase(&reopened);
+    AcDbObjectId dictionaryId;
+    {
+        AcDbDictionary* named = nullptr;
+        ASSERT_EQ(reopened.getNamedObjectsDictionary(named, AcDb::kForRead), Acad::eOk);
+        ASSERT_EQ(named->getAt(rooms->dictionaryName().c_str(), dictionaryId), Acad::eOk);
+        named->close();
+    }
+    AcDbObjectIdArray ids;
+    ASSERT_TRUE(AcDbDictionary::storedEntryIds(dictionaryId, ids));
+    ASSERT_EQ(ids.length(), 3);
+    {
+        AcDbObjectPointer<ZonecoreBaseRecord> changed(ids[2], AcDb::kForWrite);
+        ASSERT_EQ(changed.openStatus(), Acad::eOk);
+        changed->numberText = L"970050";
+    }
+    ASSERT_LT(rooms->counter(), 970050);
+    rooms->scanHighestNumber();
+    EXPECT_EQ(rooms->counter(), 970050);
+
+    AcDbObjectIdArray after;
+    EXPECT_TRUE(AcDbDictionary::storedEntryIds(dictionaryId, after)) << "the dictionary is still as stored";
+    EXPECT_EQ(after, ids);
+    ZonecoreBaseRecord::StoredKinds kinds;
+    std::wstring text;
+    EXPECT_TRUE(ZonecoreBaseRecord::storedNumberText(ids[0], text, kinds));
+    EXPECT_EQ(text, L"970010");
+    EXPECT_TRUE(ZonecoreBaseRecord::storedNumberText(ids[1], text, kinds));
+    EXPECT_EQ(text, L"970030 Bad");
+    acdbHostApplicationServices()->setWorkingDatabase(previous);
+}
