@@ -143,11 +143,12 @@ void compact(EntityGraphics& graphics)
 
 }  // namespace
 
-// Kept graphics with their shared counts, one block each, handed out front to back from large
-// pieces: a regeneration that replays entity after entity in drawing order then steps through
-// neighbouring blocks instead of one page per entity among the primitives' own storage. Freed
-// blocks are handed out again. Handed-out graphics hold the pool through their allocator, so
-// it lives until the last of them is released, even past the cache.
+// The shared counts of kept graphics, a small block each, handed out front to back from large
+// pieces: a regeneration that replays entity after entity in drawing order then counts its
+// hand-outs in neighbouring blocks (several to a cache line) instead of one place per entity
+// among the graphics' own storage. Freed blocks are handed out again. Handed-out graphics hold
+// the pool through their allocator, so it lives until the last of them is released, even past
+// the cache.
 class AcGiGraphicsCache::Pool {
 public:
     void* allocate(std::size_t bytes)
@@ -180,7 +181,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBlocksPerPiece = 256;
+    static constexpr std::size_t kBlocksPerPiece = 2048;
     std::size_t m_blockSize = 0;
     std::vector<std::unique_ptr<std::byte[]>> m_pieces;
     std::byte* m_next = nullptr;
@@ -385,7 +386,6 @@ std::shared_ptr<const EntityGraphics> AcGiGraphicsCache::regenerate(AcGiDrawReco
         release(*entry);
     }
 
-    if (!m_pool) m_pool = std::make_shared<Pool>();
     // Drawn into storage of its own first: the pool takes only what is kept.
     EntityGraphics drawn;
     drawn.displayConfiguration = g_displayConfiguration;
@@ -402,6 +402,8 @@ std::shared_ptr<const EntityGraphics> AcGiGraphicsCache::regenerate(AcGiDrawReco
         }
     }
     if (status) *status = es;
+    // Looked up again: a draw may have regenerated through this cache and moved the entries.
+    entry = find(slot);
     if (es != Acad::eOk || !ok) {
         if (entry) forget(*entry);
         if (es != Acad::eOk) return nullptr;
@@ -411,8 +413,12 @@ std::shared_ptr<const EntityGraphics> AcGiGraphicsCache::regenerate(AcGiDrawReco
     ++m_statistics.draws;
     noteTraitObjects(drawn.record, collector);
     compact(drawn);
-    std::shared_ptr<const EntityGraphics> graphics =
-        std::allocate_shared<EntityGraphics>(PoolAllocator<EntityGraphics>(m_pool), std::move(drawn));
+    // The count lives in the pool beside its neighbours' counts, the graphics on their own.
+    if (!m_pool) m_pool = std::make_shared<Pool>();
+    auto owner = std::allocate_shared<std::unique_ptr<const EntityGraphics>>(
+        PoolAllocator<std::unique_ptr<const EntityGraphics>>(m_pool),
+        std::make_unique<const EntityGraphics>(std::move(drawn)));
+    std::shared_ptr<const EntityGraphics> graphics(owner, owner->get());
     if (!entry && m_policy == KeepPolicy::FromSecondDraw) {
         insert(slot);  // a mark: kept when it is drawn again
         return graphics;
@@ -423,7 +429,8 @@ std::shared_ptr<const EntityGraphics> AcGiGraphicsCache::regenerate(AcGiDrawReco
         if (entry && m_policy == KeepPolicy::FromFirstDraw) forget(*entry);
         return graphics;
     }
-    if (!entry) entry = &insert(slot);
+    if (entry) release(*entry);
+    else entry = &insert(slot);
     m_bytes += bytes;
     ++m_kept;
     entry->graphics = graphics;
