@@ -13,7 +13,9 @@
 // beside it. Uncached: every entity drawn into the recorder, as the host did before it kept
 // graphics. Cold: the cache and the parts' geometry caches emptied before each pass, so every
 // entity is drawn and kept. Warm: nothing changed since the last pass, so every entity's kept
-// record is checked and replayed.
+// record is checked and replayed; a second goal: its time per pipe at 100,000 within 1.3 times
+// that at 10,000. The caches keep from the first draw; cadhost's keeps from the second (a single
+// picture keeps nothing), so there the warm passes begin at the third regeneration.
 //
 // The draws go to a sink that only counts what it is given, so the numbers are the module's
 // own work, not that of a display pipeline; the host benchmarks count what the viewports show

@@ -74,6 +74,10 @@ bool isModuleLibrary(const std::filesystem::path& library)
 
 CadHost::CadHost() : m_graphicsCache(std::make_unique<AcGiGraphicsCache>())
 {
+    // The host's pictures are output commands, often made once from a script: an entity's
+    // graphics are kept when it is pictured a second time, so a single picture of a large
+    // drawing does not hold the whole drawing's graphics it will never replay.
+    m_graphicsCache->setKeepPolicy(AcGiGraphicsCache::KeepPolicy::FromSecondDraw);
     registerBuiltinCommands(*this);
     installDrawingSettingsInDrawings();
     // From here on a change to the drawing outside a command needs a document lock.

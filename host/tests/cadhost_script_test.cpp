@@ -1,5 +1,7 @@
 #include "CadhostScriptFixture.h"
 
+#include <regex>
+
 namespace {
 
 TEST_F(CadhostScriptTest, DrawSaveReopenListEraseAndWriteViews)
@@ -28,6 +30,40 @@ TEST_F(CadhostScriptTest, DrawSaveReopenListEraseAndWriteViews)
     for (const char* file : {"out/first.dwg", "out/second.dwg", "out/plan.png", "out/iso.svg", "out/plan.dxf"}) {
         EXPECT_TRUE(std::filesystem::exists(folder / file)) << file;
     }
+}
+
+// The host keeps an entity's graphics from its second picture on: the first picture draws
+// everything, the second draws and keeps, the third replays; each shows the same, and a moved
+// entity shows where it went.
+TEST_F(CadhostScriptTest, RepeatedPicturesShowTheSameUntilTheDrawingChanges)
+{
+    ScriptRun result = run(
+        "LINE 0,0 100,0 100,50\n"
+        "\n"
+        "CIRCLE 50,25 10\n"
+        "SVGOUT out/first.svg Plan\n"
+        "SVGOUT out/second.svg Plan\n"
+        "SVGOUT out/third.svg Plan\n"
+        "MOVE L\n"
+        "\n"
+        "0,0 0,40\n"
+        "SVGOUT out/moved.svg Plan\n"
+        "UNDO 1\n"
+        "SVGOUT out/back.svg Plan\n");
+    ASSERT_EQ(result.exitCode, 0) << result.log;
+    auto read = [this](const char* name) {
+        std::ifstream in(folder / "out" / name);
+        std::stringstream text;
+        text << in.rdbuf();
+        // The picture library numbers its surfaces through the process.
+        return std::regex_replace(text.str(), std::regex("surface[0-9]+"), "surface");
+    };
+    const std::string first = read("first.svg");
+    ASSERT_NE(first.find("<"), std::string::npos);
+    EXPECT_EQ(read("second.svg"), first);
+    EXPECT_EQ(read("third.svg"), first);
+    EXPECT_NE(read("moved.svg"), first);
+    EXPECT_EQ(read("back.svg"), first);
 }
 
 TEST_F(CadhostScriptTest, BadLinesAndUnknownCommandsAreReportedWithLineNumbersAndTheScriptGoesOn)

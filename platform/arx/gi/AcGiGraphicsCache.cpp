@@ -1,6 +1,9 @@
 #include "AcGiGraphicsCache.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <new>
 
 #include "AcDbDatabase.h"
 #include "AcDbObject.h"
@@ -140,6 +143,84 @@ void compact(EntityGraphics& graphics)
 
 }  // namespace
 
+// The shared counts of kept graphics, a small block each, handed out front to back from large
+// pieces: a regeneration that replays entity after entity in drawing order then counts its
+// hand-outs in neighbouring blocks (several to a cache line) instead of one place per entity
+// among the graphics' own storage. Freed blocks are handed out again. Handed-out graphics hold
+// the pool through their allocator, so it lives until the last of them is released, even past
+// the cache.
+class AcGiGraphicsCache::Pool {
+public:
+    void* allocate(std::size_t bytes)
+    {
+        if (m_blockSize == 0) m_blockSize = bytes;
+        if (bytes != m_blockSize) return ::operator new(bytes);
+        if (m_free) {
+            void* block = m_free;
+            m_free = *static_cast<void**>(m_free);
+            return block;
+        }
+        if (m_next == m_end) {
+            const std::size_t pieceBytes = m_blockSize * kBlocksPerPiece;
+            m_pieces.push_back(std::make_unique<std::byte[]>(pieceBytes));
+            m_next = m_pieces.back().get();
+            m_end = m_next + pieceBytes;
+        }
+        void* block = m_next;
+        m_next += m_blockSize;
+        return block;
+    }
+    void deallocate(void* block, std::size_t bytes)
+    {
+        if (bytes != m_blockSize) {
+            ::operator delete(block);
+            return;
+        }
+        *static_cast<void**>(block) = m_free;
+        m_free = block;
+    }
+
+private:
+    static constexpr std::size_t kBlocksPerPiece = 2048;
+    std::size_t m_blockSize = 0;
+    std::vector<std::unique_ptr<std::byte[]>> m_pieces;
+    std::byte* m_next = nullptr;
+    std::byte* m_end = nullptr;
+    void* m_free = nullptr;
+};
+
+namespace {
+
+template <class T>
+struct PoolAllocator {
+    using value_type = T;
+    std::shared_ptr<AcGiGraphicsCache::Pool> pool;
+
+    explicit PoolAllocator(std::shared_ptr<AcGiGraphicsCache::Pool> p) : pool(std::move(p)) {}
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>& other) : pool(other.pool)
+    {
+    }
+    T* allocate(std::size_t n)
+    {
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "pool blocks are aligned as operator new");
+        return static_cast<T*>(pool->allocate(n * sizeof(T)));
+    }
+    void deallocate(T* block, std::size_t n) { pool->deallocate(block, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const PoolAllocator<U>& other) const
+    {
+        return pool == other.pool;
+    }
+    template <class U>
+    bool operator!=(const PoolAllocator<U>& other) const
+    {
+        return pool != other.pool;
+    }
+};
+
+}  // namespace
+
 std::size_t AcGiGraphicsCache::budgetFor(AcDbObjectId entityId) const
 {
     if (m_budgetSet) return m_budget;
@@ -150,9 +231,12 @@ std::size_t AcGiGraphicsCache::budgetFor(AcDbObjectId entityId) const
 
 void AcGiGraphicsCache::clear()
 {
-    m_table.clear();
-    m_count = 0;
+    // Storage is given back, not kept for a drawing that may never be pictured again.
+    std::vector<Entry>().swap(m_entries);
+    std::vector<std::uint32_t>().swap(m_index);
+    m_kept = 0;
     m_bytes = 0;
+    m_pool.reset();
 }
 
 std::size_t AcGiGraphicsCache::home(const AcDbObjectSlot* slot) const
@@ -167,18 +251,24 @@ std::size_t AcGiGraphicsCache::home(const AcDbObjectSlot* slot) const
     mixed ^= mixed >> 33;
     mixed *= 0xc4ceb9fe1a85ec53ull;
     mixed ^= mixed >> 33;
-    return static_cast<std::size_t>(mixed) & (m_table.size() - 1);
+    return static_cast<std::size_t>(mixed) & (m_index.size() - 1);
+}
+
+std::size_t AcGiGraphicsCache::findPlace(const AcDbObjectSlot* slot) const
+{
+    if (m_index.empty() || !slot) return std::size_t(-1);
+    const std::size_t mask = m_index.size() - 1;
+    for (std::size_t place = home(slot);; place = (place + 1) & mask) {
+        const std::uint32_t number = m_index[place];
+        if (number == 0) return std::size_t(-1);
+        if (m_entries[number - 1].slot == slot) return place;
+    }
 }
 
 const AcGiGraphicsCache::Entry* AcGiGraphicsCache::find(const AcDbObjectSlot* slot) const
 {
-    if (m_table.empty() || !slot) return nullptr;
-    const std::size_t mask = m_table.size() - 1;
-    for (std::size_t place = home(slot);; place = (place + 1) & mask) {
-        const Entry& entry = m_table[place];
-        if (entry.slot == slot) return &entry;
-        if (!entry.slot) return nullptr;
-    }
+    const std::size_t place = findPlace(slot);
+    return place == std::size_t(-1) ? nullptr : &m_entries[m_index[place] - 1];
 }
 
 AcGiGraphicsCache::Entry* AcGiGraphicsCache::find(const AcDbObjectSlot* slot)
@@ -186,45 +276,59 @@ AcGiGraphicsCache::Entry* AcGiGraphicsCache::find(const AcDbObjectSlot* slot)
     return const_cast<Entry*>(static_cast<const AcGiGraphicsCache&>(*this).find(slot));
 }
 
-void AcGiGraphicsCache::insert(Entry entry)
+AcGiGraphicsCache::Entry& AcGiGraphicsCache::insert(AcDbObjectSlot* slot)
 {
-    if (Entry* kept = find(entry.slot)) {
-        *kept = std::move(entry);
-        return;
+    if ((m_entries.size() + 1) * 2 > m_index.size()) {
+        m_index.assign(std::max<std::size_t>(64, m_index.size() * 2), 0);
+        const std::size_t mask = m_index.size() - 1;
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            std::size_t place = home(m_entries[i].slot);
+            while (m_index[place]) place = (place + 1) & mask;
+            m_index[place] = static_cast<std::uint32_t>(i + 1);
+        }
     }
-    if ((m_count + 1) * 2 > m_table.size()) {
-        std::vector<Entry> old = std::move(m_table);
-        m_table = std::vector<Entry>(std::max<std::size_t>(64, old.size() * 2));
-        m_count = 0;
-        for (Entry& moved : old)
-            if (moved.slot) insert(std::move(moved));
-    }
-    const std::size_t mask = m_table.size() - 1;
-    std::size_t place = home(entry.slot);
-    while (m_table[place].slot) place = (place + 1) & mask;
-    m_table[place] = std::move(entry);
-    ++m_count;
+    const std::size_t mask = m_index.size() - 1;
+    std::size_t place = home(slot);
+    while (m_index[place]) place = (place + 1) & mask;
+    Entry& entry = m_entries.emplace_back();
+    entry.slot = slot;
+    m_index[place] = static_cast<std::uint32_t>(m_entries.size());
+    return entry;
 }
 
-void AcGiGraphicsCache::forget(Entry* entry)
+void AcGiGraphicsCache::release(Entry& entry)
 {
-    const std::size_t bytes = graphicsBytes(*entry->graphics);
-    m_bytes -= std::min(m_bytes, bytes);
-    // Later entries of the same run move back into the gap, so that every entry stays
-    // reachable from its home place without marks for removed ones.
-    const std::size_t mask = m_table.size() - 1;
-    std::size_t gap = static_cast<std::size_t>(entry - m_table.data());
-    m_table[gap] = Entry();
-    for (std::size_t place = (gap + 1) & mask; m_table[place].slot; place = (place + 1) & mask) {
-        const std::size_t wanted = home(m_table[place].slot);
+    if (!entry.graphics) return;
+    m_bytes -= std::min(m_bytes, graphicsBytes(*entry.graphics));
+    --m_kept;
+    entry.graphics.reset();
+}
+
+void AcGiGraphicsCache::forget(Entry& entry)
+{
+    release(entry);
+    const std::size_t number = static_cast<std::size_t>(&entry - m_entries.data()) + 1;
+    // The index place goes first: later places of the same run move back into the gap, so
+    // that every entry stays reachable from its home place without marks for removed ones.
+    const std::size_t mask = m_index.size() - 1;
+    std::size_t gap = findPlace(entry.slot);
+    m_index[gap] = 0;
+    for (std::size_t place = (gap + 1) & mask; m_index[place]; place = (place + 1) & mask) {
+        const std::size_t wanted = home(m_entries[m_index[place] - 1].slot);
         // The entry may fill the gap when its home is not within (gap, place].
         if (((place - wanted) & mask) >= ((place - gap) & mask)) {
-            m_table[gap] = std::move(m_table[place]);
-            m_table[place] = Entry();
+            m_index[gap] = m_index[place];
+            m_index[place] = 0;
             gap = place;
         }
     }
-    --m_count;
+    // The last entry takes the freed place in the list.
+    const std::size_t last = m_entries.size();
+    if (number != last) {
+        m_index[findPlace(m_entries[last - 1].slot)] = static_cast<std::uint32_t>(number);
+        m_entries[number - 1] = std::move(m_entries[last - 1]);
+    }
+    m_entries.pop_back();
 }
 
 bool AcGiGraphicsCache::valid(const EntityGraphics& graphics, const AcGiViewSettings& settings) const
@@ -261,7 +365,7 @@ bool AcGiGraphicsCache::valid(Entry& entry, const AcGiDrawRecorder& recorder)
 bool AcGiGraphicsCache::isValid(AcDbObjectId entityId, const AcGiDrawRecorder& recorder) const
 {
     const Entry* entry = find(entityId.slot());
-    return entry && valid(*entry->graphics, recorder.viewSettings());
+    return entry && entry->graphics && valid(*entry->graphics, recorder.viewSettings());
 }
 
 std::shared_ptr<const EntityGraphics> AcGiGraphicsCache::regenerate(AcGiDrawRecorder& recorder,
@@ -270,38 +374,68 @@ std::shared_ptr<const EntityGraphics> AcGiGraphicsCache::regenerate(AcGiDrawReco
 {
     if (status) *status = Acad::eOk;
     AcDbObjectSlot* slot = entityId.slot();
-    if (Entry* entry = find(slot)) {
+    // A regeneration asks for the entities in drawing order, the order their entries were
+    // made in: the entry after the last one asked for is looked at first, without hashing.
+    Entry* entry = slot && m_next < m_entries.size() && m_entries[m_next].slot == slot ? &m_entries[m_next] : find(slot);
+    if (entry) m_next = static_cast<std::size_t>(entry - m_entries.data()) + 1;
+    if (entry && entry->graphics) {
         if (valid(*entry, recorder)) {
             ++m_statistics.replays;
             return entry->graphics;
         }
-        forget(entry);
+        release(*entry);
     }
 
-    auto graphics = std::make_shared<EntityGraphics>();
-    graphics->displayConfiguration = g_displayConfiguration;
-    SlotCollector collector{&graphics->objects};
+    // Drawn into storage of its own first: the pool takes only what is kept.
+    EntityGraphics drawn;
+    drawn.displayConfiguration = g_displayConfiguration;
+    SlotCollector collector{&drawn.objects};
     AcDbObject* entity = nullptr;
     Acad::ErrorStatus es;
-    bool drawn = false;
+    bool ok = false;
     {
         ObservingScope observing(collector);
         es = acdbOpenObject(entity, entityId, AcDb::kForRead);
         if (es == Acad::eOk) {
-            drawn = recorder.drawEntityApart(entity, *graphics);
+            ok = recorder.drawEntityApart(entity, drawn);
             entity->close();
         }
     }
     if (status) *status = es;
-    if (es != Acad::eOk) return nullptr;
+    // Looked up again: a draw may have regenerated through this cache and moved the entries.
+    entry = find(slot);
+    if (es != Acad::eOk || !ok) {
+        if (entry) forget(*entry);
+        if (es != Acad::eOk) return nullptr;
+        ++m_statistics.draws;
+        return nullptr;
+    }
     ++m_statistics.draws;
-    if (!drawn) return nullptr;
-    noteTraitObjects(graphics->record, collector);
-    compact(*graphics);
-    std::shared_ptr<const EntityGraphics> kept = std::move(graphics);
-    const std::size_t bytes = graphicsBytes(*kept);
-    if (m_bytes + bytes > budgetFor(entityId)) return kept;  // drawn, but not kept
+    noteTraitObjects(drawn.record, collector);
+    compact(drawn);
+    // The count lives in the pool beside its neighbours' counts, the graphics on their own.
+    if (!m_pool) m_pool = std::make_shared<Pool>();
+    auto owner = std::allocate_shared<std::unique_ptr<const EntityGraphics>>(
+        PoolAllocator<std::unique_ptr<const EntityGraphics>>(m_pool),
+        std::make_unique<const EntityGraphics>(std::move(drawn)));
+    std::shared_ptr<const EntityGraphics> graphics(owner, owner->get());
+    if (!entry && m_policy == KeepPolicy::FromSecondDraw) {
+        insert(slot);  // a mark: kept when it is drawn again
+        return graphics;
+    }
+    const std::size_t bytes = graphicsBytes(*graphics);
+    if (m_bytes + bytes > budgetFor(entityId)) {
+        // Drawn, but not kept; a mark of the one-off policy stays a mark.
+        if (entry && m_policy == KeepPolicy::FromFirstDraw) forget(*entry);
+        return graphics;
+    }
+    if (entry) release(*entry);
+    else entry = &insert(slot);
     m_bytes += bytes;
-    insert(Entry{slot, kept, 0, 0, 0});
-    return kept;
+    ++m_kept;
+    entry->graphics = graphics;
+    entry->unchangedAt = 0;
+    entry->alikeInView = 0;
+    entry->displayConfiguration = 0;
+    return graphics;
 }

@@ -73,6 +73,12 @@ public:
         std::size_t replays = 0;  // entities answered from the cache
     };
 
+    // When an entity's graphics are kept. FromFirstDraw: as soon as it is drawn, so the second
+    // regeneration replays it. FromSecondDraw: its first draw leaves only a mark, its second
+    // is kept; a picture made once (an output command) then keeps a mark per entity instead
+    // of its graphics, while a session that regenerates replays from its third regeneration.
+    enum class KeepPolicy { FromFirstDraw, FromSecondDraw };
+
     AcGiGraphicsCache();
     ~AcGiGraphicsCache();
     AcGiGraphicsCache(const AcGiGraphicsCache&) = delete;
@@ -80,14 +86,18 @@ public:
 
     // The graphics of one entity for the recorder's current settings: the kept record while it
     // is valid, else the entity is opened for read, drawn apart from the recorder's own record
-    // and kept. Null with the open's status when the entity cannot be opened (erased ...).
+    // and kept (see KeepPolicy). Null with the open's status when the entity cannot be opened
+    // (erased ...).
     std::shared_ptr<const EntityGraphics> regenerate(AcGiDrawRecorder& recorder, AcDbObjectId entityId,
                                                      Acad::ErrorStatus* status = nullptr);
     // True when the kept record of the entity would be replayed for these settings.
     bool isValid(AcDbObjectId entityId, const AcGiDrawRecorder& recorder) const;
 
     void clear();
-    std::size_t size() const { return m_count; }
+    // Entities whose graphics are kept (marks of the FromSecondDraw policy not counted).
+    std::size_t size() const { return m_kept; }
+    void setKeepPolicy(KeepPolicy policy) { m_policy = policy; }
+    KeepPolicy keepPolicy() const { return m_policy; }
     // The cache keeps graphics up to a budget of bytes; an entity drawn beyond it is handed out
     // but not kept. Unless a budget is set, it follows the entity's drawing: kBytesPerObject for
     // each of the drawing's objects, at least kDefaultMemoryBudget, so that a building-sized
@@ -104,14 +114,16 @@ public:
     const Statistics& statistics() const { return m_statistics; }
     void resetStatistics() { m_statistics = Statistics(); }
 
+    class Pool;
+
 private:
     // A kept record with what its last check found: the change stamp at which every object it
     // depends on was seen unchanged, and the view (m_view's number) whose values it was found
     // to answer alike. While no object has changed since, the display configuration is the
     // same and the view has not moved, a replay need not look at the record at all.
     struct Entry {
-        AcDbObjectSlot* slot = nullptr;  // null: a free place of the table
-        std::shared_ptr<const EntityGraphics> graphics;
+        AcDbObjectSlot* slot = nullptr;
+        std::shared_ptr<const EntityGraphics> graphics;  // null: a mark (drawn once, not kept)
         std::uint64_t unchangedAt = 0;
         std::uint64_t alikeInView = 0;
         std::uint64_t displayConfiguration = 0;
@@ -122,17 +134,23 @@ private:
     // Numbers the recorder's view settings: the same number while they stay the same.
     std::uint64_t viewNumber(const AcGiDrawRecorder& recorder);
 
-    // The entries sit in one table (open addressing, linear probing, at most half full), so
-    // that a replay finds its entry in one look at memory rather than through list nodes
-    // spread among the kept graphics.
+    // The entries lie side by side in the order they were first drawn, which is the order the
+    // next regeneration asks for them in, so that a replay pass reads them front to back
+    // instead of at random places of a large table. The index (open addressing, linear
+    // probing, at most half full) holds entry numbers + 1 (0: free), four bytes a place.
     std::size_t home(const AcDbObjectSlot* slot) const;
+    std::size_t findPlace(const AcDbObjectSlot* slot) const;  // npos when absent
     Entry* find(const AcDbObjectSlot* slot);
     const Entry* find(const AcDbObjectSlot* slot) const;
-    void insert(Entry entry);
-    void forget(Entry* entry);
+    Entry& insert(AcDbObjectSlot* slot);
+    void forget(Entry& entry);
+    void release(Entry& entry);  // drops the entry's graphics (if any) from the kept bytes
 
-    std::vector<Entry> m_table;  // size a power of two, or empty
-    std::size_t m_count = 0;
+    std::vector<Entry> m_entries;
+    std::vector<std::uint32_t> m_index;  // size a power of two, or empty
+    std::size_t m_next = 0;              // the entry after the one last asked for
+    std::size_t m_kept = 0;
+    KeepPolicy m_policy = KeepPolicy::FromFirstDraw;
     Statistics m_statistics;
     std::size_t budgetFor(AcDbObjectId entityId) const;
 
@@ -141,4 +159,6 @@ private:
     std::size_t m_bytes = 0;  // what the kept graphics take
     AcGiViewSettings m_view;  // the settings of the last regeneration, numbered m_viewNumber
     std::uint64_t m_viewNumber = 0;
+    // Where kept graphics are put (in the order they are drawn); see AcGiGraphicsCache.cpp.
+    std::shared_ptr<Pool> m_pool;
 };

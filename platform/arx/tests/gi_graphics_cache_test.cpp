@@ -356,3 +356,91 @@ TEST_F(GraphicsCacheTest, GraphicsBeyondTheMemoryBudgetAreDrawnButNotKept)
         EXPECT_EQ(cache.memoryUsed(), 0u);
     }
 }
+
+// A cache that keeps from the second draw: a picture made once keeps no graphics, only marks;
+// the second regeneration draws and keeps, the third replays. Every pass shows what a fresh
+// draw shows.
+TEST_F(GraphicsCacheTest, TheKeepPolicyDecidesWhichRegenerationKeeps)
+{
+    using Policy = AcGiGraphicsCache::KeepPolicy;
+    struct Case {
+        const char* name;
+        Policy policy;
+        std::size_t budget;
+        std::size_t keptAfter[3];    // entities kept after each pass
+        std::size_t replaysIn[3];    // replays in each pass
+    };
+    const Case cases[] = {
+        {"from the first draw", Policy::FromFirstDraw, AcGiGraphicsCache::kDefaultMemoryBudget, {4, 4, 4}, {0, 4, 4}},
+        {"from the second draw", Policy::FromSecondDraw, AcGiGraphicsCache::kDefaultMemoryBudget, {0, 4, 4},
+         {0, 0, 4}},
+        {"from the second draw, no budget", Policy::FromSecondDraw, 0, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcGiGraphicsCache cache;
+        cache.setKeepPolicy(c.policy);
+        cache.setMemoryBudget(c.budget);
+        AcGiDrawRecorder recorder;
+        for (int pass = 0; pass < 3; ++pass) {
+            SCOPED_TRACE(pass);
+            cache.resetStatistics();
+            expectCachedEqualsFresh(cache, recorder);
+            EXPECT_EQ(cache.statistics().replays, c.replaysIn[pass]);
+            EXPECT_EQ(cache.statistics().draws, 4 - c.replaysIn[pass]);
+            EXPECT_EQ(cache.size(), c.keptAfter[pass]);
+            EXPECT_EQ(cache.memoryUsed() > 0, c.keptAfter[pass] > 0);
+            EXPECT_EQ(cache.isValid(m_plainId, recorder), c.keptAfter[pass] > 0);
+        }
+    }
+}
+
+// A moved entity under the one-off policy is kept again when it is drawn anew, and an erased
+// one loses its mark with its graphics.
+TEST_F(GraphicsCacheTest, TheOneOffPolicyRedrawsAMovedEntityAndForgetsAnErasedOne)
+{
+    AcGiGraphicsCache cache;
+    cache.setKeepPolicy(AcGiGraphicsCache::KeepPolicy::FromSecondDraw);
+    AcGiDrawRecorder recorder;
+    for (int pass = 0; pass < 2; ++pass) expectCachedEqualsFresh(cache, recorder);
+    ASSERT_EQ(cache.size(), 4u);
+    moveLine(m_plainId, 5);
+    AcDbObject* other = nullptr;
+    ASSERT_EQ(acdbOpenObject(other, m_otherId, AcDb::kForWrite), Acad::eOk);
+    other->erase();
+    other->close();
+    cache.resetStatistics();
+    expectCachedEqualsFresh(cache, recorder);
+    EXPECT_EQ(cache.statistics().draws, 1u) << "the moved line";
+    EXPECT_EQ(cache.statistics().replays, 2u);
+    EXPECT_TRUE(cache.isValid(m_plainId, recorder)) << "kept again at once: it was kept before";
+    Acad::ErrorStatus status = Acad::eOk;
+    EXPECT_EQ(cache.regenerate(recorder, m_otherId, &status), nullptr);
+    EXPECT_EQ(status, Acad::eWasErased);
+    EXPECT_EQ(cache.size(), 3u);
+}
+
+// Graphics handed out stay whole after the cache that made them is cleared or gone.
+TEST_F(GraphicsCacheTest, HandedOutGraphicsOutliveTheirCache)
+{
+    AcGiDrawRecorder recorder;
+    AcGiGraphicsCache reference;
+    const auto expected = reference.regenerate(recorder, m_probeId);
+    ASSERT_NE(expected, nullptr);
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "cache destroyed" : "cache cleared");
+        auto cache = std::make_unique<AcGiGraphicsCache>();
+        std::vector<std::shared_ptr<const EntityGraphics>> held;
+        for (int pass = 0; pass < 2; ++pass)
+            for (AcDbObjectId id : {m_partnerId, m_probeId, m_plainId}) held.push_back(cache->regenerate(recorder, id));
+        if (destroy) cache.reset();
+        else cache->clear();
+        ASSERT_NE(held[4], nullptr);
+        EXPECT_EQ(firstDifference(held[4]->record, expected->record), "");
+        EXPECT_EQ(held[1], held[4]) << "the second pass replayed the first one's graphics";
+        held.clear();
+        if (cache) {
+            EXPECT_NE(cache->regenerate(recorder, m_probeId), nullptr) << "drawn again after clear";
+        }
+    }
+}
