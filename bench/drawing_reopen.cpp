@@ -10,7 +10,8 @@
 // BM_OpenInFreshProcess/N  the same file read in a process of its own that has drawn nothing
 //                          (this program started again with --open-fresh)
 //
-// Both times are the CPU time (user and system) of that step alone, as manual time. Goals: the
+// Both times are the CPU time (user and system) of that step alone, as manual time; the reopen's
+// counters read_ms and free_ms split it into the read and the freeing of the drawn drawing. Goals: the
 // reopen grows linearly with N, and takes no more than twice the fresh open.
 #include <benchmark/benchmark.h>
 
@@ -152,7 +153,7 @@ void BM_ReopenAfterDrawing(benchmark::State& state)
         return;
     }
     const std::wstring name = path.wstring();
-    double objects = 0;
+    double objects = 0, readSeconds = 0, freeSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto drawn = drawRun(pipes);
@@ -164,9 +165,13 @@ void BM_ReopenAfterDrawing(benchmark::State& state)
             return;
         }
         acdbHostApplicationServices()->setWorkingDatabase(opened.get());
+        const double read = cpuSeconds();
         drawn.reset();
         acdbHostApplicationServices()->setWorkingDatabase(opened.get());
-        state.SetIterationTime(cpuSeconds() - before);
+        const double after = cpuSeconds();
+        state.SetIterationTime(after - before);
+        readSeconds += read - before;
+        freeSeconds += after - read;
         state.PauseTiming();
         objects = static_cast<double>(opened->numberOfObjects());
         acdbHostApplicationServices()->setWorkingDatabase(nullptr);
@@ -174,6 +179,8 @@ void BM_ReopenAfterDrawing(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["objects"] = objects;
+    state.counters["read_ms"] = 1e3 * readSeconds / static_cast<double>(state.iterations());
+    state.counters["free_ms"] = 1e3 * freeSeconds / static_cast<double>(state.iterations());
     state.counters["file_MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
 }
 
