@@ -547,17 +547,37 @@ void AcDbDatabase::beginUndoGroup()
 void AcDbDatabase::endUndoGroup()
 {
     if (m_undoDepth == 0) return;
-    if (--m_undoDepth == 0 && !m_undoGroups.empty() && m_undoGroups.back().empty()) m_undoGroups.pop_back();
+    if (--m_undoDepth == 0 && !m_undoGroups.empty() && m_undoGroups.back().entries.empty()) m_undoGroups.pop_back();
+}
+
+const std::uint8_t* AcDbDatabase::UndoGroup::keep(const std::vector<std::uint8_t>& state)
+{
+    if (state.empty()) return nullptr;
+    if (blocks.empty() || blockSize - blockUsed < state.size()) {
+        // Each block twice the last, up to 1 MB: a short command keeps a small block, a long
+        // one a few large ones.
+        constexpr std::size_t kFirstBlock = 1024, kLargestBlock = std::size_t{1} << 20;
+        const std::size_t next = blocks.empty() ? kFirstBlock : std::min(2 * blockSize, kLargestBlock);
+        blockSize = std::max(next, state.size());
+        blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(blockSize));
+        blockUsed = 0;
+    }
+    std::uint8_t* kept = blocks.back().get() + blockUsed;
+    std::copy(state.begin(), state.end(), kept);
+    blockUsed += state.size();
+    return kept;
 }
 
 void AcDbDatabase::recordUndo(AcDbObject* object, const std::vector<std::uint8_t>& state)
 {
     if (m_undoDepth == 0 || !object || !object->isResident()) return;
+    UndoGroup& group = m_undoGroups.back();
     UndoEntry entry;
     entry.slot = object->objectId().slot();
-    entry.state = state;
+    entry.state = group.keep(state);
+    entry.stateSize = state.size();
     entry.wasErased = entry.slot->erased;
-    m_undoGroups.back().push_back(std::move(entry));
+    group.entries.push_back(entry);
 }
 
 void AcDbDatabase::recordNewObject(AcDbObject* object)
@@ -566,15 +586,15 @@ void AcDbDatabase::recordNewObject(AcDbObject* object)
     UndoEntry entry;
     entry.slot = object->objectId().slot();
     entry.isNew = true;
-    m_undoGroups.back().push_back(std::move(entry));
+    m_undoGroups.back().entries.push_back(entry);
 }
 
 bool AcDbDatabase::undoLastGroup()
 {
     if (m_undoDepth > 0 || m_undoGroups.empty()) return false;
-    std::vector<UndoEntry> group = std::move(m_undoGroups.back());
+    UndoGroup group = std::move(m_undoGroups.back());
     m_undoGroups.pop_back();
-    for (auto it = group.rbegin(); it != group.rend(); ++it) {
+    for (auto it = group.entries.rbegin(); it != group.entries.rend(); ++it) {
         AcDbObjectSlot* slot = it->slot;
         if (!arxSlotIsLive(slot) || !slot->built) continue;
         const bool wasErased = slot->erased;
@@ -582,7 +602,7 @@ bool AcDbDatabase::undoLastGroup()
             slot->erased = true;  // an object made by the undone command disappears
         } else {
             DwgMemoryFiler filer(AcDb::kUndoFiler, this);
-            filer.setBytes(it->state);
+            filer.setView(it->state, it->stateSize);
             fileInPlace(slot->built, &filer);
             slot->erased = it->wasErased;
         }

@@ -193,11 +193,22 @@ private:
 
     struct UndoEntry {
         AcDbObjectSlot* slot = nullptr;
-        std::vector<std::uint8_t> state;  // empty for a new object
+        const std::uint8_t* state = nullptr;  // in its group's blocks; none for a new object
+        std::size_t stateSize = 0;
         bool wasErased = false;
         bool isNew = false;
     };
-    std::vector<std::vector<UndoEntry>> m_undoGroups;
+    // A group keeps its entries' states one after another in a few blocks of its own: a long
+    // command (a run of thousands of parts) records tens of thousands of states, and closing
+    // the drawing then frees a few blocks instead of one per state.
+    struct UndoGroup {
+        std::vector<UndoEntry> entries;
+        std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
+        std::size_t blockSize = 0;  // of the last block
+        std::size_t blockUsed = 0;
+        const std::uint8_t* keep(const std::vector<std::uint8_t>& state);
+    };
+    std::vector<UndoGroup> m_undoGroups;
     int m_undoDepth = 0;
 };
 

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcDbDatabaseReactor.h"
+#include "AcDbPolyline.h"
 #include "AcDbSymbolTables.h"
 #include "AcDbTransactionManager.h"
 #include "db_test_support.h"
@@ -257,4 +262,61 @@ TEST_F(TransactionTest, AnErasedBlockDefinitionTakesItsEntitiesAlong)
     ASSERT_TRUE(db->undoLastGroup());
     EXPECT_FALSE(blockId.isErased());
     for (const AcDbObjectId& id : parts) EXPECT_FALSE(id.isErased());
+}
+
+// A long command records thousands of states of every size, one larger than any block they are
+// kept in; undoing the commands one after the other gives back each object as it was before it.
+TEST_F(TransactionTest, UndoRestoresEveryStateOfALongCommandAndTheCommandBefore)
+{
+    constexpr int kLines = 3000;
+    constexpr unsigned kLongest = 60000;  // vertices: a state of more than a megabyte
+    auto verticesOf = [](int i) { return i == 5 ? kLongest : static_cast<unsigned>(i % 97 + 1); };
+    std::vector<AcDbObjectId> ids;
+    for (int i = 0; i < kLines; ++i) {
+        AcDbBlockTableRecord* space = nullptr;
+        ASSERT_EQ(acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+        auto* line = new AcDbPolyline();
+        line->addVertexAt(0, AcGePoint2d(i, 0));
+        AcDbObjectId id;
+        ASSERT_EQ(space->appendAcDbEntity(id, line), Acad::eOk);
+        line->close();
+        space->close();
+        ids.push_back(id);
+    }
+    // Sets the line's vertices (count, all at x = first) and erases it when asked.
+    auto change = [](AcDbObjectId id, unsigned count, double first, bool erase) {
+        AcDbPolyline* line = nullptr;
+        ASSERT_EQ(acdbOpenObject(line, id, AcDb::kForWrite), Acad::eOk);
+        while (line->numVerts() > 0) line->removeVertexAt(line->numVerts() - 1);
+        for (unsigned v = 0; v < count; ++v) line->addVertexAt(v, AcGePoint2d(first, v));
+        if (erase) EXPECT_EQ(line->erase(), Acad::eOk);
+        line->close();
+    };
+    // The vertex count and the first vertex's x; (0, NaN) when the line does not open.
+    auto shapeOf = [](AcDbObjectId id) {
+        AcDbPolyline* line = nullptr;
+        if (acdbOpenObject(line, id, AcDb::kForRead, true) != Acad::eOk) return std::pair<unsigned, double>(0, std::nan(""));
+        AcGePoint2d point;
+        line->getPointAt(0, point);
+        std::pair<unsigned, double> shape(line->numVerts(), point.x);
+        line->close();
+        return shape;
+    };
+
+    db->beginUndoGroup();
+    for (int i = 0; i < kLines; ++i) change(ids[i], verticesOf(i), i, false);
+    db->endUndoGroup();
+
+    db->beginUndoGroup();
+    for (int i = 0; i < kLines; ++i) change(ids[i], 2, -i, i % 3 == 0);
+    change(ids[7], 3, -70, false);
+    db->endUndoGroup();
+
+    ASSERT_TRUE(db->undoLastGroup());
+    for (int i = 0; i < kLines; ++i) {
+        ASSERT_EQ(shapeOf(ids[i]), std::make_pair(verticesOf(i), double(i))) << i;
+        ASSERT_FALSE(ids[i].isErased()) << i;
+    }
+    ASSERT_TRUE(db->undoLastGroup());
+    for (int i = 0; i < kLines; ++i) ASSERT_EQ(shapeOf(ids[i]), std::make_pair(1u, double(i))) << i;
 }

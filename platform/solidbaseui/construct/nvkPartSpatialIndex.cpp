@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "AcDbDatabase.h"
 #include "AcDbDatabaseReactor.h"
@@ -80,7 +81,14 @@ nvkPartSpatialIndex::nvkPartSpatialIndex(AcDbDatabase* db) : m_db(db), m_reactor
     m_db->addReactor(m_reactor.get());
 }
 
+// The tables end with the pool that holds them (their destructors would only give back, block
+// by block, memory the pool releases whole).
 nvkPartSpatialIndex::~nvkPartSpatialIndex() { m_db->removeReactor(m_reactor.get()); }
+
+nvkPartSpatialIndex::Tables* nvkPartSpatialIndex::makeTables(std::pmr::memory_resource& pool)
+{
+    return new (pool.allocate(sizeof(Tables), alignof(Tables))) Tables(&pool);
+}
 
 std::uint64_t nvkPartSpatialIndex::key(int x, int y, int z)
 {

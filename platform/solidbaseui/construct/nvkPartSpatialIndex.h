@@ -74,12 +74,23 @@ private:
     double m_cell = 1000.0;
     // The grid's cells and the id lookup are many small blocks: they come from a pool of the
     // index's own, so that dropping the index with its drawing hands back a few large blocks
-    // instead of freeing one block per cell and per entity.
+    // instead of freeing one block per cell and per entity. The two tables themselves live in
+    // the pool too and are never taken apart: all they hold is the pool's, and the pool lets go
+    // of it at once when the index goes.
+    using Cells = std::pmr::unordered_map<std::uint64_t, std::pmr::vector<std::uint32_t>>;
+    using ById = std::pmr::unordered_map<AcDbObjectId, std::uint32_t>;
+    struct Tables {
+        explicit Tables(std::pmr::memory_resource* pool) : cells(pool), byId(pool) {}
+        Cells cells;
+        ById byId;
+    };
+    static Tables* makeTables(std::pmr::memory_resource& pool);
     std::pmr::unsynchronized_pool_resource m_pool;
-    std::pmr::unordered_map<std::uint64_t, std::pmr::vector<std::uint32_t>> m_cells{&m_pool};
+    Tables* m_tables = makeTables(m_pool);
+    Cells& m_cells = m_tables->cells;
     std::vector<Entry> m_entries;
     std::vector<std::uint32_t> m_freeEntries;
-    std::pmr::unordered_map<AcDbObjectId, std::uint32_t> m_byId{&m_pool};
+    ById& m_byId = m_tables->byId;
     std::vector<std::uint32_t> m_large;
     std::unordered_set<AcDbObjectId> m_dirty;
     std::vector<std::uint32_t> m_seen;  // query stamp per entry
