@@ -186,6 +186,25 @@ void syncAndRename(const std::string& temporary, const std::string& path, const 
     ::close(dirFd);
 }
 
+// A fresh reference database with the drawing file's tables, durability and page settings, a
+// transaction begun; the checksum column only where the reference writes the save's rows.
+sqlite3* openReference(const std::string& temporary, bool withChecksum)
+{
+    std::remove(temporary.c_str());
+    sqlite3* sql = nullptr;
+    sqlite3_open(temporary.c_str(), &sql);
+    const std::string schema =
+        std::string("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA application_id=1314278212; BEGIN;"
+                    "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                    "CREATE TABLE classes(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, dxf_name TEXT, "
+                    "app_name TEXT, proxy_flags INTEGER NOT NULL, is_entity INTEGER NOT NULL);"
+                    "CREATE TABLE objects(handle INTEGER PRIMARY KEY, class_id INTEGER NOT NULL, "
+                    "owner INTEGER NOT NULL, data BLOB NOT NULL") +
+        (withChecksum ? ", checksum INTEGER NOT NULL)" : ")");
+    sqlite3_exec(sql, schema.c_str(), nullptr, nullptr, nullptr);
+    return sql;
+}
+
 // Heap bytes in use (small blocks and mapped ones): what an open drawing holds.
 long heapBytesInUse()
 {
@@ -224,16 +243,7 @@ void BM_SqliteInsertSameRows(benchmark::State& state)
     const std::string path = folder + "/direct-rows.sqlite";
     const std::string temporary = path + ".saving";
     for (auto _ : state) {
-        std::remove(temporary.c_str());
-        sqlite3* sql = nullptr;
-        sqlite3_open(temporary.c_str(), &sql);
-        sqlite3_exec(sql, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA application_id=1314278212; BEGIN;"
-                          "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                          "CREATE TABLE classes(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, dxf_name TEXT, "
-                          "app_name TEXT, proxy_flags INTEGER NOT NULL, is_entity INTEGER NOT NULL);"
-                          "CREATE TABLE objects(handle INTEGER PRIMARY KEY, class_id INTEGER NOT NULL, "
-                          "owner INTEGER NOT NULL, data BLOB NOT NULL, checksum INTEGER NOT NULL)",
-                     nullptr, nullptr, nullptr);
+        sqlite3* sql = openReference(temporary, true);
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(sql, "INSERT INTO classes VALUES(?,?,?,?,?,?)", -1, &insert, nullptr);
         for (const auto& row : rows.classes) {
@@ -283,16 +293,7 @@ void BM_SqliteInsertBytesOnly(benchmark::State& state)
     const std::string path = folder + "/direct.sqlite";
     const std::string temporary = path + ".saving";
     for (auto _ : state) {
-        std::remove(temporary.c_str());
-        sqlite3* sql = nullptr;
-        sqlite3_open(temporary.c_str(), &sql);
-        sqlite3_exec(sql, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA application_id=1314278212; BEGIN;"
-                          "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                          "CREATE TABLE classes(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, dxf_name TEXT, "
-                          "app_name TEXT, proxy_flags INTEGER NOT NULL, is_entity INTEGER NOT NULL);"
-                          "CREATE TABLE objects(handle INTEGER PRIMARY KEY, class_id INTEGER NOT NULL, "
-                          "owner INTEGER NOT NULL, data BLOB NOT NULL)",
-                     nullptr, nullptr, nullptr);
+        sqlite3* sql = openReference(temporary, false);
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(sql, "INSERT INTO objects VALUES(?,1,1,?)", -1, &insert, nullptr);
         std::int64_t handle = 1;
