@@ -548,8 +548,9 @@ nvkDbTStueck* teeBesideRiser(const MainRun& m, const nvkDbBogen* last)
 
 // The chain from the tee's branch to the riser, and the start from the connection (or B0's
 // outlet) to the riser's inlet. A reducer in the chain raises (or lowers) the riser by the height
-// change from its port on the tee's side to its other port, and slides the tee until the riser's outlet looks along the reducer; a variant
-// too short for the reducer, or not joined, is dropped. Uses up the tee, risers and couplings.
+// change from its port on the tee's side to its other port, and slides the tee until the riser's
+// outlet looks along the reducer; a variant too short for the reducer, or not joined, is
+// dropped. Uses up the tee, risers and couplings.
 void addMainVariant(MainRun& m, nvkDbTStueck* T, nvkEntityArray& risers, nvkEntityArray& couplings,
                     const nvkDbUebergang* beforeB0)
 {
