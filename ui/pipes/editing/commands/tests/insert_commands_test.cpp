@@ -13,6 +13,7 @@
 #include "nvkArmaturAuswahlDlg.h"
 #include "nvkCatalogManager.h"
 #include "nvkDbNetComponent.h"
+#include "nvkDbPipeBaseDataDict.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
 #include "AcDbBlockTableRecord.h"
@@ -441,3 +442,45 @@ TEST_F(ValveAddOnTest, AnAddOnPartThatCannotBeOpenedGetsNoSettings)
 }
 
 }  // namespace
+
+namespace {
+
+void setTableTypes(AcDbObjectId tableId, int first, int second)
+{
+    nvkDbPipeBaseDataDict* table = nullptr;
+    ASSERT_EQ(acdbOpenObject(table, tableId, AcDb::kForWrite), Acad::eOk);
+    table->setVerbindungstypAt(0, first);
+    if (second >= 0) table->setVerbindungstypAt(1, second);
+    table->close();
+}
+
+}  // namespace
+
+TEST_F(InsertCommandTest, ATeeWhoseInletOnlyFitsThePipesOtherEndIsSetInTurnedRound)
+{
+    struct Case {
+        const char* what;
+        int pipeStart, pipeEnd, teeInlet;
+        bool turned;
+    } cases[] = {
+        {"inlet fits the entry side", 0, 1, 1, false},
+        {"inlet fits only the other end", 1, 0, 1, true},
+        {"inlet fits neither end", 0, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {2000, 0, 0});
+        setTableTypes(drawing.table(sampleSet, L"RWB_ROHR"), c.pipeStart, c.pipeEnd);
+        setTableTypes(drawing.table(sampleSet, L"RWB_TSTUECK"), c.teeInlet, -1);
+        ASSERT_TRUE(nvkDialogs::queueAction(L"27263 select 3030 \"DN 50\""));
+        ASSERT_TRUE(nvkDialogs::queueAction(L"27260 click IDOK"));
+        answers({L"800,0,0"});
+        nvkMessageBoxes::clearRecords();
+        const AcDbObjectId tee = nvkInsertTee(pipe);
+        for (const auto& box : nvkMessageBoxes::records()) ADD_FAILURE() << std::string(box.text.begin(), box.text.end());
+        ASSERT_FALSE(tee.isNull());
+        const bool turned = portAt(tee, 0).x > portAt(tee, 1).x;
+        EXPECT_EQ(turned, c.turned);
+        EXPECT_TRUE(nothingLeftOpen());
+    }
+}
