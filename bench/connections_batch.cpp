@@ -7,6 +7,7 @@
 // so every pass finds the same matches and the files stay as they are between passes.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -56,6 +57,38 @@ void BM_ReplaceDnOverFiles(benchmark::State& state)
     state.counters["files_saved_per_pass"] = static_cast<double>(saved) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ReplaceDnOverFiles)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+
+// Process CPU time in milliseconds.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The same pass cut into slices of 100 files, each slice's CPU time a counter (s0 the first): growth
+// with the files done shows as a rising row of counters within one run, whatever the machine's load
+// or the disk's state did between two separate runs of the 100- and 1,000-file passes above.
+void BM_ReplaceDnPerHundredFiles(benchmark::State& state)
+{
+    const int files = static_cast<int>(state.range(0));
+    SampleFolder sample(files);
+    std::vector<double> sums(files / 100, 0.0);
+    for (auto _ : state) {
+        for (int k = 0; k < files / 100; ++k) {
+            std::vector<std::wstring> slice(sample.names.begin() + k * 100, sample.names.begin() + (k + 1) * 100);
+            const double t0 = cpuMs();
+            runBatchEdit(sample.folder.wstring(), slice,
+                         [](NvkAnschlussBauteilData& data) { return replaceDn(data, 50.0, 50.0); },
+                         BatchSaveRule::kEveryFileRead);
+            sums[k] += cpuMs() - t0;
+        }
+    }
+    for (std::size_t k = 0; k < sums.size(); ++k)
+        state.counters["s" + std::to_string(k)] = sums[k] / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ReplaceDnPerHundredFiles)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
 
