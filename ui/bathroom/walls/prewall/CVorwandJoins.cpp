@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AcDbExtents.h"
+#include "AcGeMatrix3d.h"
 #include "AcGeContext.h"
 #include "Archkit.h"
 #include "CVorwand.h"
@@ -56,10 +57,23 @@ struct JoinPass {
     bool wholePlane = false;  // every line of the planes read, not only those near the base line
     double pointTolerance = 0.0;
     AcGeVector3d direction, normal;
+    // A mirrored wall (its depth on the other side of its run) is joined as its mirror image: the
+    // lines found are mirrored across the base line's vertical plane, so the rules, which turn
+    // towards the depth side, read them as for any wall; lookups of drawn walls mirror back.
+    bool mirrored = false;
+    AcGeMatrix3d mirror;
     double depth = 0.0;
     AcGePoint3d start, end, farStart, farEnd;
     EndMitre startMitre, endMitre;
 };
+
+// The line as it lies in the drawing.
+nvkLine3d inDrawing(const JoinPass& pass, const nvkLine3d& line)
+{
+    if (!pass.mirrored) return line;
+    AcGePoint3d start = line.startPoint(), end = line.endPoint();
+    return nvkLine3d(start.transformBy(pass.mirror), end.transformBy(pass.mirror));
+}
 
 // One end of the wall as a line sees it.
 struct JoinEnd {
@@ -124,7 +138,8 @@ std::vector<JoinLine> collectJoinLines(const JoinPass& pass, const AcGePoint3d& 
     const AcGePlane floor;
     std::vector<JoinLine> found;
     auto append = [&](const std::vector<ArchLine>& lines, LineKind kind) {
-        for (const ArchLine& line : lines) found.push_back({nvkLine3d(flatPoint(line.start), flatPoint(line.end)), kind});
+        for (const ArchLine& line : lines)
+            found.push_back({inDrawing(pass, nvkLine3d(flatPoint(line.start), flatPoint(line.end))), kind});
     };
     std::vector<ArchLine> massive, light, preWalls;
     linesNearBaseLine(pass, floor, 0.0,
@@ -215,7 +230,7 @@ bool settleOnBaseLine(const JoinPass& pass, const JoinEnd& end, const JoinLine& 
         standAgainst(pass.wall, found.kind == LineKind::kMassive ? 3 : (end.atStart ? 2 : 3));
         return true;
     }
-    if (isWallEdge(line)) return false;
+    if (isWallEdge(inDrawing(pass, line))) return false;
     standAgainst(pass.wall, 0);
     return true;
 }
@@ -260,7 +275,7 @@ void mitreSameDepth(JoinPass& pass, const JoinEnd& end, const nvkLine3d& line, d
     mitre.angle = std::atan2(mitre.extension, pass.depth);
     (end.atStart ? wall.startExtension : wall.endExtension) = mitre.extension;
     (end.atStart ? wall.startAngle : wall.endAngle) = mitre.angle;
-    fitNeighbour(wall, line, end.atStart ? 1 : 0, mitre.extension);
+    fitNeighbour(wall, inDrawing(pass, line), end.atStart ? 1 : 0, mitre.extension);
 }
 
 // Step 7: the mitre of an inner corner, the smallest extension of all lines winning. False when
@@ -366,6 +381,10 @@ int CVorwand::joinWith(bool wholePlane)
     pass.pointTolerance = 1.1 * unit;
     pass.direction = (endPoint - startPoint).normal();
     pass.normal = pass.direction.crossProduct(AcGeVector3d::kZAxis).normal();
+    if (depthSide() < 0.0) {
+        pass.mirrored = true;
+        pass.mirror = AcGeMatrix3d::mirroring(AcGePlane(flatPoint(startPoint), pass.normal));
+    }
     pass.depth = depth;
     pass.startMitre.extension = startExtension;
     pass.startMitre.angle = startAngle;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <random>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -350,4 +352,50 @@ TEST_F(PreWallTest, TheJoinsGiveWhatTheWholePlanesGive)
         compare();
     }
     EXPECT_GT(met, 50) << "the random rooms meet walls at the ends and along the base lines";
+}
+
+// A mirrored wall (its depth on the other side of its run, as a mirror leaves it) meets the
+// mirrored room as the wall meets the room: the same corners, ends and walls behind.
+TEST_F(PreWallTest, AMirroredWallMeetsTheMirroredRoomAsTheWallMeetsTheRoom)
+{
+    const double kPi = 3.14159265358979323846;
+    const struct {
+        const char* name;
+        std::vector<std::pair<AcGePoint3d, AcGePoint3d>> lines;
+    } rooms[] = {
+        {"between two room walls", {{{0, 0, 0}, {0, -1000, 0}}, {{3000, 0, 0}, {3000, -1000, 0}}}},
+        {"a corner at 45 at the start", {{{0, 0, 0}, {-std::cos(kPi / 4) * 1000, -std::sin(kPi / 4) * 1000, 0}}}},
+        {"a corner at 45 at the end", {{{3000, 0, 0}, {3000 + std::cos(kPi / 4) * 1000, -std::sin(kPi / 4) * 1000, 0}}}},
+        {"against a room wall, a wall at the end", {{{-500, 0, 0}, {3500, 0, 0}}, {{3000, 0, 0}, {3000, -1000, 0}}}},
+    };
+    auto joins = [](const CVorwand& wall) {
+        std::ostringstream out;
+        out.precision(12);
+        out << "kind " << wall.wallKind << " back " << wall.backKind << " couplings " << wall.startCouplingKind << "/"
+            << wall.endCouplingKind << " on wall " << wall.startOnWall << "/" << wall.endOnWall << " extensions "
+            << wall.startExtension << "/" << wall.endExtension << " angles " << std::fabs(wall.startAngle) << "/"
+            << std::fabs(wall.endAngle);
+        return out.str();
+    };
+    for (const auto& room : rooms) {
+        SCOPED_TRACE(room.name);
+        std::string seen[2];
+        for (int mirrored = 0; mirrored < 2; ++mirrored) {
+            freshDrawing();
+            const double sy = mirrored ? -1.0 : 1.0;
+            for (const auto& l : room.lines)
+                line({l.first.x, sy * l.first.y, 0}, {l.second.x, sy * l.second.y, 0});
+            CVorwand wall;
+            if (mirrored) {
+                // The axes a mirror across the run leaves: the depth side turned over.
+                wall.axisY = AcGeVector3d::kXAxis;
+                wall.axisX = AcGeVector3d::kYAxis;
+                ASSERT_LT(wall.depthSide(), 0.0);
+            }
+            shape(wall, {0, 0, 0}, {3000, 0, 0}, 200, 1200);
+            ASSERT_EQ(wall.updateJoins(), 1);
+            seen[mirrored] = joins(wall);
+        }
+        EXPECT_EQ(seen[1], seen[0]);
+    }
 }
