@@ -100,28 +100,27 @@ bool CVwKonstruktion::buildEndVerticals()
         }
     }
 
-    // A thin wall ties its front end verticals to the back at its free ends.
+    // A thin wall ties its front end verticals to the back at its free ends, spread over the
+    // height of each end: on a sloped top the start's height would put ties above the lower end.
     if (w.thinAgainstWall && (w.startCouplingKind == kFreeEnd || w.endCouplingKind == kFreeEnd)) {
-        const double T = frontStartTop.z;
         const double step = topFlag(w, 1) ? 1200.0 : 500.0;
-        const double L = T - (floorBuildUp + 300.0);
-        const int n = static_cast<int>(std::ceil(L / step)) - 1;
-        if (n >= 1) {
+        const double d2 = usableDepth;
+        auto tie = [&](const CIwKonsProfil* v, bool atEnd, double T) {
+            const double L = T - (floorBuildUp + 300.0);
+            const int n = static_cast<int>(std::ceil(L / step)) - 1;
+            if (n < 1) return;
             const double d = L / (n + 1);
-            const double d2 = usableDepth;
-            auto tie = [&](const CIwKonsProfil* v, bool atEnd) {
-                const AcGeVector3d N = v->getNormal();
-                const AcGeVector3d across = N.crossProduct(Z);
-                for (int i = 1; i <= n; ++i) {
-                    AcGePoint3d p = v->getStartPoint();
-                    p.z = T - i * d;
-                    p += (atEnd ? 1.0 : -1.0) * (d2 / 2.0 - kHalfProfile) * across + kProfileWidth * N;
-                    doubleConnectors.push_back(new CIwKonsDoubleConnector(p, N, across, (d2 - kProfileWidth) / 2.0, d2));
-                }
-            };
-            if (w.endCouplingKind == kFreeEnd && frontEndVertical) tie(frontEndVertical, true);
-            if (w.startCouplingKind == kFreeEnd && frontStartVertical) tie(frontStartVertical, false);
-        }
+            const AcGeVector3d N = v->getNormal();
+            const AcGeVector3d across = N.crossProduct(Z);
+            for (int i = 1; i <= n; ++i) {
+                AcGePoint3d p = v->getStartPoint();
+                p.z = T - i * d;
+                p += (atEnd ? 1.0 : -1.0) * (d2 / 2.0 - kHalfProfile) * across + kProfileWidth * N;
+                doubleConnectors.push_back(new CIwKonsDoubleConnector(p, N, across, (d2 - kProfileWidth) / 2.0, d2));
+            }
+        };
+        if (w.endCouplingKind == kFreeEnd && frontEndVertical) tie(frontEndVertical, true, frontEndTop.z);
+        if (w.startCouplingKind == kFreeEnd && frontStartVertical) tie(frontStartVertical, false, frontStartTop.z);
     }
     return true;
 }
