@@ -1,6 +1,8 @@
 // The closing passes: angle brackets (or parallel connectors) fixing a pre-assembled frame,
 // the back holding rails over the special module, and the trimming at coupled ends.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "CIwKonsConnector.h"
@@ -32,6 +34,33 @@ std::vector<AcGePoint3d> intermediatePoints(const AcGePoint3d& P, const AcGePoin
     const double d = length / (n + 1);
     const AcGeVector3d u = (Q - P).normal();
     for (int i = 1; i <= n; ++i) points.push_back(P + i * d * u);
+    return points;
+}
+
+// The brackets between the outer points of a floor run whose spacing length leaves out the
+// openings' widths: laid over the rail beside the openings, each step passing over the openings
+// it meets, so that they keep the spacing there too instead of crowding the start of the run.
+std::vector<AcGePoint3d> intermediatePointsPastOpenings(const AcGePoint3d& P, double length,
+                                                        const std::vector<tOpening>& openings)
+{
+    std::vector<AcGePoint3d> points;
+    const int n = static_cast<int>(std::floor(length)) / 800;
+    if (n < 1) return points;
+    const double d = length / (n + 1);
+    std::vector<std::pair<double, double>> spans;
+    for (const tOpening& o : openings) spans.emplace_back(o.position, o.position + o.width);
+    std::sort(spans.begin(), spans.end());
+    for (int i = 1; i <= n; ++i) {
+        double x = P.x, left = i * d;
+        for (const auto& [from, to] : spans) {
+            if (to <= x) continue;
+            const double start = std::max(from, x);
+            if (x + left <= start) break;
+            left -= start - x;
+            x = to;
+        }
+        points.push_back(P + (x + left - P.x) * X);
+    }
     return points;
 }
 
@@ -97,7 +126,7 @@ bool CVwKonstruktion::addPrefabBrackets()
         if (w.lowerWallId.isNull() || !partition || !edition) {
             bracket(P, Y, Z);
             bracket(Q, Y, Z);
-            for (const AcGePoint3d& p : intermediatePoints(P, Q, length))
+            for (const AcGePoint3d& p : intermediatePointsPastOpenings(P, length, w.openings))
                 if (!nearOpening(p.x, true)) bracket(p, Y, Z);
         } else {
             const AcGeVector3d shift = g * X - kHalfProfile * Y - (g + kHalfProfile) * Z;
@@ -106,7 +135,7 @@ bool CVwKonstruktion::addPrefabBrackets()
             };
             connector(P + shift);
             connector(Q + shift);
-            for (const AcGePoint3d& p : intermediatePoints(P, Q, length)) connector(p + shift);
+            for (const AcGePoint3d& p : intermediatePointsPastOpenings(P, length, w.openings)) connector(p + shift);
         }
     }
     auto verticalRun = [&](const CIwKonsProfil* v, const AcGeVector3d& dir, const AcGeVector3d& ref) {

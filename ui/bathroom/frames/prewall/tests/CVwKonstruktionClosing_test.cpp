@@ -2,6 +2,7 @@
 // end to end, pre-assembled or not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -260,4 +261,42 @@ TEST_F(VwClosingTest, PartsStayInTheirWallAtCornersAndCoupledEnds)
                             faults << "\n  profile " << boxText(box) << " in its profile " << boxText(boxOther);
                 EXPECT_TRUE(faults.str().empty()) << faults.str();
             }
+}
+
+// The back floor rail of a pre-assembled partition wall: its spacing length leaves out the
+// openings, and its brackets step over them, at most 800 mm of rail apart on either side.
+TEST_F(VwClosingTest, BackFloorBracketsStepOverTheOpenings)
+{
+    struct Case {
+        std::vector<tOpening> openings;
+        std::vector<double> xs;  // the brackets on the back floor rail, along the wall
+    };
+    const tOpening window{1000, 900, 900, 1000, 0, 0, 0}, early{500, 0, 600, 2000, 0, 0, 0};
+    // The run lies from 212.5 to 3787.5 (3575 mm).
+    const std::vector<Case> cases = {
+        {{}, {212.5, 927.5, 1642.5, 2357.5, 3072.5, 3787.5}},
+        // 2675 mm of rail: three steps of 668.75, the second and third over the window.
+        {{window}, {212.5, 881.25, 2450, 3118.75, 3787.5}},
+        // 2975 mm: three steps of 743.75, the first over the opening near the start.
+        {{early}, {212.5, 1556.25, 2300, 3043.75, 3787.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.openings.size() << " openings");
+        CVorwand wall;
+        plain(wall, 4000, 250);
+        wall.wallKind = kKindPartition;
+        wall.openings = c.openings;
+        auto k = collected(wall);
+        k->vormontage = true;
+        k->buildFrontFloorRail();
+        k->buildBackFloorRail();
+        ASSERT_FALSE(k->backFloorRails.empty());
+        k->addPrefabBrackets();
+        std::vector<double> xs;
+        for (const CIwKonsWinkel* b : k->brackets)
+            if (b->direction.isEqualTo(AcGeVector3d::kYAxis)) xs.push_back(b->position.x);
+        std::sort(xs.begin(), xs.end());
+        ASSERT_EQ(xs.size(), c.xs.size()) << testing::PrintToString(xs);
+        for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], c.xs[i], 0.01) << i;
+    }
 }
