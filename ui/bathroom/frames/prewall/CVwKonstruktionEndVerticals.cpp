@@ -71,14 +71,18 @@ bool CVwKonstruktion::buildEndVerticals()
         AcGePoint3d foot = base + footHeight * Z;
         const AcGePoint3d head = base + H * Z;
         if (w.thinAgainstWall) foot += 300.0 * Z;
-        backStartVertical = makeProfile(foot, head, -Y);
-        if (w.startCouplingKind == kMassiveWall) backStartVertical->rotateAboutAxis(kPi / 2.0);
-        if (!bare) {
-            if (partition && (w.startCouplingKind != kMassiveWall || vormontage))
-                setConnector(backStartVertical, 0, foot + kHalfProfile * X - kHalfProfile * Y, X, Z);
-            if ((!topFlag(w, 1) || partition) && (!topFlag(w, 1) || w.startCouplingKind != kMassiveWall) &&
-                w.slope[0] < kTenDegrees)
-                setConnector(backStartVertical, 1, head + kHalfProfile * X - kHalfProfile * Y, X, -Z, -w.slope[0]);
+        // No room for the shortest piece between foot and head (a thin wall too low for its raised
+        // foot): no vertical, rather than one standing upside down over the top.
+        if (head.z - foot.z >= CIwKonsProfil::kMinPiece) {
+            backStartVertical = makeProfile(foot, head, -Y);
+            if (w.startCouplingKind == kMassiveWall) backStartVertical->rotateAboutAxis(kPi / 2.0);
+            if (!bare) {
+                if (partition && (w.startCouplingKind != kMassiveWall || vormontage))
+                    setConnector(backStartVertical, 0, foot + kHalfProfile * X - kHalfProfile * Y, X, Z);
+                if ((!topFlag(w, 1) || partition) && (!topFlag(w, 1) || w.startCouplingKind != kMassiveWall) &&
+                    w.slope[0] < kTenDegrees)
+                    setConnector(backStartVertical, 1, head + kHalfProfile * X - kHalfProfile * Y, X, -Z, -w.slope[0]);
+            }
         }
     }
     // Back end.
@@ -89,14 +93,18 @@ bool CVwKonstruktion::buildEndVerticals()
         AcGePoint3d foot = base + footHeight * Z;
         const AcGePoint3d head = base + H * Z;
         if (w.thinAgainstWall) foot += 300.0 * Z;
-        backEndVertical = makeProfile(foot, head, -Y);
-        if (w.endCouplingKind == kMassiveWall) backEndVertical->rotateAboutAxis(-kPi / 2.0);
-        if (!bare) {
-            if (partition && (w.endCouplingKind != kMassiveWall || vormontage))
-                setConnector(backEndVertical, 0, foot - kHalfProfile * X - kHalfProfile * Y, -X, Z);
-            if (w.upperWallId.isNull() && (!topFlag(w, 3) || partition) && (!topFlag(w, 3) || w.endCouplingKind != kMassiveWall) &&
-                w.slope[2] > -kTenDegrees)
-                setConnector(backEndVertical, 1, head - kHalfProfile * X - kHalfProfile * Y, -X, -Z, w.slope[2]);
+        // No room for the shortest piece between foot and head (a thin wall too low for its raised
+        // foot): no vertical, rather than one standing upside down over the top.
+        if (head.z - foot.z >= CIwKonsProfil::kMinPiece) {
+            backEndVertical = makeProfile(foot, head, -Y);
+            if (w.endCouplingKind == kMassiveWall) backEndVertical->rotateAboutAxis(-kPi / 2.0);
+            if (!bare) {
+                if (partition && (w.endCouplingKind != kMassiveWall || vormontage))
+                    setConnector(backEndVertical, 0, foot - kHalfProfile * X - kHalfProfile * Y, -X, Z);
+                if (w.upperWallId.isNull() && (!topFlag(w, 3) || partition) && (!topFlag(w, 3) || w.endCouplingKind != kMassiveWall) &&
+                    w.slope[2] > -kTenDegrees)
+                    setConnector(backEndVertical, 1, head - kHalfProfile * X - kHalfProfile * Y, -X, -Z, w.slope[2]);
+            }
         }
     }
 

@@ -300,3 +300,29 @@ TEST_F(VwClosingTest, BackFloorBracketsStepOverTheOpenings)
         for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], c.xs[i], 0.01) << i;
     }
 }
+
+// A thin wall's back verticals start 300 mm up; on a wall too low for the shortest piece the
+// frame keeps (65 mm) above that they are not laid, so that no profile stands upside down over
+// the wall's top. Their head lies 52.5 mm under the top.
+TEST_F(VwClosingTest, ThinWallTooLowForItsBackVerticals)
+{
+    for (double height : {300.0, 400.0, 417.5, 500.0, 1500.0}) {
+        SCOPED_TRACE(height);
+        CVorwand wall;
+        plain(wall, 3000, 150, height);
+        wall.thinAgainstWall = 1;
+        auto k = collected(wall);
+        k->buildFrontFloorRail();
+        k->buildEndVerticals();
+        for (const CIwKonsProfil* v : {k->backStartVertical, k->backEndVertical}) {
+            if (height < 417.5) {
+                EXPECT_EQ(v, nullptr);
+                continue;
+            }
+            ASSERT_NE(v, nullptr);
+            EXPECT_NEAR(v->getStartPoint().z, 300, 1e-9);
+            EXPECT_GT(v->getEndPoint().z, v->getStartPoint().z);
+            EXPECT_LE(v->getEndPoint().z, height);
+        }
+    }
+}
