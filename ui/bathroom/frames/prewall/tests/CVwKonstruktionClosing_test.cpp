@@ -194,7 +194,7 @@ TEST_F(VwClosingTest, PartsStayInTheirWallAtCornersAndCoupledEnds)
         const char* name;
         std::vector<std::pair<AcGePoint3d, AcGePoint3d>> roomWalls;
         Spec other;  // the wall "a" (0,0)-(3000,0), 200 deep and 2000 high, meets
-        int corner = 0;  // 1: the other stands against a's front face at a's start, 2: at its end
+        int corner = 0;  // the other stands against a's front face at a's start (1), end (2), or its back (3, 4)
     };
     const std::pair<AcGePoint3d, AcGePoint3d> back{{-3000, 0, 0}, {6000, 0, 0}}, atStart{{0, 0, 0}, {0, -4000, 0}},
         atEnd{{3000, 0, 0}, {3000, -4000, 0}};
@@ -208,6 +208,8 @@ TEST_F(VwClosingTest, PartsStayInTheirWallAtCornersAndCoupledEnds)
         {"narrower at the end", {back}, {{3000, 0, 0}, {5000, 0, 0}, 150, 2000}},
         {"lower at the start", {back}, {{-2000, 0, 0}, {0, 0, 0}, 200, 1200}},
         {"narrower and lower at the start", {back}, {{-2000, 0, 0}, {0, 0, 0}, 150, 1200}},
+        {"partition, corner on its back at the start", {atStart}, {{200, 3000, 0}, {200, 0, 0}}, 3},
+        {"partition, lower corner on its back at the end", {atEnd}, {{2800, 0, 0}, {2800, 3000, 0}, 200, 1200}, 4},
     };
     const AcGeMatrix3d mirror = AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(-5000, 0, 0), AcGeVector3d(1, 0, 0)));
     for (bool mirrored : {false, true})
@@ -231,13 +233,44 @@ TEST_F(VwClosingTest, PartsStayInTheirWallAtCornersAndCoupledEnds)
                     }
                 Built b = build(a, preAssembled);
                 ASSERT_TRUE(b.k);
-                EXPECT_TRUE(b.k->frontStartCorner || b.k->frontEndCorner || b.k->startNeighbour || b.k->endNeighbour)
+                EXPECT_TRUE(b.k->frontStartCorner || b.k->frontEndCorner || b.k->backStartCorner || b.k->backEndCorner ||
+                            b.k->startNeighbour || b.k->endNeighbour)
                     << "the walls meet";
                 // At a corner the front floor rail leaves the other wall's face and its cladding
                 // free (the other wall is 200 deep, the cladding 12.5), and the front end vertical
                 // starts over the other wall. (Checked as placed: the join kinds of a mirrored copy
                 // come from the joins of the wall drawing.)
-                if (scene.corner && !preAssembled && !mirrored) {
+                // Coupled end to end with a lower or narrower neighbour (flush with the back face):
+                // the back vertical stands on the neighbour, the profiles through the depth leave
+                // its range free.
+                const CIwBlocker* n = b.k->startNeighbour ? b.k->startNeighbour : b.k->endNeighbour;
+                if (n && !preAssembled) {
+                    const bool start = n == b.k->startNeighbour;
+                    const CIwKonsProfil* v = start ? b.k->backStartVertical : b.k->backEndVertical;
+                    if (scene.other.height < 2000) {
+                        ASSERT_TRUE(v && v->active);
+                        EXPECT_NEAR(std::min(v->getStartPoint().z, v->getEndPoint().z), scene.other.height, 1e-6);
+                    }
+                    if (scene.other.depth < 200) {
+                        const double free = 200 - scene.other.depth;
+                        EXPECT_NEAR(n->x0, free, 1e-6);
+                        std::vector<const CIwKonsProfil*> depthProfiles(
+                            {start ? b.k->startFloorEndProfile : b.k->endFloorEndProfile});
+                        for (const CIwKonsProfil* p : start ? b.k->startDepthProfiles : b.k->endDepthProfiles)
+                            if (p->getStartPoint().z < scene.other.height) depthProfiles.push_back(p);
+                        for (const CIwKonsProfil* p : depthProfiles)
+                            if (p && p->active) EXPECT_LE(std::max(p->getStartPoint().y, p->getEndPoint().y), free + 1e-6);
+                    }
+                }
+                if (scene.corner >= 3 && !preAssembled && !mirrored) {
+                    // On the back face the rails leave the other wall's whole face free.
+                    for (const CIwKonsProfil* p : b.k->backFloorRails) {
+                        if (!p->active) continue;
+                        if (scene.corner == 3) EXPECT_GE(std::min(p->getStartPoint().x, p->getEndPoint().x), 200 - 1e-6);
+                        else EXPECT_LE(std::max(p->getStartPoint().x, p->getEndPoint().x), 2800 + 1e-6);
+                    }
+                }
+                if (scene.corner && scene.corner < 3 && !preAssembled && !mirrored) {
                     const bool start = scene.corner == 1;
                     for (const CIwKonsProfil* p : b.k->frontFloorRails) {
                         if (!p->active) continue;
