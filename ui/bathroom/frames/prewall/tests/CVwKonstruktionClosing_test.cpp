@@ -105,6 +105,22 @@ std::vector<std::pair<std::string, PartBox>> partBoxes(CVwKonstruktion& k)
     return parts;
 }
 
+// The point lies in the 40 x 40 box of an active profile of the frame (within 1 mm).
+bool onSomeProfile(CVwKonstruktion& k, const AcGePoint3d& at)
+{
+    std::vector<const CIwKonsProfil*> profiles;
+    for (VwProfileList* list : k.profileLists())
+        for (const CIwKonsProfil* p : *list) profiles.push_back(p);
+    for (const CIwKonsProfil* p : k.singleProfiles()) profiles.push_back(p);
+    for (const CIwKonsProfil* p : profiles) {
+        if (!p || !p->active) continue;
+        const AcGeVector3d d = at - p->getStartPoint();
+        const double t = d.dotProduct(p->direction), s = d.dotProduct(p->side), n = d.dotProduct(p->getNormal());
+        if (t >= -1 && t <= p->length + 1 && std::fabs(s) <= 21 && n >= -1 && n <= 41) return true;
+    }
+    return false;
+}
+
 }  // namespace vwclosing
 
 using namespace vwclosing;
@@ -357,5 +373,40 @@ TEST_F(VwClosingTest, ThinWallTooLowForItsBackVerticals)
             EXPECT_GT(v->getEndPoint().z, v->getStartPoint().z);
             EXPECT_LE(v->getEndPoint().z, height);
         }
+    }
+}
+
+// Short pre-assembled walls between massive walls, their rails shortened by the distance to the
+// massive walls: a bracket 200 mm in from a rail end that would miss the rail is left out, so no
+// bracket lies off its rail or beyond the wall; longer rails keep both.
+TEST_F(VwClosingTest, NoBracketOffAShortRail)
+{
+    struct Case {
+        double length, distance;
+        int kind;           // 1: a partition
+        int floorBrackets;  // on the front floor rail
+    };
+    for (const Case& c : {Case{210, 20, 0, 0}, Case{210, 20, 1, 0}, Case{215, 0, 0, 2}, Case{300, 20, 1, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.length << " long, " << c.distance << " from the walls, kind " << c.kind);
+        freshDrawing();
+        GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 12.5, 0);
+        GetNorvakVarsPtr()->set(L"IW_DIST_MASSIV", c.distance, 0);
+        if (c.kind == 0) line({-1000, 0, 0}, {1000, 0, 0});
+        line({0, 1000, 0}, {0, -1000, 0});
+        line({c.length, 1000, 0}, {c.length, -1000, 0});
+        const AcDbObjectId a = draw({{0, 0, 0}, {c.length, 0, 0}});
+        Built b = build(a, true);
+        ASSERT_EQ(b.k->vorwand->startCouplingKind, kMassiveWall);
+        ASSERT_EQ(b.k->vorwand->wallKind, c.kind);
+        std::ostringstream faults;
+        for (const std::string& f : placementFaults(*b.k, a, {})) faults << "\n  " << f;
+        int floor = 0;
+        for (const CIwKonsWinkel* w : b.k->brackets) {
+            if (!onSomeProfile(*b.k, w->position))
+                faults << "\n  bracket off its profile at " << w->position.x << " " << w->position.y << " " << w->position.z;
+            if (w->position.z < 50 && w->direction.isEqualTo(-AcGeVector3d::kYAxis)) ++floor;
+        }
+        EXPECT_TRUE(faults.str().empty()) << faults.str();
+        EXPECT_EQ(floor, c.floorBrackets);
     }
 }
