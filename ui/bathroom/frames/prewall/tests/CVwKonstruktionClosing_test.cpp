@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "VorwandCoupling.h"
-#include "vwkons_frame_checks.h"
 #include "vwkons_test_support.h"
 #include "PreWallDrawing.h"
 #include "tNetGeometry.h"
