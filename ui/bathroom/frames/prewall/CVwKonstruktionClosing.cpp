@@ -1,6 +1,8 @@
 // The closing passes: angle brackets (or parallel connectors) fixing a pre-assembled frame,
 // the back holding rails over the special module, and the trimming at coupled ends.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "CIwKonsConnector.h"
@@ -35,6 +37,43 @@ std::vector<AcGePoint3d> intermediatePoints(const AcGePoint3d& P, const AcGePoin
     return points;
 }
 
+// The brackets between the outer points of a floor run whose spacing length leaves out the
+// openings' widths: laid over the rail beside the openings, each step passing over the openings
+// it meets, so that they keep the spacing there too instead of crowding the start of the run.
+std::vector<AcGePoint3d> intermediatePointsPastOpenings(const AcGePoint3d& P, double length,
+                                                        const std::vector<tOpening>& openings)
+{
+    std::vector<AcGePoint3d> points;
+    const int n = static_cast<int>(std::floor(length)) / 800;
+    if (n < 1) return points;
+    const double d = length / (n + 1);
+    std::vector<std::pair<double, double>> spans;
+    for (const tOpening& o : openings) spans.emplace_back(o.position, o.position + o.width);
+    std::sort(spans.begin(), spans.end());
+    for (int i = 1; i <= n; ++i) {
+        double x = P.x, left = i * d;
+        for (const auto& [from, to] : spans) {
+            if (to <= x) continue;
+            const double start = std::max(from, x);
+            if (x + left <= start) break;
+            left -= start - x;
+            x = to;
+        }
+        points.push_back(P + (x + left - P.x) * X);
+    }
+    return points;
+}
+
+// The point lies on the stretch from a to b (within a tenth of a millimetre). A bracket set
+// 200 mm in from an end of a rail shorter than that would lie beyond the rail's other end.
+bool onStretch(const AcGePoint3d& p, const AcGePoint3d& a, const AcGePoint3d& b)
+{
+    const AcGeVector3d ab = b - a;
+    const double squared = ab.dotProduct(ab);
+    const double t = squared > 0.0 ? std::clamp((p - a).dotProduct(ab) / squared, 0.0, 1.0) : 0.0;
+    return p.distanceTo(a + t * ab) <= 0.1;
+}
+
 }  // namespace
 
 bool CVwKonstruktion::addPrefabBrackets()
@@ -47,9 +86,12 @@ bool CVwKonstruktion::addPrefabBrackets()
     auto bracket = [&](const AcGePoint3d& at, const AcGeVector3d& dir, const AcGeVector3d& ref) {
         brackets.push_back(new CIwKonsWinkel(at, dir, ref));
     };
-    auto run = [&](const AcGePoint3d& P, const AcGePoint3d& Q, const AcGeVector3d& dir, const AcGeVector3d& ref) {
-        bracket(P, dir, ref);
-        bracket(Q, dir, ref);
+    // The outer brackets of a run on the stretch from a to b (left out where they would miss it),
+    // then the ones between them.
+    auto run = [&](const AcGePoint3d& a, const AcGePoint3d& b, const AcGePoint3d& P, const AcGePoint3d& Q,
+                   const AcGeVector3d& dir, const AcGeVector3d& ref) {
+        if (onStretch(P, a, b)) bracket(P, dir, ref);
+        if (onStretch(Q, a, b)) bracket(Q, dir, ref);
         for (const AcGePoint3d& p : intermediatePoints(P, Q, P.distanceTo(Q))) bracket(p, dir, ref);
     };
     // Is an intermediate point kept free for a door-like opening (or any opening)?
@@ -60,8 +102,9 @@ bool CVwKonstruktion::addPrefabBrackets()
     };
 
     if (!frontFloorRails.empty()) {
-        const AcGePoint3d P = A(frontFloorRails.front()) + 200.0 * X;
-        const AcGePoint3d Q = B(frontFloorRails.back()) - 200.0 * X;
+        const AcGePoint3d a = A(frontFloorRails.front()), b = B(frontFloorRails.back());
+        const AcGePoint3d P = a + 200.0 * X;
+        const AcGePoint3d Q = b - 200.0 * X;
         const double length = P.distanceTo(Q);
         struct Rule {
             VwProfileList* list;
@@ -71,12 +114,12 @@ bool CVwKonstruktion::addPrefabBrackets()
                                  Rule{&backOpeningUpperRails, Z, -Y}, Rule{&frontOpeningTopRails, -Y, -Z},
                                  Rule{&frontOpeningFloorRails, -Y, Z}})
             for (const CIwKonsProfil* p : *rule.list) {
-                bracket(A(p) + 200.0 * X, rule.dir, rule.ref);
-                bracket(B(p) - 200.0 * X, rule.dir, rule.ref);
+                if (onStretch(A(p) + 200.0 * X, A(p), B(p))) bracket(A(p) + 200.0 * X, rule.dir, rule.ref);
+                if (onStretch(B(p) - 200.0 * X, A(p), B(p))) bracket(B(p) - 200.0 * X, rule.dir, rule.ref);
             }
         if (w.lowerWallId.isNull() || !edition) {
-            bracket(P, -Y, Z);
-            bracket(Q, -Y, Z);
+            if (onStretch(P, a, b)) bracket(P, -Y, Z);
+            if (onStretch(Q, a, b)) bracket(Q, -Y, Z);
             for (const AcGePoint3d& p : intermediatePoints(P, Q, length))
                 if (!nearOpening(p.x, false)) bracket(p, -Y, Z);
         } else {
@@ -84,29 +127,30 @@ bool CVwKonstruktion::addPrefabBrackets()
             auto connector = [&](const AcGePoint3d& at) {
                 doubleConnectors.push_back(new CIwKonsDoubleConnector(at, Y, Z, g + kHalfProfile, kLowerWallRailDistance));
             };
-            connector(P + shift);
-            connector(Q + shift);
+            if (onStretch(P, a, b)) connector(P + shift);
+            if (onStretch(Q, a, b)) connector(Q + shift);
             for (const AcGePoint3d& p : intermediatePoints(P, Q, length)) connector(p + shift);
         }
     }
     if (!backFloorRails.empty()) {
-        const AcGePoint3d P = A(backFloorRails.front()) + 200.0 * X;
-        const AcGePoint3d Q = B(backFloorRails.back()) - 200.0 * X;
+        const AcGePoint3d a = A(backFloorRails.front()), b = B(backFloorRails.back());
+        const AcGePoint3d P = a + 200.0 * X;
+        const AcGePoint3d Q = b - 200.0 * X;
         double length = P.distanceTo(Q);
         for (const tOpening& o : w.openings) length -= o.width;
         if (w.lowerWallId.isNull() || !partition || !edition) {
-            bracket(P, Y, Z);
-            bracket(Q, Y, Z);
-            for (const AcGePoint3d& p : intermediatePoints(P, Q, length))
+            if (onStretch(P, a, b)) bracket(P, Y, Z);
+            if (onStretch(Q, a, b)) bracket(Q, Y, Z);
+            for (const AcGePoint3d& p : intermediatePointsPastOpenings(P, length, w.openings))
                 if (!nearOpening(p.x, true)) bracket(p, Y, Z);
         } else {
             const AcGeVector3d shift = g * X - kHalfProfile * Y - (g + kHalfProfile) * Z;
             auto connector = [&](const AcGePoint3d& at) {
                 doubleConnectors.push_back(new CIwKonsDoubleConnector(at, -Y, Z, g + kHalfProfile, kLowerWallRailDistance));
             };
-            connector(P + shift);
-            connector(Q + shift);
-            for (const AcGePoint3d& p : intermediatePoints(P, Q, length)) connector(p + shift);
+            if (onStretch(P, a, b)) connector(P + shift);
+            if (onStretch(Q, a, b)) connector(Q + shift);
+            for (const AcGePoint3d& p : intermediatePointsPastOpenings(P, length, w.openings)) connector(p + shift);
         }
     }
     auto verticalRun = [&](const CIwKonsProfil* v, const AcGeVector3d& dir, const AcGeVector3d& ref) {
@@ -114,7 +158,7 @@ bool CVwKonstruktion::addPrefabBrackets()
         P.z = floorBuildUp;
         Q.z += kProfileWidth;
         if (!(P.distanceTo(Q) > 400.0)) return;
-        run(P + 200.0 * Z, Q - 200.0 * Z, dir, ref);
+        run(P, Q, P + 200.0 * Z, Q - 200.0 * Z, dir, ref);
     };
     if (frontStartVertical && w.startCouplingKind == kMassiveWall) verticalRun(frontStartVertical, -Y, X);
     if (backStartVertical && (w.startCouplingKind == kMassiveWall || !partition))
@@ -140,18 +184,22 @@ bool CVwKonstruktion::addPrefabBrackets()
         }
         if (!found) Q0 = B(frontTopRails.back());
         const AcGePoint3d P = P0 + 200.0 * X, Q = Q0 - 200.0 * X;
-        bracket(P, -Y, -Z);
-        bracket(Q, -Y, -Z);
+        if (onStretch(P, P0, Q0)) bracket(P, -Y, -Z);
+        if (onStretch(Q, P0, Q0)) bracket(Q, -Y, -Z);
         for (const AcGePoint3d& p : intermediatePoints(P, Q, P.distanceTo(Q)))
             if (!nearOpening(p.x, false)) bracket(p, -Y, -Z);
     }
+    // A rail run from a to b: brackets 200 mm in from its ends.
+    auto railRun = [&](const AcGePoint3d& a, const AcGePoint3d& b, const AcGeVector3d& dir, const AcGeVector3d& ref) {
+        run(a, b, a + 200.0 * X, b - 200.0 * X, dir, ref);
+    };
     if (!backTopRails.empty() && !topFlag(w, 1) && !partition)
-        run(A(backTopRails.front()) + 200.0 * X, B(backTopRails.back()) - 200.0 * X, Z, -Y);
+        railRun(A(backTopRails.front()), B(backTopRails.back()), Z, -Y);
     if (!backHorizontals.empty()) {
         if (w.formCode == kFormPlain && !partition) {
-            for (const CIwKonsProfil* p : backHorizontals) run(A(p) + 200.0 * X, B(p) - 200.0 * X, -Z, -Y);
+            for (const CIwKonsProfil* p : backHorizontals) railRun(A(p), B(p), -Z, -Y);
         } else {
-            run(A(backHorizontals.front()) + 200.0 * X, B(backHorizontals.back()) - 200.0 * X, -Z, -Y);
+            railRun(A(backHorizontals.front()), B(backHorizontals.back()), -Z, -Y);
         }
     }
     return true;

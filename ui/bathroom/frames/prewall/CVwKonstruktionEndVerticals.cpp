@@ -71,14 +71,18 @@ bool CVwKonstruktion::buildEndVerticals()
         AcGePoint3d foot = base + footHeight * Z;
         const AcGePoint3d head = base + H * Z;
         if (w.thinAgainstWall) foot += 300.0 * Z;
-        backStartVertical = makeProfile(foot, head, -Y);
-        if (w.startCouplingKind == kMassiveWall) backStartVertical->rotateAboutAxis(kPi / 2.0);
-        if (!bare) {
-            if (partition && (w.startCouplingKind != kMassiveWall || vormontage))
-                setConnector(backStartVertical, 0, foot + kHalfProfile * X - kHalfProfile * Y, X, Z);
-            if ((!topFlag(w, 1) || partition) && (!topFlag(w, 1) || w.startCouplingKind != kMassiveWall) &&
-                w.slope[0] < kTenDegrees)
-                setConnector(backStartVertical, 1, head + kHalfProfile * X - kHalfProfile * Y, X, -Z, -w.slope[0]);
+        // No room for the shortest piece between foot and head (a thin wall too low for its raised
+        // foot): no vertical, rather than one standing upside down over the top.
+        if (head.z - foot.z >= CIwKonsProfil::kMinPiece) {
+            backStartVertical = makeProfile(foot, head, -Y);
+            if (w.startCouplingKind == kMassiveWall) backStartVertical->rotateAboutAxis(kPi / 2.0);
+            if (!bare) {
+                if (partition && (w.startCouplingKind != kMassiveWall || vormontage))
+                    setConnector(backStartVertical, 0, foot + kHalfProfile * X - kHalfProfile * Y, X, Z);
+                if ((!topFlag(w, 1) || partition) && (!topFlag(w, 1) || w.startCouplingKind != kMassiveWall) &&
+                    w.slope[0] < kTenDegrees)
+                    setConnector(backStartVertical, 1, head + kHalfProfile * X - kHalfProfile * Y, X, -Z, -w.slope[0]);
+            }
         }
     }
     // Back end.
@@ -89,39 +93,42 @@ bool CVwKonstruktion::buildEndVerticals()
         AcGePoint3d foot = base + footHeight * Z;
         const AcGePoint3d head = base + H * Z;
         if (w.thinAgainstWall) foot += 300.0 * Z;
-        backEndVertical = makeProfile(foot, head, -Y);
-        if (w.endCouplingKind == kMassiveWall) backEndVertical->rotateAboutAxis(-kPi / 2.0);
-        if (!bare) {
-            if (partition && (w.endCouplingKind != kMassiveWall || vormontage))
-                setConnector(backEndVertical, 0, foot - kHalfProfile * X - kHalfProfile * Y, -X, Z);
-            if (w.upperWallId.isNull() && (!topFlag(w, 3) || partition) && (!topFlag(w, 3) || w.endCouplingKind != kMassiveWall) &&
-                w.slope[2] > -kTenDegrees)
-                setConnector(backEndVertical, 1, head - kHalfProfile * X - kHalfProfile * Y, -X, -Z, w.slope[2]);
+        // No room for the shortest piece between foot and head (a thin wall too low for its raised
+        // foot): no vertical, rather than one standing upside down over the top.
+        if (head.z - foot.z >= CIwKonsProfil::kMinPiece) {
+            backEndVertical = makeProfile(foot, head, -Y);
+            if (w.endCouplingKind == kMassiveWall) backEndVertical->rotateAboutAxis(-kPi / 2.0);
+            if (!bare) {
+                if (partition && (w.endCouplingKind != kMassiveWall || vormontage))
+                    setConnector(backEndVertical, 0, foot - kHalfProfile * X - kHalfProfile * Y, -X, Z);
+                if (w.upperWallId.isNull() && (!topFlag(w, 3) || partition) && (!topFlag(w, 3) || w.endCouplingKind != kMassiveWall) &&
+                    w.slope[2] > -kTenDegrees)
+                    setConnector(backEndVertical, 1, head - kHalfProfile * X - kHalfProfile * Y, -X, -Z, w.slope[2]);
+            }
         }
     }
 
-    // A thin wall ties its front end verticals to the back at its free ends.
+    // A thin wall ties its front end verticals to the back at its free ends, spread over the
+    // height of each end: on a sloped top the start's height would put ties above the lower end.
     if (w.thinAgainstWall && (w.startCouplingKind == kFreeEnd || w.endCouplingKind == kFreeEnd)) {
-        const double T = frontStartTop.z;
         const double step = topFlag(w, 1) ? 1200.0 : 500.0;
-        const double L = T - (floorBuildUp + 300.0);
-        const int n = static_cast<int>(std::ceil(L / step)) - 1;
-        if (n >= 1) {
+        const double d2 = usableDepth;
+        auto tie = [&](const CIwKonsProfil* v, bool atEnd, double T) {
+            const double L = T - (floorBuildUp + 300.0);
+            const int n = static_cast<int>(std::ceil(L / step)) - 1;
+            if (n < 1) return;
             const double d = L / (n + 1);
-            const double d2 = usableDepth;
-            auto tie = [&](const CIwKonsProfil* v, bool atEnd) {
-                const AcGeVector3d N = v->getNormal();
-                const AcGeVector3d across = N.crossProduct(Z);
-                for (int i = 1; i <= n; ++i) {
-                    AcGePoint3d p = v->getStartPoint();
-                    p.z = T - i * d;
-                    p += (atEnd ? 1.0 : -1.0) * (d2 / 2.0 - kHalfProfile) * across + kProfileWidth * N;
-                    doubleConnectors.push_back(new CIwKonsDoubleConnector(p, N, across, (d2 - kProfileWidth) / 2.0, d2));
-                }
-            };
-            if (w.endCouplingKind == kFreeEnd && frontEndVertical) tie(frontEndVertical, true);
-            if (w.startCouplingKind == kFreeEnd && frontStartVertical) tie(frontStartVertical, false);
-        }
+            const AcGeVector3d N = v->getNormal();
+            const AcGeVector3d across = N.crossProduct(Z);
+            for (int i = 1; i <= n; ++i) {
+                AcGePoint3d p = v->getStartPoint();
+                p.z = T - i * d;
+                p += (atEnd ? 1.0 : -1.0) * (d2 / 2.0 - kHalfProfile) * across + kProfileWidth * N;
+                doubleConnectors.push_back(new CIwKonsDoubleConnector(p, N, across, (d2 - kProfileWidth) / 2.0, d2));
+            }
+        };
+        if (w.endCouplingKind == kFreeEnd && frontEndVertical) tie(frontEndVertical, true, frontEndTop.z);
+        if (w.startCouplingKind == kFreeEnd && frontStartVertical) tie(frontStartVertical, false, frontStartTop.z);
     }
     return true;
 }
