@@ -322,3 +322,78 @@ TEST_F(VwFramingTest, AnEmptyFaceIsFilledAcross)
     k->sortAndFillVerticals();
     EXPECT_EQ(startXs(k->frontVerticals), (std::vector<double>{532.5, 1032.5, 1532.5, 2032.5, 2500}));
 }
+
+// Positions come out of the drawing through the wall's transform and carry its rounding: a gap
+// of a whole number of 500 mm steps that lies a rounding step long gets no extra vertical.
+TEST_F(VwFramingTest, AGapOfWholeStepsWithRoundingGetsNoExtraVertical)
+{
+    CVorwand wall;
+    plain(wall);
+    auto k = collected(wall);
+    struct Case {
+        double from, to;
+        std::vector<double> expected;
+    };
+    const double from = 32.5;
+    const Case cases[] = {
+        {from, from + 500 + 5e-11, {}},
+        {from, std::nextafter(from + 1000, 1e9), {532.5}},
+        {from, from + 1500 + 4e-11, {532.5, 1032.5}},
+        {from, from + 500.001, {from + 250.0005}},  // a real gap over 500 still gets its middle
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to - c.from - 500);
+        VwProfileList list;
+        k->fillVerticalGap(list, true, c.from, c.to);
+        std::vector<double> xs;
+        for (CIwKonsProfil* p : list) {
+            xs.push_back(position(p));
+            delete p;
+        }
+        ASSERT_EQ(xs.size(), c.expected.size());
+        for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], c.expected[i], 1e-6);
+    }
+}
+
+// In a room corner two pre-walls meet in a mitre: the front face of each ends the wall's depth
+// short of its back face. The front's gaps are closed up to the front's own end verticals; a
+// vertical laid between the front's end and the back's would stand on or beyond the front's end
+// vertical, outside the face.
+TEST_F(VwFramingTest, AMitredEndFillsTheFrontUpToItsOwnEnd)
+{
+    for (double depth : {200.0, 300.0}) {
+        freshDrawing();
+        roomCorner();
+        preWall({2000, 0, 0}, {0, 0, 0}, depth, 2000);
+        CVorwand second;
+        shape(second, {0, 0, 0}, {0, 2000, 0}, depth, 2000);
+        ASSERT_EQ(joinPreWall(second), 1);
+        ASSERT_EQ(drawPreWall(second), 1);
+        // The first wall ends in the mitre, the second starts in it.
+        for (bool atEnd : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "depth " << depth << (atEnd ? " end" : " start"));
+            CVorwand wall;
+            ASSERT_EQ(selectVorwandAt(wall, atEnd ? AcGePoint3d(1000, depth / 2, 0) : AcGePoint3d(depth / 2, 1000, 0), 1), 1);
+            detectVorwandCouplings(&wall, nullptr, 0);
+            auto k = collected(wall);
+            ASSERT_NEAR(std::fabs(atEnd ? k->endSkew : k->startSkew), depth, 1e-6);
+            k->buildFrontFloorRail();
+            k->buildBackFloorRail();
+            k->buildEndVerticals();
+            const double first = position(k->frontStartVertical), last = position(k->frontEndVertical);
+            // A holder standing 240 mm inside the mitred end.
+            k->addVerticalProfile(k->frontVerticals, true, false, atEnd ? last - 240 : first + 240, 0);
+            HostLog::instance().clear();
+            k->sortAndFillVerticals();
+            EXPECT_EQ(collisions(), 0);
+            double previous = first;
+            for (const CIwKonsProfil* v : k->frontVerticals) {
+                EXPECT_GE(position(v), first + 40) << position(v);
+                EXPECT_LE(position(v), last - 40) << position(v);
+                EXPECT_LE(position(v) - previous, 500 + 1e-9) << position(v);
+                previous = position(v);
+            }
+            EXPECT_LE(last - previous, 500 + 1e-9);
+        }
+    }
+}
