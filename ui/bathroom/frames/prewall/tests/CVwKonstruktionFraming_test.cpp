@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "GeometryConstants.h"
 #include "HostLog.h"
 #include "PreWallDrawing.h"
 #include "VorwandCoupling.h"
@@ -352,6 +353,32 @@ TEST_F(VwFramingTest, AGapOfWholeStepsWithRoundingGetsNoExtraVertical)
         }
         ASSERT_EQ(xs.size(), c.expected.size());
         for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], c.expected[i], 1e-6);
+    }
+}
+
+// The same on walls drawn at many angles: a holder placed in the drawing 1000 mm along the wall
+// from the start vertical has one vertical between them, whatever rounding the transform left.
+TEST_F(VwFramingTest, AHolderWholeStepsFromTheStartOfATurnedWall)
+{
+    for (int degrees = 5; degrees < 360; degrees += 7) {
+        SCOPED_TRACE(degrees);
+        const double a = degrees * kPi / 180.0;
+        const AcGePoint3d start(1234.5, 678.9, 0);
+        const AcGeVector3d along(std::cos(a), std::sin(a), 0);
+        CVorwand wall;
+        shape(wall, start, start + 3000.0 * along, 200, 2000);
+        for (int& flag : wall.roomHigh) flag = 0;
+        auto k = collected(wall);
+        k->buildFrontFloorRail();
+        k->buildEndVerticals();
+        const double first = position(k->frontStartVertical);
+        AcGePoint3d holder = start + (first + 1000.0) * along;
+        holder.transformBy(k->toLocal);
+        k->addVerticalProfile(k->frontVerticals, true, false, holder.x, 1);
+        k->sortAndFillVerticals();
+        int between = 0;
+        for (const CIwKonsProfil* v : k->frontVerticals) between += position(v) < holder.x - 1.0 ? 1 : 0;
+        EXPECT_EQ(between, 1) << holder.x - first - 1000.0;
     }
 }
 
