@@ -160,6 +160,36 @@ TEST_F(VwFramingTest, ModulesSideBySideShareTheirHolders)
     }
 }
 
+// Two partition walls mitred at a corner: each one's front face starts the depth later than its
+// back face. A module's holders on the back near the mitre are copied to the front only where
+// the front exists; one that would stand before the front's start is left out, not laid in the
+// neighbour's body.
+TEST_F(VwFramingTest, AHolderCopiedOntoAMitredPartitionStaysOnTheOtherFace)
+{
+    preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 1800, 0), 200, 2000);
+    CVorwand second;
+    shape(second, {1500, 0, 0}, {0, 0, 0}, 200, 2000);
+    ASSERT_EQ(joinPreWall(second), 1);
+    ASSERT_EQ(drawPreWall(second), 1);
+    CVorwand wall;
+    ASSERT_EQ(selectVorwandAt(wall, AcGePoint3d(100, 900, 0), 1), 1);
+    detectVorwandCouplings(&wall, nullptr, 0);
+    auto k = collected(wall);
+    ASSERT_EQ(wall.wallKind, kKindPartition);
+    ASSERT_NEAR(k->frontStartBase.x - k->backStartBase.x, 200, 1e-6);
+    k->buildFrontFloorRail();
+    k->buildBackFloorRail();
+    k->buildEndVerticals();
+    // Its start holder at 140 on the back, 60 before the front's start; its end holder at 680.
+    const int sides = CIwBlocker::kHolderStart | CIwBlocker::kHolderEnd;
+    k->backModules.push_back(moduleRecord(160, 660, 300, 1120, sides));
+    ASSERT_TRUE(k->check());
+    ASSERT_EQ(k->backModules.size(), 1u) << "the check keeps it";
+    k->frameModules();
+    EXPECT_EQ(startXs(k->backVerticals), (std::vector<double>{140, 680}));
+    EXPECT_EQ(startXs(k->frontVerticals), (std::vector<double>{680}));
+}
+
 // A wall meeting the front at the start corner: its border vertical always, the rails at its
 // top only when it is more than 40 mm lower, the top rail only at a free start and with one
 // connector when 130 mm or shorter, the upper rail only when 160 mm or longer.
