@@ -31,21 +31,31 @@ bool CVwKonstruktion::frameModules()
             list.push_back(p);
         }
     };
-    auto edges = [&](const CIwBlocker& m, bool front) {
+    // The check keeps a module's holders on its own face. On a partition wall they are copied to
+    // the other face, which at a mitred end begins (or ends) the skew away from this one: a copy
+    // that would stand beyond that face's end is left out rather than laid in the neighbour.
+    auto onFace = [&](double x, bool front) {
+        const double lo = front ? frontStartBase.x : backStartBase.x, hi = front ? frontEndBase.x : backEndBase.x;
+        return x > lo - kTol && x < hi + kTol;
+    };
+    auto edges = [&](const CIwBlocker& m, bool front, bool copy) {
         VwProfileList& list = front ? frontVerticals : backVerticals;
-        if (m.flags & CIwBlocker::kHolderStart) addVerticalProfile(list, front, true, m.x0 - kHalfProfile, 1);
-        if (m.flags & CIwBlocker::kHolderEnd) addVerticalProfile(list, front, false, m.x1 + kHalfProfile, 2);
+        const double atStart = m.x0 - kHalfProfile, atEnd = m.x1 + kHalfProfile;
+        if ((m.flags & CIwBlocker::kHolderStart) && (!copy || onFace(atStart, front)))
+            addVerticalProfile(list, front, true, atStart, 1);
+        if ((m.flags & CIwBlocker::kHolderEnd) && (!copy || onFace(atEnd, front)))
+            addVerticalProfile(list, front, false, atEnd, 2);
     };
     for (const CIwBlocker& m : frontModules) {
         if (m.flags & CIwBlocker::kSpecialModule) continue;
-        edges(m, true);
-        if (partition) edges(m, false);
+        edges(m, true, false);
+        if (partition) edges(m, false, true);
         horizontals(m, true);
     }
     for (const CIwBlocker& m : backModules) {
         if (m.flags & CIwBlocker::kSpecialModule) continue;
-        edges(m, false);
-        if (partition) edges(m, true);
+        edges(m, false, false);
+        if (partition) edges(m, true, true);
         horizontals(m, false);
     }
     return true;

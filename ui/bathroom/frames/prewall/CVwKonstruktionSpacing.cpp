@@ -11,6 +11,11 @@ using namespace vwkons;
 
 namespace {
 
+// Positions along the wall closer than this are one place.
+constexpr double kSamePosition = 1.0;
+// The widest gap left between two verticals, so that the cladding is carried at least this often.
+constexpr double kSpacing = 500.0;
+
 void sortByStartX(VwProfileList& list)
 {
     const long n = static_cast<long>(list.size());
@@ -31,19 +36,27 @@ bool CVwKonstruktion::sortAndFillVerticals()
 {
     sortByStartX(frontVerticals);
     sortByStartX(backVerticals);
-    const double left = std::min(frontStartVertical ? positionOf(frontStartVertical) : frontStartBase.x,
-                                 backStartVertical ? positionOf(backStartVertical) : backStartBase.x);
-    const double right = std::max(frontEndVertical ? positionOf(frontEndVertical) : frontEndBase.x,
-                                  backEndVertical ? positionOf(backEndVertical) : backEndBase.x);
+    const double frontLeft = frontStartVertical ? positionOf(frontStartVertical) : frontStartBase.x;
+    const double backLeft = backStartVertical ? positionOf(backStartVertical) : backStartBase.x;
+    const double frontRight = frontEndVertical ? positionOf(frontEndVertical) : frontEndBase.x;
+    const double backRight = backEndVertical ? positionOf(backEndVertical) : backEndBase.x;
+    const double left = std::min(frontLeft, backLeft), right = std::max(frontRight, backRight);
+    // At a square end the two faces end within an end vertical's setback of each other, and the
+    // outer of the two bounds serves both. At a skewed end (a mitre) they end the skew apart:
+    // measured to the other face's end, the last gap's middle would fall onto or beyond this
+    // face's own end vertical, outside the face. There each face is filled up to its own end.
+    const bool skewedStart = std::fabs(startSkew) > kSamePosition, skewedEnd = std::fabs(endSkew) > kSamePosition;
     auto fill = [&](VwProfileList& verticals, bool front) {
+        const double faceLeft = skewedStart ? (front ? frontLeft : backLeft) : left;
+        const double faceRight = skewedEnd ? (front ? frontRight : backRight) : right;
         VwProfileList filled;
-        double last = left;
+        double last = faceLeft;
         for (CIwKonsProfil* v : verticals) {
             fillVerticalGap(filled, front, last, positionOf(v));
             filled.push_back(v);
             last = positionOf(v);
         }
-        fillVerticalGap(filled, front, last, right);
+        fillVerticalGap(filled, front, last, faceRight);
         verticals = std::move(filled);
     };
     fill(frontVerticals, true);
@@ -56,11 +69,13 @@ void CVwKonstruktion::fillVerticalGap(VwProfileList& list, bool front, double fr
     double gap = to - from;
     double x = from;
     const VwBlockerList& modules = front ? frontModules : backModules;
-    while (gap > 500.0) {
+    // The positions come out of the drawing through the wall's transform and carry its rounding:
+    // a gap of whole steps must not come out a rounding step long and get one more vertical.
+    while (gap > kSpacing + kTol) {
         bool make = true;
-        if (gap >= 1000.0) {
-            x += 500.0;
-            gap -= 500.0;
+        if (gap >= 2.0 * kSpacing - kTol) {
+            x += kSpacing;
+            gap -= kSpacing;
         } else {
             gap /= 2.0;
             x += gap;
