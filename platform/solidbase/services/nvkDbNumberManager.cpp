@@ -1,6 +1,7 @@
 #include "nvkDbNumberManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 #include "AcDbDatabase.h"
@@ -187,7 +188,19 @@ int nvkDbNumberManager::nextFreeNumber() const
     assertReadEnabled();
     int largest = 0;
     for (const Entry& entry : m_entries) largest = std::max(largest, entry.number);
-    return largest + 1;
+    if (largest < std::numeric_limits<int>::max()) return largest + 1;
+    // A stored number at the top of the range (a damaged or foreign drawing) leaves nothing
+    // above it: the smallest number not given yet is free.
+    std::vector<int> used;
+    for (const Entry& entry : m_entries)
+        if (entry.number > 0) used.push_back(entry.number);
+    std::sort(used.begin(), used.end());
+    int free = 1;
+    for (int number : used) {
+        if (number > free) break;
+        if (number == free) ++free;
+    }
+    return free;
 }
 
 Acad::ErrorStatus nvkDbNumberManager::dwgInFields(AcDbDwgFiler* filer)

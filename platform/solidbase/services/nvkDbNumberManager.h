@@ -48,7 +48,8 @@ public:
     // Numbers the object (again); the manager must be open for write.
     void setNumbers(AcDbObjectId object, int number, int subNumber);
     bool removeNumbers(AcDbObjectId object);
-    // One above the largest item number given so far (1 for an empty manager).
+    // One above the largest item number given so far (1 for an empty manager); when that is
+    // the largest int, the smallest positive number not given yet.
     int nextFreeNumber() const;
 
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
