@@ -11,6 +11,7 @@
 #include "HostLog.h"
 #include "WinMessageBox.h"
 #include "catalogue_fixture.h"
+#include "nvkDbNetComponent.h"
 #include "nvkDbNumberManager.h"
 #include "nvkDbRohr.h"
 #include "nvkPipeNumbering.h"
@@ -186,4 +187,22 @@ TEST_F(PipeNumberingTest, ANumberAtTheTopOfTheRangeLeavesTheNextPartAFreeNumber)
     EXPECT_EQ(numberOf(a), L"1");
     EXPECT_EQ(numberOf(b), L"2147483647");
     EXPECT_EQ(numberOf(c), L"2");
+}
+
+// Network components are numbered like pipe parts: two pumps of one article share a number, a
+// pump of another article gets its own.
+TEST_F(PipeNumberingTest, NetworkComponentsOfOneArticleShareANumber)
+{
+    auto pump = [&](const wchar_t* article) {
+        auto* component = new nvkDbNetComponent();
+        component->setCatalogKuerzel(L"PUMPEN_SUED");
+        component->setArtikelNummer(article);
+        return addToModelSpace(drawing.db(), component);
+    };
+    const AcDbObjectId a = pump(L"UP-25-60"), b = pump(L"UP-32-80"), c = pump(L"UP-25-60");
+    number({a, b, c});
+    EXPECT_EQ(numberOf(a), L"1");
+    EXPECT_EQ(numberOf(b), L"2");
+    EXPECT_EQ(numberOf(c), L"1");
+    EXPECT_TRUE(nvkMessageBoxes::records().empty()) << "components are not refused";
 }
