@@ -1,6 +1,5 @@
 #include "nvkPositionenManager.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "AcDbDatabase.h"
@@ -92,7 +91,6 @@ int nvkPositionenManager::startPositionieren(const std::wstring& group, nvkPosIs
     // Every manager of the list: the item list files a part under each one that numbers it.
     const std::wstring listManagers =
         list <= 0 ? std::wstring(L"nvkDbDuctPosNr_*") : L"nvkDbDuctPosNr" + std::to_wstring(list + 1) + L"_*";
-    const std::wstring thisManager = managerName(list, group, prefix);
     int count = 0;
     int keptElsewhere = 0;
     std::vector<std::wstring> numberedBy;
@@ -101,7 +99,14 @@ int nvkPositionenManager::startPositionieren(const std::wstring& group, nvkPosIs
         // A part numbered under another prefix of this list keeps that number: a second one
         // would count it twice in the list and give the installer two numbers for it.
         if (nvkDbNumberManager::hasNumbers(db, listManagers, id, numberedBy) > 0) {
-            if (std::find(numberedBy.begin(), numberedBy.end(), thisManager) == numberedBy.end()) ++keptElsewhere;
+            bool here = false;
+            if (acdbOpenObject(manager, managerId, AcDb::kForRead) == Acad::eOk && manager) {
+                int number = 0;
+                int subNumber = 0;
+                here = manager->getNumbers(id, number, subNumber);
+                manager->close();
+            }
+            if (!here) ++keptElsewhere;
             continue;
         }
         if (acdbOpenObject(manager, managerId, AcDb::kForWrite) != Acad::eOk || !manager) break;

@@ -206,3 +206,19 @@ TEST_F(PipeNumberingTest, NetworkComponentsOfOneArticleShareANumber)
     EXPECT_EQ(numberOf(c), L"1");
     EXPECT_TRUE(nvkMessageBoxes::records().empty()) << "components are not refused";
 }
+
+// The drawing keeps its managers under names that ignore case: a run with the prefix typed in
+// the other case works in the manager there, it does not replace it and lose its numbers.
+TEST_F(PipeNumberingTest, APrefixTypedInTheOtherCaseKeepsTheNumbersOfThatPrefix)
+{
+    const AcDbObjectId a = pipe(50, 0), b = pipe(80, 500), c = pipe(50, 1000);
+    number({a, b}, L"W");
+    number({c, b}, L"w");
+    EXPECT_EQ(numberOf(a, L"W"), L"1");
+    EXPECT_EQ(numberOf(b, L"W"), L"2");
+    EXPECT_EQ(numberOf(c, L"W"), L"1") << "the equal pipe shares the W number";
+    AcDbObjectPointer<nvkDbNumberManager> manager(
+        nvkDbNumberManager::getInstanceFor(drawing.db(), L"nvkDbDuctPosNr_PIPING_w"), AcDb::kForRead);
+    ASSERT_EQ(manager.openStatus(), Acad::eOk) << "found whatever the case";
+    EXPECT_EQ(manager->getPrefix(), L"W");
+}
