@@ -479,8 +479,9 @@ bool collectPoslisteData(nvkPipeListGroups& groups, const AcDbObjectIdArray& sel
                 if (line->isEqualBauteilForPosliste(*data)) {
                     line->addPoslMenge(data->getPoslMenge());
                     // The item list's CSV gives the parts-list quantity: it must count this
-                    // part as well.
+                    // part as well, and so must the line's weight.
                     line->addStlMenge(data->getStlMenge());
+                    line->addGewicht(data->getGewicht());
                     merged = true;
                     break;
                 }
