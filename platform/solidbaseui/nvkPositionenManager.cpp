@@ -1,5 +1,7 @@
 #include "nvkPositionenManager.h"
 
+#include <vector>
+
 #include "AcDbDatabase.h"
 #include "AcDbEntity.h"
 #include "AcDbExtents.h"
@@ -86,9 +88,27 @@ int nvkPositionenManager::startPositionieren(const std::wstring& group, nvkPosIs
     collectNumbers(numbered, manager);
     manager->close();
 
+    // Every manager of the list: the item list files a part under each one that numbers it.
+    const std::wstring listManagers =
+        list <= 0 ? std::wstring(L"nvkDbDuctPosNr_*") : L"nvkDbDuctPosNr" + std::to_wstring(list + 1) + L"_*";
     int count = 0;
+    int keptElsewhere = 0;
+    std::vector<std::wstring> numberedBy;
     for (int i = 0; i < objects.length(); ++i) {
         const AcDbObjectId id = objects[i];
+        // A part numbered under another prefix of this list keeps that number: a second one
+        // would count it twice in the list and give the installer two numbers for it.
+        if (nvkDbNumberManager::hasNumbers(db, listManagers, id, numberedBy) > 0) {
+            bool here = false;
+            if (acdbOpenObject(manager, managerId, AcDb::kForRead) == Acad::eOk && manager) {
+                int number = 0;
+                int subNumber = 0;
+                here = manager->getNumbers(id, number, subNumber);
+                manager->close();
+            }
+            if (!here) ++keptElsewhere;
+            continue;
+        }
         if (acdbOpenObject(manager, managerId, AcDb::kForWrite) != Acad::eOk || !manager) break;
         int number = 0;
         int subNumber = 0;
@@ -111,6 +131,8 @@ int nvkPositionenManager::startPositionieren(const std::wstring& group, nvkPosIs
         placeLabel(id, centreOf(id));
         if (nvkLabelJig::placementCancelled()) break;
     }
+    if (keptElsewhere > 0)
+        acutPrintf(L"\n%d Objekt(e) behalten ihre Nummer mit anderem Prefix.", keptElsewhere);
     acutPrintf(L"\n%d Objekt(e) nummeriert.\n", count);
     return count;
 }

@@ -12,8 +12,9 @@
 // "nvkDbDuctPosNr2_<group>_<prefix>" and "nvkDbDuctPosNr3_<group>_<prefix>". Unsupported
 // objects are dropped; the numbers the manager holds are cached (collect); every selected
 // object not numbered yet gets the number of an equal object, else the next free number, and
-// is cached at once, so a later equal object of the same run shares it. A cancelled prompt
-// ends the run with nothing changed.
+// is cached at once, so a later equal object of the same run shares it. An object that a
+// manager of the same list already numbers (under any prefix) keeps that number and is not
+// numbered again. A cancelled prompt ends the run with nothing changed.
 #pragma once
 
 #include <string>

@@ -71,6 +71,8 @@ public:
     bool isEqualBauteilForPosliste(const nvkBauteildaten& other) const;
     void addStlMenge(double quantity) { m_stlMenge += quantity; }
     void addPoslMenge(double quantity) { m_poslMenge += quantity; }
+    // A line that merges equal parts weighs what they weigh together.
+    void addGewicht(double weight) { m_gewicht += weight; }
 
 private:
     int m_klasse = 0;

@@ -1,6 +1,7 @@
 #include "nvkDbNumberManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 #include "AcDbDatabase.h"
@@ -17,17 +18,23 @@ namespace {
 
 const wchar_t* const kDictionary = L"NVK_NUMBER_MANAGER";
 
+// The managers' dictionary of the drawing; null when there is none.
+AcDbObjectId managersDictionary(AcDbDatabase* database)
+{
+    AcDbObjectId dictId;
+    AcDbDictionary* named = nullptr;
+    if (!database || database->getNamedObjectsDictionary(named, AcDb::kForRead) != Acad::eOk) return dictId;
+    if (named->getAt(kDictionary, dictId) != Acad::eOk) dictId = AcDbObjectId();
+    named->close();
+    return dictId;
+}
+
 // The managers of the drawing by name (sorted); empty without the dictionary.
 std::map<std::wstring, AcDbObjectId> allManagers(AcDbDatabase* database)
 {
     std::map<std::wstring, AcDbObjectId> managers;
-    if (!database) return managers;
-    AcDbDictionary* named = nullptr;
-    if (database->getNamedObjectsDictionary(named, AcDb::kForRead) != Acad::eOk) return managers;
-    AcDbObjectId dictId;
-    const bool found = named->getAt(kDictionary, dictId) == Acad::eOk;
-    named->close();
-    if (!found) return managers;
+    const AcDbObjectId dictId = managersDictionary(database);
+    if (dictId.isNull()) return managers;
     AcDbDictionary* dict = nullptr;
     if (acdbOpenObject(dict, dictId, AcDb::kForRead) != Acad::eOk) return managers;
     AcDbDictionaryIterator* it = dict->newIterator();
@@ -41,9 +48,15 @@ std::map<std::wstring, AcDbObjectId> allManagers(AcDbDatabase* database)
 
 AcDbObjectId nvkDbNumberManager::getInstanceFor(AcDbDatabase* database, const std::wstring& name)
 {
-    const auto managers = allManagers(database);
-    auto it = managers.find(name);
-    return it == managers.end() ? AcDbObjectId() : it->second;
+    // The dictionary's own lookup: its keys ignore case, so a name differing only in case is
+    // that manager (making a second one under it would replace the first and lose its numbers).
+    AcDbObjectId id;
+    const AcDbObjectId dictId = managersDictionary(database);
+    AcDbDictionary* dict = nullptr;
+    if (dictId.isNull() || acdbOpenObject(dict, dictId, AcDb::kForRead) != Acad::eOk) return id;
+    if (dict->getAt(name.c_str(), id) != Acad::eOk) id = AcDbObjectId();
+    dict->close();
+    return id;
 }
 
 AcDbObjectId nvkDbNumberManager::getInstanceFor(AcDbDatabase* database, const std::wstring& pattern, int index)
@@ -187,7 +200,19 @@ int nvkDbNumberManager::nextFreeNumber() const
     assertReadEnabled();
     int largest = 0;
     for (const Entry& entry : m_entries) largest = std::max(largest, entry.number);
-    return largest + 1;
+    if (largest < std::numeric_limits<int>::max()) return largest + 1;
+    // A stored number at the top of the range (a damaged or foreign drawing) leaves nothing
+    // above it: the smallest number not given yet is free.
+    std::vector<int> used;
+    for (const Entry& entry : m_entries)
+        if (entry.number > 0) used.push_back(entry.number);
+    std::sort(used.begin(), used.end());
+    int free = 1;
+    for (int number : used) {
+        if (number > free) break;
+        if (number == free) ++free;
+    }
+    return free;
 }
 
 Acad::ErrorStatus nvkDbNumberManager::dwgInFields(AcDbDwgFiler* filer)

@@ -27,7 +27,8 @@ public:
     ACRX_DECLARE_MEMBERS(nvkDbNumberManager);
     static constexpr Adesk::Int32 kCurrentVersion = 1;
 
-    // The manager of that exact name; null id when there is none.
+    // The manager of that name, case ignored as the dictionary's keys ignore it; null id when
+    // there is none.
     static AcDbObjectId getInstanceFor(AcDbDatabase* database, const std::wstring& name);
     // The index-th manager (0, 1, ...) whose name matches the pattern (wild-cards as in
     // acutWcMatch), in name order; null id when there are fewer.
@@ -48,7 +49,8 @@ public:
     // Numbers the object (again); the manager must be open for write.
     void setNumbers(AcDbObjectId object, int number, int subNumber);
     bool removeNumbers(AcDbObjectId object);
-    // One above the largest item number given so far (1 for an empty manager).
+    // One above the largest item number given so far (1 for an empty manager); when that is
+    // the largest int, the smallest positive number not given yet.
     int nextFreeNumber() const;
 
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;

@@ -478,6 +478,10 @@ bool collectPoslisteData(nvkPipeListGroups& groups, const AcDbObjectIdArray& sel
             for (auto& line : numberGroup->lines) {
                 if (line->isEqualBauteilForPosliste(*data)) {
                     line->addPoslMenge(data->getPoslMenge());
+                    // The item list's CSV gives the parts-list quantity: it must count this
+                    // part as well, and so must the line's weight.
+                    line->addStlMenge(data->getStlMenge());
+                    line->addGewicht(data->getGewicht());
                     merged = true;
                     break;
                 }

@@ -61,6 +61,7 @@ void fileOne(std::vector<std::unique_ptr<nvkPipeStuecklisteHstGroup>>& manufactu
     for (auto lineIt : candidates) {
         if ((*lineIt)->isEqualBauteilForStueckliste(*item)) {
             (*lineIt)->addStlMenge(item->getStlMenge());
+            (*lineIt)->addGewicht(item->getGewicht());
             return;  // the item is released here
         }
     }

@@ -42,6 +42,7 @@ struct Line {
     std::wstring text;
     double quantity = 0.0;
     std::wstring unit;
+    double weight = 0.0;
 };
 
 std::vector<Line> linesOf(const nvkPipeListGroups& groups)
@@ -51,7 +52,7 @@ std::vector<Line> linesOf(const nvkPipeListGroups& groups)
         for (const auto& types : maker->typeGroups)
             for (const auto& l : types->lines)
                 lines.push_back({maker->manufacturer, types->typeNumber, l->getArtikelnummer(), l->getKurzText(),
-                                 l->getStlMenge(), l->getStlEinheit()});
+                                 l->getStlMenge(), l->getStlEinheit(), l->getGewicht()});
     return lines;
 }
 
@@ -236,6 +237,42 @@ TEST_F(PipeListCollectTest, PipesOfOneArticleShareOneLineWithTheirMetresAdded)
     const auto dn50 = std::find_if(pipes.begin(), pipes.end(), [](const Line& l) { return std::fabs(l.quantity - 5.0) < 1e-9; });
     ASSERT_NE(dn50, pipes.end()) << "3 m and 2 m of DN 50 make 5 m";
     EXPECT_EQ(dn50->unit, L"m");
+}
+
+// A merged line weighs what its parts weigh together, in the parts list and in an item list:
+// 3 m and 2 m of one pipe article are 5 m with the weight of 5 m.
+TEST_F(PipeListCollectTest, AMergedLineCarriesTheWeightOfEveryPart)
+{
+    const auto a = pipe(50, 0, 3000, 5000), b = pipe(50, 0, 2000, 6000);
+    auto weightOf = [](AcDbObjectId id) {
+        AcDbObjectPointer<nvkDbBaseObject> part(id, AcDb::kForRead);
+        std::unique_ptr<nvkBauteildaten> data(part->getBauteilDaten(nvkBauteildaten::kAllData));
+        return data->getGewicht();
+    };
+    const double both = weightOf(a) + weightOf(b);
+    ASSERT_GT(weightOf(b), 0.0);
+
+    const std::vector<Line> pipes = ofType(collect({a, b}), 1010);
+    ASSERT_EQ(pipes.size(), 1u);
+    EXPECT_NEAR(pipes[0].weight, both, 1e-9) << "parts list";
+
+    {
+        AcDbObjectPointer<nvkDbNumberManager> manager(
+            nvkDbNumberManager::getOrCreate(drawing.db(), L"nvkDbDuctPosNr_PIPING_", L""), AcDb::kForWrite);
+        ASSERT_EQ(manager.openStatus(), Acad::eOk);
+        manager->setNumbers(a, 1, 0);
+        manager->setNumbers(b, 1, 0);
+    }
+    AcDbObjectIdArray selection;
+    selection.append(a);
+    selection.append(b);
+    nvkPipeListGroups groups;
+    ASSERT_TRUE(collectPoslisteData(groups, selection, 0));
+    ASSERT_EQ(groups.prefixes.size(), 1u);
+    ASSERT_EQ(groups.prefixes[0]->numberGroups.size(), 1u);
+    const auto& lines = groups.prefixes[0]->numberGroups[0]->lines;
+    ASSERT_EQ(lines.size(), 1u) << "pipes of one item text merge";
+    EXPECT_NEAR(lines[0]->getGewicht(), both, 1e-9) << "item list";
 }
 
 TEST_F(PipeListCollectTest, WeldSeamLineTextAndProcessingSteps)

@@ -246,6 +246,15 @@ TEST_F(PipeListPrintTest, CsvReadBackByPythonCsv)
     }
 }
 
+// The item list's CSV gives each line's metres: the two equal pipes under item number 1 are
+// one line of both their lengths, as the item list's own quantity counts them.
+TEST_F(PipeListPrintTest, ItemListCsvCountsEveryPipeOfAMergedLine)
+{
+    int counter = 1;
+    const std::string text = readFile(exported(1, L"CSV", "items.csv", counter));
+    EXPECT_NE(text.find("\n1;2,0000000000;m;"), std::string::npos) << text;
+}
+
 TEST_F(PipeListPrintTest, XlsReadBackByXlrd)
 {
     const std::string dump =

@@ -11,6 +11,7 @@
 #include "HostLog.h"
 #include "WinMessageBox.h"
 #include "catalogue_fixture.h"
+#include "nvkDbNetComponent.h"
 #include "nvkDbNumberManager.h"
 #include "nvkDbRohr.h"
 #include "nvkPipeNumbering.h"
@@ -37,18 +38,19 @@ protected:
         part->setGeometry(AcGePoint3d(0, y, 0), AcGePoint3d(1000, y, 0), AcGeVector3d::kZAxis);
         return addToModelSpace(drawing.db(), part);
     }
-    // One numbering run of item list 1 without prefix and labels over the objects.
-    void number(const std::vector<AcDbObjectId>& objects)
+    // One numbering run of item list 1 with the prefix (none by default), without labels, over
+    // the objects.
+    void number(const std::vector<AcDbObjectId>& objects, const wchar_t* prefix = L"")
     {
-        for (const wchar_t* answer : {L"", L"", L"Nein"}) HostInput::instance().push(answer);
+        for (const wchar_t* answer : {L"", prefix, L"Nein"}) HostInput::instance().push(answer);
         for (const AcDbObjectId& id : objects) HostInput::instance().push(id.handle().text());
         HostInput::instance().pushEnter();
         cmdP3dPositionieren();
     }
-    std::wstring numberOf(AcDbObjectId id)
+    std::wstring numberOf(AcDbObjectId id, const std::wstring& prefix = L"")
     {
         AcDbObjectPointer<nvkDbNumberManager> manager(
-            nvkDbNumberManager::getInstanceFor(drawing.db(), L"nvkDbDuctPosNr_PIPING_"), AcDb::kForRead);
+            nvkDbNumberManager::getInstanceFor(drawing.db(), L"nvkDbDuctPosNr_PIPING_" + prefix), AcDb::kForRead);
         return manager.openStatus() == Acad::eOk ? manager->getFormattedNumber(id) : L"?";
     }
 
@@ -125,4 +127,98 @@ TEST_F(PipeNumberingTest, EscapeAtALabelPositionEndsTheRunKeepingWhatWasDone)
     EXPECT_NE(log.find("1 Objekt(e) nummeriert."), std::string::npos) << log;
     EXPECT_EQ(log.find("Position der Beschriftung"), log.rfind("Position der Beschriftung")) << log;
     EXPECT_TRUE(drawing.nothingLeftOpen());
+}
+
+// Item list 1 lists a part under every manager of the list that numbers it: a part numbered
+// again under another prefix would be counted twice and carry two numbers. It keeps the number
+// it has; only the new part is numbered under the new prefix. Another list numbers it on its own.
+TEST_F(PipeNumberingTest, APartNumberedUnderOnePrefixKeepsThatNumberInALaterRun)
+{
+    const AcDbObjectId a = pipe(50, 0), b = pipe(80, 500), c = pipe(50, 1000);
+    number({a, b}, L"W");
+    HostLog::instance().clear();
+    number({a, b, c}, L"K");
+    struct Case {
+        const char* name;
+        AcDbObjectId id;
+        const wchar_t* prefix;
+        std::wstring number;
+    } cases[] = {
+        {"first pipe keeps W1", a, L"W", L"1"},
+        {"second pipe keeps W2", b, L"W", L"2"},
+        {"first pipe not again under K", a, L"K", L""},
+        {"second pipe not again under K", b, L"K", L""},
+        {"new pipe numbered under K", c, L"K", L"1"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(numberOf(k.id, k.prefix), k.number);
+    }
+    const std::string log = HostLog::instance().text();
+    EXPECT_NE(log.find("1 Objekt(e) nummeriert."), std::string::npos) << log;
+
+    // Item list 2 is a list of its own: there the part gets a number beside its W1.
+    for (const wchar_t* answer : {L"2", L"", L"Nein"}) HostInput::instance().push(answer);
+    HostInput::instance().push(a.handle().text());
+    HostInput::instance().pushEnter();
+    cmdP3dPositionieren();
+    {
+        AcDbObjectPointer<nvkDbNumberManager> second(
+            nvkDbNumberManager::getInstanceFor(drawing.db(), L"nvkDbDuctPosNr2_PIPING_"), AcDb::kForRead);
+        ASSERT_EQ(second.openStatus(), Acad::eOk);
+        EXPECT_EQ(second->getFormattedNumber(a), L"1");
+    }
+    EXPECT_TRUE(drawing.nothingLeftOpen());
+}
+
+// A drawing whose manager holds the largest possible number (damaged or written by another
+// program): the next part still gets a positive number no other part has.
+TEST_F(PipeNumberingTest, ANumberAtTheTopOfTheRangeLeavesTheNextPartAFreeNumber)
+{
+    const AcDbObjectId a = pipe(50, 0), b = pipe(80, 500), c = pipe(100, 1000);
+    number({a});
+    {
+        AcDbObjectPointer<nvkDbNumberManager> manager(
+            nvkDbNumberManager::getInstanceFor(drawing.db(), L"nvkDbDuctPosNr_PIPING_"), AcDb::kForWrite);
+        ASSERT_EQ(manager.openStatus(), Acad::eOk);
+        manager->setNumbers(b, 2147483647, 0);
+    }
+    number({c});
+    EXPECT_EQ(numberOf(a), L"1");
+    EXPECT_EQ(numberOf(b), L"2147483647");
+    EXPECT_EQ(numberOf(c), L"2");
+}
+
+// Network components are numbered like pipe parts: two pumps of one article share a number, a
+// pump of another article gets its own.
+TEST_F(PipeNumberingTest, NetworkComponentsOfOneArticleShareANumber)
+{
+    auto pump = [&](const wchar_t* article) {
+        auto* component = new nvkDbNetComponent();
+        component->setCatalogKuerzel(L"PUMPEN_SUED");
+        component->setArtikelNummer(article);
+        return addToModelSpace(drawing.db(), component);
+    };
+    const AcDbObjectId a = pump(L"UP-25-60"), b = pump(L"UP-32-80"), c = pump(L"UP-25-60");
+    number({a, b, c});
+    EXPECT_EQ(numberOf(a), L"1");
+    EXPECT_EQ(numberOf(b), L"2");
+    EXPECT_EQ(numberOf(c), L"1");
+    EXPECT_TRUE(nvkMessageBoxes::records().empty()) << "components are not refused";
+}
+
+// The drawing keeps its managers under names that ignore case: a run with the prefix typed in
+// the other case works in the manager there, it does not replace it and lose its numbers.
+TEST_F(PipeNumberingTest, APrefixTypedInTheOtherCaseKeepsTheNumbersOfThatPrefix)
+{
+    const AcDbObjectId a = pipe(50, 0), b = pipe(80, 500), c = pipe(50, 1000);
+    number({a, b}, L"W");
+    number({c, b}, L"w");
+    EXPECT_EQ(numberOf(a, L"W"), L"1");
+    EXPECT_EQ(numberOf(b, L"W"), L"2");
+    EXPECT_EQ(numberOf(c, L"W"), L"1") << "the equal pipe shares the W number";
+    AcDbObjectPointer<nvkDbNumberManager> manager(
+        nvkDbNumberManager::getInstanceFor(drawing.db(), L"nvkDbDuctPosNr_PIPING_w"), AcDb::kForRead);
+    ASSERT_EQ(manager.openStatus(), Acad::eOk) << "found whatever the case";
+    EXPECT_EQ(manager->getPrefix(), L"W");
 }
