@@ -62,6 +62,25 @@ void pipeTerm(const CFhkRohr& rohr, double& c, double& x)
     }
 }
 
+// Values no real floor has (a thickness below 0, a conductivity not above 0, a pipe whose inner
+// diameter is not below its outer one, a covering resistance below 0) come from damaged or
+// mistyped data; the formulas would still turn them into a plausible coefficient, so they give
+// none (0), as a negative covering resistance already does for embedded pipes.
+bool isSoundPipe(const CFhkRohr& rohr)
+{
+    if (!std::isfinite(rohr.m_innen) || !std::isfinite(rohr.m_aussen) || !std::isfinite(rohr.m_mantel) ||
+        !(rohr.m_innen > 0.0) || !(rohr.m_aussen > rohr.m_innen) || !(rohr.m_lambdaRohr > 0.0) ||
+        !std::isfinite(rohr.m_lambdaRohr))
+        return false;
+    return rohr.m_mantel <= rohr.m_aussen || (rohr.m_lambdaMantel > 0.0 && std::isfinite(rohr.m_lambdaMantel));
+}
+
+bool isSoundBuildUp(const CFhkSchichtenAufbau& aufbau, double rLambdaB)
+{
+    return aufbau.m_rohr && isSoundPipe(*aufbau.m_rohr) && aufbau.m_su >= 0.0 && std::isfinite(aufbau.m_su) &&
+           aufbau.m_lambdaE > 0.0 && std::isfinite(aufbau.m_lambdaE) && rLambdaB >= 0.0 && std::isfinite(rLambdaB);
+}
+
 double formulaOfKind(const CFhkSchichtenAufbau& aufbau, double spacing, double r)
 {
     switch (aufbau.m_systemArt) {
@@ -125,6 +144,14 @@ bool calcFaktorAWL(double diameter, double spacing, double kWL, double& result)
     result = 0.0;
     if (!(kWL >= 0.0))
         return false;
+    // A pipe or spacing beyond the tables takes the value at the table's edge, as every other
+    // factor does. Left out instead, a_WL took the floor covering out of the coefficient with it:
+    // a 12 mm pipe, or a spacing just above 0.45 m, gave more than twice the output under a carpet.
+    if (!std::isfinite(diameter) || !std::isfinite(spacing))
+        return false;
+    const en1264::Table2D& axes = en1264::kTypeB_aWL_KWL_0_0;
+    diameter = std::clamp(diameter, axes.x[0], axes.x[axes.xCount - 1]);
+    spacing = std::clamp(spacing, axes.t[0], axes.t[axes.tCount - 1]);
     if (kWL < 0.5) {
         static const en1264::Table2D* const kTables[] = {
             &en1264::kTypeB_aWL_KWL_0_0, &en1264::kTypeB_aWL_KWL_0_1, &en1264::kTypeB_aWL_KWL_0_2,
@@ -132,12 +159,8 @@ bool calcFaktorAWL(double diameter, double spacing, double kWL, double& result)
         };
         static const double kKWL[] = {0.0, 0.1, 0.2, 0.3, 0.4, 0.5};
         double values[6];
-        for (int i = 0; i < 6; ++i) {
-            bool clamped = false;
-            values[i] = lookupTable2D(*kTables[i], diameter, spacing, &clamped);
-            if (clamped)
-                return false;
-        }
+        for (int i = 0; i < 6; ++i)
+            values[i] = lookupTable2D(*kTables[i], diameter, spacing);
         CSpline spline(CSpline::kNaturalCubic);
         spline.SetPoints(kKWL, values, 6);
         result = spline.Evaluate(kWL);
@@ -147,10 +170,7 @@ bool calcFaktorAWL(double diameter, double spacing, double kWL, double& result)
         result = lookupTable2D(en1264::kTypeB_aWL_KWL_0_5_to_1_0, kWL, spacing);
         return true;
     }
-    bool clamped = false;
-    const double aInf = lookupTable1D(en1264::kTypeB_aWL_inf, spacing, &clamped);
-    if (clamped)
-        return false;
+    const double aInf = lookupTable1D(en1264::kTypeB_aWL_inf, spacing);
     double a0 = 0.0;
     if (!calcFaktorAWL(diameter, spacing, 0.0, a0))
         return false;
@@ -164,7 +184,7 @@ bool calcFaktorAWL(double diameter, double spacing, double kWL, double& result)
 
 double calcKHTypA(const CFhkSchichtenAufbau& aufbau, double spacing, double rLambdaB)
 {
-    if (!aufbau.m_rohr)
+    if (!isSoundBuildUp(aufbau, rLambdaB))
         return 0.0;
     const CFhkRohr& rohr = *aufbau.m_rohr;
     const double aB = calcFaktorAB(aufbau.m_lambdaE, rLambdaB);
@@ -198,7 +218,8 @@ double calcKHTypA(const CFhkSchichtenAufbau& aufbau, double spacing, double rLam
 
 double calcKHTypB(const CFhkSchichtenAufbau& aufbau, double spacing, double rLambdaB)
 {
-    if (!aufbau.m_rohr)
+    if (!isSoundBuildUp(aufbau, rLambdaB) || !(aufbau.m_sWL >= 0.0) || !(aufbau.m_lWL >= 0.0) ||
+        !(aufbau.m_lambdaWL >= 0.0))
         return 0.0;
     const CFhkRohr& rohr = *aufbau.m_rohr;
     const double t = spacing;
@@ -244,7 +265,7 @@ double calcKHTypB(const CFhkSchichtenAufbau& aufbau, double spacing, double rLam
 
 double calcKHTypE(const CFhkSchichtenAufbau& aufbau, double spacing, double rLambdaB, double sideResistance)
 {
-    if (!aufbau.m_rohr)
+    if (!isSoundBuildUp(aufbau, rLambdaB) || !(sideResistance >= 0.0))
         return 0.0;
     const CFhkRohr& rohr = *aufbau.m_rohr;
     const double t = spacing;
@@ -304,13 +325,17 @@ double getKH(const CFhkSchichtenAufbau& aufbau, double spacingMm, double rLambda
         const bool direct = (aufbau.m_bauteilTyp == 0 && mode == kHeizen) ||
                             (aufbau.m_bauteilTyp == 1 && mode == kKuehlen && record.m_kuehlen[0] != 0.0);
         // A record without values for this mode gives no usable coefficient; the formula
-        // answers instead of a zero or a division by zero.
-        if (direct && k[0] != 0.0) {
+        // answers instead of a zero or a division by zero. So does a record missing one of the
+        // four values (read as 0) or holding one that is not a positive number: the cubic
+        // through a missing value at R = 0.15 gives a third of the output at R = 0.14, and with
+        // only the value at R = 0 it gives negative output between R = 0.05 and 0.10.
+        auto positive = [](double v) { return v > 0.0 && std::isfinite(v); };
+        if (direct && positive(k[0]) && positive(k[1]) && positive(k[2]) && positive(k[3])) {
             const double r = std::clamp(rLambdaB, 0.0, 0.15);
             return k[0] * (r - 0.05) * (r - 0.1) * (r - 0.15) / -0.00075 + k[1] * r * (r - 0.1) * (r - 0.15) / 0.00025 +
                    k[2] * r * (r - 0.05) * (r - 0.15) / -0.00025 + k[3] * r * (r - 0.05) * (r - 0.1) / 0.00075;
         }
-        if (!direct && k[0] != 0.0 && k[3] != 0.0) {
+        if (!direct && positive(k[0]) && positive(k[3])) {
             const double dR = deltaRAlpha(aufbau.m_bauteilTyp, mode);
             return finiteOrZero(k[0] / (((dR + rLambdaB) / 0.15) * (k[0] / k[3] - 1.0) + 1.0));
         }

@@ -22,8 +22,9 @@ double lookupTable2D(const en1264::Table2D& table, double x, double t, bool* cla
 // Covering factors of types A and B; 0 for negative resistances.
 double calcFaktorAB(double lambdaE, double rLambdaB);
 double calcFaktorAU(double su, double lambdaE);
-// a_WL for pipe diameter D (m), spacing T (m) and the characteristic value K_WL; false
-// (and 0) when K_WL < 0 or D or T lie outside the axes the value needs.
+// a_WL for pipe diameter D (m), spacing T (m) and the characteristic value K_WL, with D and
+// T outside the tables taken at the tables' edge; false (and 0) when K_WL < 0 or an argument
+// is not a number.
 bool calcFaktorAWL(double diameter, double spacing, double kWL, double& result);
 
 // The formulas at spacing T (m) and covering resistance R (m2K/W).

@@ -241,6 +241,22 @@ bool pointAlongWalk(const std::vector<WalkSegment>& walk, double along, nvkBaseP
     return false;
 }
 
+// On the ring the pipe enters at its start location and leaves at its end location (the
+// outer ring of a spiral) the pipe walks only the stretch from the one to the other. A
+// wormhole beyond the end location is never reached: the walk leaves the ring first, and
+// every ring inside is left unlaid while the layout looks complete.
+bool isOnWalkedStretch(const CPolygon* outer, bool forward, const nvkBasePoint2d& p)
+{
+    if (!outer->pStartLocation || !outer->pEndLocation)
+        return true;
+    const nvkBasePoint2d& start = outer->pStartLocation->point;
+    const double toEnd = outer->getDistanceAlongBoundary(start, outer->pEndLocation->point, forward);
+    const double toPoint = outer->getDistanceAlongBoundary(start, p, forward);
+    if (toEnd < 0.0 || toPoint < 0.0)
+        return true;
+    return toPoint <= toEnd + kTolerance;
+}
+
 // The distance along the walk of a point on the outer ring; -1 when it is not on the walk.
 double alongWalk(const std::vector<WalkSegment>& walk, const nvkBasePoint2d& p)
 {
@@ -287,7 +303,7 @@ bool addWormholesAcrossTheGap(CPolygon* outer, bool forward, CPolygon* inner)
         POSITION segmentA = nullptr, segmentB = nullptr, edgeU = nullptr, edgeR = nullptr;
         if (!pointAlongWalk(walk, along, a, segmentA) || !pointAlongWalk(walk, along + s, b, segmentB))
             continue;
-        if (outer->isBetweenWormholes(a) || outer->isBetweenWormholes(b))
+        if (outer->isBetweenWormholes(a) || outer->isBetweenWormholes(b) || !isOnWalkedStretch(outer, forward, b))
             continue;
         const double toU = getClosestPointOnPolygon(a, *inner, edgeU, u, nullptr);
         const double toR = getClosestPointOnPolygon(b, *inner, edgeR, r, nullptr);
@@ -361,7 +377,7 @@ bool crossesNearEdge(const WormholeSearch& w, SegmentCrossing& c, const Angle& s
         return false;
     }
     loopdebug::drawPoint(dbg, c.X, 0xff7b00ff);
-    if (w.outer->isBetweenWormholes(c.X)) {
+    if (w.outer->isBetweenWormholes(c.X) || !isOnWalkedStretch(w.outer, w.forward, c.X)) {
         loopdebug::endPicture(dbg, 11, L"Intersection between wormhole");
         return false;
     }
@@ -461,7 +477,7 @@ bool pairWithInnerLines(WormholeSearch& w, const SegmentCrossing& c)
             continue;
         const double aM = outer->getDistanceAlongBoundary(X2, c.X, w.forward);
         const double aN = outer->getDistanceAlongBoundary(c.X, X2, w.forward);
-        if (!(aM > aN + kTolerance))
+        if (!(aM > aN + kTolerance) || !isOnWalkedStretch(outer, w.forward, X2))
             continue;
         if (isParallelLine) {
             const double aO = outer->getDistanceAlongBoundary(w.entry, X2, w.forward);
@@ -506,7 +522,8 @@ bool pairWithParallelRings(WormholeSearch& w, const SegmentCrossing& c, const CA
         if (std::fabs(ahead.x - d.x) > 1e-10 || std::fabs(ahead.y - d.y) > 1e-10)
             continue;
         if (distanceBetweenTwoPoints(X3, c.S0) < w.innerSpacing - kTolerance ||
-            distanceBetweenTwoPoints(X3, c.S1) < w.innerSpacing - kTolerance)
+            distanceBetweenTwoPoints(X3, c.S1) < w.innerSpacing - kTolerance ||
+            !isOnWalkedStretch(w.outer, w.forward, X3))
             continue;
         found = true;
         if (CDebugging* fd = loopdebug::pictureFor({3, 11})) {

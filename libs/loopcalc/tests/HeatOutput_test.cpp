@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -139,6 +141,44 @@ TEST(HeatOutput, MeasuredCoefficientsOfThe17x2Pipe)
     EXPECT_DOUBLE_EQ(getKH(*sample.aufbau, 150, r, kHeizen, true), calcKH(*sample.aufbau, 150, r, kHeizen, true));
 }
 
+// A record missing one of its four heating values (a blank cell reads as 0), or holding one
+// that is not a positive number, has no usable measured curve: the formula answers. The cubic
+// through such a record gave a third of the output near R = 0.15, or negative output.
+TEST(HeatOutput, IncompleteMeasuredRecordUsesTheFormula)
+{
+    SampleBuildUp sample(L"GRP_NASS", L"NASS_TACKER", L"PEX17x2", 101);
+    ASSERT_NE(sample.aufbau, nullptr);
+    CFhkRohrRasterDaten* record = sample.aufbau->m_rohr->m_raster[1];  // 150 mm
+    const double measured[4] = {6.10, 4.52, 3.62, 3.01};
+    struct Case {
+        const char* name;
+        int index;
+        double value;
+    };
+    const Case cases[] = {
+        {"value at R = 0.15 missing", 3, 0.0},
+        {"value at R = 0.05 missing", 1, 0.0},
+        {"negative value", 2, -3.62},
+        {"not a number", 3, std::nan("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::copy(measured, measured + 4, record->m_heizen);
+        record->m_heizen[c.index] = c.value;
+        for (double r : {0.075, 0.14}) {
+            SCOPED_TRACE(r);
+            const double k = getKH(*sample.aufbau, 150, r, kHeizen, true);
+            EXPECT_DOUBLE_EQ(k, calcKH(*sample.aufbau, 150, r, kHeizen, true));
+            EXPECT_GT(k, 0.0);
+        }
+    }
+    // A wall (not a direct case) needs the values at R = 0 and 0.15.
+    sample.aufbau->m_bauteilTyp = 2;
+    std::copy(measured, measured + 4, record->m_heizen);
+    record->m_heizen[3] = -1.0;
+    EXPECT_DOUBLE_EQ(getKH(*sample.aufbau, 150, 0.05, kHeizen, true), calcKH(*sample.aufbau, 150, 0.05, kHeizen, true));
+}
+
 TEST(HeatOutput, FirstRecordWithoutCoefficientsUsesTheFormula)
 {
     SampleBuildUp sample(L"GRP_NASS", L"NASS_TACKER", L"PEX17x2", 101);
@@ -198,27 +238,34 @@ TEST(HeatOutput, TypeBDrySystem)
     wide.m_c4 = 1.0;
     EXPECT_GT(calcKHTypB(wide, t, 0.0), k);
 
-    // Without the device and a failed a_WL (D outside its axis) K reduces to
-    // 6.5 a_U a_T^m_T a_K and ignores the covering.
-    CFhkRohr big;
-    big.m_aussen = 40.0;
-    big.m_innen = 36.0;
-    big.m_lambdaRohr = 0.35;
-    CFhkSchichtenAufbau failed;
-    failed.m_rohr = &big;
-    failed.m_systemArt = 2;
-    failed.m_su = b.m_su;
-    failed.m_lambdaE = b.m_lambdaE;
-    failed.m_ro = b.m_ro;
-    failed.m_lWL = 0.3;
-    failed.m_c3 = 1.0;
-    failed.m_c4 = 1.0;
-    const double aU = calcFaktorAU(b.m_su, b.m_lambdaE);
-    const double aT = lookupTable1D(en1264::kTypeB_aT, b.m_ro);
-    const double aK = lookupTable1D(en1264::kTypeB_aK, t);
-    const double reduced = 6.5 * aU * std::pow(aT, 1.0 - t / 0.075) * aK;
-    EXPECT_NEAR(calcKHTypB(failed, t, 0.0), reduced, 1e-12);
-    EXPECT_NEAR(calcKHTypB(failed, t, 0.15), reduced, 1e-12);
+    // Without the device and with a pipe thicker than the a_WL tables reach (40 mm), a_WL
+    // is the one of the tables' thickest pipe (22 mm; both pipes have 2 mm walls, so B stays
+    // 6.5), and the covering still counts. Left out, a_WL took the covering with it.
+    auto pipe = [](double outer) {
+        auto rohr = std::make_unique<CFhkRohr>();
+        rohr->m_aussen = outer;
+        rohr->m_innen = outer - 4.0;
+        rohr->m_lambdaRohr = 0.35;
+        return rohr;
+    };
+    auto big = pipe(40.0);
+    auto edge = pipe(22.0);
+    CFhkSchichtenAufbau noDevice;
+    noDevice.m_systemArt = 2;
+    noDevice.m_su = b.m_su;
+    noDevice.m_lambdaE = b.m_lambdaE;
+    noDevice.m_ro = b.m_ro;
+    noDevice.m_lWL = 0.3;
+    noDevice.m_c3 = 1.0;
+    noDevice.m_c4 = 1.0;
+    for (double r : {0.0, 0.15}) {
+        SCOPED_TRACE(r);
+        noDevice.m_rohr = edge.get();
+        const double atEdge = calcKHTypB(noDevice, t, r);
+        noDevice.m_rohr = big.get();
+        EXPECT_NEAR(calcKHTypB(noDevice, t, r), atEdge, 1e-12);
+    }
+    EXPECT_LT(calcKHTypB(noDevice, t, 0.15), 0.8 * calcKHTypB(noDevice, t, 0.0));
 }
 
 // Type B worked by hand at grid points: T = 0.15 m (b_u 0.7, a_K 0.95), s_u/lambda_E = 0.05
@@ -226,16 +273,83 @@ TEST(HeatOutput, TypeBDrySystem)
 // and a 16 x 2 pipe with lambda 0.35, for which B stays 6.5.
 TEST(HeatOutput, TypeBAtGridPoints)
 {
+    // The row T = 0.15 m of the K_WL = 0.3 table is 0.855 for every pipe, and a pipe beyond
+    // the table's diameters (12 or 25 mm, 2 mm walls, so B stays 6.5) takes the edge value.
+    for (double diameter : {0.016, 0.012, 0.025}) {
+        SCOPED_TRACE(diameter);
+        loopcalc_test::HandBuildUp hand(0.025, 0.5, diameter, 2);
+        hand.aufbau.m_lWL = 0.15;
+        hand.aufbau.m_lambdaWL = 50.0;
+        hand.aufbau.m_sWL = (0.3 / 8.0 - 0.7 * 0.025 * 0.5) / 50.0;
+        const double aU = (1.0 / 10.8 + 0.045) / (1.0 / 10.8 + 0.05);
+        const double product = aU * std::pow(1.091, 1.0 - 0.15 / 0.075) * 0.855 * 0.95;
+        for (double r : {0.0, 0.05, 0.1, 0.15}) {
+            SCOPED_TRACE(r);
+            const double aB = 1.0 / (1.0 + 6.5 * product * r * (1.0 + 0.44 * std::sqrt(0.15)));
+            EXPECT_NEAR(calcKHTypB(hand.aufbau, 0.15, r), 6.5 * aB * product, 1e-9);
+        }
+    }
+}
+
+// Type B beyond the spacing tables, T = 0.5 m, worked by hand: the factors are those of the
+// tables' last row T = 0.45 m (b_u 0, so K_WL = 0 without a device; a_WL 0.264 for
+// D = 0.016 m; a_K 0.60), m_T and f are taken at T itself, and K is scaled by 0.45 / T. The
+// floor covering lowers K as at every other spacing; it once dropped out just above 0.45 m,
+// where K under a carpet rose to four times its value at 0.45 m.
+TEST(HeatOutput, TypeBBeyondTheSpacingTables)
+{
     loopcalc_test::HandBuildUp hand(0.025, 0.5, 0.016, 2);
-    hand.aufbau.m_lWL = 0.15;
-    hand.aufbau.m_lambdaWL = 50.0;
-    hand.aufbau.m_sWL = (0.3 / 8.0 - 0.7 * 0.025 * 0.5) / 50.0;
+    const double t = 0.5;
     const double aU = (1.0 / 10.8 + 0.045) / (1.0 / 10.8 + 0.05);
-    const double product = aU * std::pow(1.091, 1.0 - 0.15 / 0.075) * 0.855 * 0.95;
-    for (double r : {0.0, 0.05, 0.1, 0.15}) {
+    const double product = aU * std::pow(1.091, 1.0 - t / 0.075) * 0.264 * 0.60;
+    for (double r : {0.0, 0.1, 0.15}) {
         SCOPED_TRACE(r);
-        const double aB = 1.0 / (1.0 + 6.5 * product * r * (1.0 + 0.44 * std::sqrt(0.15)));
-        EXPECT_NEAR(calcKHTypB(hand.aufbau, 0.15, r), 6.5 * aB * product, 1e-9);
+        const double aB = 1.0 / (1.0 + 6.5 * product * r * (1.0 + 0.44 * std::sqrt(t)));
+        EXPECT_NEAR(calcKHTypB(hand.aufbau, t, r), 6.5 * aB * product * 0.45 / t, 1e-9);
+        // No jump at the tables' edge.
+        EXPECT_NEAR(calcKHTypB(hand.aufbau, 0.45 + 1e-9, r), calcKHTypB(hand.aufbau, 0.45, r), 1e-6);
+    }
+}
+
+// Damaged or mistyped values give no coefficient (0) rather than a plausible one.
+TEST(HeatOutput, UnsoundValuesGiveNoCoefficient)
+{
+    struct Case {
+        const char* name;
+        void (*spoil)(loopcalc_test::HandBuildUp&);
+    };
+    const Case cases[] = {
+        {"room-side thickness below 0", [](loopcalc_test::HandBuildUp& h) { h.aufbau.m_su = -0.02; }},
+        {"conductivity below 0", [](loopcalc_test::HandBuildUp& h) { h.aufbau.m_lambdaE = -1.2; }},
+        {"inner diameter above the outer", [](loopcalc_test::HandBuildUp& h) { h.rohr.m_innen = 17.0; }},
+        {"pipe conductivity below 0", [](loopcalc_test::HandBuildUp& h) { h.rohr.m_lambdaRohr = -0.35; }},
+        {"sheath without conductivity", [](loopcalc_test::HandBuildUp& h) { h.rohr.m_mantel = 20.0; }},
+        {"device width below 0", [](loopcalc_test::HandBuildUp& h) { h.aufbau.m_lWL = -0.1; }},
+        {"device thickness below 0", [](loopcalc_test::HandBuildUp& h) { h.aufbau.m_sWL = -0.001; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int kind : {1, 2, 5}) {
+            SCOPED_TRACE(kind);
+            loopcalc_test::HandBuildUp hand(0.045, 1.2, 0.016, kind);
+            hand.aufbau.m_lWL = 0.1;
+            hand.aufbau.m_sWL = 0.0005;
+            hand.aufbau.m_lambdaWL = 200.0;
+            hand.aufbau.m_rHeizenOben = 0.1;
+            hand.aufbau.m_rHeizenUnten = 1.0;
+            ASSERT_GT(calcKH(hand.aufbau, 150, 0.05, kHeizen, true), 0.0);
+            c.spoil(hand);
+            if (kind != 2 && (std::string(c.name).rfind("device", 0) == 0))
+                continue;  // only kind B has a heat-conducting device
+            EXPECT_DOUBLE_EQ(calcKH(hand.aufbau, 150, 0.05, kHeizen, true), 0.0);
+        }
+    }
+    // A covering resistance below 0 gives 0 for every kind, as for embedded pipes before.
+    for (int kind : {1, 2, 5}) {
+        SCOPED_TRACE(kind);
+        loopcalc_test::HandBuildUp hand(0.045, 1.2, 0.016, kind);
+        hand.aufbau.m_rHeizenOben = 0.1;
+        EXPECT_DOUBLE_EQ(calcKH(hand.aufbau, 150, -0.05, kHeizen, true), 0.0);
     }
 }
 
@@ -272,7 +386,12 @@ TEST(HeatOutput, ConductingDeviceFactor)
 {
     double a = 0.0;
     EXPECT_FALSE(calcFaktorAWL(0.016, 0.15, -0.1, a));
-    EXPECT_FALSE(calcFaktorAWL(0.03, 0.15, 0.2, a));  // D outside its axis
+    EXPECT_FALSE(calcFaktorAWL(std::nan(""), 0.15, 0.2, a));
+    // D or T beyond the tables: the value at the tables' edge (rows T = 0.15 and 0.45 m).
+    ASSERT_TRUE(calcFaktorAWL(0.03, 0.15, 0.2, a));
+    EXPECT_NEAR(a, 0.775, 1e-12);
+    ASSERT_TRUE(calcFaktorAWL(0.012, 0.6, 0.0, a));
+    EXPECT_NEAR(a, 0.25, 1e-12);
     ASSERT_TRUE(calcFaktorAWL(0.016, 0.15, 0.3, a));
     EXPECT_NEAR(a, 0.855, 1e-12);  // a table point
     ASSERT_TRUE(calcFaktorAWL(0.016, 0.15, 1.0, a));
