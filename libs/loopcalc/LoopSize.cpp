@@ -191,6 +191,11 @@ bool calcMaximaleMasse(const MaximaleMasseEingabe& in, MaximaleMasseErgebnis& ou
 
     const double limitFlux = calcGrenzWaermestrom(in.oberflaechenGrenze, in.raum, componentType, in.kuehlen);
     const double roomFlux = std::min(getKH(*aufbau, in.raster, in.rLambdaB, mode, true) * excess, limitFlux);
+    // A floor that gives the room no heat (a supply not above the room, a build-up without a
+    // coefficient) carries no mass flow: any area would meet the pressure loss, so there is no
+    // largest loop to give.
+    if (!(roomFlux > 0.0))
+        return false;
     out.oberflaeche = calcOberflaechentemperatur(roomFlux, in.raum, componentType, in.kuehlen);
 
     const double kBack = getKH(*aufbau, in.raster, in.rLambdaB, mode, false);

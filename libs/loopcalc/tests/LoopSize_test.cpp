@@ -274,6 +274,7 @@ TEST(LoopSize, InputsWithoutAMeaningfulResultAnswerZero)
         const char* name;
         CFhkSchichtenAufbau* aufbau;
         double allowed, spacing, limit, spread;
+        double supply = 40.0;
     };
     const Case cases[] = {
         {"no build-up", nullptr, 250.0, 150.0, 29.0, 5.0},
@@ -282,10 +283,13 @@ TEST(LoopSize, InputsWithoutAMeaningfulResultAnswerZero)
         {"allowed loss 0", sample.aufbau, 0.0, 150.0, 29.0, 5.0},
         {"limit below the room", sample.aufbau, 250.0, 150.0, 18.0, 5.0},
         {"not a number", sample.aufbau, 250.0, std::nan(""), 29.0, 5.0},
+        // No heat reaches the room: no loop size can follow from the pressure loss.
+        {"supply at the room temperature", sample.aufbau, 250.0, 150.0, 29.0, 5.0, 20.0},
+        {"supply below the room temperature", sample.aufbau, 250.0, 150.0, 29.0, 5.0, 15.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const LoopResult result = maxLoop(c.aufbau, c.allowed, 100.0, c.spacing, 0.05, L"", c.limit, 40.0, c.spread);
+        const LoopResult result = maxLoop(c.aufbau, c.allowed, 100.0, c.spacing, 0.05, L"", c.limit, c.supply, c.spread);
         EXPECT_DOUBLE_EQ(result.length, 0.0);
         EXPECT_DOUBLE_EQ(result.area, 0.0);
         EXPECT_DOUBLE_EQ(result.heat, 0.0);
