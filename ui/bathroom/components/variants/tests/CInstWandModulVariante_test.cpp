@@ -115,6 +115,29 @@ TEST_F(ModulVariantenTest, HeightAndDepthRangesFilterWhenGiven)
     }
 }
 
+// A group and its variant that both name the article or the wall kind offer the variant once:
+// the planner is not asked to choose between equal entries, and a single variant is taken as it is.
+TEST_F(ModulVariantenTest, AVariantNamedTwiceByItsFiltersIsOfferedOnce)
+{
+    parse(L"[V]\n[GRUPPE]\nART_VORFILTER=KORL_KWIX:100:100\nWAND_VORFILTER=ECKWAND:VORWAND\n"
+          L"  [VARIANTE]\nNAME=Eins\nART_VORFILTER=KORL_KWIX:100\nWAND_VORFILTER=ECKWAND:ECKWAND\n[/VARIANTE]\n"
+          L"  [VARIANTE]\nNAME=Zwei\n[/VARIANTE]\n"
+          L"[/GRUPPE]\n[/V]\n");
+    ASSERT_EQ(modulVariants().size(), 2u);
+    const struct { int kind; std::size_t count; } cases[] = {{kKindCorner, 2}, {kKindPreWall, 2}, {kKindPartition, 0}};
+    for (const auto& c : cases) {
+        const std::vector<CInstWandModulVariante*> found = find(L"korl_kwix\\100", c.kind);
+        EXPECT_EQ(found.size(), c.count) << c.kind;
+        if (found.size() == 2) {
+            EXPECT_EQ(found[0], modulVariants()[0].get()) << c.kind;
+            EXPECT_EQ(found[1], modulVariants()[1].get()) << c.kind;
+        }
+    }
+    // Appended behind what the caller already holds, the answer is the new size.
+    std::vector<CInstWandModulVariante*> out{nullptr};
+    EXPECT_EQ(findVariants(out, L"KORL_KWIX\\100", kKindCorner, -1, -1), 3);
+}
+
 TEST_F(ModulVariantenTest, AFileThatCannotBeReadLeavesNoVariants)
 {
     parse(kFile);
