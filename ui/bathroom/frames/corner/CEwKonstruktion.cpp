@@ -236,10 +236,13 @@ void CEwKonstruktion::collectModules()
         module.zTop = p.z + product->geometryValue(3);
         module.zBottom = p.z - product->geometryValue(4);
         module.gtPin = vars ? vars->getInt(L"GT_PIN", 0, VST_OBJECT, NvkVarObject(id)) : 0;
+        // The position along the side counts from its start corner in its direction: a module
+        // standing out beyond the start corner lies before it (a negative position), not mirrored
+        // into the side, so that the check names and moves the real amount.
         const AcGePoint3d start = sideStartBase(side);
-        const AcGeVector3d along = sideAxes[side].direction;
-        const AcGePoint3d projected = start + along * (p - start).dotProduct(along);
-        const double x = AcGePoint3d(projected.x, projected.y, start.z).distanceTo(start);
+        AcGeVector3d along = sideAxes[side].direction;
+        along.z = 0.0;
+        const double x = along.isZeroLength() ? 0.0 : (p - start).dotProduct(along.normal());
         module.x0 = x - product->geometryValue(1);
         module.x1 = x + product->geometryValue(2);
         sideModules[side].push_back(module);

@@ -465,6 +465,46 @@ TEST_F(CornerModules, ModulesOfTheUnitAreFoundAndHeld)
     EXPECT_GT(c->getWeight(), 12.5 + frame) << "the module's weight counts";
 }
 
+// A module's range counts from the side's start corner in the side's direction: one whose
+// insertion point stands out beyond the start corner lies before it, so that the check asks to
+// move it by the amount it really stands out, and one move brings it in.
+TEST_F(CornerModules, AModuleBeyondTheStartCornerLiesBeforeIt)
+{
+    auto c = collected(1200, 1500);
+    const AcGePoint3d S = c->sideStartBase(2);
+    const AcGeVector3d D = c->sideAxes[2].direction, N = c->sideAxes[2].normal;
+    const AcGeVector3d up(0, 0, 200);
+    const struct {
+        double at;  // of the insertion point along the side
+        double x0, x1;
+    } cases[] = {{-100, -350, 160}, {300, 50, 560}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.at);
+        const AcDbObjectId id = placeModule(S + D * k.at + N * 20 + up, L"WC-100");
+        c->collect(false);
+        ASSERT_EQ(c->sideModules[2].size(), 1u);
+        EXPECT_NEAR(c->sideModules[2][0].x0, k.x0, 1e-6);
+        EXPECT_NEAR(c->sideModules[2][0].x1, k.x1, 1e-6);
+        AcDbObjectPointer<AcDbEntity> block(id, AcDb::kForWrite);
+        ASSERT_EQ(block.openStatus(), Acad::eOk);
+        block->erase();
+    }
+    // Built for the planner, who answers Yes: asked once, by the amount beyond the room of the
+    // corner vertical and the module's holder (145 in a unit that is not low).
+    const double u0 = c->getSideEndOffset(2, 0);
+    placeModule(S - D * 100 + N * 20 + up, L"WC-100");
+    nvkMessageBoxes::clearRecords();
+    nvkMessageBoxes::pushAnswer(IDYES);
+    AcDbObjectId unitId = m_unit->entityId;
+    updateKonstruktionForId(unitId, &m_boxes);
+    std::vector<std::wstring> asked;
+    for (const auto& r : nvkMessageBoxes::records())
+        if (r.text.find(L"links außerhalb") != std::wstring::npos) asked.push_back(r.text);
+    ASSERT_EQ(asked.size(), 1u);
+    const std::wstring amount = std::to_wstring(static_cast<int>(std::lround(u0 + 145 + 350)));
+    EXPECT_NE(asked[0].find(L"liegt " + amount + L" mm"), std::wstring::npos) << asked[0];
+}
+
 // Two modules side by side on the front: the end holder of the first stands beyond the start
 // holder of the second. The front's chain still runs along the front, every station past the one
 // before, so no dimension runs back over another.
