@@ -195,6 +195,13 @@ void CEwKonstruktion::collect(bool interactive)
         AcGeVector3d vertical;
         ecke->getSideVectors(side, sideAxes[side].direction, sideAxes[side].normal, vertical);
     }
+    // A body the host mirrored keeps its vertex order, so its corners follow each other the other
+    // way round and the side normals (up x direction) point out of the unit: its frame would
+    // stand outside the body. The normals are turned inwards; the passes turn parts about an
+    // axis the other way round as well.
+    mirroredBody = sideAxes[0].normal.dotProduct(baseCorners[0] - baseCorners[2]) < 0.0;
+    if (mirroredBody)
+        for (SideAxes& axes : sideAxes) axes.normal = -axes.normal;
     nvkGeschossManager* storeys = nvkGeschossManager::instance();
     const int storey = storeys->getGeschossDatenFromAbsolut(baseCorners[2].z);
     if (const nvkGeschossRecord* record = storey >= 0 ? storeys->geschossAt(storey) : nullptr)

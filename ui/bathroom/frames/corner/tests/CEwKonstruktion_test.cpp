@@ -16,7 +16,9 @@
 #include "tNetGeometry.h"
 #include "WallLinkIndex.h"
 #include "AcDbObjectPointer.h"
+#include "CIwKonsConnector.h"
 #include "CIwKonsProfil.h"
+#include "CIwKonsWinkel.h"
 #include "FrameConstruction.h"
 #include "FramePlannerBoxes.h"
 #include "RESBUFCLASS.h"
@@ -211,6 +213,85 @@ TEST_F(CornerConstruction, FrontFreeAtStoreyHeight)
     ASSERT_GE(at.size(), 3u);
     for (std::size_t i = 1; i < at.size(); ++i) EXPECT_LE(at[i] - at[i - 1], 500 + 1e-6);
     EXPECT_GT(c->getWeight(), 0.0);
+}
+
+// A unit the host mirrored keeps its body's vertex order, its corners now following each other
+// the other way round. Its frame is the mirror image of the frame of the unit it was mirrored
+// from: inside the body, rails at walls turned towards the inside, brackets turned outwards.
+TEST_F(CornerConstruction, AMirroredUnitGetsTheMirrorImageOfItsFrame)
+{
+    const AcGeMatrix3d mirror = AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(-100, 0, 0), AcGeVector3d::kXAxis));
+    auto build = [&](bool mirrored, int join, double height, std::unique_ptr<CEcke>& unit) {
+        const AcDbObjectId body = corner({0, 0, 0}, 1000, 800, -4, height);
+        if (mirrored) {
+            AcDbObjectPointer<AcDbEntity> mesh(body, AcDb::kForWrite);
+            EXPECT_EQ(mesh.openStatus(), Acad::eOk);
+            mesh->transformBy(mirror);
+        }
+        unit.reset(static_cast<CEcke*>(openInstwand(body, 1)));
+        EXPECT_NE(unit, nullptr);
+        unit->joinA = unit->joinB = join;
+        unit->preAssembly = 1;
+        auto c = std::make_unique<CEwKonstruktion>(unit.get());
+        c->collect(false);
+        c->construct();
+        return c;
+    };
+    // Every part in the order it is handed over: its place, its direction and its own Z axis.
+    struct Part {
+        AcGePoint3d at;
+        AcGeVector3d along, z;
+        double length = 0.0;
+    };
+    auto parts = [](const CEwKonstruktion& c) {
+        std::vector<Part> list;
+        auto geo = [&](const CIwKonsGeo& g, double length) { list.push_back({g.position, g.direction, g.getNormal(), length}); };
+        auto profiles = [&](const std::vector<CIwKonsProfil*>& all) {
+            for (const CIwKonsProfil* p : all) {
+                geo(*p, p->length);
+                for (const CIwKonsConnector* k : p->connectors)
+                    if (k) geo(*k, k->angle);
+            }
+        };
+        for (const auto& rails : c.floorRails) profiles(rails);
+        profiles(c.topRails);
+        for (const auto& verticals : c.sideVerticals) profiles(verticals);
+        for (const CIwKonsProfil* v : c.cornerVerticals)
+            if (v) profiles({const_cast<CIwKonsProfil*>(v)});
+        profiles(c.depthProfiles);
+        profiles(c.stiffeningProfiles);
+        profiles(c.extraProfiles);
+        for (const CIwKonsWinkel* w : c.brackets) geo(*w, 0.0);
+        return list;
+    };
+    const struct {
+        const char* name;
+        int join;  // of sides 0 and 1
+        double height;
+    } cases[] = {{"legs at walls, under the storey", 1, 1150}, {"free legs, storey high", 0, 2750}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::unique_ptr<CEcke> twinUnit, mirroredUnit;
+        auto twin = build(false, k.join, k.height, twinUnit);
+        auto mirrored = build(true, k.join, k.height, mirroredUnit);
+        EXPECT_FALSE(twin->mirroredBody);
+        EXPECT_TRUE(mirrored->mirroredBody);
+        const std::vector<Part> expected = parts(*twin), got = parts(*mirrored);
+        ASSERT_EQ(got.size(), expected.size());
+        EXPECT_FALSE(twin->brackets.empty());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(i);
+            AcGePoint3d at = expected[i].at;
+            AcGeVector3d along = expected[i].along, z = expected[i].z;
+            at.transformBy(mirror);
+            along.transformBy(mirror);
+            z.transformBy(mirror);
+            EXPECT_LT(got[i].at.distanceTo(at), 1e-6);
+            EXPECT_LT((got[i].along - along).length(), 1e-9);
+            EXPECT_LT((got[i].z - z).length(), 1e-9);
+            EXPECT_NEAR(got[i].length, expected[i].length, 1e-6);
+        }
+    }
 }
 
 TEST_F(CornerConstruction, SideOneFreeSideZeroAtWallGetsAVerticalAtCornerTwo)
