@@ -49,6 +49,19 @@ std::wstring itemText(const RESBUFCLASS& data, int n)
     return item->resval.rstring;
 }
 
+// The largest extent of a module from its insertion point, mm: far beyond any unit.
+constexpr double kLargestModuleExtent = 100000.0;
+
+// The four extents of a module (left, right, up, down) come from the catalogue: one that is no
+// number or lies beyond any unit would give the frame holders at no place and the check a move
+// beyond the drawing, so such a product is no module of the unit.
+bool hasUsableExtents(const CIWProduct& product)
+{
+    for (int n = 1; n <= 4; ++n)
+        if (!(std::fabs(product.geometryValue(n)) <= kLargestModuleExtent)) return false;
+    return true;
+}
+
 }  // namespace
 
 CEwKonstruktion::CEwKonstruktion(CEcke* unit) : CIwKonstruktion(unit), ecke(unit) {}
@@ -228,6 +241,7 @@ void CEwKonstruktion::collectModules()
         auto* product = dynamic_cast<CIWProduct*>(catalogue->findProduct(itemText(productData, 2), itemText(productData, 3)));
         if (!product || !product->getRootItem() || product->getRootItem()->getArtNr() != L"KORL_KWIX") continue;
         if (std::fabs(product->geometryValue(1)) <= 1e-10) continue;
+        if (!hasUsableExtents(*product)) continue;
         CIwBlocker module;
         const AcGePoint3d p = block->position();
         module.id = id;
@@ -306,7 +320,11 @@ double CEwKonstruktion::getWeight() const
         if (vertical) weight += vertical->getWeight();
     for (const auto& modules : sideModules)
         for (const CIwBlocker& module : modules)
-            if (module.product) weight += static_cast<const CIWProduct*>(module.product)->weight;
+            if (module.product) {
+                // A catalogue weight that is no number or below zero adds nothing.
+                const double own = static_cast<const CIWProduct*>(module.product)->weight;
+                if (own >= 0.0 && std::isfinite(own)) weight += own;
+            }
     for (const CIwKonsWinkel* bracket : brackets) weight += bracket->getWeight();
     return weight;
 }

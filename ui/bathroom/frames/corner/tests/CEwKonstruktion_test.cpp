@@ -493,7 +493,14 @@ protected:
                "[/KORL_KWIX]\n[/Kataloge]\n";
         std::ofstream(m_catalogue / "kwix" / "Katalog.prd")
             << "[KORL_KWIX]\n[PRODUKT]\nARTNR=WC-100\nIW_GEOMETRIE=250:260:1120:0:0:110:0\nGEWICHT=12.5\n[/PRODUKT]\n"
-               "[PRODUKT]\nARTNR=FLAT\nIW_GEOMETRIE=0:260:1120:0\nGEWICHT=1\n[/PRODUKT]\n[/KORL_KWIX]\n";
+               "[PRODUKT]\nARTNR=FLAT\nIW_GEOMETRIE=0:260:1120:0\nGEWICHT=1\n[/PRODUKT]\n"
+               // Damaged catalogue values.
+               "[PRODUKT]\nARTNR=NAN-LEFT\nIW_GEOMETRIE=nan:260:1120:0\nGEWICHT=1\n[/PRODUKT]\n"
+               "[PRODUKT]\nARTNR=FAR-RIGHT\nIW_GEOMETRIE=250:1e12:1120:0\nGEWICHT=1\n[/PRODUKT]\n"
+               "[PRODUKT]\nARTNR=ENDLESS-UP\nIW_GEOMETRIE=250:260:1e999:0\nGEWICHT=1\n[/PRODUKT]\n"
+               "[PRODUKT]\nARTNR=NAN-WEIGHT\nIW_GEOMETRIE=250:260:1120:0\nGEWICHT=nan\n[/PRODUKT]\n"
+               "[PRODUKT]\nARTNR=BELOW-ZERO\nIW_GEOMETRIE=250:260:1120:0\nGEWICHT=-500\n[/PRODUKT]\n"
+               "[/KORL_KWIX]\n";
         nvkCatalogManager::getInstance()->setCatalogListFile((m_catalogue / "Kataloge.prd").wstring());
     }
     void TearDown() override
@@ -584,6 +591,41 @@ TEST_F(CornerModules, AModuleBeyondTheStartCornerLiesBeforeIt)
     ASSERT_EQ(asked.size(), 1u);
     const std::wstring amount = std::to_wstring(static_cast<int>(std::lround(u0 + 145 + 350)));
     EXPECT_NE(asked[0].find(L"liegt " + amount + L" mm"), std::wstring::npos) << asked[0];
+}
+
+// Catalogue values are not taken unchecked: a product whose extents are no number or lie beyond
+// any unit is no module of the unit (its holders stood at no place, or 1e12 mm away with the
+// verticals up to them laid 500 mm apart without end), and a weight that is no number or below
+// zero adds nothing to the unit's weight.
+TEST_F(CornerModules, DamagedCatalogueValuesDoNotReachTheFrame)
+{
+    auto c = collected(1200, 1500);
+    const AcGePoint3d S = c->sideStartBase(2);
+    const AcGeVector3d D = c->sideAxes[2].direction, N = c->sideAxes[2].normal;
+    c->construct();
+    const double bare = c->getWeight();
+    const struct {
+        const wchar_t* article;
+        bool module;
+    } cases[] = {{L"WC-100", true},      {L"NAN-LEFT", false},   {L"FAR-RIGHT", false},
+                 {L"ENDLESS-UP", false}, {L"NAN-WEIGHT", true}, {L"BELOW-ZERO", true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(k.article)));
+        const AcDbObjectId id = placeModule(S + D * (c->sideLength(2) / 2) + N * 100 + AcGeVector3d(0, 0, 200), k.article);
+        auto built = std::make_unique<CEwKonstruktion>(m_unit.get());
+        built->collect(false);
+        EXPECT_EQ(built->sideModules[2].size(), k.module ? 1u : 0u);
+        built->construct();
+        const double weight = built->getWeight();
+        EXPECT_TRUE(std::isfinite(weight)) << weight;
+        // The holders weigh something; the module's own weight adds 12.5 kg only for WC-100.
+        EXPECT_GE(weight, bare);
+        EXPECT_LT(weight, bare + (k.module ? 20.0 : 1e-9));
+        for (const CIwKonsProfil* p : built->extraProfiles) EXPECT_TRUE(std::isfinite(p->length));
+        AcDbObjectPointer<AcDbEntity> block(id, AcDb::kForWrite);
+        ASSERT_EQ(block.openStatus(), Acad::eOk);
+        block->erase();
+    }
 }
 
 // Two modules side by side on the front: the end holder of the first stands beyond the start
