@@ -49,8 +49,10 @@ std::wstring itemText(const RESBUFCLASS& data, int n)
     return item->resval.rstring;
 }
 
-// The largest extent of a module from its insertion point, mm: far beyond any unit.
+// The largest extent of a module from its insertion point, and the farthest a module of a unit
+// stands from the unit's corner 2, mm: far beyond any unit.
 constexpr double kLargestModuleExtent = 100000.0;
+constexpr double kFarthestModule = 100000.0;
 
 // The four extents of a module (left, right, up, down) come from the catalogue: one that is no
 // number or lies beyond any unit would give the frame holders at no place and the check a move
@@ -244,6 +246,10 @@ void CEwKonstruktion::collectModules()
         if (!hasUsableExtents(*product)) continue;
         CIwBlocker module;
         const AcGePoint3d p = block->position();
+        // A block linked to the unit but standing beyond any unit (moved off by mistake, or
+        // damaged) is no module of it: its holders, and the verticals laid 500 mm apart up to
+        // them, would run as far.
+        if (!(p.distanceTo(baseCorners[2]) <= kFarthestModule)) continue;
         module.id = id;
         module.product = product;
         MontageBesonderheit holders;

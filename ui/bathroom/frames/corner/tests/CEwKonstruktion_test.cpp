@@ -628,6 +628,32 @@ TEST_F(CornerModules, DamagedCatalogueValuesDoNotReachTheFrame)
     }
 }
 
+// A module block linked to the unit but standing far beyond it (moved off by mistake) is no
+// module of the unit: its holder would stand there and the side's verticals, 500 mm apart, run
+// all the way. One just beyond the unit's end is still the unit's.
+TEST_F(CornerModules, AModuleFarBeyondTheUnitIsNotItsModule)
+{
+    auto c = collected(1200, 1500);
+    const AcGePoint3d S = c->sideStartBase(2);
+    const AcGeVector3d D = c->sideAxes[2].direction, N = c->sideAxes[2].normal;
+    const struct {
+        double at;
+        bool module;
+    } cases[] = {{c->sideLength(2) + 100, true}, {1e7, false}, {-1e7, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.at);
+        const AcDbObjectId id = placeModule(S + D * k.at + N * 20 + AcGeVector3d(0, 0, 200), L"WC-100");
+        auto built = std::make_unique<CEwKonstruktion>(m_unit.get());
+        built->collect(false);
+        EXPECT_EQ(built->sideModules[2].size(), k.module ? 1u : 0u);
+        built->construct();
+        EXPECT_LT(built->sideVerticals[2].size(), 10u);
+        AcDbObjectPointer<AcDbEntity> block(id, AcDb::kForWrite);
+        ASSERT_EQ(block.openStatus(), Acad::eOk);
+        block->erase();
+    }
+}
+
 // Two modules side by side on the front: the end holder of the first stands beyond the start
 // holder of the second. The front's chain still runs along the front, every station past the one
 // before, so no dimension runs back over another.
