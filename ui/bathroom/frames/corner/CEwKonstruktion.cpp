@@ -16,6 +16,7 @@
 #include "NORVAKVARS.h"
 #include "RESBUFCLASS.h"
 #include "WallLinkIndex.h"
+#include "WashplanModule.h"
 #include "WashplanSettings.h"
 #include "nvkCatalogInfo.h"
 #include "nvkCatalogManager.h"
@@ -53,6 +54,9 @@ std::wstring itemText(const RESBUFCLASS& data, int n)
 // stands from the unit's corner 2, mm: far beyond any unit.
 constexpr double kLargestModuleExtent = 100000.0;
 constexpr double kFarthestModule = 100000.0;
+// Below these a body's corners span no triangle (radians, mm).
+constexpr double kSmallestCornerAngle = 1e-3;
+constexpr double kShortestSide = 1.0;
 
 // The four extents of a module (left, right, up, down) come from the catalogue: one that is no
 // number or lies beyond any unit would give the frame holders at no place and the check a move
@@ -206,6 +210,12 @@ void CEwKonstruktion::collect(bool interactive)
         const AcGeVector3d toPrevious = baseCorners[(k + 2) % 3] - baseCorners[k];
         cornerAngles[k] = toNext.angleTo(toPrevious);
     }
+    // A body whose corners span no triangle (edited or damaged: two corners on one spot, or all
+    // three on one line) has corner angles of 0: the side end offsets divide by their sine and
+    // tangent, and every rail would lie at no place. Such a unit gets no frame.
+    noTriangle = false;
+    for (int k = 0; k < 3; ++k)
+        if (!(cornerAngles[k] > kSmallestCornerAngle) || !(sideLength(k) > kShortestSide)) noTriangle = true;
     for (int side = 0; side < 3; ++side) {
         AcGeVector3d vertical;
         ecke->getSideVectors(side, sideAxes[side].direction, sideAxes[side].normal, vertical);
@@ -282,6 +292,13 @@ void CEwKonstruktion::collectModules()
 
 bool CEwKonstruktion::construct()
 {
+    if (noTriangle) {
+        FrameMessage notice;
+        notice.icon = FrameMessage::Icon::kWarning;
+        notice.text = washplanText(L"Aus den Maßen ergibt sich kein gültiges Dreieck.");
+        tell(notice);
+        return false;
+    }
     buildFloorRails();
     buildTopRails();
     buildCornerVerticals();

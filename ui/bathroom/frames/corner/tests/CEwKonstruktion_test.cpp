@@ -118,6 +118,59 @@ TEST_F(CornerConstruction, ABodyBeyondAnyWallGetsNoFrame)
     }
 }
 
+// A body edited or damaged so that its corners span no triangle gets no frame: the planner is
+// told, and no rail at no place is laid (the side end offsets would divide by the sine of 0).
+TEST_F(CornerConstruction, ABodyWhoseCornersSpanNoTriangleGetsNoFrame)
+{
+    const struct {
+        const char* name;
+        int moved;  // base vertex moved (its top alike): 1 is corner 2, 2 corner 0
+        double share;  // to this share of the way between the other two corners
+        bool framed;
+    } cases[] = {
+        {"corner 2 on the front's middle", 1, 0.5, false},
+        {"corner 2 on corner 1", 1, 1.0, false},
+        {"as drawn", 0, 0.0, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const AcDbObjectId body = corner({0, 0, 0}, 1000, 1000, -4, 1150);
+        if (k.moved) {
+            tNetGeometry geometry;
+            ASSERT_TRUE(getPNet(body, geometry));
+            for (int v : {k.moved, k.moved + 3}) {
+                const int first = v <= 3 ? 1 : 4;
+                const AcGePoint3d a = geometry.vertices[first + (v - first + 1) % 3];
+                const AcGePoint3d b = geometry.vertices[first + (v - first + 2) % 3];
+                geometry.vertices[v] = a + (b - a) * k.share;
+            }
+            AcDbObjectPointer<AcDbPolyFaceMesh> mesh(body, AcDb::kForWrite);
+            ASSERT_EQ(mesh.openStatus(), Acad::eOk);
+            ASSERT_TRUE(fillPNet(mesh.object(), geometry));
+        }
+        HostLog::instance().clear();
+        nvkMessageBoxes::clearRecords();
+        AcDbObjectId id = body;
+        updateKonstruktionForId(id, &m_boxes);
+        int blocks = 0;
+        for (const AcDbObjectId& part : linkedEntitiesOf(handleTextOf(body)))
+            if (isBlockReferenceNamed(part, L"Profil*,_Profil*")) ++blocks;
+        EXPECT_EQ(blocks > 0, k.framed);
+        EXPECT_FALSE(logged(L"unzulässiger Länge")) << HostLog::instance().text();
+        bool told = false;
+        for (const auto& r : nvkMessageBoxes::records()) told = told || r.text.find(L"kein gültiges Dreieck") != std::wstring::npos;
+        EXPECT_EQ(told, !k.framed);
+        // Built for a list or the weight: no parts, and a weight that is a number.
+        CIwKonstruktion* forList = createKonstruktionForId(id, nullptr);
+        ASSERT_NE(forList, nullptr);
+        EXPECT_TRUE(std::isfinite(forList->getWeight()));
+        EXPECT_EQ(forList->getWeight() > 0.0, k.framed);
+        CInstwand* wall = forList->wall;
+        delete forList;
+        delete wall;
+    }
+}
+
 TEST_F(CornerConstruction, SideEndOffsetsByCornerAngle)
 {
     auto c = collected();
