@@ -262,9 +262,11 @@ void ensureModulVariantenLoaded()
 {
     if (g_loadTried) return;
     g_loadTried = true;
-    const std::wstring path = modulVariantenPath();
-    // No file at either place is no fault: components are then placed without modules.
-    if (!existingCatalogueFile(path).empty()) loadModulVarianten(path);
+    // The file is read under the name it has on disk: an installation copied from a system that
+    // ignores letter case may spell it otherwise. No file at either place is no fault: components
+    // are then placed without modules.
+    const std::string found = existingCatalogueFile(modulVariantenPath());
+    if (!found.empty()) loadModulVarianten(basekit::fromUtf8Lenient(found));
     else freeModulVarianten();
 }
 

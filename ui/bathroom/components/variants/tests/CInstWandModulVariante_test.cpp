@@ -2,11 +2,17 @@
 // name's line ends and the choice dialog.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "CInstWandModulVariante.h"
 #include "CInstwand.h"
 #include "CModulVariantenDlg.h"
 #include "CNode.h"
 #include "DialogAutomation.h"
+#include "NvkAppDbx.h"
+#include "WashplanModule.h"
 #include "TreeItems.h"
 
 namespace {
@@ -143,6 +149,27 @@ TEST_F(ModulVariantenTest, AFileThatCannotBeReadLeavesNoVariants)
     parse(kFile);
     EXPECT_FALSE(loadModulVarianten(L"/nonexistent/FramboxModulvarianten.prd"));
     EXPECT_TRUE(modulVariants().empty());
+}
+
+// Without the catalogue's own file the module's data folder serves; a file whose name differs
+// there in letter case only (an installation copied from a system that ignores case) is read.
+TEST_F(ModulVariantenTest, TheDataFolderFileIsReadWhateverItsLetterCase)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "variantsXXXXXX").string();
+    const std::filesystem::path root = ::mkdtemp(pattern.data());
+    CTranslationModule* translation = nullptr;
+    NvkAppDbx app(kWashplanModuleName, nullptr, translation);
+    NvkAppDbx::setDataRoot(root.wstring());
+    const std::filesystem::path folder = root / "Washplan18" / "blocks";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "FRAMBOXMODULVARIANTEN.PRD")
+        << "[V]\n[VARIANTE]\nNAME=Eins\nART_VORFILTER=K:1\nWAND_VORFILTER=ECKWAND\n[/VARIANTE]\n[/V]\n";
+    forgetModulVariantenLoad();
+    ensureModulVariantenLoaded();
+    EXPECT_EQ(modulVariants().size(), 1u);
+    forgetModulVariantenLoad();
+    NvkAppDbx::setDataRoot(L"");
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(ModulVariantenTest, TheDialogOffersTheNamesAndAnswersTheChosenOne)
