@@ -192,23 +192,28 @@ void CEwKonstruktion::frameModules()
     for (int side : {2, 0, 1}) {
         const AcGeVector3d D = sideAxes[side].direction, N = sideAxes[side].normal;
         const AcGePoint3d B = sideStartBase(side), T = sideStartTop(side);
+        // A holder at x, its connectors towards `towards`. Where a holder of a neighbouring module
+        // stands already (two modules 40 mm apart), that one holds both: it takes the connectors
+        // as its third and fourth, and no second profile stands in the same place.
+        auto holder = [&](double x, const AcGeVector3d& towards) {
+            const AcGePoint3d bottom = B + D * x + N * cl + kUp * kProfileWidth, top = T + D * x + N * cl - kUp * a;
+            const AcGePoint3d bottomConnector = bottom + towards * kHalfProfile + N * kHalfProfile;
+            const AcGePoint3d topConnector = top + towards * kHalfProfile + N * kHalfProfile;
+            const AcGePoint3d reference = bottom + N * kHalfProfile;
+            for (CIwKonsProfil* standing : sideVerticals[side])
+                if (standing->getStartPointOffset20().isEqualTo(reference)) {
+                    attachConnector(standing, bottomConnector, towards, kUp);
+                    attachConnector(standing, topConnector, towards, -kUp);
+                    return;
+                }
+            CIwKonsProfil* profile = newProfile(bottom, top, N);
+            attachConnector(profile, bottomConnector, towards, kUp);
+            attachConnector(profile, topConnector, towards, -kUp);
+            sideVerticals[side].push_back(profile);
+        };
         for (const CIwBlocker& module : sideModules[side]) {
-            if (module.flags & CIwBlocker::kHolderStart) {
-                const double x = module.x0 - kHalfProfile;
-                const AcGePoint3d bottom = B + D * x + N * cl + kUp * kProfileWidth, top = T + D * x + N * cl - kUp * a;
-                CIwKonsProfil* profile = newProfile(bottom, top, N);
-                attachConnector(profile, bottom + D * kHalfProfile + N * kHalfProfile, D, kUp);
-                attachConnector(profile, top + D * kHalfProfile + N * kHalfProfile, D, -kUp);
-                sideVerticals[side].push_back(profile);
-            }
-            if (module.flags & CIwBlocker::kHolderEnd) {
-                const double x = module.x1 + kHalfProfile;
-                const AcGePoint3d bottom = B + D * x + N * cl + kUp * kProfileWidth, top = T + D * x + N * cl - kUp * a;
-                CIwKonsProfil* profile = newProfile(bottom, top, N);
-                attachConnector(profile, bottom - D * kHalfProfile + N * kHalfProfile, -D, kUp);
-                attachConnector(profile, top - D * kHalfProfile + N * kHalfProfile, -D, -kUp);
-                sideVerticals[side].push_back(profile);
-            }
+            if (module.flags & CIwBlocker::kHolderStart) holder(module.x0 - kHalfProfile, D);
+            if (module.flags & CIwBlocker::kHolderEnd) holder(module.x1 + kHalfProfile, -D);
             // Module heights are absolute: holders are placed over the unit's base, wherever it stands.
             const double above = module.zTop - B.z + kProfileWidth, below = module.zBottom - B.z - kProfileWidth;
             if (module.flags & CIwBlocker::kHolderAbove) {

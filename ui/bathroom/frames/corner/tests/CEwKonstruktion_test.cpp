@@ -734,6 +734,45 @@ TEST_F(CornerModules, TheFrontsChainRunsAlongTheFrontPastModulesSideBySide)
     for (std::size_t i = 1; i < stations.size(); ++i) EXPECT_GT(stations[i], stations[i - 1]) << "station " << i;
 }
 
+// Two modules 40 mm apart share the holder between them: one vertical with the connectors of
+// both, not two profiles in one place (the parts list would count it twice). Farther apart, each
+// keeps its own.
+TEST_F(CornerModules, ModulesFortyApartShareTheHolderBetweenThem)
+{
+    const struct {
+        double gap;
+        int between;  // verticals standing between the two modules
+    } cases[] = {{40, 1}, {100, 2}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.gap);
+        auto c = collected(2400, 1500, 1, 1, 0);
+        const AcGePoint3d S = c->sideStartBase(2);
+        const AcGeVector3d D = c->sideAxes[2].direction, N = c->sideAxes[2].normal;
+        const double first = 700;  // insertion point; the module reaches 250 left and 260 right
+        std::vector<AcDbObjectId> ids{placeModule(S + D * first + N * 100, L"WC-100"),
+                                      placeModule(S + D * (first + 260 + k.gap + 250) + N * 100, L"WC-100")};
+        c->collect(false);
+        ASSERT_EQ(c->sideModules[2].size(), 2u);
+        c->construct();
+        const double end = first + 260, start = end + k.gap;
+        int between = 0;
+        for (const CIwKonsProfil* v : c->sideVerticals[2]) {
+            const double x = positions(*c, 2, {const_cast<CIwKonsProfil*>(v)})[0];
+            if (x < end - 1e-6 || x > start + 1e-6) continue;
+            ++between;
+            int connectors = 0;
+            for (const CIwKonsConnector* connector : v->connectors) connectors += connector ? 1 : 0;
+            EXPECT_EQ(connectors, k.between == 1 ? 4 : 2) << x;
+        }
+        EXPECT_EQ(between, k.between);
+        for (const AcDbObjectId& id : ids) {
+            AcDbObjectPointer<AcDbEntity> block(id, AcDb::kForWrite);
+            ASSERT_EQ(block.openStatus(), Acad::eOk);
+            block->erase();
+        }
+    }
+}
+
 // Product data of a module block holding numbers where the catalogue and product names belong
 // (foreign or damaged data): the block is no module of the unit, and the scan goes on.
 TEST_F(CornerModules, ProductDataOfTheWrongTypeIsNoModule)
