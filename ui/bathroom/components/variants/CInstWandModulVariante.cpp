@@ -1,5 +1,6 @@
 #include "CInstWandModulVariante.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 
@@ -231,16 +232,18 @@ bool loadModulVarianten(const std::wstring& path)
 int findVariants(std::vector<CInstWandModulVariante*>& out, const std::wstring& key, int wallKind, double wallHeight,
                  double wallDepth)
 {
-    for (const auto& variant : modulVariants())
-        for (const std::wstring& article : variant->articlePreFilter) {
-            if (!equalNoCase(article, key)) continue;
-            for (int kind : variant->wallPreFilter) {
-                if (kind != wallKind) continue;
-                if (inRange(wallHeight, variant->wallHeightMin, variant->wallHeightMax) &&
-                    inRange(wallDepth, variant->wallDepthMin, variant->wallDepthMax))
-                    out.push_back(variant.get());
-            }
-        }
+    // A variant is offered once, also when its group and itself both name the article or the
+    // wall kind: twice in the list, the planner would choose between equal entries, and a single
+    // variant would not be taken without the choice.
+    for (const auto& variant : modulVariants()) {
+        const bool article = std::any_of(variant->articlePreFilter.begin(), variant->articlePreFilter.end(),
+                                         [&](const std::wstring& entry) { return equalNoCase(entry, key); });
+        const bool wall = std::find(variant->wallPreFilter.begin(), variant->wallPreFilter.end(), wallKind) !=
+                          variant->wallPreFilter.end();
+        if (article && wall && inRange(wallHeight, variant->wallHeightMin, variant->wallHeightMax) &&
+            inRange(wallDepth, variant->wallDepthMin, variant->wallDepthMax))
+            out.push_back(variant.get());
+    }
     return static_cast<int>(out.size());
 }
 
@@ -259,9 +262,11 @@ void ensureModulVariantenLoaded()
 {
     if (g_loadTried) return;
     g_loadTried = true;
-    const std::wstring path = modulVariantenPath();
-    // No file at either place is no fault: components are then placed without modules.
-    if (!existingCatalogueFile(path).empty()) loadModulVarianten(path);
+    // The file is read under the name it has on disk: an installation copied from a system that
+    // ignores letter case may spell it otherwise. No file at either place is no fault: components
+    // are then placed without modules.
+    const std::string found = existingCatalogueFile(modulVariantenPath());
+    if (!found.empty()) loadModulVarianten(basekit::fromUtf8Lenient(found));
     else freeModulVarianten();
 }
 

@@ -58,7 +58,7 @@ std::vector<std::unique_ptr<CInstWandModulVariante>>& modulVariants();
 bool loadModulVarianten(const std::wstring& path);
 // Fills the list from a tree already read (the root's GRUPPE and VARIANTE children).
 void parseModulVarianten(CNode* root);
-// Appends the matching variants to out and answers its new size. -1 for height or depth: no
+// Appends the matching variants (each once) to out and answers its new size. -1 for height or depth: no
 // filter.
 int findVariants(std::vector<CInstWandModulVariante*>& out, const std::wstring& key, int wallKind, double wallHeight,
                  double wallDepth);

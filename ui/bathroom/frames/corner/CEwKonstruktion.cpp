@@ -16,6 +16,7 @@
 #include "NORVAKVARS.h"
 #include "RESBUFCLASS.h"
 #include "WallLinkIndex.h"
+#include "WashplanModule.h"
 #include "WashplanSettings.h"
 #include "nvkCatalogInfo.h"
 #include "nvkCatalogManager.h"
@@ -47,6 +48,24 @@ std::wstring itemText(const RESBUFCLASS& data, int n)
     // Foreign or damaged data may hold a number here: only a text item is read as a text.
     if (!item || resbufValueKind(item->restype) != ResbufValueKind::kString || !item->resval.rstring) return {};
     return item->resval.rstring;
+}
+
+// The largest extent of a module from its insertion point, and the farthest a module of a unit
+// stands from the unit's corner 2, mm: far beyond any unit.
+constexpr double kLargestModuleExtent = 100000.0;
+constexpr double kFarthestModule = 100000.0;
+// Below these a body's corners span no triangle (radians, mm).
+constexpr double kSmallestCornerAngle = 1e-3;
+constexpr double kShortestSide = 1.0;
+
+// The four extents of a module (left, right, up, down) come from the catalogue: one that is no
+// number or lies beyond any unit would give the frame holders at no place and the check a move
+// beyond the drawing, so such a product is no module of the unit.
+bool hasUsableExtents(const CIWProduct& product)
+{
+    for (int n = 1; n <= 4; ++n)
+        if (!(std::fabs(product.geometryValue(n)) <= kLargestModuleExtent)) return false;
+    return true;
 }
 
 }  // namespace
@@ -191,10 +210,23 @@ void CEwKonstruktion::collect(bool interactive)
         const AcGeVector3d toPrevious = baseCorners[(k + 2) % 3] - baseCorners[k];
         cornerAngles[k] = toNext.angleTo(toPrevious);
     }
+    // A body whose corners span no triangle (edited or damaged: two corners on one spot, or all
+    // three on one line) has corner angles of 0: the side end offsets divide by their sine and
+    // tangent, and every rail would lie at no place. Such a unit gets no frame.
+    noTriangle = false;
+    for (int k = 0; k < 3; ++k)
+        if (!(cornerAngles[k] > kSmallestCornerAngle) || !(sideLength(k) > kShortestSide)) noTriangle = true;
     for (int side = 0; side < 3; ++side) {
         AcGeVector3d vertical;
         ecke->getSideVectors(side, sideAxes[side].direction, sideAxes[side].normal, vertical);
     }
+    // A body the host mirrored keeps its vertex order, so its corners follow each other the other
+    // way round and the side normals (up x direction) point out of the unit: its frame would
+    // stand outside the body. The normals are turned inwards; the passes turn parts about an
+    // axis the other way round as well.
+    mirroredBody = sideAxes[0].normal.dotProduct(baseCorners[0] - baseCorners[2]) < 0.0;
+    if (mirroredBody)
+        for (SideAxes& axes : sideAxes) axes.normal = -axes.normal;
     nvkGeschossManager* storeys = nvkGeschossManager::instance();
     const int storey = storeys->getGeschossDatenFromAbsolut(baseCorners[2].z);
     if (const nvkGeschossRecord* record = storey >= 0 ? storeys->geschossAt(storey) : nullptr)
@@ -221,8 +253,13 @@ void CEwKonstruktion::collectModules()
         auto* product = dynamic_cast<CIWProduct*>(catalogue->findProduct(itemText(productData, 2), itemText(productData, 3)));
         if (!product || !product->getRootItem() || product->getRootItem()->getArtNr() != L"KORL_KWIX") continue;
         if (std::fabs(product->geometryValue(1)) <= 1e-10) continue;
+        if (!hasUsableExtents(*product)) continue;
         CIwBlocker module;
         const AcGePoint3d p = block->position();
+        // A block linked to the unit but standing beyond any unit (moved off by mistake, or
+        // damaged) is no module of it: its holders, and the verticals laid 500 mm apart up to
+        // them, would run as far.
+        if (!(p.distanceTo(baseCorners[2]) <= kFarthestModule)) continue;
         module.id = id;
         module.product = product;
         MontageBesonderheit holders;
@@ -236,10 +273,13 @@ void CEwKonstruktion::collectModules()
         module.zTop = p.z + product->geometryValue(3);
         module.zBottom = p.z - product->geometryValue(4);
         module.gtPin = vars ? vars->getInt(L"GT_PIN", 0, VST_OBJECT, NvkVarObject(id)) : 0;
+        // The position along the side counts from its start corner in its direction: a module
+        // standing out beyond the start corner lies before it (a negative position), not mirrored
+        // into the side, so that the check names and moves the real amount.
         const AcGePoint3d start = sideStartBase(side);
-        const AcGeVector3d along = sideAxes[side].direction;
-        const AcGePoint3d projected = start + along * (p - start).dotProduct(along);
-        const double x = AcGePoint3d(projected.x, projected.y, start.z).distanceTo(start);
+        AcGeVector3d along = sideAxes[side].direction;
+        along.z = 0.0;
+        const double x = along.isZeroLength() ? 0.0 : (p - start).dotProduct(along.normal());
         module.x0 = x - product->geometryValue(1);
         module.x1 = x + product->geometryValue(2);
         sideModules[side].push_back(module);
@@ -252,6 +292,13 @@ void CEwKonstruktion::collectModules()
 
 bool CEwKonstruktion::construct()
 {
+    if (noTriangle) {
+        FrameMessage notice;
+        notice.icon = FrameMessage::Icon::kWarning;
+        notice.text = washplanText(L"Aus den Maßen ergibt sich kein gültiges Dreieck.");
+        tell(notice);
+        return false;
+    }
     buildFloorRails();
     buildTopRails();
     buildCornerVerticals();
@@ -296,7 +343,11 @@ double CEwKonstruktion::getWeight() const
         if (vertical) weight += vertical->getWeight();
     for (const auto& modules : sideModules)
         for (const CIwBlocker& module : modules)
-            if (module.product) weight += static_cast<const CIWProduct*>(module.product)->weight;
+            if (module.product) {
+                // A catalogue weight that is no number or below zero adds nothing.
+                const double own = static_cast<const CIWProduct*>(module.product)->weight;
+                if (own >= 0.0 && std::isfinite(own)) weight += own;
+            }
     for (const CIwKonsWinkel* bracket : brackets) weight += bracket->getWeight();
     return weight;
 }

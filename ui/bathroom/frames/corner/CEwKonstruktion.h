@@ -80,6 +80,11 @@ public:
     double cornerAngles[3] = {0.0, 0.0, 0.0};
     SideAxes sideAxes[3];
     double floorLevel = 0.0;
+    // The unit's body was mirrored: seen from above its corners 0, 1, 2 follow each other the
+    // other way round than in a body drawn by the unit itself.
+    bool mirroredBody = false;
+    // The body's corners span no triangle: the unit gets no frame (construct tells the planner).
+    bool noTriangle = false;
     std::vector<CIwBlocker> sideModules[3];
     std::vector<CIwKonsProfil*> floorRails[3];
     std::vector<CIwKonsProfil*> topRails;

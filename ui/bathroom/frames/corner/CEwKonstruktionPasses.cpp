@@ -16,10 +16,11 @@ namespace {
 
 const AcGeVector3d kUp = AcGeVector3d::kZAxis;
 
-// v rotated by -90 degrees about Z.
-AcGeVector3d turn(const AcGeVector3d& v)
+// A rail's direction turned a quarter about Z, away from the unit: by -90 degrees in a body the
+// unit drew, by +90 degrees in a mirrored one.
+AcGeVector3d turn(const AcGeVector3d& v, bool mirrored)
 {
-    return AcGeVector3d(v.y, -v.x, v.z);
+    return mirrored ? AcGeVector3d(-v.y, v.x, v.z) : AcGeVector3d(v.y, -v.x, v.z);
 }
 
 CIwKonsProfil* newProfile(const AcGePoint3d& from, const AcGePoint3d& to, const AcGeVector3d& reference)
@@ -39,8 +40,9 @@ void CEwKonstruktion::buildFloorRails()
     const bool form1 = ecke && ecke->formCode == kFormCorner1;
     auto addBrackets = [&](const CIwKonsProfil* rail, double fromStart, double fromEnd) {
         const AcGeVector3d d = rail->direction;
-        brackets.push_back(new CIwKonsWinkel(rail->getStartPoint() + d * fromStart + kUp * kHalfProfile, turn(d), kUp));
-        brackets.push_back(new CIwKonsWinkel(rail->getEndPoint() - d * fromEnd + kUp * kHalfProfile, turn(d), kUp));
+        const AcGeVector3d out = turn(d, mirroredBody);
+        brackets.push_back(new CIwKonsWinkel(rail->getStartPoint() + d * fromStart + kUp * kHalfProfile, out, kUp));
+        brackets.push_back(new CIwKonsWinkel(rail->getEndPoint() - d * fromEnd + kUp * kHalfProfile, out, kUp));
     };
     if (isSideFree(2)) {
         const double t = cl + kHalfProfile;
@@ -84,15 +86,17 @@ void CEwKonstruktion::buildTopRails()
     auto addBrackets = [&](const CIwKonsProfil* rail, double fromStart, double fromEnd) {
         if (!preassembled || !storey) return;
         const AcGeVector3d d = rail->direction;
-        brackets.push_back(new CIwKonsWinkel(rail->getStartPoint() + d * fromStart - kUp * kHalfProfile, turn(d), -kUp));
-        brackets.push_back(new CIwKonsWinkel(rail->getEndPoint() - d * fromEnd - kUp * kHalfProfile, turn(d), -kUp));
+        const AcGeVector3d out = turn(d, mirroredBody);
+        brackets.push_back(new CIwKonsWinkel(rail->getStartPoint() + d * fromStart - kUp * kHalfProfile, out, -kUp));
+        brackets.push_back(new CIwKonsWinkel(rail->getEndPoint() - d * fromEnd - kUp * kHalfProfile, out, -kUp));
     };
     auto rail = [&](int side, const AcGePoint3d& from, const AcGePoint3d& to) {
         const double t = isSideFree(side) ? cl + kHalfProfile : kHalfProfile;
         const AcGeVector3d D = sideAxes[side].direction, N = sideAxes[side].normal;
         CIwKonsProfil* profile = newProfile(from + D * getSideEndOffset(side, 0) + N * t - kUp * dz,
                                             to - D * getSideEndOffset(side, 1) + N * t - kUp * dz, -kUp);
-        if (!isSideFree(side)) profile->rotateAboutAxis(kPi / 2.0);
+        // A rail at a wall lies turned a quarter, its reference towards the unit's inside.
+        if (!isSideFree(side)) profile->rotateAboutAxis(mirroredBody ? -kPi / 2.0 : kPi / 2.0);
         topRails.push_back(profile);
         return profile;
     };
@@ -188,23 +192,28 @@ void CEwKonstruktion::frameModules()
     for (int side : {2, 0, 1}) {
         const AcGeVector3d D = sideAxes[side].direction, N = sideAxes[side].normal;
         const AcGePoint3d B = sideStartBase(side), T = sideStartTop(side);
+        // A holder at x, its connectors towards `towards`. Where a holder of a neighbouring module
+        // stands already (two modules 40 mm apart), that one holds both: it takes the connectors
+        // as its third and fourth, and no second profile stands in the same place.
+        auto holder = [&](double x, const AcGeVector3d& towards) {
+            const AcGePoint3d bottom = B + D * x + N * cl + kUp * kProfileWidth, top = T + D * x + N * cl - kUp * a;
+            const AcGePoint3d bottomConnector = bottom + towards * kHalfProfile + N * kHalfProfile;
+            const AcGePoint3d topConnector = top + towards * kHalfProfile + N * kHalfProfile;
+            const AcGePoint3d reference = bottom + N * kHalfProfile;
+            for (CIwKonsProfil* standing : sideVerticals[side])
+                if (standing->getStartPointOffset20().isEqualTo(reference)) {
+                    attachConnector(standing, bottomConnector, towards, kUp);
+                    attachConnector(standing, topConnector, towards, -kUp);
+                    return;
+                }
+            CIwKonsProfil* profile = newProfile(bottom, top, N);
+            attachConnector(profile, bottomConnector, towards, kUp);
+            attachConnector(profile, topConnector, towards, -kUp);
+            sideVerticals[side].push_back(profile);
+        };
         for (const CIwBlocker& module : sideModules[side]) {
-            if (module.flags & CIwBlocker::kHolderStart) {
-                const double x = module.x0 - kHalfProfile;
-                const AcGePoint3d bottom = B + D * x + N * cl + kUp * kProfileWidth, top = T + D * x + N * cl - kUp * a;
-                CIwKonsProfil* profile = newProfile(bottom, top, N);
-                attachConnector(profile, bottom + D * kHalfProfile + N * kHalfProfile, D, kUp);
-                attachConnector(profile, top + D * kHalfProfile + N * kHalfProfile, D, -kUp);
-                sideVerticals[side].push_back(profile);
-            }
-            if (module.flags & CIwBlocker::kHolderEnd) {
-                const double x = module.x1 + kHalfProfile;
-                const AcGePoint3d bottom = B + D * x + N * cl + kUp * kProfileWidth, top = T + D * x + N * cl - kUp * a;
-                CIwKonsProfil* profile = newProfile(bottom, top, N);
-                attachConnector(profile, bottom - D * kHalfProfile + N * kHalfProfile, -D, kUp);
-                attachConnector(profile, top - D * kHalfProfile + N * kHalfProfile, -D, -kUp);
-                sideVerticals[side].push_back(profile);
-            }
+            if (module.flags & CIwBlocker::kHolderStart) holder(module.x0 - kHalfProfile, D);
+            if (module.flags & CIwBlocker::kHolderEnd) holder(module.x1 + kHalfProfile, -D);
             // Module heights are absolute: holders are placed over the unit's base, wherever it stands.
             const double above = module.zTop - B.z + kProfileWidth, below = module.zBottom - B.z - kProfileWidth;
             if (module.flags & CIwBlocker::kHolderAbove) {

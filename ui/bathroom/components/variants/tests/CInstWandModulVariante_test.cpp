@@ -2,11 +2,17 @@
 // name's line ends and the choice dialog.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "CInstWandModulVariante.h"
 #include "CInstwand.h"
 #include "CModulVariantenDlg.h"
 #include "CNode.h"
 #include "DialogAutomation.h"
+#include "NvkAppDbx.h"
+#include "WashplanModule.h"
 #include "TreeItems.h"
 
 namespace {
@@ -115,11 +121,55 @@ TEST_F(ModulVariantenTest, HeightAndDepthRangesFilterWhenGiven)
     }
 }
 
+// A group and its variant that both name the article or the wall kind offer the variant once:
+// the planner is not asked to choose between equal entries, and a single variant is taken as it is.
+TEST_F(ModulVariantenTest, AVariantNamedTwiceByItsFiltersIsOfferedOnce)
+{
+    parse(L"[V]\n[GRUPPE]\nART_VORFILTER=KORL_KWIX:100:100\nWAND_VORFILTER=ECKWAND:VORWAND\n"
+          L"  [VARIANTE]\nNAME=Eins\nART_VORFILTER=KORL_KWIX:100\nWAND_VORFILTER=ECKWAND:ECKWAND\n[/VARIANTE]\n"
+          L"  [VARIANTE]\nNAME=Zwei\n[/VARIANTE]\n"
+          L"[/GRUPPE]\n[/V]\n");
+    ASSERT_EQ(modulVariants().size(), 2u);
+    const struct { int kind; std::size_t count; } cases[] = {{kKindCorner, 2}, {kKindPreWall, 2}, {kKindPartition, 0}};
+    for (const auto& c : cases) {
+        const std::vector<CInstWandModulVariante*> found = find(L"korl_kwix\\100", c.kind);
+        EXPECT_EQ(found.size(), c.count) << c.kind;
+        if (found.size() == 2) {
+            EXPECT_EQ(found[0], modulVariants()[0].get()) << c.kind;
+            EXPECT_EQ(found[1], modulVariants()[1].get()) << c.kind;
+        }
+    }
+    // Appended behind what the caller already holds, the answer is the new size.
+    std::vector<CInstWandModulVariante*> out{nullptr};
+    EXPECT_EQ(findVariants(out, L"KORL_KWIX\\100", kKindCorner, -1, -1), 3);
+}
+
 TEST_F(ModulVariantenTest, AFileThatCannotBeReadLeavesNoVariants)
 {
     parse(kFile);
     EXPECT_FALSE(loadModulVarianten(L"/nonexistent/FramboxModulvarianten.prd"));
     EXPECT_TRUE(modulVariants().empty());
+}
+
+// Without the catalogue's own file the module's data folder serves; a file whose name differs
+// there in letter case only (an installation copied from a system that ignores case) is read.
+TEST_F(ModulVariantenTest, TheDataFolderFileIsReadWhateverItsLetterCase)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "variantsXXXXXX").string();
+    const std::filesystem::path root = ::mkdtemp(pattern.data());
+    CTranslationModule* translation = nullptr;
+    NvkAppDbx app(kWashplanModuleName, nullptr, translation);
+    NvkAppDbx::setDataRoot(root.wstring());
+    const std::filesystem::path folder = root / "Washplan18" / "blocks";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "FRAMBOXMODULVARIANTEN.PRD")
+        << "[V]\n[VARIANTE]\nNAME=Eins\nART_VORFILTER=K:1\nWAND_VORFILTER=ECKWAND\n[/VARIANTE]\n[/V]\n";
+    forgetModulVariantenLoad();
+    ensureModulVariantenLoaded();
+    EXPECT_EQ(modulVariants().size(), 1u);
+    forgetModulVariantenLoad();
+    NvkAppDbx::setDataRoot(L"");
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(ModulVariantenTest, TheDialogOffersTheNamesAndAnswersTheChosenOne)

@@ -16,7 +16,9 @@
 #include "tNetGeometry.h"
 #include "WallLinkIndex.h"
 #include "AcDbObjectPointer.h"
+#include "CIwKonsConnector.h"
 #include "CIwKonsProfil.h"
+#include "CIwKonsWinkel.h"
 #include "FrameConstruction.h"
 #include "FramePlannerBoxes.h"
 #include "RESBUFCLASS.h"
@@ -116,6 +118,59 @@ TEST_F(CornerConstruction, ABodyBeyondAnyWallGetsNoFrame)
     }
 }
 
+// A body edited or damaged so that its corners span no triangle gets no frame: the planner is
+// told, and no rail at no place is laid (the side end offsets would divide by the sine of 0).
+TEST_F(CornerConstruction, ABodyWhoseCornersSpanNoTriangleGetsNoFrame)
+{
+    const struct {
+        const char* name;
+        int moved;  // base vertex moved (its top alike): 1 is corner 2, 2 corner 0
+        double share;  // to this share of the way between the other two corners
+        bool framed;
+    } cases[] = {
+        {"corner 2 on the front's middle", 1, 0.5, false},
+        {"corner 2 on corner 1", 1, 1.0, false},
+        {"as drawn", 0, 0.0, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const AcDbObjectId body = corner({0, 0, 0}, 1000, 1000, -4, 1150);
+        if (k.moved) {
+            tNetGeometry geometry;
+            ASSERT_TRUE(getPNet(body, geometry));
+            for (int v : {k.moved, k.moved + 3}) {
+                const int first = v <= 3 ? 1 : 4;
+                const AcGePoint3d a = geometry.vertices[first + (v - first + 1) % 3];
+                const AcGePoint3d b = geometry.vertices[first + (v - first + 2) % 3];
+                geometry.vertices[v] = a + (b - a) * k.share;
+            }
+            AcDbObjectPointer<AcDbPolyFaceMesh> mesh(body, AcDb::kForWrite);
+            ASSERT_EQ(mesh.openStatus(), Acad::eOk);
+            ASSERT_TRUE(fillPNet(mesh.object(), geometry));
+        }
+        HostLog::instance().clear();
+        nvkMessageBoxes::clearRecords();
+        AcDbObjectId id = body;
+        updateKonstruktionForId(id, &m_boxes);
+        int blocks = 0;
+        for (const AcDbObjectId& part : linkedEntitiesOf(handleTextOf(body)))
+            if (isBlockReferenceNamed(part, L"Profil*,_Profil*")) ++blocks;
+        EXPECT_EQ(blocks > 0, k.framed);
+        EXPECT_FALSE(logged(L"unzulässiger Länge")) << HostLog::instance().text();
+        bool told = false;
+        for (const auto& r : nvkMessageBoxes::records()) told = told || r.text.find(L"kein gültiges Dreieck") != std::wstring::npos;
+        EXPECT_EQ(told, !k.framed);
+        // Built for a list or the weight: no parts, and a weight that is a number.
+        CIwKonstruktion* forList = createKonstruktionForId(id, nullptr);
+        ASSERT_NE(forList, nullptr);
+        EXPECT_TRUE(std::isfinite(forList->getWeight()));
+        EXPECT_EQ(forList->getWeight() > 0.0, k.framed);
+        CInstwand* wall = forList->wall;
+        delete forList;
+        delete wall;
+    }
+}
+
 TEST_F(CornerConstruction, SideEndOffsetsByCornerAngle)
 {
     auto c = collected();
@@ -211,6 +266,85 @@ TEST_F(CornerConstruction, FrontFreeAtStoreyHeight)
     ASSERT_GE(at.size(), 3u);
     for (std::size_t i = 1; i < at.size(); ++i) EXPECT_LE(at[i] - at[i - 1], 500 + 1e-6);
     EXPECT_GT(c->getWeight(), 0.0);
+}
+
+// A unit the host mirrored keeps its body's vertex order, its corners now following each other
+// the other way round. Its frame is the mirror image of the frame of the unit it was mirrored
+// from: inside the body, rails at walls turned towards the inside, brackets turned outwards.
+TEST_F(CornerConstruction, AMirroredUnitGetsTheMirrorImageOfItsFrame)
+{
+    const AcGeMatrix3d mirror = AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(-100, 0, 0), AcGeVector3d::kXAxis));
+    auto build = [&](bool mirrored, int join, double height, std::unique_ptr<CEcke>& unit) {
+        const AcDbObjectId body = corner({0, 0, 0}, 1000, 800, -4, height);
+        if (mirrored) {
+            AcDbObjectPointer<AcDbEntity> mesh(body, AcDb::kForWrite);
+            EXPECT_EQ(mesh.openStatus(), Acad::eOk);
+            mesh->transformBy(mirror);
+        }
+        unit.reset(static_cast<CEcke*>(openInstwand(body, 1)));
+        EXPECT_NE(unit, nullptr);
+        unit->joinA = unit->joinB = join;
+        unit->preAssembly = 1;
+        auto c = std::make_unique<CEwKonstruktion>(unit.get());
+        c->collect(false);
+        c->construct();
+        return c;
+    };
+    // Every part in the order it is handed over: its place, its direction and its own Z axis.
+    struct Part {
+        AcGePoint3d at;
+        AcGeVector3d along, z;
+        double length = 0.0;
+    };
+    auto parts = [](const CEwKonstruktion& c) {
+        std::vector<Part> list;
+        auto geo = [&](const CIwKonsGeo& g, double length) { list.push_back({g.position, g.direction, g.getNormal(), length}); };
+        auto profiles = [&](const std::vector<CIwKonsProfil*>& all) {
+            for (const CIwKonsProfil* p : all) {
+                geo(*p, p->length);
+                for (const CIwKonsConnector* k : p->connectors)
+                    if (k) geo(*k, k->angle);
+            }
+        };
+        for (const auto& rails : c.floorRails) profiles(rails);
+        profiles(c.topRails);
+        for (const auto& verticals : c.sideVerticals) profiles(verticals);
+        for (const CIwKonsProfil* v : c.cornerVerticals)
+            if (v) profiles({const_cast<CIwKonsProfil*>(v)});
+        profiles(c.depthProfiles);
+        profiles(c.stiffeningProfiles);
+        profiles(c.extraProfiles);
+        for (const CIwKonsWinkel* w : c.brackets) geo(*w, 0.0);
+        return list;
+    };
+    const struct {
+        const char* name;
+        int join;  // of sides 0 and 1
+        double height;
+    } cases[] = {{"legs at walls, under the storey", 1, 1150}, {"free legs, storey high", 0, 2750}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::unique_ptr<CEcke> twinUnit, mirroredUnit;
+        auto twin = build(false, k.join, k.height, twinUnit);
+        auto mirrored = build(true, k.join, k.height, mirroredUnit);
+        EXPECT_FALSE(twin->mirroredBody);
+        EXPECT_TRUE(mirrored->mirroredBody);
+        const std::vector<Part> expected = parts(*twin), got = parts(*mirrored);
+        ASSERT_EQ(got.size(), expected.size());
+        EXPECT_FALSE(twin->brackets.empty());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(i);
+            AcGePoint3d at = expected[i].at;
+            AcGeVector3d along = expected[i].along, z = expected[i].z;
+            at.transformBy(mirror);
+            along.transformBy(mirror);
+            z.transformBy(mirror);
+            EXPECT_LT(got[i].at.distanceTo(at), 1e-6);
+            EXPECT_LT((got[i].along - along).length(), 1e-9);
+            EXPECT_LT((got[i].z - z).length(), 1e-9);
+            EXPECT_NEAR(got[i].length, expected[i].length, 1e-6);
+        }
+    }
 }
 
 TEST_F(CornerConstruction, SideOneFreeSideZeroAtWallGetsAVerticalAtCornerTwo)
@@ -412,7 +546,14 @@ protected:
                "[/KORL_KWIX]\n[/Kataloge]\n";
         std::ofstream(m_catalogue / "kwix" / "Katalog.prd")
             << "[KORL_KWIX]\n[PRODUKT]\nARTNR=WC-100\nIW_GEOMETRIE=250:260:1120:0:0:110:0\nGEWICHT=12.5\n[/PRODUKT]\n"
-               "[PRODUKT]\nARTNR=FLAT\nIW_GEOMETRIE=0:260:1120:0\nGEWICHT=1\n[/PRODUKT]\n[/KORL_KWIX]\n";
+               "[PRODUKT]\nARTNR=FLAT\nIW_GEOMETRIE=0:260:1120:0\nGEWICHT=1\n[/PRODUKT]\n"
+               // Damaged catalogue values.
+               "[PRODUKT]\nARTNR=NAN-LEFT\nIW_GEOMETRIE=nan:260:1120:0\nGEWICHT=1\n[/PRODUKT]\n"
+               "[PRODUKT]\nARTNR=FAR-RIGHT\nIW_GEOMETRIE=250:1e12:1120:0\nGEWICHT=1\n[/PRODUKT]\n"
+               "[PRODUKT]\nARTNR=ENDLESS-UP\nIW_GEOMETRIE=250:260:1e999:0\nGEWICHT=1\n[/PRODUKT]\n"
+               "[PRODUKT]\nARTNR=NAN-WEIGHT\nIW_GEOMETRIE=250:260:1120:0\nGEWICHT=nan\n[/PRODUKT]\n"
+               "[PRODUKT]\nARTNR=BELOW-ZERO\nIW_GEOMETRIE=250:260:1120:0\nGEWICHT=-500\n[/PRODUKT]\n"
+               "[/KORL_KWIX]\n";
         nvkCatalogManager::getInstance()->setCatalogListFile((m_catalogue / "Kataloge.prd").wstring());
     }
     void TearDown() override
@@ -465,6 +606,107 @@ TEST_F(CornerModules, ModulesOfTheUnitAreFoundAndHeld)
     EXPECT_GT(c->getWeight(), 12.5 + frame) << "the module's weight counts";
 }
 
+// A module's range counts from the side's start corner in the side's direction: one whose
+// insertion point stands out beyond the start corner lies before it, so that the check asks to
+// move it by the amount it really stands out, and one move brings it in.
+TEST_F(CornerModules, AModuleBeyondTheStartCornerLiesBeforeIt)
+{
+    auto c = collected(1200, 1500);
+    const AcGePoint3d S = c->sideStartBase(2);
+    const AcGeVector3d D = c->sideAxes[2].direction, N = c->sideAxes[2].normal;
+    const AcGeVector3d up(0, 0, 200);
+    const struct {
+        double at;  // of the insertion point along the side
+        double x0, x1;
+    } cases[] = {{-100, -350, 160}, {300, 50, 560}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.at);
+        const AcDbObjectId id = placeModule(S + D * k.at + N * 20 + up, L"WC-100");
+        c->collect(false);
+        ASSERT_EQ(c->sideModules[2].size(), 1u);
+        EXPECT_NEAR(c->sideModules[2][0].x0, k.x0, 1e-6);
+        EXPECT_NEAR(c->sideModules[2][0].x1, k.x1, 1e-6);
+        AcDbObjectPointer<AcDbEntity> block(id, AcDb::kForWrite);
+        ASSERT_EQ(block.openStatus(), Acad::eOk);
+        block->erase();
+    }
+    // Built for the planner, who answers Yes: asked once, by the amount beyond the room of the
+    // corner vertical and the module's holder (145 in a unit that is not low).
+    const double u0 = c->getSideEndOffset(2, 0);
+    placeModule(S - D * 100 + N * 20 + up, L"WC-100");
+    nvkMessageBoxes::clearRecords();
+    nvkMessageBoxes::pushAnswer(IDYES);
+    AcDbObjectId unitId = m_unit->entityId;
+    updateKonstruktionForId(unitId, &m_boxes);
+    std::vector<std::wstring> asked;
+    for (const auto& r : nvkMessageBoxes::records())
+        if (r.text.find(L"links außerhalb") != std::wstring::npos) asked.push_back(r.text);
+    ASSERT_EQ(asked.size(), 1u);
+    const std::wstring amount = std::to_wstring(static_cast<int>(std::lround(u0 + 145 + 350)));
+    EXPECT_NE(asked[0].find(L"liegt " + amount + L" mm"), std::wstring::npos) << asked[0];
+}
+
+// Catalogue values are not taken unchecked: a product whose extents are no number or lie beyond
+// any unit is no module of the unit (its holders stood at no place, or 1e12 mm away with the
+// verticals up to them laid 500 mm apart without end), and a weight that is no number or below
+// zero adds nothing to the unit's weight.
+TEST_F(CornerModules, DamagedCatalogueValuesDoNotReachTheFrame)
+{
+    auto c = collected(1200, 1500);
+    const AcGePoint3d S = c->sideStartBase(2);
+    const AcGeVector3d D = c->sideAxes[2].direction, N = c->sideAxes[2].normal;
+    c->construct();
+    const double bare = c->getWeight();
+    const struct {
+        const wchar_t* article;
+        bool module;
+    } cases[] = {{L"WC-100", true},      {L"NAN-LEFT", false},   {L"FAR-RIGHT", false},
+                 {L"ENDLESS-UP", false}, {L"NAN-WEIGHT", true}, {L"BELOW-ZERO", true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(k.article)));
+        const AcDbObjectId id = placeModule(S + D * (c->sideLength(2) / 2) + N * 100 + AcGeVector3d(0, 0, 200), k.article);
+        auto built = std::make_unique<CEwKonstruktion>(m_unit.get());
+        built->collect(false);
+        EXPECT_EQ(built->sideModules[2].size(), k.module ? 1u : 0u);
+        built->construct();
+        const double weight = built->getWeight();
+        EXPECT_TRUE(std::isfinite(weight)) << weight;
+        // The holders weigh something; the module's own weight adds 12.5 kg only for WC-100.
+        EXPECT_GE(weight, bare);
+        EXPECT_LT(weight, bare + (k.module ? 20.0 : 1e-9));
+        for (const CIwKonsProfil* p : built->extraProfiles) EXPECT_TRUE(std::isfinite(p->length));
+        AcDbObjectPointer<AcDbEntity> block(id, AcDb::kForWrite);
+        ASSERT_EQ(block.openStatus(), Acad::eOk);
+        block->erase();
+    }
+}
+
+// A module block linked to the unit but standing far beyond it (moved off by mistake) is no
+// module of the unit: its holder would stand there and the side's verticals, 500 mm apart, run
+// all the way. One just beyond the unit's end is still the unit's.
+TEST_F(CornerModules, AModuleFarBeyondTheUnitIsNotItsModule)
+{
+    auto c = collected(1200, 1500);
+    const AcGePoint3d S = c->sideStartBase(2);
+    const AcGeVector3d D = c->sideAxes[2].direction, N = c->sideAxes[2].normal;
+    const struct {
+        double at;
+        bool module;
+    } cases[] = {{c->sideLength(2) + 100, true}, {1e7, false}, {-1e7, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.at);
+        const AcDbObjectId id = placeModule(S + D * k.at + N * 20 + AcGeVector3d(0, 0, 200), L"WC-100");
+        auto built = std::make_unique<CEwKonstruktion>(m_unit.get());
+        built->collect(false);
+        EXPECT_EQ(built->sideModules[2].size(), k.module ? 1u : 0u);
+        built->construct();
+        EXPECT_LT(built->sideVerticals[2].size(), 10u);
+        AcDbObjectPointer<AcDbEntity> block(id, AcDb::kForWrite);
+        ASSERT_EQ(block.openStatus(), Acad::eOk);
+        block->erase();
+    }
+}
+
 // Two modules side by side on the front: the end holder of the first stands beyond the start
 // holder of the second. The front's chain still runs along the front, every station past the one
 // before, so no dimension runs back over another.
@@ -490,6 +732,45 @@ TEST_F(CornerModules, TheFrontsChainRunsAlongTheFrontPastModulesSideBySide)
                   1)
             << "the holder at " << holder;
     for (std::size_t i = 1; i < stations.size(); ++i) EXPECT_GT(stations[i], stations[i - 1]) << "station " << i;
+}
+
+// Two modules 40 mm apart share the holder between them: one vertical with the connectors of
+// both, not two profiles in one place (the parts list would count it twice). Farther apart, each
+// keeps its own.
+TEST_F(CornerModules, ModulesFortyApartShareTheHolderBetweenThem)
+{
+    const struct {
+        double gap;
+        int between;  // verticals standing between the two modules
+    } cases[] = {{40, 1}, {100, 2}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.gap);
+        auto c = collected(2400, 1500, 1, 1, 0);
+        const AcGePoint3d S = c->sideStartBase(2);
+        const AcGeVector3d D = c->sideAxes[2].direction, N = c->sideAxes[2].normal;
+        const double first = 700;  // insertion point; the module reaches 250 left and 260 right
+        std::vector<AcDbObjectId> ids{placeModule(S + D * first + N * 100, L"WC-100"),
+                                      placeModule(S + D * (first + 260 + k.gap + 250) + N * 100, L"WC-100")};
+        c->collect(false);
+        ASSERT_EQ(c->sideModules[2].size(), 2u);
+        c->construct();
+        const double end = first + 260, start = end + k.gap;
+        int between = 0;
+        for (const CIwKonsProfil* v : c->sideVerticals[2]) {
+            const double x = positions(*c, 2, {const_cast<CIwKonsProfil*>(v)})[0];
+            if (x < end - 1e-6 || x > start + 1e-6) continue;
+            ++between;
+            int connectors = 0;
+            for (const CIwKonsConnector* connector : v->connectors) connectors += connector ? 1 : 0;
+            EXPECT_EQ(connectors, k.between == 1 ? 4 : 2) << x;
+        }
+        EXPECT_EQ(between, k.between);
+        for (const AcDbObjectId& id : ids) {
+            AcDbObjectPointer<AcDbEntity> block(id, AcDb::kForWrite);
+            ASSERT_EQ(block.openStatus(), Acad::eOk);
+            block->erase();
+        }
+    }
 }
 
 // Product data of a module block holding numbers where the catalogue and product names belong
