@@ -126,3 +126,40 @@ TEST(TeeCatalogueValues, BranchAngleThatLaysTheBranchOntoTheRunGivesARightAngle)
         EXPECT_NEAR(branchAngleOf(filled.tableId), c.angle, 1e-12);
     }
 }
+
+TEST(TeeCatalogueValues, LookupTakesTheRowOfExactlyTheThreeSizes)
+{
+    WorkingDrawing drawing;
+    const TeeFill filled = fillTees(drawing, L"reduzierendes TStueck",
+                                    L"      [L1]\n        L1=50:60.3:64:64:2.9:0:0:0:0:0:0:0:0:0:0\n"
+                                    L"        L2=T50-25:blk:25:33.7:50:2:0.9:0:0:0:0:0\n"
+                                    L"        L2=T50-32:blk:32:42.4:52:2:1.1:0:0:0:0:0\n      [/L1]\n"
+                                    L"      [L1]\n        L1=40:48.3:60:60:2.6:0:0:0:0:0:0:0:0:0:0\n"
+                                    L"        L2=T40-25:blk:25:33.7:48:2:0.7:0:0:0:0:0\n      [/L1]\n");
+    ASSERT_EQ(filled.result, 3);
+    nvkDbTStueckDataDict* table = nullptr;
+    ASSERT_EQ(acdbOpenObject(table, filled.tableId, AcDb::kForRead), Acad::eOk);
+    const struct {
+        const char* name;
+        double a, e, t;
+        const wchar_t* article;  // null: no row
+    } cases[] = {
+        {"run 50, branch 32", 50, 50, 32, L"T50-32"},
+        {"run 50, branch 25", 50, 50, 25, L"T50-25"},
+        {"run 40, branch 25", 40, 40, 25, L"T40-25"},
+        {"branch between two sizes", 50, 50, 25.5, nullptr},
+        {"outlet of another size", 50, 40, 25, nullptr},
+        {"run and branch swapped", 25, 25, 50, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId id = table->getAt(c.a, c.e, c.t);
+        ASSERT_EQ(id.isNull(), c.article == nullptr);
+        if (!c.article) continue;
+        nvkDbTStueckDataDictRecord* row = nullptr;
+        ASSERT_EQ(acdbOpenObject(row, id, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(row->getArtikelNr(), c.article);
+        row->close();
+    }
+    table->close();
+}
