@@ -95,6 +95,11 @@ TEST(TeeCatalogueValues, ALevelLayoutValueThatIsNoFiniteNumberDropsTheRow)
             ASSERT_EQ(filled.problems.size(), 1u);
             EXPECT_NE(filled.problems[0].find(L"not a finite number"), std::wstring::npos);
         }
+        // A number beyond any drawing would be refused when the drawing is opened again.
+        const TeeFill beyond = fillTees(drawing, layout.kind, withValue(layout.rows, L"1e11"));
+        EXPECT_EQ(beyond.result, 0);
+        ASSERT_EQ(beyond.problems.size(), 1u);
+        EXPECT_NE(beyond.problems[0].find(L"beyond the drawing's range"), std::wstring::npos);
         // The same row with a plain number is taken.
         const TeeFill plain = fillTees(drawing, layout.kind, withValue(layout.rows, L"12"));
         EXPECT_EQ(plain.result, 1);
