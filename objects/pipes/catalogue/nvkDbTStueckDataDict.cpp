@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cwchar>
+#include <iterator>
 
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDwgFiler.h"
@@ -9,6 +10,7 @@
 #include "CLeaf.h"
 #include "CNode.h"
 #include "GeometryConstants.h"
+#include "SaneCoordinates.h"
 #include "SolidbaseDxf.h"
 #include "nvkPipeClassRegistry.h"
 #include "nvkPipesModule.h"
@@ -19,6 +21,19 @@ NVK_PIPE_DEFINE_MEMBERS(nvkDbTStueckDataDictRecord)
 namespace {
 
 bool nearZero(double value) { return std::fabs(value) <= 1e-10; }
+
+// Every length of a tee row lies within the range a drawing can hold, or is still unset; a
+// stored value beyond would place the tee's ports at infinity.
+bool storedValueSane(double value)
+{
+    return isSaneCoordinate(value) || value == nvkPartsDataDictRecord::kUnset;
+}
+
+Acad::ErrorStatus damaged(AcDbDwgFiler* filer)
+{
+    filer->setFilerStatus(Acad::eDwgCorrupt);
+    return Acad::eDwgCorrupt;
+}
 
 void socketLookup(const nvkDbPipeBaseDataDict* table, int port, double dn, double& depth, double& diameter)
 {
@@ -55,8 +70,7 @@ int nvkDbTStueckDataDict::setFromNodes(CNode* root, CNode* data, CNode* defaults
         if (CLeaf* angle = defaults->FindLeaf(L"ANGLE_T")) {
             double degrees = 0.0;
             angle->GetOnlyValue(degrees);
-            abzweigWinkel = degrees / 180.0 * kPi;
-            if (nearZero(abzweigWinkel)) abzweigWinkel = kPi / 2.0;
+            abzweigWinkel = usableAbzweigWinkel(degrees / 180.0 * kPi);
         }
     }
     const int result = nvkDbPipeBaseDataDict::setFromNodes(root, data, defaults, kindName, catalogueFolder);
@@ -67,13 +81,26 @@ int nvkDbTStueckDataDict::setFromNodes(CNode* root, CNode* data, CNode* defaults
 
 nvkPartsDataDictRecord* nvkDbTStueckDataDict::createRecord() { return new nvkDbTStueckDataDictRecord(); }
 
+double nvkDbTStueckDataDict::usableAbzweigWinkel(double radians)
+{
+    // At 0 or 180 degrees the branch lies on the run and has no frame of its own; beyond 180
+    // degrees (or a parse overflow) the number is no branch angle a catalogue means.
+    if (!std::isfinite(radians) || std::fabs(radians) <= 1e-10 || std::fabs(radians) >= kPi - 1e-10)
+        return kPi / 2.0;
+    return radians;
+}
+
 Acad::ErrorStatus nvkDbTStueckDataDict::dwgInFields(AcDbDwgFiler* filer)
 {
     assertWriteEnabled();
     Acad::ErrorStatus es = nvkDbPipeBaseDataDict::dwgInFields(filer);
     if (es != Acad::eOk) return es;
     if ((es = pipecatalogue::readVersion(filer, kCurrentVersion, m_version)) != Acad::eOk) return es;
-    filer->readDouble(&abzweigWinkel);
+    double angle = 0.0;
+    if (filer->readDouble(&angle) != Acad::eOk) return filer->filerStatus();
+    // A damaged angle would turn every branch of the table into nowhere; the table's rows stay
+    // usable with the right angle.
+    abzweigWinkel = usableAbzweigWinkel(angle);
     return filer->filerStatus();
 }
 
@@ -110,6 +137,30 @@ Acad::ErrorStatus nvkDbTStueckDataDict::dxfOutFields(AcDbDxfFiler* filer) const
 nvkDbTStueckDataDictRecord::nvkDbTStueckDataDictRecord()
     : dnA(m_dimValues[0]), dnE(m_dimValues[1]), dnT(m_dimValues[2])
 {
+}
+
+void nvkDbTStueckDataDictRecord::describeValues(std::vector<NamedValue>& values) const
+{
+    values.insert(values.end(), {
+        {L"diameter A", durchmesserA, ValueMeaning::Length},
+        {L"diameter E", durchmesserE, ValueMeaning::Length},
+        {L"diameter T", durchmesserT, ValueMeaning::Length},
+        {L"DN A", dnA, ValueMeaning::Number},
+        {L"DN E", dnE, ValueMeaning::Number},
+        {L"DN T", dnT, ValueMeaning::Number},
+    });
+    const wchar_t* const names[] = {
+        L"length A", L"length E", L"length T", L"run reduction length", L"value A2", L"extra length A",
+        L"value E2", L"extra length E", L"value T2", L"extra length T", L"extension diameter A",
+        L"extension diameter E", L"extension diameter T", L"socket depth A", L"socket depth E", L"socket depth T",
+        L"socket diameter A", L"socket diameter E", L"socket diameter T", L"wall A", L"wall E", L"wall T"};
+    const double numbers[] = {laengeA, laengeE, laengeT, zusatzwert, anschlusswertA2, zusatzLaengeA,
+                              anschlusswertE2, zusatzLaengeE, anschlusswertT2, zusatzLaengeT, anschlusswertA3,
+                              anschlusswertE3, anschlusswertT3, muffenTiefeA, muffenTiefeE, muffenTiefeT,
+                              muffenDurchmesserA, muffenDurchmesserE, muffenDurchmesserT, anschlusswertA1,
+                              anschlusswertE1, anschlusswertT1};
+    static_assert(std::size(names) == std::size(numbers));
+    for (std::size_t i = 0; i < std::size(names); ++i) values.push_back({names[i], numbers[i], ValueMeaning::Number});
 }
 
 pipecatalogue::FailedBlockFiles& nvkDbTStueckDataDictRecord::failedBlockFiles()
@@ -305,12 +356,16 @@ Acad::ErrorStatus nvkDbTStueckDataDictRecord::dwgInFields(AcDbDwgFiler* filer)
                           &muffenTiefeT, &muffenDurchmesserA, &muffenDurchmesserE, &muffenDurchmesserT,
                           &anschlusswertA1, &anschlusswertE1, &anschlusswertT1}) {
         if (filer->readDouble(value) != Acad::eOk) return filer->filerStatus();
+        if (!storedValueSane(*value)) return damaged(filer);
     }
     filer->readInt32(&teeArt);
     filer->readString(blockDatei);
     AcDbHardPointerId id;
     if (filer->readHardPointerId(&id) == Acad::eOk) blockDefId = id;
-    if (version >= 2) filer->readDouble(&zusatzwert);
+    if (version >= 2) {
+        if (filer->readDouble(&zusatzwert) != Acad::eOk) return filer->filerStatus();
+        if (!storedValueSane(zusatzwert)) return damaged(filer);
+    }
     return filer->filerStatus();
 }
 

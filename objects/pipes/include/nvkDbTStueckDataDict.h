@@ -34,6 +34,9 @@ public:
         assertReadEnabled();
         return abzweigWinkel;
     }
+    // The branch angle (radians) a tee can be built with: one that is no finite number or lays
+    // the branch onto the run (a multiple of pi, 0 included) gives the right angle.
+    static double usableAbzweigWinkel(double radians);
 
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
@@ -58,15 +61,9 @@ public:
     int fillFromLeafLevel2(CLeaf* leaf, const std::wstring& kindName, const std::wstring& catalogueFolder) override;
     int fillFromLeafLevel3(CLeaf* leaf, const std::wstring& kindName, const std::wstring& catalogueFolder) override;
     double getWandstaerke() const override { return 0.0; }
-    // Dimensions a parts set must give as positive numbers (a wall may be 0).
-    void describeValues(std::vector<NamedValue>& values) const override
-    {
-        values.insert(values.end(), {
-            {L"diameter A", durchmesserA, ValueMeaning::Length},
-            {L"diameter E", durchmesserE, ValueMeaning::Length},
-            {L"diameter T", durchmesserT, ValueMeaning::Length},
-        });
-    }
+    // Dimensions a parts set must give as positive numbers; every other value the tee takes
+    // must at least be a finite number (the level layouts read theirs as text).
+    void describeValues(std::vector<NamedValue>& values) const override;
 
     AcDbBlockTableRecord* getBlockDef(AcDb::OpenMode mode);
     // The block definition id, loading the block first while it is null.

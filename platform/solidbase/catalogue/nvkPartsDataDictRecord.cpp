@@ -10,6 +10,7 @@
 #include "AcDbDxfFiler.h"
 #include "AcRxMembers.h"
 #include "CLeaf.h"
+#include "SaneCoordinates.h"
 #include "FilingVersion.h"
 #include "SolidbaseDxf.h"
 #include "sformat.h"
@@ -201,6 +202,10 @@ std::vector<std::wstring> nvkPartsDataDictRecord::valueProblems() const
             problems.push_back(std::wstring(named.name) + L" " + number + L" is not greater than 0");
         } else if (named.meaning == ValueMeaning::Thickness && named.value < 0.0) {
             problems.push_back(std::wstring(named.name) + L" " + number + L" is negative");
+        } else if (named.meaning != ValueMeaning::Thickness && !isSaneCoordinate(named.value)) {
+            // A length or offset beyond any drawing places the part there; a reader of the row
+            // may refuse it as damaged when the drawing is opened again.
+            problems.push_back(std::wstring(named.name) + L" " + number + L" is beyond the drawing's range");
         }
     }
     return problems;

@@ -82,6 +82,7 @@ public:
     enum class ValueMeaning {
         Length,     // a length or diameter: greater than 0
         Thickness,  // a wall thickness or a weight: 0 or more
+        Number,     // any finite number (an offset or extra length that may be negative)
     };
     struct NamedValue {
         const wchar_t* name;

@@ -5,6 +5,7 @@
 #include "AcEdInput.h"
 #include "AcEdUcs.h"
 #include "AcEditor.h"
+#include "SanePointInput.h"
 #include "nvkDrawingUtil.h"
 #include "nvkPortsmithModule.h"
 
@@ -22,7 +23,8 @@ void portsmithInsertConnection()
     marker->setCoords(origin, xAxis, yAxis);
 
     ads_point picked;
-    if (acedGetPoint(nullptr, portsmithText(L"Einfügepunkt wählen: ").c_str(), picked) != RTNORM) {
+    // A point beyond the drawing's range is refused and asked for again.
+    if (nvkGetSanePoint(nullptr, portsmithText(L"Einfügepunkt wählen: ").c_str(), picked) != RTNORM) {
         delete marker;
         return;
     }

@@ -437,7 +437,10 @@ double nvkDbUebergang::getMuffenTiefeAt(int portIndex) const
 Acad::ErrorStatus nvkDbUebergang::getCompoundObjectTransform(AcGeMatrix3d& transform) const
 {
     const AcGeVector3d n0 = m_port0.getNormal();
-    const AcGeMatrix3d r = AcGeMatrix3d::rotation(m_rotationExz, n0, AcGePoint3d::kOrigin);
+    // The turn acts first, in the block's own frame, whose run is its X axis (the frame below
+    // maps it onto the flow direction): turning about the world direction of N0 there would
+    // tilt the block off the run, or turn its offset the wrong way.
+    const AcGeMatrix3d r = AcGeMatrix3d::rotation(m_rotationExz, AcGeVector3d::kXAxis, AcGePoint3d::kOrigin);
     const AcGeMatrix3d s = AcGeMatrix3d::scaling(objZeinh(), AcGePoint3d::kOrigin);
     const AcGeMatrix3d a = AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, -AcGeVector3d::kYAxis,
                                                        AcGeVector3d::kZAxis, -AcGeVector3d::kXAxis, m_startPoint,

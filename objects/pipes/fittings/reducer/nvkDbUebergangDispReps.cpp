@@ -16,6 +16,7 @@
 #include "AcGePoint2d.h"
 #include "GeometryConstants.h"
 #include "NvkStreamAcad.h"
+#include "SaneCoordinates.h"
 #include "nvkDbUebergang.h"
 #include "nvkDbUebergangDataDict.h"
 #include "nvkGeoCache.h"
@@ -57,6 +58,25 @@ struct Frame {
     AcGeVector3d n0, n1, x0, y0;
     double r0, r1, t0, t1;
 };
+
+// The row's shape values and the part's sizes as the views use them: a row read from a damaged
+// drawing, or a catalogue value beyond any drawing, would draw the reducer at infinity or with
+// points that are no numbers. Such a reducer is drawn like one whose row cannot be opened.
+bool drawable(const Row& row, const Frame& f)
+{
+    for (double value : {row.muffenTiefeA, row.muffenTiefeE, row.muffenDurchmesserA, row.muffenDurchmesserE,
+                         row.geradeLaengeA, row.geradeLaengeE, row.durchmesser1, row.durchmesser2, row.wandstaerke1,
+                         row.wandstaerke2, f.z, f.r0, f.r1, f.t0, f.t1}) {
+        if (!isSaneCoordinate(value)) return false;
+    }
+    for (double value : row.kontur) {
+        if (!isSaneCoordinate(value)) return false;
+    }
+    for (const AcGePoint3d& p : {f.s, f.e, f.m}) {
+        if (!isSaneCoordinate(p.x) || !isSaneCoordinate(p.y) || !isSaneCoordinate(p.z)) return false;
+    }
+    return true;
+}
 
 int displayMode(const NvkStreamAcad& stream)
 {
@@ -149,6 +169,7 @@ int drawSingleLine(NvkStreamAcad& stream, const nvkDbUebergang* part)
     AcDbObjectPointer<Row> row(part->getPartRecId(), AcDb::kForRead);
     if (row.openStatus() != Acad::eOk) return 0;
     const Frame f(part);
+    if (!drawable(*row.object(), f)) return 0;
     AcGeVector3d w;
     singleLineSideVector(w, f.n1, stream.viewDirection());
     setSingleLineTraits(stream.entity(), stream);
@@ -261,6 +282,7 @@ int nvkDbUebergangInsulationDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData
     AcDbObjectPointer<Row> row(part->getPartRecId(), AcDb::kForRead);
     if (row.openStatus() != Acad::eOk) return 0;
     const Frame f(part);
+    if (!drawable(*row.object(), f)) return 0;
     const double ro0 = (f.t0 + f.r0) * f.z;
     const double ri0 = f.r0 * f.z;
     const double ro1 = (f.t1 + f.r1) * f.z;
@@ -315,8 +337,9 @@ int nvkDbUebergangBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data
     }
     AcDbObjectPointer<Row> row(part->getPartRecId(), AcDb::kForRead);
     if (row.openStatus() != Acad::eOk) return 0;
-    setBodyTraits(part, *stream);
     const Frame f(part);
+    if (!drawable(*row.object(), f)) return 0;
+    setBodyTraits(part, *stream);
     const double z = f.z;
     const int art = part->getUebergangArt();
     const AcGiRegenType regen = stream->regenType();

@@ -241,7 +241,10 @@ TEST_F(WashplanTest, TheSawLabelsCommandIsBuiltAndButtonsPasteTheirCommands)
     const struct {
         const wchar_t* control;
         const wchar_t* pasted;
-    } buttons[] = {{L"bnVorwand", L"_BP_InstallWall"}, {L"bnMontage", L"_BP_IWLayout"}, {L"bnDrawProfile", L"_BP_DrawProfile"}};
+    } buttons[] = {{L"bnVorwand", L"_BP_InstallWall"},    {L"bnVorwandTeilen", L"_BP_CutWall"},
+                   {L"bnMontage", L"_BP_IWLayout"},       {L"bnEtikett", L"_BP_SawLabels"},
+                   {L"bnLabelProduct", L"_BP_Label"},     {L"bnUpdatePosnr", L"_BP_UpdatePosnr"},
+                   {L"bnDrawProfile", L"_BP_DrawProfile"}};
     for (const auto& b : buttons) {
         auto it = panel->m_controlMap.find(CString(b.control));
         ASSERT_NE(it, panel->m_controlMap.end());

@@ -101,6 +101,8 @@ TEST(InsertConnection, TakesThePickedPointAndTheAxesOfTheCurrentUcs)
         {"UCS turned a quarter about Z and moved", {100, 0, 0}, {0, 1, 0}, {-1, 0, 0}, L"10,0,0", true, {100, 10, 0}},
         {"UCS standing upright", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, L"5,7,0", true, {5, 0, 7}},
         {"escape", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, L"*CANCEL*", false, {}},
+        // Refused and asked again; the empty queue then cancels.
+        {"a point beyond the drawing's range", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, L"1e300,0,0", false, {}},
         {"no answer", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, nullptr, false, {}},
     };
     for (const Case& c : cases) {
