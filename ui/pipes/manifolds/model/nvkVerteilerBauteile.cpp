@@ -89,14 +89,6 @@ std::unique_ptr<nvkVerteilerBauteil> typeOfLeaf(CLeaf* leaf)
     return type;
 }
 
-// A catalogue that the installation scans for its products (its folders searched as they are).
-bool isScanned(const nvkCatalogInfo& root)
-{
-    for (const std::wstring& group : root.groups())
-        if (group == L"SCAN") return true;
-    return false;
-}
-
 }  // namespace
 
 int loadVerteilerBauteile(int force)
@@ -159,8 +151,10 @@ nvkDbNetComponent* createNetComponentForBauteil(const nvkVerteilerBauteil* type)
     const nvkCatalogInfo* root = manager->findCatalogInfo(product->getCatalogueId());
     if (!root) return nullptr;
     nvkDbNetComponent* component = nullptr;
-    if (!newNetComponent(component, 1.0, root->getStrRootPath(), product->getInsertName(), !isScanned(*root)) ||
-        !component)
+    // The drawing is looked for as the fitting index found it: in the folders below the
+    // catalogue's own unless the catalogue is a scanned one.
+    const bool scanned = product->m_root ? product->m_root->isScanned() : true;
+    if (!newNetComponent(component, 1.0, root->getStrRootPath(), product->getInsertName(), !scanned) || !component)
         return nullptr;
     component->setCatalogKuerzel(root->getStrID());
     component->setKDXKuerzel(product->getKDXKzl());
