@@ -6,10 +6,13 @@
 #include <memory>
 
 #include "AcDb3dSolid.h"
+#include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbExtents.h"
 #include "AcDbObjectPointer.h"
 #include "AcDbSymbolTables.h"
+#include "AcGeScale3d.h"
+#include "BlockDefEinfuegen.h"
 #include "catalogue_fixture.h"
 #include "manifold_fixture.h"
 #include "nvkDbEndbauteilDataDict.h"
@@ -234,6 +237,49 @@ TEST_F(BeamTest, SinusAndPipeBeamBlocks)
 }  // namespace
 
 namespace {
+
+// Each console is a foot 0.05 w high and a post from there up to the beam. A beam standing
+// lower than a foot leaves no room for a post: the post is left out rather than drawn turned
+// upside down (or flat at exactly the foot's height).
+TEST_F(BeamTest, ConsolesAreAFootAndAPostUpToTheBeam)
+{
+    ConstructionDrawing drawing;
+    useType(L"KV_SINUS1", nvkVerteilerBalkenDaten::kSinus);
+    setUp.setAbstandLinks(500);
+    setUp.setAbstandRechts(500);
+    struct Case {
+        double consoleHeight;
+        std::vector<double> postHeights;
+    } cases[] = {{300, {294, 294}}, {6, {}}, {0, {}}, {6.5, {0.5, 0.5}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.consoleHeight);
+        setUp.getBalken()->consoleHeight = c.consoleHeight;
+        const AcDbObjectId blockId = BlockDefEinfuegen(L"*U", drawing.db());
+        {
+            AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForWrite);
+            ASSERT_EQ(block.openStatus(), Acad::eOk);
+            EXPECT_EQ(zeichneKonsolen(*block.object(), setUp), 1);
+        }
+        AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForRead);
+        std::vector<double> feet, posts;
+        for (const AcDbObjectId& id : block->entityIds()) {
+            AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForRead);
+            ASSERT_EQ(reference.openStatus(), Acad::eOk);
+            const AcGeScale3d scale = reference->scaleFactors();
+            if (reference->position().z == 0) {
+                EXPECT_DOUBLE_EQ(scale.sx, 108);
+                EXPECT_DOUBLE_EQ(scale.sz, 6);
+                feet.push_back(reference->position().x);
+            } else {
+                EXPECT_DOUBLE_EQ(reference->position().z, 6);
+                EXPECT_DOUBLE_EQ(scale.sx, 48);
+                posts.push_back(scale.sz);
+            }
+        }
+        EXPECT_EQ(feet, (std::vector<double>{250, 750}));
+        EXPECT_EQ(posts, c.postHeights);
+    }
+}
 
 TEST(ManifoldConsoles, StandEvenlyAlongTheBeam)
 {
