@@ -110,6 +110,17 @@ int buildSinusBogenKurve(nvkVerteilerAufbau& setUp, nvkVerteilerSinusCurve& curv
 
     CurveWriter out(curve);
     double x0 = 0.0, gap = 0.0, z = h2;
+    // Without a step (a single nozzle) the closing piece is the whole partition: it runs on the
+    // far side of the one nozzle there is, as between two nozzles of that direction, so the
+    // nozzle opens into its own chamber.
+    const nvkVerteilerStutzen* only = isActive(startHead) ? startHead
+                                      : n > 0             ? setUp.getStutzen(0, false)
+                                      : isActive(endHead) ? endHead
+                                                          : nullptr;
+    if (only && (only->returnFlag == 0 || only->returnFlag == 1)) {
+        const double t = setUp.getSinusAmplitude(only->dn);
+        z = only->returnFlag ? h2 - t : h2 + t;
+    }
     for (int i = first; i <= last; ++i) {
         const int m = paired ? 2 * i : i;
         const bool toEndHead = i == last && isActive(endHead);

@@ -126,6 +126,31 @@ TEST_F(BeamTest, FlowAndReturnSharesOfANozzleMakeTheWhole)
     EXPECT_EQ(usable, back >= 90.0 ? 1 : 0);
 }
 
+// With one nozzle the fitted partition is a single straight piece along the whole beam: the
+// chambers still fill the beam, and the nozzle opens into its own chamber.
+TEST_F(BeamTest, AOneNozzleSinusBeamHasWholeChambers)
+{
+    useType(L"KV_SINUS1", nvkVerteilerBalkenDaten::kSinus);
+    setUp.ensureSize(1, 0);
+    setUp.getStutzen(0, false)->dn = 25;
+    setUp.setAbstandLinks(300);
+    setUp.setAbstandRechts(300);
+    for (int returnFlag : {0, 1}) {
+        SCOPED_TRACE(returnFlag);
+        setUp.getStutzen(0, false)->returnFlag = returnFlag;
+        AcDbEntity* upper = nullptr;
+        AcDbEntity* lower = nullptr;
+        ASSERT_TRUE(buildKammerKoerper(setUp, 0, upper, lower));
+        std::unique_ptr<AcDbEntity> a(upper), b(lower);
+        // Amplitude 10 to the far side of the nozzle's chamber: the partition at 60 +/- 10.
+        const double partition = returnFlag ? 50 : 70;
+        EXPECT_NEAR(volume(lower), 600.0 * partition * 200, 1.0);
+        EXPECT_NEAR(volume(upper), 600.0 * (120 - partition) * 200, 1.0);
+        std::wstring report;
+        EXPECT_EQ(checkBalkenQuerschnitt(setUp, report, 0), 1) << std::string(report.begin(), report.end());
+    }
+}
+
 TEST_F(BeamTest, ASinusBeamWithoutNozzlesPassesAndOtherBeamsCannotBeChecked)
 {
     useType(L"KV_SINUS1", nvkVerteilerBalkenDaten::kSinus);

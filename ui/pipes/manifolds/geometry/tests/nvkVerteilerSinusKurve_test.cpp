@@ -128,6 +128,22 @@ TEST_F(SinusCurveTest, HeadNozzlesAloneAndMissing)
     EXPECT_DOUBLE_EQ(curve[1]->x, 400);
 }
 
+TEST_F(SinusCurveTest, ASingleNozzleLeavesThePartitionOnItsFarSide)
+{
+    useType(L"KV_SINUS1", nvkVerteilerBalkenDaten::kSinus);
+    for (int returnFlag : {0, 1}) {
+        SCOPED_TRACE(returnFlag);
+        curve.clear();
+        nozzles({returnFlag});
+        ASSERT_EQ(buildSinusBogenKurve(setUp, curve), 1);
+        ASSERT_EQ(curve.size(), 1u);
+        EXPECT_EQ(curve[0]->k, 0);
+        EXPECT_DOUBLE_EQ(curve[0]->xs, 0);
+        EXPECT_DOUBLE_EQ(curve[0]->x, 100);
+        EXPECT_DOUBLE_EQ(curve[0]->y, returnFlag ? 60 - 10 : 60 + 10);
+    }
+}
+
 TEST_F(SinusCurveTest, OtherBeamsGetNoFittedCurve)
 {
     useType(L"EV_SCALEBLOCK", nvkVerteilerBalkenDaten::kScaleBlock);
