@@ -8,10 +8,13 @@
 #include "NvkAnschlussBauteilData.h"
 #include "RESBUFCLASS.h"
 #include "acdbRegApp.h"
+#include "HostLog.h"
 #include "nvkCatalogManager.h"
 #include "nvkDbNetComponent.h"
+#include "nvkManifoldLimits.h"
 #include "nvkNewNetComponent.h"
 #include "nvkPipeInchTable.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
 #include "nvkFittingIndex.h"
 
@@ -89,6 +92,26 @@ std::unique_ptr<nvkVerteilerBauteil> typeOfLeaf(CLeaf* leaf)
     return type;
 }
 
+bool within(double value, manifoldLimits::Range range)
+{
+    return std::isfinite(value) && value >= range.lowest && value <= range.highest;
+}
+
+// The index is a file: a leaf whose sizes no fitting has (a damaged file) is named on the
+// command line and not offered, so it reaches neither the level heights nor the drawing.
+bool plausible(const nvkVerteilerBauteil& type)
+{
+    const manifoldLimits::Range dn{0.0, nvkTubeplanLimit(nvkLimit::kDn).highest};
+    bool sound = within(type.minPn, manifoldLimits::kPn) && within(type.pn, manifoldLimits::kPn) && within(type.dn, dn);
+    for (double measure :
+         {type.installLength, type.portOffset1, type.portOffset2, type.installWidth, type.installDepth})
+        sound = sound && within(measure, manifoldLimits::kPartMeasure);
+    if (!sound)
+        acutPrintf(L"\n%ls: %ls: %ls", type.catalogue.c_str(), type.article.c_str(),
+                   nvkTubeplanText(L"Unmögliche Maße im Armaturenindex, nicht angeboten").c_str());
+    return sound;
+}
+
 }  // namespace
 
 int loadVerteilerBauteile(int force)
@@ -102,7 +125,9 @@ int loadVerteilerBauteile(int force)
     appendFixed(nvkVerteilerBauteil::kRightBack, L"Anschluß von rechts, hinten");
     appendFixed(nvkVerteilerBauteil::kRightSide, L"Anschluß von rechts, seitlich");
     appendFixed(nvkVerteilerBauteil::kPipe, L"Rohr");
-    for (int i = 0; i < tree->NrOfLeaves(); ++i) append(typeOfLeaf(tree->GetLeafAt(i)));
+    for (int i = 0; i < tree->NrOfLeaves(); ++i)
+        if (std::unique_ptr<nvkVerteilerBauteil> type = typeOfLeaf(tree->GetLeafAt(i)); plausible(*type))
+            append(std::move(type));
     return 1;
 }
 

@@ -97,6 +97,36 @@ TEST_F(InstalledPartsTest, LookupsTakeTheFirstMatch)
     EXPECT_EQ(getVerteilerBauteile().size(), 8u) << "loaded again on use";
 }
 
+// The index is a file: a leaf with measures no fitting has (a damaged file) would raise the
+// level heights beyond what a saved set-up may hold, so the set-up could not be opened again.
+// Such a part is not offered.
+TEST_F(InstalledPartsTest, PartsWithImpossibleMeasuresAreNotOffered)
+{
+    IndexRow good = row(L"Absperrklappe", L"AK-1", 6, L"17");
+    struct Case {
+        const char* name;
+        IndexRow leaf;
+    } cases[] = {
+        {"250 m long", row(L"Absperrklappe", L"AK-2", 6, L"17")},
+        {"negative width", row(L"Absperrklappe", L"AK-2", 6, L"17")},
+        {"largest double as offset", row(L"Absperrklappe", L"AK-2", 6, L"17")},
+        {"PN 1e9", row(L"Absperrklappe", L"AK-2", 6, L"17")},
+        {"DN -25", row(L"Absperrklappe", L"AK-2", 6, L"17")},
+    };
+    cases[0].leaf.length = 250000;
+    cases[1].leaf.width = -60;
+    cases[2].leaf.offset1 = 1.7976931348623157e308;
+    cases[3].leaf.pn = 1e9;
+    cases[4].leaf.dn = -25;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useFittingIndex({c.leaf, good});
+        EXPECT_EQ(getVerteilerBauteile().size(), 7u);
+        EXPECT_EQ(findVerteilerBauteil(2, L"ARM_NORD", L"AK-2"), nullptr);
+        EXPECT_NE(findVerteilerBauteil(2, L"ARM_NORD", L"AK-1"), nullptr);
+    }
+}
+
 TEST_F(InstalledPartsTest, AnInstallationWithoutFittingIndexOffersTheSixFixedEntries)
 {
     EXPECT_EQ(loadVerteilerBauteile(0), 1);
