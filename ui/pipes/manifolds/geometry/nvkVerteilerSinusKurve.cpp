@@ -1,5 +1,6 @@
 #include "nvkVerteilerSinusKurve.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "nvkVerteilerAufbau.h"
@@ -79,7 +80,9 @@ int buildSinusKurve(nvkVerteilerAufbau& setUp, nvkVerteilerSinusCurve& curve)
     CurveWriter out(curve);
     double t = type.startDistance;
     out.add(t, c + d, 0, 0, 0, 0, c + d);
-    const int groups = static_cast<int>(length / (2 * pitch) + 3);
+    // The pitch is catalogue data: a wave finer than a millimetre per repeat would only make
+    // millions of elements, so the repeats are held to what the beam holds at 1 mm each.
+    const int groups = static_cast<int>(std::min(length / (2 * pitch), std::max(length, 0.0)) + 3);
     for (int i = 0; i < groups; ++i) {
         out.add(t, c + d - r, r, -u, 90, 0, 0);
         out.add(t + 2 * e, c - d + r, r, -u, 270, 0, 0);

@@ -76,6 +76,20 @@ TEST_F(SinusCurveTest, UniformCurveRepeatsFourArcs)
     EXPECT_DOUBLE_EQ(curve.back()->x, 40 + 8 * 200);
 }
 
+TEST_F(SinusCurveTest, AUniformWaveOfATinyPitchIsHeldToAMillimetrePerRepeat)
+{
+    useType(L"KV_SINUS1", nvkVerteilerBalkenDaten::kSinus);
+    type->nozzlePitch = 0.01;
+    setUp.setAbstandLinks(500);
+    setUp.setAbstandRechts(500);
+    ASSERT_EQ(buildSinusKurve(setUp, curve), 1);
+    EXPECT_EQ(curve.size(), 1u + (1000 + 3) * 4);
+    curve.clear();
+    type->nozzlePitch = 0;
+    EXPECT_EQ(buildSinusKurve(setUp, curve), 0) << "no pitch, no wave";
+    EXPECT_TRUE(curve.empty());
+}
+
 TEST_F(SinusCurveTest, AlternatingFlowAndReturnGivesArcPairs)
 {
     useType(L"KV_SINUS1", nvkVerteilerBalkenDaten::kSinus);
