@@ -17,6 +17,10 @@
 #include "manifold_fixture.h"
 #include "nvkDbEndbauteilDataDict.h"
 #include "nvkDbRohrDataDict.h"
+#include "nvkDbNetComponent.h"
+#include "nvkVerteilerBauteil.h"
+#include "nvkVerteilerBauteile.h"
+#include "nvkVerteilerEinbauteil.h"
 #include "nvkVerteilerAufbau.h"
 #include "nvkVerteilerBalken.h"
 #include "FrameworkHelpers.h"
@@ -304,6 +308,48 @@ TEST_F(BeamTest, ConsolesAreAFootAndAPostUpToTheBeam)
         EXPECT_EQ(feet, (std::vector<double>{250, 750}));
         EXPECT_EQ(posts, c.postHeights);
     }
+}
+
+// The attachment indices walk the product's add-on group and, after an add-on that has add-ons
+// of its own, that add-on's group: the butterfly valve DN 50 carries an actuator, which carries
+// a limit switch box.
+TEST_F(BeamTest, AnInstalledPartBringsTheAddOnsItsIndicesChoose)
+{
+    ConstructionDrawing drawing;
+    nvkVerteilerBauteil valve;
+    valve.kind = nvkVerteilerBauteil::kCatalogue;
+    valve.catalogue = L"ARM_NORD";
+    valve.article = L"AK-PN16-DN50";
+    struct Case {
+        const char* name;
+        std::vector<int> attachments;
+        std::vector<std::wstring> articles;
+    } cases[] = {
+        {"no indices: the part alone", {}, {L"AK-PN16-DN50"}},
+        {"the actuator", {0}, {L"AK-PN16-DN50", L"EA-AK-DN50"}},
+        {"the actuator and its switch box", {0, 0}, {L"AK-PN16-DN50", L"EA-AK-DN50", L"ES-AK-DN50"}},
+        {"an index beyond the group ends the walk", {3, 0}, {L"AK-PN16-DN50"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkVerteilerEinbauteil part;
+        part.type = &valve;
+        part.attachments = c.attachments;
+        std::vector<nvkDbNetComponent*> components;
+        EXPECT_EQ(createBauteilMitAnbauteilen(part, components), 1);
+        std::vector<std::wstring> articles;
+        for (nvkDbNetComponent* component : components) {
+            articles.push_back(component->getArtikelNummer());
+            if (component != components.front()) EXPECT_EQ(component->getBauteilKlasse(), 2040);
+            delete component;
+        }
+        EXPECT_EQ(articles, c.articles);
+    }
+    nvkVerteilerEinbauteil pipe;
+    pipe.type = findVerteilerBauteil(nvkVerteilerBauteil::kPipe, L"", L"");
+    std::vector<nvkDbNetComponent*> none;
+    EXPECT_EQ(createBauteilMitAnbauteilen(pipe, none), 0);
+    EXPECT_TRUE(none.empty());
 }
 
 TEST(ManifoldConsoles, StandEvenlyAlongTheBeam)
