@@ -158,6 +158,20 @@ TEST_F(SinusCurveTest, ASingleNozzleLeavesThePartitionOnItsFarSide)
     }
 }
 
+// Two nozzles at one place, or an amplitude of 0, leave no room for a crossing: the curve is
+// refused (the beam then reports that it cannot be built) rather than made of arcs of no width.
+TEST_F(SinusCurveTest, NoGapOrNoAmplitudeRefusesTheFittedCurve)
+{
+    useType(L"KV_SINUS1", nvkVerteilerBalkenDaten::kSinus);
+    nozzles({0, 1});
+    setUp.setStutzenAbstand(0, 0);
+    EXPECT_EQ(buildSinusBogenKurve(setUp, curve), 0);
+    setUp.setStutzenAbstand(0, 100);
+    type->amplitudes = {50, 0};
+    curve.clear();
+    EXPECT_EQ(buildSinusBogenKurve(setUp, curve), 0);
+}
+
 TEST_F(SinusCurveTest, OtherBeamsGetNoFittedCurve)
 {
     useType(L"EV_SCALEBLOCK", nvkVerteilerBalkenDaten::kScaleBlock);
