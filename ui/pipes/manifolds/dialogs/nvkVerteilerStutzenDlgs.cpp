@@ -143,7 +143,8 @@ BOOL nvkVerteilerStutzenlDlg::OnInitDialog()
     std::vector<std::wstring> media;
     m_setUp->getMedienListe(media);
     for (const std::wstring& entry : media) {
-        const std::size_t colon = entry.find(L':');
+        // The medium's name is the drawing's text and may hold a colon; its key follows the last.
+        const std::size_t colon = entry.rfind(L':');
         m_media.AddString(entry.substr(0, colon).c_str());
         m_mediumValues.push_back(colon == std::wstring::npos ? entry : entry.substr(colon + 1));
     }

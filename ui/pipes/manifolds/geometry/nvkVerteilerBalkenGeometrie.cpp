@@ -80,6 +80,8 @@ std::vector<Vertex> outlineOf(const nvkVerteilerSinusCurve& curve, double profil
         if (std::fabs(e.k) <= kEqual) {
             if (j == 0) {
                 vertices.push_back({0.0, e.y, 0.0});
+                // A later element starts where this one ends; a lone piece must end itself.
+                if (curve.size() == 1) vertices.push_back({e.x, e.y, 0.0});
             } else {
                 vertices.push_back({e.xs, e.y, 0.0});
                 vertices.push_back({e.x, e.y, 0.0});

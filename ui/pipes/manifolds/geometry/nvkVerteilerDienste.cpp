@@ -59,14 +59,19 @@ int zeichneKonsolen(AcDbBlockTableRecord& record, nvkVerteilerAufbau& setUp)
     const double h = beam->consoleHeight;
     const AcGeScale3d foot(0.9 * w, 0.9 * w, 0.05 * w);
     const AcGeScale3d post(0.4 * w, 0.4 * w, h - 0.05 * w);
+    // A beam lower than the foot leaves no room for a post: one of no height would be a flat
+    // reference, one below it an upside-down one.
+    const bool withPost = post.sz > 1e-10;
     for (double x : konsolenPositionen(setUp.getGesamtLaenge(), beam->consoleCount)) {
         const struct {
             const wchar_t* file;
             AcGePoint3d at;
             const AcGeScale3d& scale;
-        } pieces[] = {{L"RechteckKoerper.dwg", AcGePoint3d(x, 0, 0), foot},
-                      {L"RundKoerper.dwg", AcGePoint3d(x, 0, 0.05 * w), post}};
+            bool wanted;
+        } pieces[] = {{L"RechteckKoerper.dwg", AcGePoint3d(x, 0, 0), foot, true},
+                      {L"RundKoerper.dwg", AcGePoint3d(x, 0, 0.05 * w), post, withPost}};
         for (const auto& piece : pieces) {
+            if (!piece.wanted) continue;
             const AcGePlane plane(piece.at, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis);
             AcDbBlockReference* reference = BlockRefErstellen(folder + piece.file, L"0", plane, piece.scale, nullptr);
             if (!reference) continue;

@@ -36,8 +36,9 @@ private:
 std::vector<double> konsolenPositionen(double length, int count);
 
 // The consoles of the set-up (a foot and a post each, from "verteilerbau/RechteckKoerper.dwg"
-// and "RundKoerper.dwg" of the module's block folder) appended to the open block; a console
-// whose block cannot be made is left out. Always 1.
+// and "RundKoerper.dwg" of the module's block folder) appended to the open block; a piece whose
+// block cannot be made is left out, and so is the post of a beam no higher than the foot.
+// Always 1.
 int zeichneKonsolen(AcDbBlockTableRecord& record, nvkVerteilerAufbau& setUp);
 
 // The installed part's catalogue component and the add-on parts its attachment indices choose,

@@ -1,5 +1,6 @@
 #include "nvkVerteilerSinusKurve.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "nvkVerteilerAufbau.h"
@@ -79,7 +80,9 @@ int buildSinusKurve(nvkVerteilerAufbau& setUp, nvkVerteilerSinusCurve& curve)
     CurveWriter out(curve);
     double t = type.startDistance;
     out.add(t, c + d, 0, 0, 0, 0, c + d);
-    const int groups = static_cast<int>(length / (2 * pitch) + 3);
+    // The pitch is catalogue data: a wave finer than a millimetre per repeat would only make
+    // millions of elements, so the repeats are held to what the beam holds at 1 mm each.
+    const int groups = static_cast<int>(std::min(length / (2 * pitch), std::max(length, 0.0)) + 3);
     for (int i = 0; i < groups; ++i) {
         out.add(t, c + d - r, r, -u, 90, 0, 0);
         out.add(t + 2 * e, c - d + r, r, -u, 270, 0, 0);
@@ -110,6 +113,17 @@ int buildSinusBogenKurve(nvkVerteilerAufbau& setUp, nvkVerteilerSinusCurve& curv
 
     CurveWriter out(curve);
     double x0 = 0.0, gap = 0.0, z = h2;
+    // Without a step (a single nozzle) the closing piece is the whole partition: it runs on the
+    // far side of the one nozzle there is, as between two nozzles of that direction, so the
+    // nozzle opens into its own chamber.
+    const nvkVerteilerStutzen* only = isActive(startHead) ? startHead
+                                      : n > 0             ? setUp.getStutzen(0, false)
+                                      : isActive(endHead) ? endHead
+                                                          : nullptr;
+    if (only && (only->returnFlag == 0 || only->returnFlag == 1)) {
+        const double t = setUp.getSinusAmplitude(only->dn);
+        z = only->returnFlag ? h2 - t : h2 + t;
+    }
     for (int i = first; i <= last; ++i) {
         const int m = paired ? 2 * i : i;
         const bool toEndHead = i == last && isActive(endHead);

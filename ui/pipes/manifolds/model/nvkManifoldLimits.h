@@ -36,6 +36,10 @@ constexpr Range kVelocity{0, 10};
 constexpr Range kPn{0, 1000};
 constexpr Range kRotation{-360, 360};
 constexpr Range kFlag{0, 1};
+// The measures of a catalogue part from the fitting index (length, port offsets, width,
+// depth): no fitting stands higher or wider than 10 m, and level heights made from such parts
+// stay within what a file holds.
+constexpr Range kPartMeasure{0, 10000};
 // The set-up's grid: the dialog's grid is 8 levels high, and a nozzle list holds at most 1000
 // nozzles (as a vessel's); every nozzle gets a part per level, so a file's counts are held to
 // these before anything is made.

@@ -8,10 +8,13 @@
 #include "NvkAnschlussBauteilData.h"
 #include "RESBUFCLASS.h"
 #include "acdbRegApp.h"
+#include "HostLog.h"
 #include "nvkCatalogManager.h"
 #include "nvkDbNetComponent.h"
+#include "nvkManifoldLimits.h"
 #include "nvkNewNetComponent.h"
 #include "nvkPipeInchTable.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
 #include "nvkFittingIndex.h"
 
@@ -89,12 +92,24 @@ std::unique_ptr<nvkVerteilerBauteil> typeOfLeaf(CLeaf* leaf)
     return type;
 }
 
-// A catalogue that the installation scans for its products (its folders searched as they are).
-bool isScanned(const nvkCatalogInfo& root)
+bool within(double value, manifoldLimits::Range range)
 {
-    for (const std::wstring& group : root.groups())
-        if (group == L"SCAN") return true;
-    return false;
+    return std::isfinite(value) && value >= range.lowest && value <= range.highest;
+}
+
+// The index is a file: a leaf whose sizes no fitting has (a damaged file) is named on the
+// command line and not offered, so it reaches neither the level heights nor the drawing.
+bool plausible(const nvkVerteilerBauteil& type)
+{
+    const manifoldLimits::Range dn{0.0, nvkTubeplanLimit(nvkLimit::kDn).highest};
+    bool sound = within(type.minPn, manifoldLimits::kPn) && within(type.pn, manifoldLimits::kPn) && within(type.dn, dn);
+    for (double measure :
+         {type.installLength, type.portOffset1, type.portOffset2, type.installWidth, type.installDepth})
+        sound = sound && within(measure, manifoldLimits::kPartMeasure);
+    if (!sound)
+        acutPrintf(L"\n%ls: %ls: %ls", type.catalogue.c_str(), type.article.c_str(),
+                   nvkTubeplanText(L"Unmögliche Maße im Armaturenindex, nicht angeboten").c_str());
+    return sound;
 }
 
 }  // namespace
@@ -110,7 +125,9 @@ int loadVerteilerBauteile(int force)
     appendFixed(nvkVerteilerBauteil::kRightBack, L"Anschluß von rechts, hinten");
     appendFixed(nvkVerteilerBauteil::kRightSide, L"Anschluß von rechts, seitlich");
     appendFixed(nvkVerteilerBauteil::kPipe, L"Rohr");
-    for (int i = 0; i < tree->NrOfLeaves(); ++i) append(typeOfLeaf(tree->GetLeafAt(i)));
+    for (int i = 0; i < tree->NrOfLeaves(); ++i)
+        if (std::unique_ptr<nvkVerteilerBauteil> type = typeOfLeaf(tree->GetLeafAt(i)); plausible(*type))
+            append(std::move(type));
     return 1;
 }
 
@@ -159,8 +176,10 @@ nvkDbNetComponent* createNetComponentForBauteil(const nvkVerteilerBauteil* type)
     const nvkCatalogInfo* root = manager->findCatalogInfo(product->getCatalogueId());
     if (!root) return nullptr;
     nvkDbNetComponent* component = nullptr;
-    if (!newNetComponent(component, 1.0, root->getStrRootPath(), product->getInsertName(), !isScanned(*root)) ||
-        !component)
+    // The drawing is looked for as the fitting index found it: in the folders below the
+    // catalogue's own unless the catalogue is a scanned one.
+    const bool scanned = product->m_root ? product->m_root->isScanned() : true;
+    if (!newNetComponent(component, 1.0, root->getStrRootPath(), product->getInsertName(), !scanned) || !component)
         return nullptr;
     component->setCatalogKuerzel(root->getStrID());
     component->setKDXKuerzel(product->getKDXKzl());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog_test_support.h"
+#include "nvkBaseLayerPartManager.h"
 #include "nvkVerteilerAufbau.h"
 #include "nvkVerteilerBalken.h"
 #include "nvkVerteilerDialogs.h"
@@ -274,6 +275,27 @@ TEST_F(NozzleDialogTest, OkTakesTheWorkingCopyAndCancelLeavesTheNozzle)
     EXPECT_DOUBLE_EQ(nozzle.spread, 15);
     EXPECT_EQ(nozzle.connection, nvkVerteilerStutzen::kPressFitting);
     EXPECT_DOUBLE_EQ(nvkVerteilerStutzenlDlg::lastSpread(), 15);
+}
+
+// Medium names are the drawing's own texts and may hold a colon: the key is what follows the
+// last one, so such a medium is kept on OK and can be chosen.
+TEST_F(NozzleDialogTest, AMediumNameWithAColonKeepsItsKey)
+{
+    nvkMedienManager& media = *nvkMedienManager::instance();
+    const std::vector<nvkGewerkRecord> installed = media.getDict();
+    media.setRecords({{L"HRL", L"HRL", L"Heizung: Rücklauf", {}},
+                      {L"HVL", L"HVL", L"Heizung Vorlauf", {}},
+                      {L"KVL", L"KVL", L"Kühlung: Vorlauf", {}}});
+    useType(L"Rohrverteiler");
+    nvkVerteilerStutzen& nozzle = *setUp.getStutzen(0, true);
+    nozzle.medium = L"KVL";
+    queue({kNozzleKey + L" click IDOK"});
+    EXPECT_EQ(runVerteilerStutzenDialog(nullptr, setUp, nozzle, 0, false), IDOK);
+    EXPECT_EQ(nozzle.medium, L"KVL") << "opened and confirmed unchanged";
+    queue({kNozzleKey + L" select 4306 \"Heizung: Rücklauf\"", kNozzleKey + L" click IDOK"});
+    EXPECT_EQ(runVerteilerStutzenDialog(nullptr, setUp, nozzle, 0, false), IDOK);
+    EXPECT_EQ(nozzle.medium, L"HRL");
+    media.setRecords(installed);
 }
 
 TEST_F(NozzleDialogTest, ListLabelsPerPairOrPerNozzle)

@@ -6,14 +6,21 @@
 #include <memory>
 
 #include "AcDb3dSolid.h"
+#include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbExtents.h"
 #include "AcDbObjectPointer.h"
 #include "AcDbSymbolTables.h"
+#include "AcGeScale3d.h"
+#include "BlockDefEinfuegen.h"
 #include "catalogue_fixture.h"
 #include "manifold_fixture.h"
 #include "nvkDbEndbauteilDataDict.h"
 #include "nvkDbRohrDataDict.h"
+#include "nvkDbNetComponent.h"
+#include "nvkVerteilerBauteil.h"
+#include "nvkVerteilerBauteile.h"
+#include "nvkVerteilerEinbauteil.h"
 #include "nvkVerteilerAufbau.h"
 #include "nvkVerteilerBalken.h"
 #include "FrameworkHelpers.h"
@@ -121,6 +128,31 @@ TEST_F(BeamTest, FlowAndReturnSharesOfANozzleMakeTheWhole)
     const double back = share(report);
     EXPECT_NEAR(flow + back, 100.0, 0.2) << std::string(report.begin(), report.end());
     EXPECT_EQ(usable, back >= 90.0 ? 1 : 0);
+}
+
+// With one nozzle the fitted partition is a single straight piece along the whole beam: the
+// chambers still fill the beam, and the nozzle opens into its own chamber.
+TEST_F(BeamTest, AOneNozzleSinusBeamHasWholeChambers)
+{
+    useType(L"KV_SINUS1", nvkVerteilerBalkenDaten::kSinus);
+    setUp.ensureSize(1, 0);
+    setUp.getStutzen(0, false)->dn = 25;
+    setUp.setAbstandLinks(300);
+    setUp.setAbstandRechts(300);
+    for (int returnFlag : {0, 1}) {
+        SCOPED_TRACE(returnFlag);
+        setUp.getStutzen(0, false)->returnFlag = returnFlag;
+        AcDbEntity* upper = nullptr;
+        AcDbEntity* lower = nullptr;
+        ASSERT_TRUE(buildKammerKoerper(setUp, 0, upper, lower));
+        std::unique_ptr<AcDbEntity> a(upper), b(lower);
+        // Amplitude 10 to the far side of the nozzle's chamber: the partition at 60 +/- 10.
+        const double partition = returnFlag ? 50 : 70;
+        EXPECT_NEAR(volume(lower), 600.0 * partition * 200, 1.0);
+        EXPECT_NEAR(volume(upper), 600.0 * (120 - partition) * 200, 1.0);
+        std::wstring report;
+        EXPECT_EQ(checkBalkenQuerschnitt(setUp, report, 0), 1) << std::string(report.begin(), report.end());
+    }
 }
 
 TEST_F(BeamTest, ASinusBeamWithoutNozzlesPassesAndOtherBeamsCannotBeChecked)
@@ -234,6 +266,91 @@ TEST_F(BeamTest, SinusAndPipeBeamBlocks)
 }  // namespace
 
 namespace {
+
+// Each console is a foot 0.05 w high and a post from there up to the beam. A beam standing
+// lower than a foot leaves no room for a post: the post is left out rather than drawn turned
+// upside down (or flat at exactly the foot's height).
+TEST_F(BeamTest, ConsolesAreAFootAndAPostUpToTheBeam)
+{
+    ConstructionDrawing drawing;
+    useType(L"KV_SINUS1", nvkVerteilerBalkenDaten::kSinus);
+    setUp.setAbstandLinks(500);
+    setUp.setAbstandRechts(500);
+    struct Case {
+        double consoleHeight;
+        std::vector<double> postHeights;
+    } cases[] = {{300, {294, 294}}, {6, {}}, {0, {}}, {6.5, {0.5, 0.5}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.consoleHeight);
+        setUp.getBalken()->consoleHeight = c.consoleHeight;
+        const AcDbObjectId blockId = BlockDefEinfuegen(L"*U", drawing.db());
+        {
+            AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForWrite);
+            ASSERT_EQ(block.openStatus(), Acad::eOk);
+            EXPECT_EQ(zeichneKonsolen(*block.object(), setUp), 1);
+        }
+        AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForRead);
+        std::vector<double> feet, posts;
+        for (const AcDbObjectId& id : block->entityIds()) {
+            AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForRead);
+            ASSERT_EQ(reference.openStatus(), Acad::eOk);
+            const AcGeScale3d scale = reference->scaleFactors();
+            if (reference->position().z == 0) {
+                EXPECT_DOUBLE_EQ(scale.sx, 108);
+                EXPECT_DOUBLE_EQ(scale.sz, 6);
+                feet.push_back(reference->position().x);
+            } else {
+                EXPECT_DOUBLE_EQ(reference->position().z, 6);
+                EXPECT_DOUBLE_EQ(scale.sx, 48);
+                posts.push_back(scale.sz);
+            }
+        }
+        EXPECT_EQ(feet, (std::vector<double>{250, 750}));
+        EXPECT_EQ(posts, c.postHeights);
+    }
+}
+
+// The attachment indices walk the product's add-on group and, after an add-on that has add-ons
+// of its own, that add-on's group: the butterfly valve DN 50 carries an actuator, which carries
+// a limit switch box.
+TEST_F(BeamTest, AnInstalledPartBringsTheAddOnsItsIndicesChoose)
+{
+    ConstructionDrawing drawing;
+    nvkVerteilerBauteil valve;
+    valve.kind = nvkVerteilerBauteil::kCatalogue;
+    valve.catalogue = L"ARM_NORD";
+    valve.article = L"AK-PN16-DN50";
+    struct Case {
+        const char* name;
+        std::vector<int> attachments;
+        std::vector<std::wstring> articles;
+    } cases[] = {
+        {"no indices: the part alone", {}, {L"AK-PN16-DN50"}},
+        {"the actuator", {0}, {L"AK-PN16-DN50", L"EA-AK-DN50"}},
+        {"the actuator and its switch box", {0, 0}, {L"AK-PN16-DN50", L"EA-AK-DN50", L"ES-AK-DN50"}},
+        {"an index beyond the group ends the walk", {3, 0}, {L"AK-PN16-DN50"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkVerteilerEinbauteil part;
+        part.type = &valve;
+        part.attachments = c.attachments;
+        std::vector<nvkDbNetComponent*> components;
+        EXPECT_EQ(createBauteilMitAnbauteilen(part, components), 1);
+        std::vector<std::wstring> articles;
+        for (nvkDbNetComponent* component : components) {
+            articles.push_back(component->getArtikelNummer());
+            if (component != components.front()) EXPECT_EQ(component->getBauteilKlasse(), 2040);
+            delete component;
+        }
+        EXPECT_EQ(articles, c.articles);
+    }
+    nvkVerteilerEinbauteil pipe;
+    pipe.type = findVerteilerBauteil(nvkVerteilerBauteil::kPipe, L"", L"");
+    std::vector<nvkDbNetComponent*> none;
+    EXPECT_EQ(createBauteilMitAnbauteilen(pipe, none), 0);
+    EXPECT_TRUE(none.empty());
+}
 
 TEST(ManifoldConsoles, StandEvenlyAlongTheBeam)
 {

@@ -76,6 +76,20 @@ TEST_F(SinusCurveTest, UniformCurveRepeatsFourArcs)
     EXPECT_DOUBLE_EQ(curve.back()->x, 40 + 8 * 200);
 }
 
+TEST_F(SinusCurveTest, AUniformWaveOfATinyPitchIsHeldToAMillimetrePerRepeat)
+{
+    useType(L"KV_SINUS1", nvkVerteilerBalkenDaten::kSinus);
+    type->nozzlePitch = 0.01;
+    setUp.setAbstandLinks(500);
+    setUp.setAbstandRechts(500);
+    ASSERT_EQ(buildSinusKurve(setUp, curve), 1);
+    EXPECT_EQ(curve.size(), 1u + (1000 + 3) * 4);
+    curve.clear();
+    type->nozzlePitch = 0;
+    EXPECT_EQ(buildSinusKurve(setUp, curve), 0) << "no pitch, no wave";
+    EXPECT_TRUE(curve.empty());
+}
+
 TEST_F(SinusCurveTest, AlternatingFlowAndReturnGivesArcPairs)
 {
     useType(L"KV_SINUS1", nvkVerteilerBalkenDaten::kSinus);
@@ -126,6 +140,36 @@ TEST_F(SinusCurveTest, HeadNozzlesAloneAndMissing)
     EXPECT_EQ(kinds(curve), (std::vector<double>{90, 270}));
     EXPECT_DOUBLE_EQ(curve[0]->x, 0);
     EXPECT_DOUBLE_EQ(curve[1]->x, 400);
+}
+
+TEST_F(SinusCurveTest, ASingleNozzleLeavesThePartitionOnItsFarSide)
+{
+    useType(L"KV_SINUS1", nvkVerteilerBalkenDaten::kSinus);
+    for (int returnFlag : {0, 1}) {
+        SCOPED_TRACE(returnFlag);
+        curve.clear();
+        nozzles({returnFlag});
+        ASSERT_EQ(buildSinusBogenKurve(setUp, curve), 1);
+        ASSERT_EQ(curve.size(), 1u);
+        EXPECT_EQ(curve[0]->k, 0);
+        EXPECT_DOUBLE_EQ(curve[0]->xs, 0);
+        EXPECT_DOUBLE_EQ(curve[0]->x, 100);
+        EXPECT_DOUBLE_EQ(curve[0]->y, returnFlag ? 60 - 10 : 60 + 10);
+    }
+}
+
+// Two nozzles at one place, or an amplitude of 0, leave no room for a crossing: the curve is
+// refused (the beam then reports that it cannot be built) rather than made of arcs of no width.
+TEST_F(SinusCurveTest, NoGapOrNoAmplitudeRefusesTheFittedCurve)
+{
+    useType(L"KV_SINUS1", nvkVerteilerBalkenDaten::kSinus);
+    nozzles({0, 1});
+    setUp.setStutzenAbstand(0, 0);
+    EXPECT_EQ(buildSinusBogenKurve(setUp, curve), 0);
+    setUp.setStutzenAbstand(0, 100);
+    type->amplitudes = {50, 0};
+    curve.clear();
+    EXPECT_EQ(buildSinusBogenKurve(setUp, curve), 0);
 }
 
 TEST_F(SinusCurveTest, OtherBeamsGetNoFittedCurve)

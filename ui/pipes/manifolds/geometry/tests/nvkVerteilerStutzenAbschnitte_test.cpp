@@ -24,6 +24,7 @@
 #include "nvkDbUebergang.h"
 #include "nvkPartsSet.h"
 #include "nvkVerteilerAufbau.h"
+#include "nvkVerteilerGeometrie.h"
 #include "nvkVerteilerBalken.h"
 #include "nvkVerteilerBalkenGeometrie.h"
 #include "nvkVerteilerStutzen.h"
@@ -225,6 +226,49 @@ TEST_F(BranchTest, PuraventBeamNeedsTwoNozzlesAndRisesAtBothEnds)
 namespace {
 
 class SideConnectionTest : public ManifoldTest {};
+
+TEST_F(SideConnectionTest, ThePipeAtAPointIsTheFirstWhoseAxisHoldsItEndsIncluded)
+{
+    ConstructionDrawing drawing;
+    const AcDbObjectId steelId = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+    AcDbObjectIdArray ids;
+    {
+        AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.db()->modelSpaceId(), AcDb::kForWrite);
+        auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+        AcDbObjectId id;
+        ASSERT_EQ(space->appendAcDbEntity(id, line), Acad::eOk);
+        line->close();
+        ids.append(id);
+        for (double y : {0.0, 0.0}) {
+            auto* pipe = new nvkDbRohr();
+            pipe->setObjZeinh(1.0);
+            pipe->setDimensions(TestDrawing::row(drawing.table(steelId, L"RWB_ROHR"), 50));
+            ASSERT_EQ(pipe->setGeometry(AcGePoint3d(0, y, 0), AcGePoint3d(1000, y, 0), AcGeVector3d::kZAxis), 1);
+            ASSERT_EQ(space->appendAcDbEntity(id, pipe), Acad::eOk);
+            pipe->close();
+            ids.append(id);
+        }
+    }
+    const nvkVerteilerGeometrie geometry;
+    struct Case {
+        const char* name;
+        AcGePoint3d point;
+        bool found;
+    } cases[] = {{"on the axis", {400, 0, 0}, true},
+                 {"at the end point", {1000, 0, 0}, true},
+                 {"at the start point", {0, 0, 0}, true},
+                 {"beside the axis", {400, 1, 0}, false},
+                 {"beyond the end", {1001, 0, 0}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkDbRohr* pipe = geometry.findRohrAtPoint(ids, c.point);
+        EXPECT_EQ(pipe != nullptr, c.found);
+        if (!pipe) continue;
+        EXPECT_EQ(pipe->objectId(), ids[1]) << "the first pipe, not the line before it";
+        EXPECT_TRUE(pipe->isWriteEnabled());
+        pipe->close();
+    }
+}
 
 TEST_F(SideConnectionTest, ASideOutletOnABeamWithoutNeighboursAcrossIsAStubOffTheRiser)
 {

@@ -2,11 +2,16 @@
 // their pressure range, lookups, inch sizes and the network component of a catalogue part.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
+#include "CNode.h"
+#include "DataFolder.h"
+#include "PrdFormat.h"
 #include "RESBUFCLASS.h"
 #include "catalogue_fixture.h"
 #include "manifold_fixture.h"
+#include "nvkCatalogManager.h"
 #include "nvkDbNetComponent.h"
 #include "nvkVerteilerBauteile.h"
 
@@ -92,6 +97,36 @@ TEST_F(InstalledPartsTest, LookupsTakeTheFirstMatch)
     EXPECT_EQ(getVerteilerBauteile().size(), 8u) << "loaded again on use";
 }
 
+// The index is a file: a leaf with measures no fitting has (a damaged file) would raise the
+// level heights beyond what a saved set-up may hold, so the set-up could not be opened again.
+// Such a part is not offered.
+TEST_F(InstalledPartsTest, PartsWithImpossibleMeasuresAreNotOffered)
+{
+    IndexRow good = row(L"Absperrklappe", L"AK-1", 6, L"17");
+    struct Case {
+        const char* name;
+        IndexRow leaf;
+    } cases[] = {
+        {"250 m long", row(L"Absperrklappe", L"AK-2", 6, L"17")},
+        {"negative width", row(L"Absperrklappe", L"AK-2", 6, L"17")},
+        {"largest double as offset", row(L"Absperrklappe", L"AK-2", 6, L"17")},
+        {"PN 1e9", row(L"Absperrklappe", L"AK-2", 6, L"17")},
+        {"DN -25", row(L"Absperrklappe", L"AK-2", 6, L"17")},
+    };
+    cases[0].leaf.length = 250000;
+    cases[1].leaf.width = -60;
+    cases[2].leaf.offset1 = 1.7976931348623157e308;
+    cases[3].leaf.pn = 1e9;
+    cases[4].leaf.dn = -25;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useFittingIndex({c.leaf, good});
+        EXPECT_EQ(getVerteilerBauteile().size(), 7u);
+        EXPECT_EQ(findVerteilerBauteil(2, L"ARM_NORD", L"AK-2"), nullptr);
+        EXPECT_NE(findVerteilerBauteil(2, L"ARM_NORD", L"AK-1"), nullptr);
+    }
+}
+
 TEST_F(InstalledPartsTest, AnInstallationWithoutFittingIndexOffersTheSixFixedEntries)
 {
     EXPECT_EQ(loadVerteilerBauteile(0), 1);
@@ -135,6 +170,37 @@ TEST_F(InstalledPartsTest, NetworkComponentOfACataloguePart)
     ASSERT_NE(xdata.Find(1071), nullptr);
     EXPECT_EQ(xdata.Find(1071)->resval.rlong, 1);
     EXPECT_EQ(xdata.FindString(1000, 1), L"AK-PN16-DN25");
+}
+
+// A catalogue whose folder is not scanned keeps its part drawings in folders below its own; the
+// fitting index finds them there, and so must the component of an installed part.
+TEST_F(InstalledPartsTest, ThePartOfAnUnscannedCatalogueIsFoundInItsSubfolders)
+{
+    ConstructionDrawing drawing;
+    const std::filesystem::path installed = std::filesystem::path(basekit::norvakDataFolder()) / "catalogues" / "ARM_NORD";
+    const std::filesystem::path folder = scratch("ARM_NORD");
+    std::filesystem::create_directories(folder / "Klappen");
+    std::filesystem::copy_file(installed / "ARM_NORD.prd", folder / "ARM_NORD.prd");
+    std::filesystem::copy_file(installed / "AK-PN16-DN25.dwg", folder / "Klappen" / "AK-PN16-DN25.dwg");
+    CNode list(L"Kataloge");
+    CNode* catalogue = list.AddChild(L"ARM_NORD");
+    catalogue->AddLeaf(L"NAME", L"Armaturenwerk Nord");
+    catalogue->AddLeaf(L"MODUL", L"3D_PIPING");
+    catalogue->AddLeaf(L"GRUPPEN", L"PRD_3D:SCAN");
+    catalogue->AddLeaf(L"GESCANNT", L"0");
+    catalogue->AddLeaf(L"ORDNER", folder.wstring());
+    catalogue->AddLeaf(L"PRD", (folder / "ARM_NORD.prd").wstring());
+    ASSERT_TRUE(basekit::writePrdFile(scratch("Kataloge.prd").wstring(), list, nullptr));
+    nvkCatalogManager::getInstance()->setCatalogListFile(scratch("Kataloge.prd").wstring());
+
+    nvkVerteilerBauteil type;
+    type.kind = nvkVerteilerBauteil::kCatalogue;
+    type.catalogue = L"ARM_NORD";
+    type.article = L"AK-PN16-DN25";
+    std::unique_ptr<nvkDbNetComponent> component(createNetComponentForBauteil(&type));
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->getArtikelNummer(), L"AK-PN16-DN25");
+    EXPECT_GE(component->anschlussAnzahl(), 2);
 }
 
 }  // namespace
