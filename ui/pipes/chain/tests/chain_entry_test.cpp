@@ -153,6 +153,32 @@ TEST_F(ChainEntryTest, FailuresSayWhy)
     EXPECT_EQ(message.str(), L"Keine passenden Übergangsbauteile gefunden.");
 }
 
+// Offset mode: each eccentric reducer of the chain moves the axis towards the target, also a
+// row catalogued from its small end to its large one, whichever way round it is used. The
+// chain's free end lies on the target's axis then.
+TEST_F(ChainEntryTest, EccentricReducersMakeUpTheOffsetTowardsTheTarget)
+{
+    struct Case {
+        double sourceDn, targetDn, offset;
+    };
+    for (const Case& c : {Case{50, 80, 14.3}, Case{50, 80, 20}, Case{80, 50, 14.3}, Case{80, 50, 20},
+                          Case{50, 80, -20}, Case{65, 80, 6.4}}) {
+        for (const AcGeVector3d& side : {AcGeVector3d::kYAxis, AcGeVector3d::kZAxis}) {
+            SCOPED_TRACE(testing::Message() << c.sourceDn << " to " << c.targetDn << " offset " << c.offset << " along "
+                                            << side.y << " " << side.z);
+            TearDown();
+            auto a = pipe(c.sourceDn, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+            const AcGePoint3d targetStart = AcGePoint3d(1500, 0, 0) + side * c.offset;
+            auto b = pipe(c.targetDn, targetStart, targetStart + AcGeVector3d(1000, 0, 0));
+            ASSERT_EQ(between(*a, 1, *b, 0, 0, 1), 1) << message.str().c_str();
+            ASSERT_GE(parts.length(), 1);
+            const AcGePoint3d end = freeEnd.getPosition();
+            EXPECT_LE(AcGeVector3d(0, end.y - targetStart.y, end.z - targetStart.z).length(), 1.0)
+                << "free end at " << end.x << " " << end.y << " " << end.z;
+        }
+    }
+}
+
 TEST_F(ChainEntryTest, APressureAboveTheFlangeRatingIsRefused)
 {
     auto a = pipe(50, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0), 25.0);
