@@ -761,16 +761,14 @@ std::vector<int> nvkChainPartnerTypes(int type)
 bool nvkChainTypesFit(int own, int other)
 {
     if (own == kVerbindungUnbekannt || other == kVerbindungUnbekannt) return false;
-    auto lists = [](int type, int partner) {
-        const std::vector<int> partners = NvkAnschlussBauteilData::getGueltigeVerbindungenFor(type);
-        return std::find(partners.begin(), partners.end(), partner) != partners.end();
-    };
-    // A type with partners listed meets those only: a plain tube end meets a socket, not
-    // another plain end, even though the two are of one kind.
-    if (own == other)
-        return NvkAnschlussBauteilData::fitsVerbindungstyp(own, other) &&
-               (NvkAnschlussBauteilData::getGueltigeVerbindungenFor(own).empty() || lists(own, own));
-    return NvkAnschlussBauteilData::fitsVerbindungstyp(own, other) || lists(own, other) || lists(other, own);
+    if (NvkAnschlussBauteilData::fitsVerbindungstyp(own, other)) return true;
+    for (int partner : NvkAnschlussBauteilData::getGueltigeVerbindungenFor(own)) {
+        if (partner == other) return true;
+    }
+    for (int partner : NvkAnschlussBauteilData::getGueltigeVerbindungenFor(other)) {
+        if (partner == own) return true;
+    }
+    return false;
 }
 
 bool nvkChainTypeIsPnDependent(int type)
@@ -865,20 +863,19 @@ inline bool nvkPipeWegSuche::fitsTargetType(int type)
     for (std::size_t i = 0; i < m_targetFitCount; ++i) {
         if (m_targetFits[i].first == type) return m_targetFits[i].second;
     }
-    // nvkChainTypesFit, answered from the partner lists this search keeps anyway (a type
-    // without partners listed has a list of its own type alone, so equal types fit when the
-    // list holds the type itself).
+    // nvkChainTypesFit, answered from the partner lists this search keeps anyway. A list of
+    // its own type alone stands for no registered partners, which only matters for equal
+    // types, and those fit exactly when the fixed rule says so.
     const int target = m_request.targetType;
     auto lists = [](const std::vector<int>& partnerTypes, int other) {
         return std::find(partnerTypes.begin(), partnerTypes.end(), other) != partnerTypes.end();
     };
     bool fits = false;
     if (type != kVerbindungUnbekannt && target != kVerbindungUnbekannt) {
-        if (type == target)
-            fits = NvkAnschlussBauteilData::fitsVerbindungstyp(type, target) && lists(partners(type), type);
-        else
-            fits = NvkAnschlussBauteilData::fitsVerbindungstyp(type, target) || lists(partners(type), target) ||
-                   lists(partners(target), type);
+        if (NvkAnschlussBauteilData::fitsVerbindungstyp(type, target))
+            fits = true;
+        else if (type != target)
+            fits = lists(partners(type), target) || lists(partners(target), type);
     }
     if (m_targetFitCount < m_targetFits.size()) m_targetFits[m_targetFitCount++] = {type, fits};
     return fits;

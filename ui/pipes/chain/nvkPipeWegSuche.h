@@ -193,8 +193,7 @@ nvkPipeSetItemsList* nvkPipeWegItemsFor(AcDbObjectId partsSet1, AcDbObjectId par
 // Partner types of a type: those registered for it; a type with none registered takes its own
 // kind only (equal types fit).
 std::vector<int> nvkChainPartnerTypes(int type);
-// Two types fit when one is listed as partner of the other, or when they are equal known types
-// and the type has no partners listed (a type with a list meets its own kind only when listed).
+// Two types fit when they are equal known types or one is listed as partner of the other.
 bool nvkChainTypesFit(int own, int other);
 // Flange faces (flange, square flange) depend on the pressure rating.
 bool nvkChainTypeIsPnDependent(int type);

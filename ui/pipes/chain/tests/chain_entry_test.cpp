@@ -2,7 +2,6 @@
 // created, the item lists and their cache.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <map>
@@ -14,7 +13,6 @@
 #include <vector>
 
 #include "AcDbObjectPointer.h"
-#include "AcGeTol.h"
 #include "NvkAnschluss.h"
 #include "NvkAnschlussBauteilData.h"
 #include "catalogue_fixture.h"
@@ -270,113 +268,6 @@ TEST_F(ChainEntryTest, ItemListsFollowTheCatalogueAndTheLastUsedFlangeTableOnly)
     setLastUsed(pn10);
     EXPECT_EQ(nvkPipeWegItemsFor(setId, setId, 0.0, false), list);
     EXPECT_EQ(list->orderOfUse(), afterTen);
-}
-
-// ---------------------------------------------------------------------------------------
-// The copper press set: plain tube ends (CU_GLATT) meet press sockets only, never each other.
-
-// Whether two connection types join, read from the partner lists alone: one lists the other,
-// or they are equal and no partner is listed for the type (it meets its own kind).
-bool joinByPartners(int a, int b)
-{
-    const std::vector<int> ofA = NvkAnschlussBauteilData::getGueltigeVerbindungenFor(a);
-    const std::vector<int> ofB = NvkAnschlussBauteilData::getGueltigeVerbindungenFor(b);
-    auto lists = [](const std::vector<int>& partners, int type) {
-        return std::find(partners.begin(), partners.end(), type) != partners.end();
-    };
-    return lists(ofA, b) || lists(ofB, a) || (a == b && ofA.empty());
-}
-
-class CopperChainTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        clearUebergangSearchCache();
-        setId = drawing.loadSampleSet(L"KPM_KUPFER_PRESS");
-        ASSERT_FALSE(setId.isNull());
-    }
-    void TearDown() override
-    {
-        for (int i = 0; i < parts.length(); ++i) delete parts[i];
-        parts.removeAll();
-    }
-    std::unique_ptr<nvkDbRohr> pipe(double dn, const AcGePoint3d& start, const AcGePoint3d& end)
-    {
-        auto p = std::make_unique<nvkDbRohr>();
-        p->setObjZeinh(1.0);
-        p->setDimensions(TestDrawing::row(drawing.table(setId, L"KPM_ROHR"), dn));
-        p->setGeometry(start, end, AcGeVector3d::kZAxis);
-        p->setSystemDruckAt(0, 6.0);
-        p->setSystemDruckAt(1, 6.0);
-        return p;
-    }
-    int between(const nvkDbConnectedObject& a, int na, const nvkDbConnectedObject& b, int nb, int lengthMode,
-                int force = 0)
-    {
-        AcDbObjectId set1, set2;
-        freeEndNumber = -1;
-        return findUebergaengeBetweenParts(parts, &freeEnd, freeEndNumber, message, 1.0, &a, na, &b, nb, set1, set2,
-                                           lengthMode, 0, force);
-    }
-    // Every joint of the chain, from the source connection through the parts to the target
-    // connection, joins by the partner lists: the connection of each part nearer the source
-    // meets the one before it.
-    void expectEveryJointFits(const NvkAnschluss& source, const NvkAnschluss& target)
-    {
-        int before = source.getVerbindungsTyp();
-        for (int i = 0; i < parts.length(); ++i) {
-            auto* part = nvkDbConnectedObject::cast(parts[i]);
-            ASSERT_NE(part, nullptr);
-            const NvkAnschluss* c0 = part->getAnschluss(0);
-            const NvkAnschluss* c1 = part->getAnschluss(1);
-            ASSERT_TRUE(c0 && c1);
-            const bool c0First = c0->getPosition().distanceTo(source.getPosition()) <=
-                                 c1->getPosition().distanceTo(source.getPosition());
-            const NvkAnschluss* entry = c0First ? c0 : c1;
-            const NvkAnschluss* exit = c0First ? c1 : c0;
-            EXPECT_TRUE(joinByPartners(before, entry->getVerbindungsTyp()))
-                << "part " << i << ": " << before << " against " << entry->getVerbindungsTyp();
-            before = exit->getVerbindungsTyp();
-        }
-        EXPECT_TRUE(joinByPartners(before, target.getVerbindungsTyp()))
-            << "free end " << before << " against the target's " << target.getVerbindungsTyp();
-    }
-
-    ConstructionDrawing drawing;
-    AcDbObjectId setId;
-    nvkChainParts parts;
-    NvkAnschluss freeEnd;
-    int freeEndNumber = -1;
-    CString message;
-};
-
-TEST_F(CopperChainTest, APlainTubeEndIsNeverLeftAgainstAnother)
-{
-    // DN 15 to DN 20, tube end to tube end: free, at least and exactly 500 mm.
-    auto a = pipe(15, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
-    auto b = pipe(20, AcGePoint3d(1500, 0, 0), AcGePoint3d(2500, 0, 0));
-    for (int lengthMode : {0, 1, 2}) {
-        SCOPED_TRACE(testing::Message() << "length mode " << lengthMode);
-        TearDown();
-        ASSERT_EQ(between(*a, 1, *b, 0, lengthMode), 1) << message.str().c_str();
-        ASSERT_GE(parts.length(), 1);
-        expectEveryJointFits(*a->getAnschluss(1), *b->getAnschluss(0));
-        EXPECT_DOUBLE_EQ(freeEnd.getDn(), 20.0);
-        if (lengthMode == 2) {
-            EXPECT_TRUE(freeEnd.getPosition().isEqualTo(AcGePoint3d(1500, 0, 0), AcGeTol(1e-6, 1.0)))
-                << freeEnd.getPosition().x;
-        }
-    }
-}
-
-TEST_F(CopperChainTest, TwoTubeEndsOfOneSizeDoNotFitWithoutAFitting)
-{
-    auto a = pipe(15, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
-    auto b = pipe(15, AcGePoint3d(1000, 0, 0), AcGePoint3d(2000, 0, 0));
-    // Never the empty chain of two parts that fit directly.
-    ASSERT_EQ(between(*a, 1, *b, 0, 0), 1) << message.str().c_str();
-    ASSERT_GE(parts.length(), 1);
-    expectEveryJointFits(*a->getAnschluss(1), *b->getAnschluss(0));
 }
 
 // ---------------------------------------------------------------------------------------

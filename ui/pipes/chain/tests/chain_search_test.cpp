@@ -209,11 +209,7 @@ struct Oracle {
     bool typeFits(int a, int b) const
     {
         if (a == -1 || b == -1) return false;
-        // A type with partners listed meets its own kind only when it lists itself.
-        if (a == b) {
-            const std::vector<int> p = partnerTypes(a);
-            return std::find(p.begin(), p.end(), a) != p.end();
-        }
+        if (a == b) return true;
         auto listed = [&](int x, int y) {
             auto it = partners.find(x);
             return it != partners.end() && std::find(it->second.begin(), it->second.end(), y) != it->second.end();
@@ -281,8 +277,7 @@ struct Oracle {
 
 TEST(ChainSearch, FindsAsFewItemsAsABreadthFirstSearchOnRandomCatalogues)
 {
-    // Thread types 2 and 3 meet each other (not their own kind); weld (1) and flange face (0)
-    // meet their own kind.
+    // Thread types 2 and 3 meet each other; weld (1) and flange face (0) meet their own kind.
     NvkAnschlussBauteilData::addGueltigeVerbindung(2, 3);
     NvkAnschlussBauteilData::addGueltigeVerbindung(3, 2);
     const std::vector<double> dns = {15, 20, 25, 32, 40, 50, 65, 80, 100};
