@@ -162,6 +162,8 @@ bool settlePressure(nvkPipeWegRequest& request, double& pressure, const End& sou
     pressure = std::max(s.getSystemDruck(), t.getSystemDruck());
     if (pressure <= 0.0) pressure = std::min(s.getMinPn(), t.getMinPn());
     if (pressure <= 0.0) pressure = std::max(s.getMinPn(), t.getMinPn());
+    // Pressures below zero come only from damaged connection data: the chain's parts carry none.
+    if (!(pressure >= 0.0)) pressure = 0.0;
     request.targetDn = t.getDn();
     request.targetType = t.getVerbindungsTyp();
     request.targetMinPn = t.getMinPn();
@@ -273,7 +275,8 @@ bool createChain(nvkChainParts& parts, const nvkPipeWeg& path, const End& source
             const AcGePoint3d start = p;
             pipe->setGeometry(start, start + d * (unitFactor * length), u);
             p = pipe->endPoint();
-            if (source.part) pipe->applyBezugFromAt(source.part, source.number, item->reversed);
+            // Placed from its start whichever way its row is used: the edge is taken at port 0.
+            if (source.part) pipe->applyBezugFromAt(source.part, source.number, false);
         }
     }
     return true;
