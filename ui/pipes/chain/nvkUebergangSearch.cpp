@@ -162,6 +162,8 @@ bool settlePressure(nvkPipeWegRequest& request, double& pressure, const End& sou
     pressure = std::max(s.getSystemDruck(), t.getSystemDruck());
     if (pressure <= 0.0) pressure = std::min(s.getMinPn(), t.getMinPn());
     if (pressure <= 0.0) pressure = std::max(s.getMinPn(), t.getMinPn());
+    // Pressures below zero come only from damaged connection data: the chain's parts carry none.
+    if (!(pressure >= 0.0)) pressure = 0.0;
     request.targetDn = t.getDn();
     request.targetType = t.getVerbindungsTyp();
     request.targetMinPn = t.getMinPn();
@@ -219,6 +221,27 @@ void chainFrame(AcGeVector3d& d, AcGeVector3d& u, const End& source, const End& 
     u = u.isZeroLength() ? d.perpVector() : u.normal();
 }
 
+// Turns an eccentric reducer about its axis, its entry staying in place, so that its exit lies
+// off its entry along the offset vector. The reducer's own direction form points the offset
+// from its port 0 to its port 1 and mirrors the angle for port 1, so it leaves the exit on
+// another side for a row that widens or an entry at port 1; the turn is therefore finished
+// from the offset the part has after it.
+void turnEccentric(nvkDbUebergang& reducer, int entryPort, const AcGeVector3d& offsetVector)
+{
+    reducer.changeRotationExzAt(entryPort, offsetVector);
+    const NvkAnschluss* port0 = reducer.getAnschluss(0);
+    const NvkAnschluss* entry = reducer.getAnschluss(entryPort);
+    const NvkAnschluss* exit = reducer.getAnschluss(1 - entryPort);
+    if (!port0 || !entry || !exit || port0->getNormal().isZeroLength()) return;
+    // The reducer turns its offset about its flow direction (against port 0's normal).
+    const AcGeVector3d flow = -port0->getNormal().normal();
+    auto across = [&](const AcGeVector3d& v) { return v - flow * v.dotProduct(flow); };
+    const AcGeVector3d has = across(exit->getPosition() - entry->getPosition());
+    const AcGeVector3d wanted = across(offsetVector);
+    if (has.isZeroLength() || wanted.isZeroLength() || has.isCodirectionalTo(wanted)) return;
+    reducer.changeRotationExzAt(entryPort, reducer.getRotationExz() + has.angleTo(wanted, flow));
+}
+
 // The path's parts, laid end to end from the source along d, each carrying the search pressure
 // and the source's reference edge. False when a row gives no part (the parts made so far stay
 // in the list).
@@ -241,7 +264,7 @@ bool createChain(nvkChainParts& parts, const nvkPipeWeg& path, const End& source
             p = item->reversed ? flange->startPoint() : flange->endPoint();
             if (source.part) flange->applyBezugFromAt(source.part, source.number, item->reversed);
         } else if (auto* transition = nvkDbUebergang::cast(entity)) {
-            if (item->eccentric) transition->changeRotationExzAt(item->reversed ? 1 : 0, offsetVector);
+            if (item->eccentric) turnEccentric(*transition, item->reversed ? 1 : 0, offsetVector);
             p = item->reversed ? transition->startPoint() : transition->endPoint();
             if (source.part) transition->applyBezugFromAt(source.part, source.number, item->reversed);
         } else if (auto* pipe = nvkDbRohr::cast(entity)) {
@@ -252,7 +275,8 @@ bool createChain(nvkChainParts& parts, const nvkPipeWeg& path, const End& source
             const AcGePoint3d start = p;
             pipe->setGeometry(start, start + d * (unitFactor * length), u);
             p = pipe->endPoint();
-            if (source.part) pipe->applyBezugFromAt(source.part, source.number, item->reversed);
+            // Placed from its start whichever way its row is used: the edge is taken at port 0.
+            if (source.part) pipe->applyBezugFromAt(source.part, source.number, false);
         }
     }
     return true;

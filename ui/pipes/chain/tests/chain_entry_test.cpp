@@ -127,6 +127,47 @@ TEST_F(ChainEntryTest, TheReducerTakesOverTheSourceEdgeAtTheJoint)
     }
 }
 
+// A pipe used the other way round (its row's ends differ) still starts at the joint, so it
+// takes over the source's edge there as any pipe does: the same edge in space.
+TEST_F(ChainEntryTest, APipeUsedTheOtherWayRoundKeepsTheSourceEdge)
+{
+    // A pipe with an end of its own kind at its start and a weld end at its end.
+    const int own = NvkAnschlussBauteilData::getSpezialAnschlussVerbindungsTyp(L"TEST_EIGENES_ENDE");
+    BuiltPartsSet set(setId);
+    const AcDbObjectId table = set.addTable(new nvkDbRohrDataDict(), L"TEST_ROHR_EIGENES_ENDE", own, 1, 1, 40, 1);
+    auto* row = new nvkDbRohrDataDictRecord();
+    row->durchmesser = 60.3;
+    row->wandstaerke = 2.9;
+    ASSERT_FALSE(BuiltPartsSet::addRow(table, row, 50).isNull());
+    clearUebergangSearchCache();
+    // An end of that kind faces the weld end of a pipe: the pipe, weld end first, joins them.
+    NvkAnschluss target(own, 16, 50, AcGeVector3d::kZAxis, AcGeVector3d::kYAxis);
+    target.setPosition(AcGePoint3d(1500, 0, 0));
+    target.setSystemDruck(6.0);
+    for (int type : {kBezugUntenMitte, kBezugMitteLinks, kBezugUntenRechts, kBezugObenLinks}) {
+        SCOPED_TRACE(type);
+        TearDown();
+        auto a = pipe(50, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+        a->setBezugTypeAt(1, type);
+        AcDbObjectId set1, set2;
+        ASSERT_EQ(findUebergaengeToPart(parts, &freeEnd, freeEndNumber, message, 1.0, a.get(), 1, target, set1, set2, 0,
+                                        0, 0),
+                  1)
+            << message.str().c_str();
+        ASSERT_EQ(parts.length(), 1);
+        auto* threaded = nvkDbRohr::cast(parts[0]);
+        ASSERT_NE(threaded, nullptr);
+        EXPECT_EQ(threaded->getSwitchedRecordUsage(), 1);
+        const AcGePoint3d joint(1000, 0, 0);
+        ASSERT_TRUE(threaded->getAnschluss(0)->getPosition().isEqualTo(joint));
+        const AcGeVector3d own = threaded->bezugPointAt(0) - joint;
+        const AcGeVector3d source = a->bezugPointAt(1) - joint;
+        ASSERT_FALSE(source.isZeroLength());
+        EXPECT_TRUE(own.normal().isEqualTo(source.normal(), AcGeTol(1e-9, 1e-9)))
+            << own.x << " " << own.y << " " << own.z << " vs " << source.x << " " << source.y << " " << source.z;
+    }
+}
+
 TEST_F(ChainEntryTest, FailuresSayWhy)
 {
     auto a = pipe(50, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
@@ -151,6 +192,32 @@ TEST_F(ChainEntryTest, FailuresSayWhy)
     EXPECT_EQ(message.str(), L"Keine passenden Übergangsbauteile gefunden.");
 }
 
+// Offset mode: each eccentric reducer of the chain moves the axis towards the target, also a
+// row catalogued from its small end to its large one, whichever way round it is used. The
+// chain's free end lies on the target's axis then.
+TEST_F(ChainEntryTest, EccentricReducersMakeUpTheOffsetTowardsTheTarget)
+{
+    struct Case {
+        double sourceDn, targetDn, offset;
+    };
+    for (const Case& c : {Case{50, 80, 14.3}, Case{50, 80, 20}, Case{80, 50, 14.3}, Case{80, 50, 20},
+                          Case{50, 80, -20}, Case{65, 80, 6.4}}) {
+        for (const AcGeVector3d& side : {AcGeVector3d::kYAxis, AcGeVector3d::kZAxis}) {
+            SCOPED_TRACE(testing::Message() << c.sourceDn << " to " << c.targetDn << " offset " << c.offset << " along "
+                                            << side.y << " " << side.z);
+            TearDown();
+            auto a = pipe(c.sourceDn, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+            const AcGePoint3d targetStart = AcGePoint3d(1500, 0, 0) + side * c.offset;
+            auto b = pipe(c.targetDn, targetStart, targetStart + AcGeVector3d(1000, 0, 0));
+            ASSERT_EQ(between(*a, 1, *b, 0, 0, 1), 1) << message.str().c_str();
+            ASSERT_GE(parts.length(), 1);
+            const AcGePoint3d end = freeEnd.getPosition();
+            EXPECT_LE(AcGeVector3d(0, end.y - targetStart.y, end.z - targetStart.z).length(), 1.0)
+                << "free end at " << end.x << " " << end.y << " " << end.z;
+        }
+    }
+}
+
 TEST_F(ChainEntryTest, APressureAboveTheFlangeRatingIsRefused)
 {
     auto a = pipe(50, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0), 25.0);
@@ -171,6 +238,29 @@ TEST_F(ChainEntryTest, APressureAboveTheFlangeRatingIsRefused)
     a->setSystemDruckAt(1, 10.0);
     EXPECT_EQ(between(*a, 1, *flange, 0), 0);
     EXPECT_EQ(message.str(), L"Keine passenden Übergangsbauteile gefunden.");
+}
+
+// Connections without a pressure (damaged data: negative system pressures and minimum ratings)
+// give a chain whose parts carry no pressure, never a negative one.
+TEST_F(ChainEntryTest, ConnectionsWithoutAPressureGiveAChainWithoutOne)
+{
+    NvkAnschluss source(1, 16, 50, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
+    source.setPosition(AcGePoint3d(1000, 0, 0));
+    NvkAnschluss target(1, 16, 80, AcGeVector3d::kZAxis, AcGeVector3d::kYAxis);
+    target.setPosition(AcGePoint3d(1500, 0, 0));
+    for (NvkAnschluss* port : {&source, &target}) {
+        port->setSystemDruck(-5.0);
+        port->data().setMinPn(-2.0);
+    }
+    AcDbObjectId set1 = setId, set2;
+    ASSERT_EQ(findUebergaengeFromPoint(parts, &freeEnd, freeEndNumber, message, 1.0, source, target, set1, set2, 0, 0, 0),
+              1)
+        << message.str().c_str();
+    ASSERT_EQ(parts.length(), 1);
+    auto* reducer = nvkDbUebergang::cast(parts[0]);
+    ASSERT_NE(reducer, nullptr);
+    EXPECT_EQ(reducer->getSystemDruckAt(0), 0.0);
+    EXPECT_EQ(reducer->getSystemDruckAt(1), 0.0);
 }
 
 TEST_F(ChainEntryTest, ReloadingAPartsSetDropsTheCachedItems)
