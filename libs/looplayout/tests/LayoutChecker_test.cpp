@@ -1,6 +1,6 @@
 // Layouts of a table of rooms, checked by a checker of their own built on
 // Boost.Geometry: the library's geometry is not used to judge its own results.
-#include "CAusleger.h"
+#include "LoopTestSupport.h"
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/linestring.hpp>
@@ -22,7 +22,6 @@ using BPoint = bg::model::d2::point_xy<double>;
 using BPolygon = bg::model::polygon<BPoint, false, false>; // counterclockwise, open
 using BLine = bg::model::linestring<BPoint>;
 using BSegment = bg::model::segment<BPoint>;
-using Pt = std::pair<double, double>;
 
 struct Room {
     const char* name;
@@ -100,20 +99,7 @@ BLine toLine(const std::vector<Pt>& points)
 std::vector<Pt> layout(const Room& room, CAusleger::EAuslegeart kind, double spacing, double edgeDistance,
                        CAusleger::EMaeanderSchlaufeRichtung direction = CAusleger::eLinksNachRechts)
 {
-    CPointPtrArray outline, result;
-    for (const Pt& p : room.outline)
-        outline.Add(new nvkBasePoint2d(p.first, p.second));
-    CAusleger::legeAus(result, outline, nullptr, kind, CAusleger::eSystem2, direction,
-                       nvkBasePoint2d(room.start.first, room.start.second),
-                       nvkBasePoint2d(room.end.first, room.end.second), spacing, 0.0, edgeDistance, nullptr);
-    std::vector<Pt> path;
-    for (std::intptr_t i = 0; i < result.GetSize(); ++i) {
-        path.emplace_back(result[i]->x, result[i]->y);
-        delete result[i];
-    }
-    for (std::intptr_t i = 0; i < outline.GetSize(); ++i)
-        delete outline[i];
-    return path;
+    return layOut(room.outline, room.start, room.end, kind, spacing, edgeDistance, direction);
 }
 
 // Points along the line every step, each with its distance along the line.

@@ -2,16 +2,40 @@
 // fixture that gives each test its own object registry.
 #pragma once
 
+#include "CAusleger.h"
 #include "CPolygon.h"
 #include "ObjectRegistry.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
 using Pt = std::pair<double, double>;
+
+// The path the layout lays in the room's outline from the start to the end point; the points it
+// hands out are freed here.
+inline std::vector<Pt> layOut(const std::vector<Pt>& room, Pt start, Pt end, CAusleger::EAuslegeart kind,
+                              double spacing, double edgeDistance,
+                              CAusleger::EMaeanderSchlaufeRichtung direction = CAusleger::eLinksNachRechts)
+{
+    CPointPtrArray outline, result;
+    for (const Pt& p : room)
+        outline.Add(new nvkBasePoint2d(p.first, p.second));
+    CAusleger::legeAus(result, outline, nullptr, kind, CAusleger::eSystem2, direction,
+                       nvkBasePoint2d(start.first, start.second), nvkBasePoint2d(end.first, end.second), spacing, 0.0,
+                       edgeDistance, nullptr);
+    std::vector<Pt> path;
+    for (std::intptr_t i = 0; i < result.GetSize(); ++i) {
+        path.emplace_back(result[i]->x, result[i]->y);
+        delete result[i];
+    }
+    for (std::intptr_t i = 0; i < outline.GetSize(); ++i)
+        delete outline[i];
+    return path;
+}
 
 inline nvkBasePoint2d P(double x, double y)
 {

@@ -1,7 +1,7 @@
 // Spirals whose connection points lie far apart on the walls of rooms with a sharp corner:
 // the outer ring is walked only from the start to the end point, so every ring inside must be
 // entered on that stretch. Judged with Boost.Geometry, not with the library's own geometry.
-#include "CAusleger.h"
+#include "LoopTestSupport.h"
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/linestring.hpp>
@@ -23,24 +23,10 @@ using BPoint = bg::model::d2::point_xy<double>;
 using BPolygon = bg::model::polygon<BPoint, false, false>;
 using BLine = bg::model::linestring<BPoint>;
 using BSegment = bg::model::segment<BPoint>;
-using Pt = std::pair<double, double>;
 
 std::vector<Pt> laySpiral(const std::vector<Pt>& room, Pt start, Pt end, double spacing, double edgeDistance)
 {
-    CPointPtrArray outline, result;
-    for (const Pt& p : room)
-        outline.Add(new nvkBasePoint2d(p.first, p.second));
-    CAusleger::legeAus(result, outline, nullptr, CAusleger::eSpirale, CAusleger::eSystem2, CAusleger::eLinksNachRechts,
-                       nvkBasePoint2d(start.first, start.second), nvkBasePoint2d(end.first, end.second), spacing, 0.0,
-                       edgeDistance, nullptr);
-    std::vector<Pt> path;
-    for (std::intptr_t i = 0; i < result.GetSize(); ++i) {
-        path.emplace_back(result[i]->x, result[i]->y);
-        delete result[i];
-    }
-    for (std::intptr_t i = 0; i < outline.GetSize(); ++i)
-        delete outline[i];
-    return path;
+    return layOut(room, start, end, CAusleger::eSpirale, spacing, edgeDistance);
 }
 
 bool crossesItself(const BLine& line)

@@ -10,9 +10,6 @@ using namespace reducertest;
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kR0 = 114.3 / 2.0;
-constexpr double kR1 = 88.9 / 2.0;
-constexpr double kLength = 102.0;
 }  // namespace
 
 TEST_F(ReducerTest, CatalogueBlockFrameFollowsTheEccentricTurnInEveryDirection)

@@ -22,11 +22,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// ST-RK-DN100x80 of the steel sample set.
-constexpr double kR0 = 114.3 / 2.0;
-constexpr double kR1 = 88.9 / 2.0;
-constexpr double kLength = 102.0;
-
 }  // namespace
 
 TEST(ReducerObject, NewPartHasZeroedValuesAndFilesThemCleanly)

@@ -16,6 +16,11 @@
 
 namespace reducertest {
 
+// ST-RK-DN100x80 of the steel sample set: its outer radii at the two ends and its length.
+constexpr double kR0 = 114.3 / 2.0;
+constexpr double kR1 = 88.9 / 2.0;
+constexpr double kLength = 102.0;
+
 struct Placement {
     AcGePoint3d point{0.0, 0.0, 0.0};
     AcGeVector3d dir{1.0, 0.0, 0.0};

@@ -19,10 +19,6 @@ using namespace reducertest;
 
 namespace {
 
-constexpr double kR0 = 114.3 / 2.0;
-constexpr double kR1 = 88.9 / 2.0;
-constexpr double kLength = 102.0;
-
 class ReducerViewTest : public ReducerTest {
 protected:
     // Draws the view of the part with the display mode and regeneration type; the answer.
