@@ -10,6 +10,7 @@
 #include <string>
 
 #include "VorwandCoupling.h"
+#include "vwkons_frame_checks.h"
 #include "vwkons_test_support.h"
 #include "PreWallDrawing.h"
 #include "tNetGeometry.h"
@@ -407,4 +408,50 @@ TEST_F(VwClosingTest, NoBracketOffAShortRail)
         EXPECT_TRUE(faults.str().empty()) << faults.str();
         EXPECT_EQ(floor, c.floorBrackets);
     }
+}
+
+// A wall coupled end to end with a narrower neighbour (flush with the back face) gets a vertical
+// beside the neighbour's face. Where that face lies within a profile's width of the front end
+// vertical, the two would share a place in the frame: the front end vertical serves where it
+// reaches the face, else the vertical beside the face moves back to touch it. Pre-assembled or
+// not, at either end.
+TEST_F(VwClosingTest, OneVerticalBesideANarrowerNeighboursFace)
+{
+    struct Case {
+        double depth;  // the neighbour's; the front end vertical spans 12.5..52.5 across the wall
+        bool own;      // a vertical of its own beside the neighbour's face
+    };
+    for (const Case& c : {Case{150, false}, Case{140, true}, Case{120, true}, Case{108, true}, Case{107, true}, Case{60, true}})
+        for (bool atEnd : {false, true})
+            for (bool preAssembled : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "depth " << c.depth << (atEnd ? " at the end" : " at the start")
+                                                << (preAssembled ? ", pre-assembled" : ""));
+                freshDrawing();
+                GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 12.5, 0);
+                line({-3000, 0, 0}, {6000, 0, 0});
+                const AcDbObjectId a = draw({{0, 0, 0}, {3000, 0, 0}});
+                if (atEnd) draw({{3000, 0, 0}, {5000, 0, 0}, c.depth, 2000});
+                else draw({{-2000, 0, 0}, {0, 0, 0}, c.depth, 2000});
+                Built b = build(a, preAssembled);
+                ASSERT_TRUE(b.k);
+                const CIwBlocker* n = atEnd ? b.k->endNeighbour : b.k->startNeighbour;
+                ASSERT_TRUE(n);
+                ASSERT_NEAR(n->x0, 200 - c.depth, 1e-6);
+                const CIwKonsProfil* front = atEnd ? b.k->frontEndVertical : b.k->frontStartVertical;
+                ASSERT_TRUE(front && front->active);
+                const AcGePoint3d f = front->getStartPointOffset20();
+                std::vector<AcGePoint3d> verticals{f};
+                int own = 0;
+                for (const CIwKonsProfil* p : b.k->extraProfiles) {
+                    const AcGePoint3d q = p->getStartPointOffset20();
+                    if (!p->active || !p->direction.isParallelTo(AcGeVector3d::kZAxis) || std::fabs(q.x - f.x) >= 40) continue;
+                    ++own;
+                    EXPECT_GE(std::fabs(q.y - f.y), 40 - 1e-6) << "beside the front end vertical, not in it";
+                    verticals.push_back(q);
+                }
+                EXPECT_EQ(own, c.own ? 1 : 0);
+                bool backed = false;
+                for (const AcGePoint3d& q : verticals) backed = backed || std::fabs(q.y - n->x0) <= 20 + 1e-6;
+                EXPECT_TRUE(backed) << "a vertical spans the neighbour's face";
+            }
 }
