@@ -455,3 +455,24 @@ TEST_F(VwClosingTest, OneVerticalBesideANarrowerNeighboursFace)
                 EXPECT_TRUE(backed) << "a vertical spans the neighbour's face";
             }
 }
+
+// A door (an opening standing on the floor) of a wall against a room wall: no part of the frame
+// reaches below the wall's base, whatever its width, pre-assembled or not.
+TEST_F(VwClosingTest, NothingBelowTheBaseAtADoor)
+{
+    for (double width : {150.0, 300.0, 450.0, 600.0, 900.0})
+        for (bool preAssembled : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "door " << width << (preAssembled ? ", pre-assembled" : ""));
+            CVorwand wall;
+            plain(wall);
+            wall.openings.push_back(tOpening{1000, 0, width, 1500, 0, 0, 4});
+            auto k = collected(wall);
+            k->vormontage = preAssembled;
+            ASSERT_TRUE(k->construct());
+            ASSERT_EQ(k->openingBlocks.size(), 1u);
+            std::ostringstream faults;
+            for (const auto& [what, box] : partBoxes(*k))
+                if (box.lo.z < -0.5) faults << "\n  " << what << " " << boxText(box);
+            EXPECT_TRUE(faults.str().empty()) << faults.str();
+        }
+}
