@@ -476,3 +476,37 @@ TEST_F(VwClosingTest, NothingBelowTheBaseAtADoor)
             EXPECT_TRUE(faults.str().empty()) << faults.str();
         }
 }
+
+// The floor end profile of a wall coupled with a narrower neighbour runs from behind the front
+// floor rail (52.5 across the wall) at most to the neighbour's face, and is left out where that is
+// shorter than the shortest piece the frame keeps (65), pre-assembled as without pre-assembly.
+TEST_F(VwClosingTest, FloorEndProfileUpToANarrowerNeighboursFace)
+{
+    struct Case {
+        double depth;   // the neighbour's; its face lies at 200 - depth
+        bool room;      // for the shortest piece between the floor rail and the face
+    };
+    for (const Case& c : {Case{150, false}, Case{140, false}, Case{100, false}, Case{80, true}, Case{60, true}})
+        for (bool atEnd : {false, true})
+            for (bool preAssembled : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "depth " << c.depth << (atEnd ? " at the end" : " at the start")
+                                                << (preAssembled ? ", pre-assembled" : ""));
+                freshDrawing();
+                GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 12.5, 0);
+                line({-3000, 0, 0}, {6000, 0, 0});
+                const AcDbObjectId a = draw({{0, 0, 0}, {3000, 0, 0}});
+                if (atEnd) draw({{3000, 0, 0}, {5000, 0, 0}, c.depth, 2000});
+                else draw({{-2000, 0, 0}, {0, 0, 0}, c.depth, 2000});
+                Built b = build(a, preAssembled);
+                ASSERT_TRUE(b.k);
+                const CIwKonsProfil* p = atEnd ? b.k->endFloorEndProfile : b.k->startFloorEndProfile;
+                if (!c.room) {
+                    EXPECT_FALSE(p && p->active) << "from " << p->getStartPoint().y << " to " << p->getEndPoint().y;
+                } else if (p && p->active) {
+                    EXPECT_NEAR(p->getStartPoint().y, 52.5, 1e-6);
+                    EXPECT_LE(p->getEndPoint().y, 200 - c.depth + 1e-6);
+                    EXPECT_GE(p->length, 65 - 1e-6);
+                }
+                if (preAssembled && c.room) EXPECT_TRUE(p && p->active) << "the floor end profile belongs there";
+            }
+}
