@@ -253,8 +253,7 @@ TEST_F(VwClosingTest, PartsStayInTheirWallAtCornersAndCoupledEnds)
                     << "the walls meet";
                 // At a corner the front floor rail leaves the other wall's face and its cladding
                 // free (the other wall is 200 deep, the cladding 12.5), and the front end vertical
-                // starts over the other wall. (Checked as placed: the join kinds of a mirrored copy
-                // come from the joins of the wall drawing.)
+                // starts over the other wall; a mirrored wall as the wall placed.
                 // Coupled end to end with a lower or narrower neighbour (flush with the back face):
                 // the back vertical stands on the neighbour, the profiles through the depth leave
                 // its range free.
@@ -277,7 +276,7 @@ TEST_F(VwClosingTest, PartsStayInTheirWallAtCornersAndCoupledEnds)
                             if (p && p->active) EXPECT_LE(std::max(p->getStartPoint().y, p->getEndPoint().y), free + 1e-6);
                     }
                 }
-                if (scene.corner >= 3 && !preAssembled && !mirrored) {
+                if (scene.corner >= 3 && !preAssembled) {
                     // On the back face the rails leave the other wall's whole face free.
                     for (const CIwKonsProfil* p : b.k->backFloorRails) {
                         if (!p->active) continue;
@@ -285,7 +284,7 @@ TEST_F(VwClosingTest, PartsStayInTheirWallAtCornersAndCoupledEnds)
                         else EXPECT_LE(std::max(p->getStartPoint().x, p->getEndPoint().x), 2800 + 1e-6);
                     }
                 }
-                if (scene.corner && scene.corner < 3 && !preAssembled && !mirrored) {
+                if (scene.corner && scene.corner < 3 && !preAssembled) {
                     const bool start = scene.corner == 1;
                     for (const CIwKonsProfil* p : b.k->frontFloorRails) {
                         if (!p->active) continue;
