@@ -102,11 +102,24 @@ bool CVwKonstruktion::frameCouplings()
         if (!n) return;
         const double x = atStart ? railEndOffset(2) : backEndBase.x - railEndOffset(3);
         const double s = atStart ? 1.0 : -1.0;
-        if (D - (n->x1 - n->x0) > 1.0) {
+        // The vertical beside the neighbour's face, unless the front end vertical of this end would
+        // share its place: where that one reaches the face it serves alone, else this one moves
+        // back to touch it, still spanning the face.
+        double y = n->x0 - kHalfProfile;
+        bool besideFace = D - (n->x1 - n->x0) > 1.0;
+        const CIwKonsProfil* frontEnd = atStart ? frontStartVertical : frontEndVertical;
+        if (besideFace && frontEnd && frontEnd->active) {
+            const AcGePoint3d f = frontEnd->getStartPointOffset20();
+            if (std::fabs(f.x - (x + s * kHalfProfile)) < kProfileWidth && y - f.y < kProfileWidth - kTol) {
+                if (n->x0 <= f.y + kHalfProfile + kTol) besideFace = false;
+                else y = f.y + kProfileWidth;
+            }
+        }
+        if (besideFace) {
             double zt = 0.0, slope = 0.0;
             getUpperEdgeAt(x, true, zt, slope);
             zt = std::min(zt, n->zTop);
-            const AcGePoint3d a(x, n->x0 - kHalfProfile, kProfileWidth), b(x, n->x0 - kHalfProfile, zt);
+            const AcGePoint3d a(x, y, kProfileWidth), b(x, y, zt);
             CIwKonsProfil* p = makeProfile(a, b, s * X);
             setConnector(p, 0, a + s * kHalfProfile * X - kHalfProfile * Y, -Y, Z);
             setConnector(p, 1, b + s * kHalfProfile * X + kHalfProfile * Y, Y, -Z);

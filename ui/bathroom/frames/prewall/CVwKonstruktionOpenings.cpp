@@ -110,10 +110,14 @@ bool CVwKonstruktion::frameOpenings()
             if (!(d > 144.0)) return;
             const double edge = x + (shift > 0 ? -kHalfProfile : kHalfProfile);
             AcGePoint3d Q(edge, D - kProfileWidth, zB - kHalfProfile);
-            CIwKonsProfil* lower = makeProfile(Q - (d - 80.0) * Y, Q, reference);
-            setConnector(lower, 0, lower->getStartPoint() - kHalfProfile * Z + shift * X, Y, -Z);
-            setConnector(lower, 1, Q + kHalfProfile * Z + shift * X, -Y, Z);
-            extraProfiles.push_back(lower);
+            // Under an opening standing on the floor the lower cross profile would lie below the
+            // wall's base: there is nothing to close there.
+            if (raised) {
+                CIwKonsProfil* lower = makeProfile(Q - (d - 80.0) * Y, Q, reference);
+                setConnector(lower, 0, lower->getStartPoint() - kHalfProfile * Z + shift * X, Y, -Z);
+                setConnector(lower, 1, Q + kHalfProfile * Z + shift * X, -Y, Z);
+                extraProfiles.push_back(lower);
+            }
             Q = AcGePoint3d(edge, D - kProfileWidth, zE + kHalfProfile);
             CIwKonsProfil* upper = makeProfile(Q - (d - 80.0) * Y, Q, reference);
             setConnector(upper, 0, upper->getStartPoint() + kHalfProfile * Z + shift * X, Y, Z);

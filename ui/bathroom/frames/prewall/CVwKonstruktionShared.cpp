@@ -145,9 +145,12 @@ CIwKonsProfil* CVwKonstruktion::makeFloorEndProfile(int end)
     double endY = 0.0;
     if (isPartition(w))
         endY = w.depth - c - kProfileWidth;
-    else if (neighbour && w.depth - (neighbour->x1 - neighbour->x0) > 1.0)
+    else if (neighbour && w.depth - (neighbour->x1 - neighbour->x0) > 1.0) {
         endY = neighbour->x0;
-    else
+        // A neighbour's face close behind the front floor rail leaves no room for the shortest
+        // piece the frame keeps: a shorter profile, or one running backwards, is no part to cut.
+        if (endY - P.y < CIwKonsProfil::kMinPiece) return nullptr;
+    } else
         endY = w.checkDepthRule(false, true) ? w.depth - kProfileWidth : w.depth;
     const AcGePoint3d Q(P.x, endY, P.z);
     CIwKonsProfil* profile = makeProfile(P, Q, Z);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "VorwandCoupling.h"
+#include "vwkons_frame_checks.h"
 #include "vwkons_test_support.h"
 #include "PreWallDrawing.h"
 #include "tNetGeometry.h"
@@ -252,8 +253,7 @@ TEST_F(VwClosingTest, PartsStayInTheirWallAtCornersAndCoupledEnds)
                     << "the walls meet";
                 // At a corner the front floor rail leaves the other wall's face and its cladding
                 // free (the other wall is 200 deep, the cladding 12.5), and the front end vertical
-                // starts over the other wall. (Checked as placed: the join kinds of a mirrored copy
-                // come from the joins of the wall drawing.)
+                // starts over the other wall; a mirrored wall as the wall placed.
                 // Coupled end to end with a lower or narrower neighbour (flush with the back face):
                 // the back vertical stands on the neighbour, the profiles through the depth leave
                 // its range free.
@@ -276,7 +276,7 @@ TEST_F(VwClosingTest, PartsStayInTheirWallAtCornersAndCoupledEnds)
                             if (p && p->active) EXPECT_LE(std::max(p->getStartPoint().y, p->getEndPoint().y), free + 1e-6);
                     }
                 }
-                if (scene.corner >= 3 && !preAssembled && !mirrored) {
+                if (scene.corner >= 3 && !preAssembled) {
                     // On the back face the rails leave the other wall's whole face free.
                     for (const CIwKonsProfil* p : b.k->backFloorRails) {
                         if (!p->active) continue;
@@ -284,7 +284,7 @@ TEST_F(VwClosingTest, PartsStayInTheirWallAtCornersAndCoupledEnds)
                         else EXPECT_LE(std::max(p->getStartPoint().x, p->getEndPoint().x), 2800 + 1e-6);
                     }
                 }
-                if (scene.corner && scene.corner < 3 && !preAssembled && !mirrored) {
+                if (scene.corner && scene.corner < 3 && !preAssembled) {
                     const bool start = scene.corner == 1;
                     for (const CIwKonsProfil* p : b.k->frontFloorRails) {
                         if (!p->active) continue;
@@ -407,4 +407,105 @@ TEST_F(VwClosingTest, NoBracketOffAShortRail)
         EXPECT_TRUE(faults.str().empty()) << faults.str();
         EXPECT_EQ(floor, c.floorBrackets);
     }
+}
+
+// A wall coupled end to end with a narrower neighbour (flush with the back face) gets a vertical
+// beside the neighbour's face. Where that face lies within a profile's width of the front end
+// vertical, the two would share a place in the frame: the front end vertical serves where it
+// reaches the face, else the vertical beside the face moves back to touch it. Pre-assembled or
+// not, at either end.
+TEST_F(VwClosingTest, OneVerticalBesideANarrowerNeighboursFace)
+{
+    struct Case {
+        double depth;  // the neighbour's; the front end vertical spans 12.5..52.5 across the wall
+        bool own;      // a vertical of its own beside the neighbour's face
+    };
+    for (const Case& c : {Case{150, false}, Case{140, true}, Case{120, true}, Case{108, true}, Case{107, true}, Case{60, true}})
+        for (bool atEnd : {false, true})
+            for (bool preAssembled : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "depth " << c.depth << (atEnd ? " at the end" : " at the start")
+                                                << (preAssembled ? ", pre-assembled" : ""));
+                freshDrawing();
+                GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 12.5, 0);
+                line({-3000, 0, 0}, {6000, 0, 0});
+                const AcDbObjectId a = draw({{0, 0, 0}, {3000, 0, 0}});
+                if (atEnd) draw({{3000, 0, 0}, {5000, 0, 0}, c.depth, 2000});
+                else draw({{-2000, 0, 0}, {0, 0, 0}, c.depth, 2000});
+                Built b = build(a, preAssembled);
+                ASSERT_TRUE(b.k);
+                const CIwBlocker* n = atEnd ? b.k->endNeighbour : b.k->startNeighbour;
+                ASSERT_TRUE(n);
+                ASSERT_NEAR(n->x0, 200 - c.depth, 1e-6);
+                const CIwKonsProfil* front = atEnd ? b.k->frontEndVertical : b.k->frontStartVertical;
+                ASSERT_TRUE(front && front->active);
+                const AcGePoint3d f = front->getStartPointOffset20();
+                std::vector<AcGePoint3d> verticals{f};
+                int own = 0;
+                for (const CIwKonsProfil* p : b.k->extraProfiles) {
+                    const AcGePoint3d q = p->getStartPointOffset20();
+                    if (!p->active || !p->direction.isParallelTo(AcGeVector3d::kZAxis) || std::fabs(q.x - f.x) >= 40) continue;
+                    ++own;
+                    EXPECT_GE(std::fabs(q.y - f.y), 40 - 1e-6) << "beside the front end vertical, not in it";
+                    verticals.push_back(q);
+                }
+                EXPECT_EQ(own, c.own ? 1 : 0);
+                bool backed = false;
+                for (const AcGePoint3d& q : verticals) backed = backed || std::fabs(q.y - n->x0) <= 20 + 1e-6;
+                EXPECT_TRUE(backed) << "a vertical spans the neighbour's face";
+            }
+}
+
+// A door (an opening standing on the floor) of a wall against a room wall: no part of the frame
+// reaches below the wall's base, whatever its width, pre-assembled or not.
+TEST_F(VwClosingTest, NothingBelowTheBaseAtADoor)
+{
+    for (double width : {150.0, 300.0, 450.0, 600.0, 900.0})
+        for (bool preAssembled : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "door " << width << (preAssembled ? ", pre-assembled" : ""));
+            CVorwand wall;
+            plain(wall);
+            wall.openings.push_back(tOpening{1000, 0, width, 1500, 0, 0, 4});
+            auto k = collected(wall);
+            k->vormontage = preAssembled;
+            ASSERT_TRUE(k->construct());
+            ASSERT_EQ(k->openingBlocks.size(), 1u);
+            std::ostringstream faults;
+            for (const auto& [what, box] : partBoxes(*k))
+                if (box.lo.z < -0.5) faults << "\n  " << what << " " << boxText(box);
+            EXPECT_TRUE(faults.str().empty()) << faults.str();
+        }
+}
+
+// The floor end profile of a wall coupled with a narrower neighbour runs from behind the front
+// floor rail (52.5 across the wall) at most to the neighbour's face, and is left out where that is
+// shorter than the shortest piece the frame keeps (65), pre-assembled as without pre-assembly.
+TEST_F(VwClosingTest, FloorEndProfileUpToANarrowerNeighboursFace)
+{
+    struct Case {
+        double depth;   // the neighbour's; its face lies at 200 - depth
+        bool room;      // for the shortest piece between the floor rail and the face
+    };
+    for (const Case& c : {Case{150, false}, Case{140, false}, Case{100, false}, Case{80, true}, Case{60, true}})
+        for (bool atEnd : {false, true})
+            for (bool preAssembled : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "depth " << c.depth << (atEnd ? " at the end" : " at the start")
+                                                << (preAssembled ? ", pre-assembled" : ""));
+                freshDrawing();
+                GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 12.5, 0);
+                line({-3000, 0, 0}, {6000, 0, 0});
+                const AcDbObjectId a = draw({{0, 0, 0}, {3000, 0, 0}});
+                if (atEnd) draw({{3000, 0, 0}, {5000, 0, 0}, c.depth, 2000});
+                else draw({{-2000, 0, 0}, {0, 0, 0}, c.depth, 2000});
+                Built b = build(a, preAssembled);
+                ASSERT_TRUE(b.k);
+                const CIwKonsProfil* p = atEnd ? b.k->endFloorEndProfile : b.k->startFloorEndProfile;
+                if (!c.room) {
+                    EXPECT_FALSE(p && p->active) << "from " << p->getStartPoint().y << " to " << p->getEndPoint().y;
+                } else if (p && p->active) {
+                    EXPECT_NEAR(p->getStartPoint().y, 52.5, 1e-6);
+                    EXPECT_LE(p->getEndPoint().y, 200 - c.depth + 1e-6);
+                    EXPECT_GE(p->length, 65 - 1e-6);
+                }
+                if (preAssembled && c.room) EXPECT_TRUE(p && p->active) << "the floor end profile belongs there";
+            }
 }
