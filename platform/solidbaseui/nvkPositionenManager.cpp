@@ -96,8 +96,8 @@ int nvkPositionenManager::startPositionieren(const std::wstring& group, nvkPosIs
     std::vector<std::wstring> numberedBy;
     for (int i = 0; i < objects.length(); ++i) {
         const AcDbObjectId id = objects[i];
-        // A part numbered under another prefix of this list keeps that number: a second one
-        // would count it twice in the list and give the installer two numbers for it.
+        // A part numbered already keeps its number; under another prefix of this list it is
+        // counted as kept there (a second number would list it twice and give the installer two).
         if (nvkDbNumberManager::hasNumbers(db, listManagers, id, numberedBy) > 0) {
             bool here = false;
             if (acdbOpenObject(manager, managerId, AcDb::kForRead) == Acad::eOk && manager) {
@@ -109,13 +109,10 @@ int nvkPositionenManager::startPositionieren(const std::wstring& group, nvkPosIs
             if (!here) ++keptElsewhere;
             continue;
         }
+        // Not numbered by any manager of the list, this one included.
         if (acdbOpenObject(manager, managerId, AcDb::kForWrite) != Acad::eOk || !manager) break;
         int number = 0;
         int subNumber = 0;
-        if (manager->getNumbers(id, number, subNumber)) {
-            manager->close();
-            continue;
-        }
         if (!findEqualNumber(id, number, subNumber)) {
             number = manager->nextFreeNumber();
             subNumber = 0;

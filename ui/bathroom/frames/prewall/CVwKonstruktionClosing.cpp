@@ -21,17 +21,32 @@ namespace {
 constexpr double kOpeningBracketClearance = 105.0;
 // The rail distance of the parallel connectors that join a floor rail to the wall below (mm).
 constexpr double kLowerWallRailDistance = 133.0;
+// The outer brackets of a run stand this far in from its ends, the ones between them at most
+// this far apart (mm).
+constexpr double kBracketInset = 200.0;
+constexpr int kBracketSpacing = 800;
+// A bracket this close to its run lies on it (mm).
+constexpr double kOnRunTolerance = 0.1;
 
 AcGePoint3d A(const CIwKonsProfil* p) { return p->getStartPointOffset20(); }
 AcGePoint3d B(const CIwKonsProfil* p) { return p->getEndPointOffset20(); }
 
-// The brackets between the outer points of a run: at most 800 mm apart, evenly spread.
+// How many brackets stand between the outer two of a run of this spacing length, and their
+// step: at most the bracket spacing apart, evenly spread.
+int bracketsBetween(double length, double& step)
+{
+    const int n = static_cast<int>(std::floor(length)) / kBracketSpacing;
+    step = n < 1 ? 0.0 : length / (n + 1);
+    return n;
+}
+
+// The brackets between the outer points of a run.
 std::vector<AcGePoint3d> intermediatePoints(const AcGePoint3d& P, const AcGePoint3d& Q, double length)
 {
     std::vector<AcGePoint3d> points;
-    const int n = static_cast<int>(std::floor(length)) / 800;
+    double d = 0.0;
+    const int n = bracketsBetween(length, d);
     if (n < 1) return points;
-    const double d = length / (n + 1);
     const AcGeVector3d u = (Q - P).normal();
     for (int i = 1; i <= n; ++i) points.push_back(P + i * d * u);
     return points;
@@ -44,9 +59,9 @@ std::vector<AcGePoint3d> intermediatePointsPastOpenings(const AcGePoint3d& P, do
                                                         const std::vector<tOpening>& openings)
 {
     std::vector<AcGePoint3d> points;
-    const int n = static_cast<int>(std::floor(length)) / 800;
+    double d = 0.0;
+    const int n = bracketsBetween(length, d);
     if (n < 1) return points;
-    const double d = length / (n + 1);
     std::vector<std::pair<double, double>> spans;
     for (const tOpening& o : openings) spans.emplace_back(o.position, o.position + o.width);
     std::sort(spans.begin(), spans.end());
@@ -64,14 +79,14 @@ std::vector<AcGePoint3d> intermediatePointsPastOpenings(const AcGePoint3d& P, do
     return points;
 }
 
-// The point lies on the stretch from a to b (within a tenth of a millimetre). A bracket set
-// 200 mm in from an end of a rail shorter than that would lie beyond the rail's other end.
+// The point lies on the stretch from a to b. A bracket set the inset in from an end of a rail
+// shorter than that would lie beyond the rail's other end.
 bool onStretch(const AcGePoint3d& p, const AcGePoint3d& a, const AcGePoint3d& b)
 {
     const AcGeVector3d ab = b - a;
     const double squared = ab.dotProduct(ab);
     const double t = squared > 0.0 ? std::clamp((p - a).dotProduct(ab) / squared, 0.0, 1.0) : 0.0;
-    return p.distanceTo(a + t * ab) <= 0.1;
+    return p.distanceTo(a + t * ab) <= kOnRunTolerance;
 }
 
 }  // namespace
@@ -103,8 +118,8 @@ bool CVwKonstruktion::addPrefabBrackets()
 
     if (!frontFloorRails.empty()) {
         const AcGePoint3d a = A(frontFloorRails.front()), b = B(frontFloorRails.back());
-        const AcGePoint3d P = a + 200.0 * X;
-        const AcGePoint3d Q = b - 200.0 * X;
+        const AcGePoint3d P = a + kBracketInset * X;
+        const AcGePoint3d Q = b - kBracketInset * X;
         const double length = P.distanceTo(Q);
         struct Rule {
             VwProfileList* list;
@@ -114,8 +129,8 @@ bool CVwKonstruktion::addPrefabBrackets()
                                  Rule{&backOpeningUpperRails, Z, -Y}, Rule{&frontOpeningTopRails, -Y, -Z},
                                  Rule{&frontOpeningFloorRails, -Y, Z}})
             for (const CIwKonsProfil* p : *rule.list) {
-                if (onStretch(A(p) + 200.0 * X, A(p), B(p))) bracket(A(p) + 200.0 * X, rule.dir, rule.ref);
-                if (onStretch(B(p) - 200.0 * X, A(p), B(p))) bracket(B(p) - 200.0 * X, rule.dir, rule.ref);
+                if (onStretch(A(p) + kBracketInset * X, A(p), B(p))) bracket(A(p) + kBracketInset * X, rule.dir, rule.ref);
+                if (onStretch(B(p) - kBracketInset * X, A(p), B(p))) bracket(B(p) - kBracketInset * X, rule.dir, rule.ref);
             }
         if (w.lowerWallId.isNull() || !edition) {
             if (onStretch(P, a, b)) bracket(P, -Y, Z);
@@ -134,8 +149,8 @@ bool CVwKonstruktion::addPrefabBrackets()
     }
     if (!backFloorRails.empty()) {
         const AcGePoint3d a = A(backFloorRails.front()), b = B(backFloorRails.back());
-        const AcGePoint3d P = a + 200.0 * X;
-        const AcGePoint3d Q = b - 200.0 * X;
+        const AcGePoint3d P = a + kBracketInset * X;
+        const AcGePoint3d Q = b - kBracketInset * X;
         double length = P.distanceTo(Q);
         for (const tOpening& o : w.openings) length -= o.width;
         if (w.lowerWallId.isNull() || !partition || !edition) {
@@ -157,8 +172,9 @@ bool CVwKonstruktion::addPrefabBrackets()
         AcGePoint3d P = A(v), Q = B(v);
         P.z = floorBuildUp;
         Q.z += kProfileWidth;
-        if (!(P.distanceTo(Q) > 400.0)) return;
-        run(P, Q, P + 200.0 * Z, Q - 200.0 * Z, dir, ref);
+        // A run that holds both outer brackets.
+        if (!(P.distanceTo(Q) > 2.0 * kBracketInset)) return;
+        run(P, Q, P + kBracketInset * Z, Q - kBracketInset * Z, dir, ref);
     };
     if (frontStartVertical && w.startCouplingKind == kMassiveWall) verticalRun(frontStartVertical, -Y, X);
     if (backStartVertical && (w.startCouplingKind == kMassiveWall || !partition))
@@ -183,15 +199,15 @@ bool CVwKonstruktion::addPrefabBrackets()
             }
         }
         if (!found) Q0 = B(frontTopRails.back());
-        const AcGePoint3d P = P0 + 200.0 * X, Q = Q0 - 200.0 * X;
+        const AcGePoint3d P = P0 + kBracketInset * X, Q = Q0 - kBracketInset * X;
         if (onStretch(P, P0, Q0)) bracket(P, -Y, -Z);
         if (onStretch(Q, P0, Q0)) bracket(Q, -Y, -Z);
         for (const AcGePoint3d& p : intermediatePoints(P, Q, P.distanceTo(Q)))
             if (!nearOpening(p.x, false)) bracket(p, -Y, -Z);
     }
-    // A rail run from a to b: brackets 200 mm in from its ends.
+    // A rail run from a to b: brackets the inset in from its ends.
     auto railRun = [&](const AcGePoint3d& a, const AcGePoint3d& b, const AcGeVector3d& dir, const AcGeVector3d& ref) {
-        run(a, b, a + 200.0 * X, b - 200.0 * X, dir, ref);
+        run(a, b, a + kBracketInset * X, b - kBracketInset * X, dir, ref);
     };
     if (!backTopRails.empty() && !topFlag(w, 1) && !partition)
         railRun(A(backTopRails.front()), B(backTopRails.back()), Z, -Y);
