@@ -119,7 +119,7 @@ void nvkDbFlexRohr::translateBy(const AcGeVector3d& offset)
 
 int nvkDbFlexRohr::setFlexIsostaerke(double thickness)
 {
-    if (thickness < 0.0) return 0;
+    if (!isInsulationThickness(thickness)) return 0;
     if (std::fabs(thickness - m_isostaerke) <= kTiny) return 1;
     assertWriteEnabled();
     recordGraphicsModified(true);

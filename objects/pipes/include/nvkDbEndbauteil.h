@@ -16,8 +16,9 @@
 //   port, so the copy never claims a connection its partner does not know about.
 // - The insulation thickness is the medium-object base's, so a caller that sets it through
 //   the base reaches the same value; the class files it once more in its own block. A
-//   negative or non-finite thickness is refused (applyIsostaerke answers 0), and setting it
-//   resets the drawing caches, whose keys do not hold the thickness.
+//   thickness outside the insulation range (isInsulationThickness) is refused
+//   (applyIsostaerke answers 0), and setting it resets the drawing caches, whose keys do not
+//   hold the thickness.
 #pragma once
 
 #include <string>

@@ -47,7 +47,8 @@ public:
     int setDimensions(const AcDbObjectId& rowId);
     int setAns1Richtung(const AcGeVector3d& direction);
     int setAns2Richtung(const AcGeVector3d& direction);
-    // Negative thickness: 0. Keeps the reference point at the midpoint where it was.
+    // A thickness outside the insulation range (isInsulationThickness): 0, nothing changes.
+    // Keeps the reference point at the midpoint where it was.
     int setFlexIsostaerke(double thickness);
     // setDimensions keeping the reference point at the midpoint.
     int changeRowKeepingPosition(const AcDbObjectId& rowId);

@@ -53,6 +53,16 @@ public:
     nvkDbPipeBaseObject(const nvkDbPipeBaseObject&) = delete;
     nvkDbPipeBaseObject& operator=(const nvkDbPipeBaseObject&) = delete;
 
+    // The insulation thicknesses a part takes (mm): from none up to a metre, generous for every
+    // real installation, narrow enough to catch a slip of the keyboard at a grip. The pipe UI's
+    // typed thicknesses use the same bound.
+    static constexpr double kMaxInsulationThickness = 1000.0;
+    // True for a thickness from 0 to kMaxInsulationThickness; false for NaN.
+    static bool isInsulationThickness(double thickness)
+    {
+        return thickness >= 0.0 && thickness <= kMaxInsulationThickness;
+    }
+
     // --- The operations every part class fills in (the base answers empty / 0) ---
     virtual std::wstring getPcfText() const;
     virtual int applyIsostaerke(double& thickness);

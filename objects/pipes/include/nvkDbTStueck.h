@@ -61,7 +61,8 @@ public:
     int changeRotationT(double rotation);
     // Stores the three thicknesses; nothing moves.
     void setIsostaerken(double a, double e, double t);
-    // Stores the thicknesses and recomputes, keeping the reference point at the midpoint.
+    // Stores the thicknesses and recomputes, keeping the reference point at the midpoint. A
+    // thickness outside the insulation range (isInsulationThickness) changes nothing: 0.
     int applyIsostaerke(double a, double e, double t);
 
     // --- Getters ---

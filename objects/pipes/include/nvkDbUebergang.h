@@ -121,7 +121,8 @@ public:
     AcGePoint3d bezugPointAtMidPoint() const;
 
     // --- Insulation ---
-    // Thicknesses at port 0 and port 1; the reference point at the midpoint stays. Answers 1.
+    // Thicknesses at port 0 and port 1; the reference point at the midpoint stays. Answers 1;
+    // a thickness outside the insulation range (isInsulationThickness) changes nothing: 0.
     int applyIsostaerke(double& t0, double& t1);
     // The single-thickness slot gives both ports the same thickness.
     int applyIsostaerke(double& thickness) override;

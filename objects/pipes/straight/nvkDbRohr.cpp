@@ -244,7 +244,9 @@ Acad::ErrorStatus nvkDbRohr::changePartRecord(AcDbObjectId rowId, bool keepRefer
 
 int nvkDbRohr::applyIsostaerke(double& thickness)
 {
-    if (thickness < 0.0) return 0;
+    // A thickness beyond any insulation (typed at the grip: 1e11, inf, nan) would move the pipe
+    // beyond what its reader takes back, and the pipe would be lost on the next save.
+    if (!isInsulationThickness(thickness)) return 0;
     if (std::fabs(m_isostaerke - thickness) <= kThicknessTol) return 1;
     assertWriteEnabled();
     recordGraphicsModified(true);

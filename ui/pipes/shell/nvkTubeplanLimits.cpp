@@ -11,6 +11,7 @@
 #include "sformat.h"
 #include "AcGePoint3d.h"
 #include "SaneCoordinates.h"
+#include "nvkDbPipeBaseObject.h"
 #include "nvkTubeplanModule.h"
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 const nvkLimitRange kLimits[] = {
     {L"Länge", L"mm", 1.0, true, 1.0e6},
     {L"Koordinate", L"mm", -kSaneCoordinateLimit, true, kSaneCoordinateLimit},
-    {L"Dämmstärke", L"mm", 0.0, true, 1000.0},
+    {L"Dämmstärke", L"mm", 0.0, true, nvkDbPipeBaseObject::kMaxInsulationThickness},
     {L"Systemdruck", L"bar", 0.1, true, 1000.0},
     {L"Nennweite", L"", 0.0, false, 5000.0},
     {L"Abstand", L"mm", 0.0, true, 1.0e5},

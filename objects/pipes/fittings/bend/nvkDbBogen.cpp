@@ -411,6 +411,7 @@ double nvkDbBogen::getMuffenTiefeAt(int portIndex) const
 
 int nvkDbBogen::applyIsostaerke(double& thickness)
 {
+    if (!isInsulationThickness(thickness)) return 0;
     assertWriteEnabled();
     recordGraphicsModified(true);
     const AcGePoint3d before = bezugPointAtMidpoint();

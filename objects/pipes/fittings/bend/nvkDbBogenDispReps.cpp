@@ -439,10 +439,12 @@ Acad::ErrorStatus nvkDbBogenInsulationDispRep::moveGripPointsAt(AcDbEntity* enti
         // The point of the grip's ray closest to where it was dragged.
         const double along = std::max(0.0, (base + offset - base).dotProduct(direction));
         const AcGePoint3d q = base + direction * along;
-        record->currentPoint = q;
         const double outer = bend->getAnschluss(0)->getDurchmesser();
         double thickness = 10.0 * std::trunc((q.distanceTo(base) - outer * 0.5 + 5.0) / 10.0);
         if (thickness < 0.0) thickness = 0.0;
+        // A drag beyond any insulation leaves the bend and its grip as they were.
+        if (!nvkDbPipeBaseObject::isInsulationThickness(thickness)) return Acad::eInvalidInput;
+        record->currentPoint = q;
         bend->setIsostaerke(thickness);
         // The insulation cache is keyed without the thickness, and the reference edge hangs
         // on it: both follow now, or the edit would not show.

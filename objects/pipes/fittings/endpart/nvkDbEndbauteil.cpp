@@ -130,6 +130,7 @@ int nvkDbEndbauteil::setBezugAt(int port, int type)
 
 int nvkDbEndbauteil::applyIsostaerke(double& thickness)
 {
+    if (!isInsulationThickness(thickness)) return 0;
     assertWriteEnabled();
     recordGraphicsModified(true);
     const AcGePoint3d before = bezugPointAtMidPoint();

@@ -373,6 +373,7 @@ AcGePoint3d nvkDbUebergang::bezugPointAtMidPoint() const { return m_midPoint + m
 
 int nvkDbUebergang::applyIsostaerke(double& t0, double& t1)
 {
+    if (!isInsulationThickness(t0) || !isInsulationThickness(t1)) return 0;
     assertWriteEnabled();
     recordGraphicsModified(true);
     const AcGePoint3d before = bezugPointAtMidPoint();

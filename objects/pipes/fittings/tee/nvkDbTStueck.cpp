@@ -354,6 +354,7 @@ void nvkDbTStueck::setIsostaerken(double a, double e, double t)
 
 int nvkDbTStueck::applyIsostaerke(double a, double e, double t)
 {
+    if (!isInsulationThickness(a) || !isInsulationThickness(e) || !isInsulationThickness(t)) return 0;
     assertWriteEnabled();
     recordGraphicsModified(true);
     const AcGePoint3d before = bezugPointAtMidPoint();

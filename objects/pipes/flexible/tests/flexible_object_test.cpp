@@ -426,6 +426,36 @@ TEST(FlexibleObject, InsulationThicknessRefusesNegative)
     EXPECT_FALSE(hose.hasFlexInsulation());  // no insulation record
 }
 
+// A thickness beyond any insulation (as typed at the hose's insulation grip) is refused like a
+// negative one; the hose keeps its thickness.
+TEST(FlexibleObject, InsulationThicknessOutsideTheRangeIsRefused)
+{
+    tubecoreInit();
+    nvkDbFlexRohr hose;
+    ASSERT_EQ(hose.setFlexIsostaerke(25.0), 1);
+    struct Case {
+        const char* name;
+        double typed;
+        int answer;
+        double kept;
+    };
+    const Case cases[] = {
+        {"absurd", 1e300, 0, 25.0},
+        {"beyond any drawing", 1e11, 0, 25.0},
+        {"infinite", std::numeric_limits<double>::infinity(), 0, 25.0},
+        {"no number", std::nan(""), 0, 25.0},
+        {"just beyond the largest", nvkDbPipeBaseObject::kMaxInsulationThickness + 1.0, 0, 25.0},
+        {"the largest", nvkDbPipeBaseObject::kMaxInsulationThickness, 1,
+         nvkDbPipeBaseObject::kMaxInsulationThickness},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double typed = c.typed;
+        EXPECT_EQ(hose.applyIsostaerke(typed), c.answer);
+        EXPECT_EQ(hose.isostaerke(), c.kept);
+    }
+}
+
 TEST(FlexibleObject, TakeOverOfANeighbourChange)
 {
     HoseDrawing fixture;

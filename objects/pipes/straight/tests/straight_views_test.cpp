@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <set>
 
@@ -328,6 +329,62 @@ TEST(StraightViews, InsulationIsCachedAndItsGripRoundsTheThickness)
     ASSERT_EQ(points.length(), 12);
     EXPECT_TRUE(points[9].isEqualTo(AcGePoint3d(1000, 67, 0)) || points[8].isEqualTo(AcGePoint3d(1000, 67, 0)) ||
                 points[10].isEqualTo(AcGePoint3d(1000, 67, 0)));
+}
+
+// A thickness typed at the insulation grip beyond any insulation is refused like a negative
+// one: the pipe keeps its thickness and place, and it still files and reads back.
+TEST(StraightViews, TypedInsulationThicknessOutOfRangeIsRefused)
+{
+    ViewSetting s;
+    StraightRowValues v;
+    StraightPipeSpec spec;
+    spec.row = s.d.row(v);
+    spec.isostaerke = 20;
+    spec.bezug = 5;
+    auto* record = new nvkIsoDictRec();
+    record->setName(L"MW");
+    s.d.drawing.db()->addAcDbObject(spec.isoRecId, record);
+    record->close();
+    std::unique_ptr<nvkDbRohr> pipe(makePipe(spec));
+    nvkDbRohrInsulationDispRep insulation;
+    AcDbGripDataPtrArray grips;
+    ASSERT_EQ(insulation.getGripPoints(pipe.get(), grips, 1.0, 5, AcGeVector3d(0, 0, 1), 0), Acad::eOk);
+    ASSERT_EQ(grips.length(), 1);
+    const CGripUtil* grip = CGripUtil::fromAppData(grips[0]->appData());
+    ASSERT_TRUE(grip);
+    struct Case {
+        const char* name;
+        double typed;
+        double expected;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"a real thickness", 40.0, 40.0},
+        {"the largest insulation", 1000.0, 1000.0},
+        {"just beyond the largest", 1000.5, 1000.0},
+        {"absurd", 1e300, 1000.0},
+        {"beyond any drawing", 1e11, 1000.0},
+        {"infinite", inf, 1000.0},
+        {"minus infinite", -inf, 1000.0},
+        {"no number", std::nan(""), 1000.0},
+        {"negative", -1.0, 1000.0},
+        {"none", 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double before = pipe->isostaerke();
+        const AcGePoint3d start = pipe->startPoint();
+        onInsulationGripDimValue(*grip, pipe.get(), c.typed);
+        EXPECT_EQ(pipe->isostaerke(), c.expected);
+        if (c.expected == before) EXPECT_TRUE(pipe->startPoint().isEqualTo(start));
+        DwgMemoryFiler filer(AcDb::kFileFiler, s.d.drawing.db());
+        ASSERT_EQ(pipe->dwgOutFields(&filer), Acad::eOk);
+        filer.rewind();
+        nvkDbRohr again;
+        ASSERT_EQ(again.dwgInFields(&filer), Acad::eOk) << "the pipe reads back";
+        EXPECT_EQ(again.isostaerke(), c.expected);
+    }
+    for (int i = 0; i < grips.length(); ++i) delete grips[i];
 }
 
 TEST(StraightViews, FlatBodyStoresItsOwnVersion)

@@ -206,6 +206,16 @@ TEST_F(BendViews, InsulationGripDragShowsOnTheNextDraw)
         EXPECT_NEAR(bend->bezugOffsetAt(0).length(), 37.5 * std::sqrt(2.0), 1e-9);
         EXPECT_NEAR(bend->bezugOffsetAt(1).length(), 37.5 * std::sqrt(2.0), 1e-9);
         EXPECT_NEAR(record->currentPoint.distanceTo(record->basePoint), 37.5, 1e-9);
+        // A drag beyond any insulation (a point typed far away) leaves the bend as it was.
+        const AcGePoint3d gripPoint = record->currentPoint;
+        for (double far : {1e6, 1e12, 1e300}) {
+            SCOPED_TRACE(far);
+            EXPECT_EQ(view.moveGripPointsAt(bend.get(), grips, record->glyphDirection.normal() * far, 0),
+                      Acad::eInvalidInput);
+            EXPECT_DOUBLE_EQ(bend->isostaerke(), 30.0);
+            expectPoint(bend->startPoint(), startPoint);
+            expectPoint(record->currentPoint, gripPoint);
+        }
     }
     const DrawRecord& after = drawView(view, id);
     ASSERT_FALSE(after.indicesOf(PrimitiveKind::Mesh).empty());
