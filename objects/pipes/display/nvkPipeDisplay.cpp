@@ -14,6 +14,8 @@
 #include "NvkStreamAcad.h"
 #include "AcRxClass.h"
 #include "nvkDbBaseObject.h"
+#include "nvkDbConnectedObject.h"
+#include "NvkAnschluss.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbBlockReference.h"
 #include "AcDbDictionary.h"
@@ -258,6 +260,19 @@ void singleLineSideVector(AcGeVector3d& side, const AcGeVector3d& axis, const Ac
     } else {
         side = h < 0.0 ? c : -c;
     }
+}
+
+nvkGeoCache* viewGeoCache(const nvkDbConnectedObject& part, const AcRxClass* view, int displayMode, int segments,
+                          const AcGeVector3d& viewDirection, int regenType, int portStates)
+{
+    if (regenType == kAcGiHideOrShadeCommand) return nullptr;
+    // The free ports as bits above the display mode.
+    int mode = displayMode;
+    for (int i = 0; i < portStates; ++i) {
+        const NvkAnschluss* port = part.getAnschluss(i);
+        if (port && port->isFree()) mode |= 1 << (8 + i);
+    }
+    return part.getGeoCacheFor(view, mode, segments, viewDirection, regenType);
 }
 
 bool viewportClipPlanes(AcGiViewportDraw* draw, bool& frontClip, AcGePlane& frontPlane, bool& backClip,

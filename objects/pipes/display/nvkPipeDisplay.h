@@ -17,7 +17,11 @@
 class AcDbBlockTableRecord;
 class AcDbEntity;
 class AcGeMatrix3d;
+class AcGiCommonDraw;
 class AcGiWorldDraw;
+class nvkDbConnectedObject;
+class nvkGeoCache;
+class AcRxClass;
 class AcDbObject;
 class AcGiViewportDraw;
 class NvkStreamAcad;
@@ -54,6 +58,15 @@ void singleLineSideVector(AcGeVector3d& side, const AcGeVector3d& axis, const Ac
 // viewport clips neither.
 bool viewportClipPlanes(AcGiViewportDraw* draw, bool& frontClip, AcGePlane& frontPlane, bool& backClip,
                         AcGePlane& backPlane);
+
+// The geometry cache a view keeps its meshes in. Edits of the part's own fields empty its
+// caches; the key names everything else a view's meshes depend on: the view class, the display
+// mode, the segment count, the view direction, the regeneration kind and, for the first
+// `portStates` ports, whether each is free (views draw the open end of a free port's wall, and
+// joining or freeing a port empties no cache). None for the hide command, whose cylinders are
+// shells that a cache cannot keep: such a draw is drawn afresh every time.
+nvkGeoCache* viewGeoCache(const nvkDbConnectedObject& part, const AcRxClass* view, int displayMode, int segments,
+                          const AcGeVector3d& viewDirection, int regenType, int portStates = 0);
 
 // The module's data folder (support files and the shadow-pipe drawings), ending in '/'.
 std::wstring getModuleDataFolder();

@@ -368,7 +368,7 @@ int nvkDbFlexRohrInsulationDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData*
     stream->calcSegments(start, outer, segments, step);
     const AcGeVector3d viewDirection = stream->viewDirection();
     const int displayMode = stream->getVpDispCfg() ? stream->getVpDispCfg()->bauteilDisplayMode() : 0;
-    nvkGeoCache* cache = hose->getGeoCacheFor(desc(), displayMode, segments, viewDirection);
+    nvkGeoCache* cache = viewGeoCache(*hose, desc(), displayMode, segments, viewDirection, stream->regenType());
     AcGiCommonDraw* draw = stream->commonDraw();
     if (cache && cache->isValid()) {
         cache->draw(stream->rawGeometry());

@@ -111,7 +111,7 @@ int nvkDbRohrInsulationDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData*)
     stream->calcSegments(S, Ro, segments, step);
     const nvkVpDispCfg* config = stream->getVpDispCfg();
     const int mode = config ? config->bauteilDisplayMode() : nvkVpDispCfg::kDetailliert;
-    nvkGeoCache* cache = pipe->getGeoCacheFor(isA(), mode, segments, V);
+    nvkGeoCache* cache = viewGeoCache(*pipe, isA(), mode, segments, V, stream->regenType());
     AcGiCommonDraw* draw = stream->commonDraw();
     if (cache && cache->isValid()) {
         cache->draw(stream->geometry());

@@ -376,9 +376,9 @@ int nvkDbBogenInsulationDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData*)
     double kStep = 0.0;
     stream->calcSegments(s, outer, k, kStep);
     const AcGeVector3d view = stream->viewDirection();
-    nvkGeoCache* cache = bend->getGeoCacheFor(isA(), displayMode(stream), k, view, 0);
+    nvkGeoCache* cache = viewGeoCache(*bend, isA(), displayMode(stream), k, view, stream->regenType());
     AcGiGeometry* geometry = stream->geometry();
-    if (cache->isValid()) return cache->draw(geometry) ? 0 : 1;
+    if (cache && cache->isValid()) return cache->draw(geometry) ? 0 : 1;
     int n = 1;
     double step = 0.0;
     stream->calcSegments(s, bend->bogenRadius() * z, bend->angle(), n, step);
@@ -487,8 +487,8 @@ int nvkDbBogenBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
         const AcGeVector3d view = stream->viewDirection();
         nvkGeoCache* cache = nullptr;
         if (!solids) {
-            cache = bend->getGeoCacheFor(isA(), m, k, view, regen);
-            if (cache->isValid()) {
+            cache = viewGeoCache(*bend, isA(), m, k, view, regen, 2);
+            if (cache && cache->isValid()) {
                 row.close();
                 return cache->draw(stream->geometry()) ? 0 : 1;
             }

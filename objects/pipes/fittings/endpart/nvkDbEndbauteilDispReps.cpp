@@ -214,8 +214,8 @@ int nvkDbEndbauteilInsulationDispRep::draw(NvkStreamAcad* stream, NvkDispRepTDat
     double step = 0.0;
     stream->calcSegments(start, outer, segments, step);
     const AcGeVector3d view = stream->viewDirection();
-    nvkGeoCache* cache = part->getGeoCacheFor(isA(), displayMode(stream), segments, view, stream->regenType());
-    if (cache->isValid()) return cache->draw(stream->geometry()) ? 0 : 1;
+    nvkGeoCache* cache = viewGeoCache(*part, isA(), displayMode(stream), segments, view, stream->regenType());
+    if (cache && cache->isValid()) return cache->draw(stream->geometry()) ? 0 : 1;
     AcGiCommonDraw* draw = stream->commonDraw();
     const AcGeVector3d dir = part->bodyDirection();
     const AcGePoint3d end = start + dir * lz;
@@ -262,8 +262,8 @@ int nvkDbEndbauteilBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* dat
     const AcGeVector3d view = stream->viewDirection();
     nvkGeoCache* cache = nullptr;
     if (!solids) {
-        cache = part->getGeoCacheFor(isA(), m, segments, view, regen);
-        if (cache->isValid()) return cache->draw(stream->geometry()) ? 0 : 1;
+        cache = viewGeoCache(*part, isA(), m, segments, view, regen, 1);
+        if (cache && cache->isValid()) return cache->draw(stream->geometry()) ? 0 : 1;
     }
 
     if (m == nvkVpDispCfg::kDetailliert && hasBlock && stream->worldDraw()) {

@@ -253,7 +253,7 @@ int nvkDbFlanschBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
         return 1;
     }
 
-    nvkGeoCache* cache = flange->getGeoCacheFor(desc(), mode, segments, v, regen);
+    nvkGeoCache* cache = viewGeoCache(*flange, desc(), mode, segments, v, regen);
     if (!solids && cache && cache->isValid()) {
         // The replay's answer: 0 when the regeneration was aborted.
         return cache->draw(stream->geometry()) ? 0 : 1;

@@ -306,7 +306,7 @@ int nvkDbUebergangInsulationDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData
     int segments = 0;
     double step = 0.0;
     stream->calcSegments(f.s, ro0, segments, step);
-    nvkGeoCache* cache = part->getGeoCacheFor(desc(), displayMode(*stream), segments, v, regen);
+    nvkGeoCache* cache = viewGeoCache(*part, desc(), displayMode(*stream), segments, v, regen);
     if (cache && cache->isValid()) {
         // The replay's answer: 0 when the regeneration was aborted.
         return cache->draw(stream->geometry()) ? 0 : 1;
@@ -403,7 +403,7 @@ int nvkDbUebergangBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data
     int segments = 0;
     double step = 0.0;
     stream->calcSegments(f.s, f.r0 * z, segments, step);
-    nvkGeoCache* cache = part->getGeoCacheFor(desc(), mode, segments, v, regen);
+    nvkGeoCache* cache = viewGeoCache(*part, desc(), mode, segments, v, regen, 2);
     if (!solids && cache && cache->isValid()) {
         // The replay's answer: 0 when the regeneration was aborted.
         return cache->draw(stream->geometry()) ? 0 : 1;

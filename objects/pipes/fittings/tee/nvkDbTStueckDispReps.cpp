@@ -235,7 +235,7 @@ int nvkDbTStueckInsulationDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData*)
         }
     }
 
-    nvkGeoCache* cache = tee->getGeoCacheFor(desc(), mode, segments, v);
+    nvkGeoCache* cache = viewGeoCache(*tee, desc(), mode, segments, v, stream->regenType());
     if (cache && cache->isValid()) {
         // The replay's answer: 0 when the regeneration was aborted.
         return cache->draw(stream->geometry()) ? 0 : 1;
@@ -319,7 +319,7 @@ int nvkDbTStueckBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
     int segments = 0;
     double step = 0.0;
     stream->calcSegments(f.start, f.rA * z, segments, step);
-    nvkGeoCache* cache = tee->getGeoCacheFor(desc(), mode, segments, v);
+    nvkGeoCache* cache = viewGeoCache(*tee, desc(), mode, segments, v, stream->regenType(), 3);
     if (!solids && cache && cache->isValid()) {
         row.close();
         return cache->draw(stream->geometry()) ? 0 : 1;

@@ -10,9 +10,11 @@
 #include "absurd_numbers_check.h"
 #include "AcDbExtents.h"
 #include "AcDbLine.h"
+#include "AcDbObjectPointer.h"
 #include "AcDbPolyFaceMesh.h"
 #include "AcGiDrawRecorder.h"
 #include "NvkStreamAcad.h"
+#include "base_test_part.h"
 #include "endpart_test_support.h"
 #include "nvkBezug.h"
 #include "nvkDbEndbauteilDispReps.h"
@@ -241,6 +243,40 @@ TEST_F(EndpartViews, BodyByKindAndDisplayMode)
         } else {
             EXPECT_GT(record.count(PrimitiveKind::Mesh), c.bodyMeshes);
         }
+    }
+}
+
+// The open end of the pipe wall shows only while the port is free: a pipe joined to the dished
+// end takes it away on the next draw, and freeing the port brings it back, though the part's
+// kept graphics were drawn before.
+TEST_F(EndpartViews, OpenWallRingFollowsTheJoinedPort)
+{
+    config.setBauteilDisplayMode(nvkVpDispCfg::kDetailliert);
+    const AcDbObjectId partId = addToModelSpace(sample.drawing.db(), place(L"RWB_BODEN_28011", 100).release());
+    const AcDbObjectId pipeId =
+        addToModelSpace(sample.drawing.db(), new BaseTestPart(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0)));
+    ASSERT_FALSE(partId.isNull());
+    ASSERT_FALSE(pipeId.isNull());
+    auto meshes = [&]() {
+        AcDbObjectPointer<nvkDbEndbauteil> part(partId, AcDb::kForRead);
+        EXPECT_EQ(part.openStatus(), Acad::eOk);
+        nvkDbEndbauteilBodyDispRep body;
+        return drawView(body, part.object(), config, kPlan).count(PrimitiveKind::Mesh);
+    };
+    struct Step {
+        const char* name;
+        int join;  // 1: join, -1: free, 0: leave
+        std::size_t meshes;
+    };
+    const Step steps[] = {
+        {"free", 0, 2}, {"free, from kept graphics", 0, 2}, {"joined", 1, 1},
+        {"joined, from kept graphics", 0, 1}, {"freed again", -1, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.join == 1) ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(pipeId, 1, partId, 0), Acad::eOk);
+        if (step.join == -1) ASSERT_EQ(nvkDbConnectedObject::disconnectAnschluss(partId, 0), Acad::eOk);
+        EXPECT_EQ(meshes(), step.meshes);
     }
 }
 
