@@ -80,6 +80,7 @@ AcDbObjectId findShadowPipeBlock(const AcDbObject* object, bool hidden);
 // Draws a catalogue block definition at the part. With the solid flag each entity is drawn on
 // its own, moved to the part and marked with its colour (the definition keeps its stored
 // geometry); otherwise the definition is drawn as one under the transform, entity by entity
-// (with their own colours) only for the hide or shade command during plot generation.
+// (with their own colours) only for the hide or shade command during plot generation. A
+// world draw or a viewport draw: on screen the views draw in the viewport pass.
 void drawBlockDef(AcDbEntity* entity, AcDbBlockTableRecord* block, const AcGeMatrix3d& transform,
-                  AcGiWorldDraw* draw, bool solid);
+                  AcGiCommonDraw* draw, bool solid);

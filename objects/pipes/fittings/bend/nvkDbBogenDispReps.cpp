@@ -510,11 +510,11 @@ int nvkDbBogenBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
                 step = theta / (n - 1);
             }
         }
-        if (m == nvkVpDispCfg::kDetailliert && stream->worldDraw()) {
+        if (m == nvkVpDispCfg::kDetailliert) {
             if (AcDbBlockTableRecord* block = r->getBlockDef(AcDb::kForRead)) {
                 AcGeMatrix3d transform;
                 bend->getCompoundObjectTransform(transform);
-                drawBlockDef(bend, block, transform, stream->worldDraw(), solids);
+                drawBlockDef(bend, block, transform, stream->commonDraw(), solids);
                 block->close();
                 return 1;
             }

@@ -260,10 +260,10 @@ int nvkDbFlanschBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
     }
     if (cache) cache->reset();
 
-    if (block && stream->worldDraw()) {
+    if (block) {
         AcGeMatrix3d transform;
         flange->getCompoundObjectTransform(transform);
-        drawBlockDef(stream->entity(), block, transform, stream->worldDraw(), solids);
+        drawBlockDef(stream->entity(), block, transform, stream->commonDraw(), solids);
         return 1;
     }
 

@@ -326,12 +326,12 @@ int nvkDbTStueckBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
     }
 
     // The catalogue's block drawing stands for the tee in the detailed display.
-    if (mode == 1 && hasBlock && stream->worldDraw()) {
+    if (mode == 1 && hasBlock) {
         if (AcDbBlockTableRecord* block = row->getBlockDef(AcDb::kForRead)) {
             row.close();
             AcGeMatrix3d transform;
             tee->getCompoundObjectTransform(transform);
-            drawBlockDef(tee, block, transform, stream->worldDraw(), solids);
+            drawBlockDef(tee, block, transform, stream->commonDraw(), solids);
             block->close();
             return 1;
         }
