@@ -177,22 +177,24 @@ Acad::ErrorStatus nvkDbEndbauteilDataDictRecord::dwgInFields(AcDbDwgFiler* filer
     Acad::ErrorStatus es = nvkPartsDataDictRecord::dwgInFields(filer);
     if (es != Acad::eOk) return es;
     if ((es = pipecatalogue::readVersion(filer, kCurrentVersion, version)) != Acad::eOk) return es;
-    if (filer->readDouble(&durchmesser) != Acad::eOk) return filer->filerStatus();
-    aussenRadius = durchmesser / 2.0;
-    for (double* value : {&wandstaerke, &laenge, &zylinderLaenge, &krempenRadius, &woelbRadius, &krempenWinkel,
-                          &woelbWinkel, &radius1, &laenge1, &radius2, &laenge2}) {
-        if (filer->readDouble(value) != Acad::eOk) return filer->filerStatus();
+    // Every number is a length, radius or angle the views read on each draw: a damaged one
+    // marks the row damaged rather than drawing at infinity.
+    for (double* value : {&durchmesser, &wandstaerke, &laenge, &zylinderLaenge, &krempenRadius, &woelbRadius,
+                          &krempenWinkel, &woelbWinkel, &radius1, &laenge1, &radius2, &laenge2}) {
+        if ((es = pipecatalogue::readRowNumber(filer, *value)) != Acad::eOk) return es;
     }
+    aussenRadius = durchmesser / 2.0;
     filer->readInt32(&lochAnzahl);
-    filer->readDouble(&lochRadius);
-    filer->readDouble(&lochkreisRadius);
-    filer->readDouble(&schlusswert);
+    for (double* value : {&lochRadius, &lochkreisRadius, &schlusswert}) {
+        if ((es = pipecatalogue::readRowNumber(filer, *value)) != Acad::eOk) return es;
+    }
     filer->readString(blockDatei);
     AcDbHardPointerId id;
     if (filer->readHardPointerId(&id) == Acad::eOk) blockDefId = id;
     if (version >= 2) {
-        filer->readDouble(&muffenTiefe);
-        filer->readDouble(&anschlusswert1);
+        for (double* value : {&muffenTiefe, &anschlusswert1}) {
+            if ((es = pipecatalogue::readRowNumber(filer, *value)) != Acad::eOk) return es;
+        }
     }
     return filer->filerStatus();
 }

@@ -11,6 +11,8 @@
 #include "CLeaf.h"
 #include "CNode.h"
 #include "NvkAnschlussBauteilData.h"
+#include "SaneCoordinates.h"
+#include "nvkPartsDataDictRecord.h"
 #include "SolidbaseDxf.h"
 #include "SolidbaseUiWrapper.h"
 #include "nvkPartsDataManager.h"
@@ -222,6 +224,14 @@ Acad::ErrorStatus readVersion(AcDbDwgFiler* filer, Adesk::Int32 newest, Adesk::I
     if (filer->readInt32(&version) != Acad::eOk) return filer->filerStatus();
     if (version < 1 || version > newest) return Acad::eNewerVersion;
     return Acad::eOk;
+}
+
+Acad::ErrorStatus readRowNumber(AcDbDwgFiler* filer, double& value)
+{
+    if (filer->readDouble(&value) != Acad::eOk) return filer->filerStatus();
+    if (isSaneCoordinate(value) || value == nvkPartsDataDictRecord::kUnset) return filer->filerStatus();
+    filer->setFilerStatus(Acad::eDwgCorrupt);
+    return Acad::eDwgCorrupt;
 }
 
 std::wstring joinBlockFile(const std::wstring& catalogueFolder, const std::wstring& blockName, bool ensureDwg)
