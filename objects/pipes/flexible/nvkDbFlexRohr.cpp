@@ -405,8 +405,8 @@ Acad::ErrorStatus nvkDbFlexRohr::subGetGeomExtents(AcDbExtents& extents) const
 {
     assertReadEnabled();
     nvkBeginExtents(extents);
-    const double outer = durchmesser() + (hasFlexInsulation() ? m_isostaerke : 0.0);
-    const double halfWidth = objZeinh() * outer * 0.5;
+    // The insulation lies on the outer radius: its whole thickness counts, not half of it.
+    const double halfWidth = objZeinh() * (durchmesser() * 0.5 + (hasFlexInsulation() ? m_isostaerke : 0.0));
     const AcGeVector3d x = m_ports[0].getXVec() * halfWidth;
     const AcGeVector3d y = m_ports[0].getYVec() * halfWidth;
     for (const AcGePoint3d& p : {startPoint(), endPoint()}) {

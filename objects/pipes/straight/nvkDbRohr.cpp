@@ -599,8 +599,9 @@ Acad::ErrorStatus nvkDbRohr::subGetGeomExtents(AcDbExtents& extents) const
 {
     assertReadEnabled();
     nvkBeginExtents(extents);
-    const double outer = durchmesser() + (hasInsulationToDraw() ? m_isostaerke : 0.0);
-    const double w = objZeinh() * 0.5 * outer;
+    // The insulation lies on the outer radius: its whole thickness counts, not half of it,
+    // or zooming to the extents cuts the insulation.
+    const double w = objZeinh() * (durchmesser() * 0.5 + (hasInsulationToDraw() ? m_isostaerke : 0.0));
     const AcGeVector3d x = m_port0.getXVec() * w;
     const AcGeVector3d y = m_port0.getYVec() * w;
     for (const AcGePoint3d& p : {startPoint(), endPoint()}) {

@@ -456,6 +456,26 @@ TEST(FlexibleObject, InsulationThicknessOutsideTheRangeIsRefused)
     }
 }
 
+// The extents reach the insulation's surface: outer radius plus the whole thickness.
+TEST(FlexibleObject, ExtentsHoldTheWholeInsulation)
+{
+    HoseDrawing fixture;
+    AcDbObjectId isoRecId;
+    auto* record = new nvkIsoDictRec();
+    ASSERT_EQ(fixture.drawing.db()->addAcDbObject(isoRecId, record), Acad::eOk);
+    record->close();
+    nvkDbFlexRohr hose;
+    const AcGePoint3dArray points = pointArray({AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0)});
+    hose.setGeometry(points, AcGeVector3d(-1, 0, 0), AcGeVector3d(1, 0, 0));
+    hose.getAnschluss(0)->data().setDurchmesser(20.0);
+    hose.setIsoDictRecId(isoRecId);
+    ASSERT_EQ(hose.setFlexIsostaerke(30.0), 1);
+    AcDbExtents extents;
+    ASSERT_EQ(hose.getGeomExtents(extents), Acad::eOk);
+    EXPECT_NEAR(extents.maxPoint().y, 40.0, 1e-9);
+    EXPECT_NEAR(extents.minPoint().z, -40.0, 1e-9);
+}
+
 TEST(FlexibleObject, TakeOverOfANeighbourChange)
 {
     HoseDrawing fixture;

@@ -243,9 +243,9 @@ TEST(StraightInfoNode, AttributesOfALevelAndASlopingPipe)
     // Half a millimetre of slope: one axis height, but two edge heights.
     EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_AXIS_RELATIVE:MI_REL"), L"+3.00 m");
     EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_AXIS_ABSOLUT:MI_ABS"), L"3.00");
-    // The extents reach half the insulation thickness beyond the pipe: 3000 - (54 + 20) / 2.
-    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_BOTTOM_EDGE_RELATIVE:UK_REL"), L"+2.96 m/+2.96 m");
-    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_UPPER_EDGE_ABSOLUT:OK_ABS"), L"3.04/3.04");
+    // The extents reach the insulation's surface: 3000 - (54 / 2 + 20).
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_BOTTOM_EDGE_RELATIVE:UK_REL"), L"+2.95 m/+2.95 m");
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_UPPER_EDGE_ABSOLUT:OK_ABS"), L"3.05/3.05");
 
     ASSERT_EQ(pipe->setGeometry(AcGePoint3d(0, 0, 3000), AcGePoint3d(2000, 0, 3400), AcGeVector3d::kZAxis), 1);
     root.reset(pipe->getInfoNode());
@@ -254,9 +254,9 @@ TEST(StraightInfoNode, AttributesOfALevelAndASlopingPipe)
     // A level pipe shows one value everywhere.
     ASSERT_EQ(pipe->setGeometry(AcGePoint3d(0, 0, 3000), AcGePoint3d(2000, 0, 3000), AcGeVector3d::kZAxis), 1);
     root.reset(pipe->getInfoNode());
-    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_BOTTOM_EDGE_RELATIVE:UK_REL"), L"+2.96 m");
-    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_BOTTOM_EDGE_ABSOLUT:UK_ABS"), L"2.96");
-    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_UPPER_EDGE_TO_BEC:OK_UKD"), L"+3.04 m");
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_BOTTOM_EDGE_RELATIVE:UK_REL"), L"+2.95 m");
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_BOTTOM_EDGE_ABSOLUT:UK_ABS"), L"2.95");
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_UPPER_EDGE_TO_BEC:OK_UKD"), L"+3.05 m");
 }
 
 // --- PCF text ---

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "absurd_numbers_check.h"
+#include "AcDbExtents.h"
 #include "AcDbLayerTableRecord.h"
 #include "AcDbSymbolTables.h"
 #include "AcGiDrawRecorder.h"
@@ -385,6 +386,38 @@ TEST(StraightViews, TypedInsulationThicknessOutOfRangeIsRefused)
         EXPECT_EQ(again.isostaerke(), c.expected);
     }
     for (int i = 0; i < grips.length(); ++i) delete grips[i];
+}
+
+// The extents hold the whole insulation: every point the insulation view draws lies inside.
+TEST(StraightViews, ExtentsHoldTheWholeInsulation)
+{
+    ViewSetting s;
+    StraightRowValues v;
+    StraightPipeSpec spec;
+    spec.row = s.d.row(v);
+    spec.isostaerke = 20;
+    auto* record = new nvkIsoDictRec();
+    record->setName(L"MW");
+    s.d.drawing.db()->addAcDbObject(spec.isoRecId, record);
+    record->close();
+    std::unique_ptr<nvkDbRohr> pipe(makePipe(spec));
+    AcDbExtents extents;
+    ASSERT_EQ(pipe->getGeomExtents(extents), Acad::eOk);
+    EXPECT_NEAR(extents.maxPoint().z, 47.0, 1e-9);
+    EXPECT_NEAR(extents.minPoint().y, -47.0, 1e-9);
+    nvkDbRohrInsulationDispRep insulation;
+    const DrawRecord& drawn = s.draw(insulation, pipe.get(), AcGeVector3d(1, -1, 1));
+    int points = 0;
+    for (const DrawPrimitive& p : drawn.primitives) {
+        for (const AcGePoint3d& q : worldPoints(p)) {
+            ++points;
+            EXPECT_LE(q.z, extents.maxPoint().z + 1e-6);
+            EXPECT_GE(q.z, extents.minPoint().z - 1e-6);
+            EXPECT_LE(q.y, extents.maxPoint().y + 1e-6);
+            EXPECT_GE(q.y, extents.minPoint().y - 1e-6);
+        }
+    }
+    EXPECT_GT(points, 0);
 }
 
 TEST(StraightViews, FlatBodyStoresItsOwnVersion)
