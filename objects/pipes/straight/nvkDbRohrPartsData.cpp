@@ -168,7 +168,9 @@ nvkBauteildaten* nvkDbRohr::getBauteilDaten(int requestBits) const
         if (NORVAKVARS* store = vars()) {
             if (!store->get(L"3DT_SCHWEISSSPALT", gap, 0)) gap = 0.0;
         }
-        if (std::fabs(gap) > 1e-10) {
+        // Only a gap that is a real width is taken off; a joint never takes the listed length
+        // below nothing (a short welded pipe would count negative metres and weight).
+        if (std::isfinite(gap) && gap > 1e-10) {
             for (const NvkAnschluss* port : {&m_port0, &m_port1}) {
                 if (!port->isConnected()) continue;
                 bool welded = port->getVerbindungsTyp() == 1;
@@ -180,7 +182,10 @@ nvkBauteildaten* nvkDbRohr::getBauteilDaten(int requestBits) const
                         partner->close();
                     }
                 }
-                if (welded) {
+                if (welded && L - gap <= 0.0) {
+                    L = 0.0;
+                    Lm = 0.0;
+                } else if (welded) {
                     L -= gap;
                     Lm -= gap / 1000.0;
                 }

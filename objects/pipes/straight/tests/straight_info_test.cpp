@@ -1,7 +1,9 @@
 // The straight pipe's parts-list data and information node against hand-written expectations.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
 
 #include "CLeaf.h"
@@ -86,6 +88,35 @@ TEST(StraightPartsList, WeldGapShortensTheListedLength)
     // Only joined ends lose the gap.
     const auto open = listData(s.pipe(v, 1234, true, false));
     EXPECT_EQ(open->getKurztext(), L"Rohr DN 50 T 2.90 L 1.232");
+}
+
+// The weld gap never lists a pipe below nothing, and a gap that is no width takes nothing off.
+TEST(StraightPartsList, WeldGapIsBoundedByThePipeAndTakenOnlyWhenAWidth)
+{
+    struct Case {
+        const char* name;
+        double gap;
+        double length;
+        double listedMillimetres;
+    };
+    const Case cases[] = {
+        {"a short pipe between two welds", 10.0, 15.0, 0.0},
+        {"a gap as long as the pipe", 20.0, 20.0, 0.0},
+        {"one gap fits, the second not", 12.0, 20.0, 0.0},
+        {"a gap that fits twice", 4.0, 20.0, 12.0},
+        {"a negative gap lengthens nothing", -50.0, 1000.0, 1000.0},
+        {"an infinite gap", std::numeric_limits<double>::infinity(), 1000.0, 1000.0},
+        {"a gap of no number", std::nan(""), 1000.0, 1000.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListSetting s(1, 1, c.gap);
+        StraightRowValues v;
+        const auto data = listData(s.pipe(v, c.length, true, true));
+        EXPECT_NEAR(data->getPoslMenge(), c.listedMillimetres, 1e-9);
+        EXPECT_NEAR(data->getStlMenge(), c.listedMillimetres / 1000.0, 1e-12);
+        EXPECT_GE(data->getGewicht(), 0.0);
+    }
 }
 
 TEST(StraightPartsList, PiecesOrLength)
