@@ -10,8 +10,11 @@
 // plain Int32. The kind and the socket tables are set by the fill only and are not filed.
 //
 // Choices:
-// - A block name that, joined to the catalogue folder, would lead out of that folder is
-//   refused like a missing file: the row keeps no block file.
+// - A block name is joined to the catalogue folder as it stands, also when it leads into a
+//   folder beside the catalogue's ("..\Blocks\X"): catalogues are installation data, and
+//   opening the block drawings they name is the job.
+// - A DXF version of 0 or below is refused like a newer one (301): no version ever wrote it,
+//   and the DWG reader refuses it too.
 // - A table read from a drawing has no kind; it tells a hose table by its first row (see
 //   isSchlauchSystem).
 #pragma once

@@ -406,16 +406,32 @@ TEST(CatalogueFiling, DamagedPartnerCountEndsAtOnce)
     EXPECT_NE(table.dwgInFields(&filer), Acad::eOk);
 }
 
-TEST(CatalogueFiling, DxfVersionAboveTheCurrentIsRefused)
+// A DXF version above the current one is refused; so is one of 0 or below, which no version
+// ever wrote and the DWG reader refuses too.
+TEST(CatalogueFiling, DxfVersionOutsideTheRangeIsRefused)
 {
     tubecoreInit();
-    nvkDbFlanschDataDictRecord row;
-    DxfItemFiler filer(AcDb::kCopyFiler, nullptr);
-    ASSERT_EQ(row.nvkPartsDataDictRecord::dxfOutFields(&filer), Acad::eOk);
-    ASSERT_EQ(solidbase::dxfOutHeader(&filer, L"nvkDbFlanschDataDictRecord", 2), Acad::eOk);
-    filer.rewind();
-    nvkDbFlanschDataDictRecord back;
-    EXPECT_EQ(back.dxfInFields(&filer), Acad::eNewerVersion);
+    struct Case {
+        const char* name;
+        Adesk::Int32 version;
+        Acad::ErrorStatus expected;
+    };
+    const Case cases[] = {
+        {"the current", 1, Acad::eOk},
+        {"above the current", 2, Acad::eNewerVersion},
+        {"zero", 0, Acad::eNewerVersion},
+        {"negative", -1, Acad::eNewerVersion},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkDbFlanschDataDictRecord row;
+        DxfItemFiler filer(AcDb::kCopyFiler, nullptr);
+        ASSERT_EQ(row.nvkPartsDataDictRecord::dxfOutFields(&filer), Acad::eOk);
+        ASSERT_EQ(solidbase::dxfOutHeader(&filer, L"nvkDbFlanschDataDictRecord", c.version), Acad::eOk);
+        filer.rewind();
+        nvkDbFlanschDataDictRecord back;
+        EXPECT_EQ(back.dxfInFields(&filer), c.expected);
+    }
 }
 
 namespace {
