@@ -4,13 +4,14 @@
 
 #include <cmath>
 #include <cwchar>
+#include <limits>
 
 #include "AcApDocManager.h"
 #include "GeometryConstants.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
-#include "nvkStrUtil.h"
 #include "nvkTubeplanDialogTemplates.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
 #include "sformat.h"
 
@@ -20,11 +21,13 @@ const wchar_t* const kActive = L"3DT_GEFAELLE_AKTIV";
 const wchar_t* const kDirection = L"3DT_GEFAELLE_RICHTUNG";
 const wchar_t* const kAngle = L"3DT_GEFAELLE_WINKEL";
 
-bool readNumber(const std::wstring& text, double& value)
+// The whole field is one number, its unit allowed after it ("2,5 %"); a text that is no number
+// ("12a", "nan", an emptied field) is refused and the stored slope stays.
+bool readNumber(const std::wstring& text, const wchar_t* unit, double& value)
 {
-    const std::wstring digits = nvkStrUtil::removeAllNonNumeric(text);
-    value = digits.empty() ? 0.0 : std::wcstod(digits.c_str(), nullptr);
-    return std::isfinite(value);
+    nvkNumberRule rule{0.0, std::numeric_limits<double>::max()};
+    rule.unit = unit;
+    return nvkCheckNumber(text, rule, value) == nvkNumberCheck::kTaken;
 }
 
 bool validSlope(double angle)
@@ -59,7 +62,7 @@ std::wstring tubeplanSlopePercentText(double angle)
 bool tubeplanSlopeAngleFromDegrees(const std::wstring& text, double& angle)
 {
     double degrees = 0;
-    if (!readNumber(text, degrees)) return false;
+    if (!readNumber(text, L"°", degrees)) return false;
     const double value = degrees / 180.0 * kPi;
     if (!validSlope(value)) return false;
     angle = value;
@@ -69,7 +72,7 @@ bool tubeplanSlopeAngleFromDegrees(const std::wstring& text, double& angle)
 bool tubeplanSlopeAngleFromPercent(const std::wstring& text, double& angle)
 {
     double percent = 0;
-    if (!readNumber(text, percent)) return false;
+    if (!readNumber(text, L"%", percent)) return false;
     const double value = std::atan(percent / 100.0);
     if (!validSlope(value)) return false;
     angle = value;

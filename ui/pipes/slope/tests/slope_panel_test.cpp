@@ -14,6 +14,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 TEST(TubeplanSlope, PercentAndDegreesConvertWithCommaDecimals)
 {
+    const std::wstring manyDigits(400, L'9');
     const struct {
         const char* name;
         bool percent;  // typed into the per-cent field, else into the degrees field
@@ -30,6 +31,14 @@ TEST(TubeplanSlope, PercentAndDegreesConvertWithCommaDecimals)
         {"vertical is no slope", false, L"90", false, nullptr, nullptr},
         {"negative degrees", false, L"-3", false, nullptr, nullptr},
         {"negative per cent", true, L"-2", false, nullptr, nullptr},
+        {"no number in per cent", true, L"nan", false, nullptr, nullptr},
+        {"infinite per cent", true, L"inf", false, nullptr, nullptr},
+        {"an emptied per-cent field", true, L"", false, nullptr, nullptr},
+        {"blanks only", true, L"  ", false, nullptr, nullptr},
+        {"letters after the digits", true, L"12a", false, nullptr, nullptr},
+        {"letters after degrees", false, L"3x", false, nullptr, nullptr},
+        {"no number in degrees", false, L"nan", false, nullptr, nullptr},
+        {"400 digits of per cent", true, manyDigits.c_str(), false, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
