@@ -258,16 +258,23 @@ Acad::ErrorStatus nvkDbBogenDataDictRecord::dwgInFields(AcDbDwgFiler* filer)
     Acad::ErrorStatus es = nvkPartsDataDictRecord::dwgInFields(filer);
     if (es != Acad::eOk) return es;
     if ((es = pipecatalogue::readVersion(filer, kCurrentVersion, version)) != Acad::eOk) return es;
+    // The views read these sizes on every draw: a damaged one marks the row damaged rather than
+    // drawing the bend at infinity.
     for (double* value : {&durchmesser, &bogenRadius, &anschlusswertA1, &geradeLaengeA, &anschlusswertE1,
                           &geradeLaengeE, &anschlusswertA2, &anschlusswertE2, &muffenTiefeA, &muffenTiefeE,
                           &muffenDurchmesserA, &muffenDurchmesserE}) {
-        if (filer->readDouble(value) != Acad::eOk) return filer->filerStatus();
+        if ((es = pipecatalogue::readRowNumber(filer, *value)) != Acad::eOk) return es;
     }
-    filer->readInt32(&zusatzZahl);
+    if (filer->readInt32(&zusatzZahl) != Acad::eOk) return filer->filerStatus();
+    // The segments of a segmented bend are drawn one by one: a count no bend has is damage.
+    if (zusatzZahl > kMaxSegments) {
+        filer->setFilerStatus(Acad::eDwgCorrupt);
+        return Acad::eDwgCorrupt;
+    }
     filer->readInt32(&winkelVariabel);
-    filer->readDouble(&minWinkel);
-    filer->readDouble(&maxWinkel);
-    filer->readDouble(&wandstaerke);
+    for (double* value : {&minWinkel, &maxWinkel, &wandstaerke}) {
+        if ((es = pipecatalogue::readRowNumber(filer, *value)) != Acad::eOk) return es;
+    }
     filer->readString(blockDatei);
     AcDbHardPointerId id;
     if (filer->readHardPointerId(&id) == Acad::eOk) blockDefId = id;

@@ -147,16 +147,17 @@ Acad::ErrorStatus nvkDbFlanschDataDictRecord::dwgInFields(AcDbDwgFiler* filer)
     Acad::ErrorStatus es = nvkPartsDataDictRecord::dwgInFields(filer);
     if (es != Acad::eOk) return es;
     if ((es = pipecatalogue::readVersion(filer, kCurrentVersion, version)) != Acad::eOk) return es;
-    if (filer->readDouble(&durchmesser) != Acad::eOk) return filer->filerStatus();
-    aussenRadius = durchmesser / 2.0;
-    for (double* value : {&flanschWert, &wandstaerke, &radius1, &laenge1, &radius2, &laenge2, &radius3, &laenge3,
-                          &radius4, &laenge4, &laenge5, &muffenRadius, &muffenTiefe}) {
-        if (filer->readDouble(value) != Acad::eOk) return filer->filerStatus();
+    // The views read these sizes on every draw: a damaged one marks the row damaged rather than
+    // drawing the flange at infinity.
+    for (double* value : {&durchmesser, &flanschWert, &wandstaerke, &radius1, &laenge1, &radius2, &laenge2, &radius3,
+                          &laenge3, &radius4, &laenge4, &laenge5, &muffenRadius, &muffenTiefe}) {
+        if ((es = pipecatalogue::readRowNumber(filer, *value)) != Acad::eOk) return es;
     }
+    aussenRadius = durchmesser / 2.0;
     filer->readInt32(&lochAnzahl);
-    filer->readDouble(&lochRadius);
-    filer->readDouble(&lochkreisRadius);
-    filer->readDouble(&schlusswert);
+    for (double* value : {&lochRadius, &lochkreisRadius, &schlusswert}) {
+        if ((es = pipecatalogue::readRowNumber(filer, *value)) != Acad::eOk) return es;
+    }
     filer->readString(blockDatei);
     AcDbHardPointerId id;
     if (filer->readHardPointerId(&id) == Acad::eOk) blockDefId = id;

@@ -150,10 +150,12 @@ Acad::ErrorStatus nvkDbRohrDataDictRecord::dwgInFields(AcDbDwgFiler* filer)
     Acad::ErrorStatus es = nvkPartsDataDictRecord::dwgInFields(filer);
     if (es != Acad::eOk) return es;
     if ((es = pipecatalogue::readVersion(filer, kCurrentVersion, version)) != Acad::eOk) return es;
+    // The views read these sizes on every draw: a damaged one marks the row damaged rather than
+    // drawing the pipe at infinity.
     if (version == 1) {
         for (double* value : {&durchmesser, &wandstaerke, &stangenLaenge, &muffenTiefeA, &muffenTiefeE,
                               &muffenDurchmesserA}) {
-            if (filer->readDouble(value) != Acad::eOk) return filer->filerStatus();
+            if ((es = pipecatalogue::readRowNumber(filer, *value)) != Acad::eOk) return es;
         }
         return filer->filerStatus();
     }
@@ -162,7 +164,7 @@ Acad::ErrorStatus nvkDbRohrDataDictRecord::dwgInFields(AcDbDwgFiler* filer)
                      &muffenTiefeE, &muffenDurchmesserE, &flexWert1, &flexWert2, &flexWert3};
     const int count = version == 2 ? 13 : 16;
     for (int i = 0; i < count; ++i) {
-        if (filer->readDouble(all[i]) != Acad::eOk) return filer->filerStatus();
+        if ((es = pipecatalogue::readRowNumber(filer, *all[i])) != Acad::eOk) return es;
     }
     return filer->filerStatus();
 }

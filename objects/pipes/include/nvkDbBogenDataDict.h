@@ -103,6 +103,8 @@ public:
     double muffenTiefeE = 0.0;
     double muffenDurchmesserA = 0.0;
     double muffenDurchmesserE = 0.0;
+    // Segments of a segmented bend; a stored count above kMaxSegments reads as damaged.
+    static constexpr Adesk::Int32 kMaxSegments = 360;
     Adesk::Int32 zusatzZahl = 0;
     Adesk::Int32 winkelVariabel = 1;
     double minWinkel = 0.0;

@@ -498,15 +498,17 @@ int nvkDbBogenBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
         int n = 1;
         double step = 0.0;
         bool segmented = false;
-        if (r->zusatzZahl < 1) {
+        // A catalogue file may name any count: the drawing keeps to what a bend can have.
+        const int rowSegments = std::min(r->zusatzZahl, nvkDbBogenDataDictRecord::kMaxSegments);
+        if (rowSegments < 1) {
             stream->calcSegments(s, bend->bogenRadius() * z, theta, n, step);
         } else {
             segmented = true;
             if (r->isAngleVariable()) {
-                step = kHalfPi / r->zusatzZahl;
+                step = kHalfPi / rowSegments;
                 n = std::max(2, static_cast<int>(std::ceil(theta / step - 1e-9)));
             } else {
-                n = r->zusatzZahl + 2;
+                n = rowSegments + 2;
                 step = theta / (n - 1);
             }
         }
