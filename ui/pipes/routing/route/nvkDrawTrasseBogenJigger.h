@@ -139,7 +139,7 @@ private:
     AcGeVector3d m_turn0{0.0, 1.0, 0.0};
     // The ends of the incoming pipes as the route pipe step left them; a step that ends without
     // bends (Ende, a cancel) puts them back, so the route ends where the user accepted it.
-    std::vector<std::pair<AcDbObjectId, AcGePoint3d>> m_pipeEnds;
+    std::vector<nvkTrasseTurnData::LineEnd> m_pipeEnds;
     bool m_bendsMade = false;
     void restorePipeEnds();
     // A turn at a wall or pipe ("BOW_TRASSE": 0 before, 1 behind, 2 on it): the turning point
