@@ -606,12 +606,7 @@ void nvkDrawTrasseBogenJigger::applyTurnShift()
     m_rotation = move * m_rotation * AcGeMatrix3d::translation(-shift);
     m_inversePrevious = m_rotation.inverse();
     // The previous pipes follow their bends' inlets.
-    nvkDbRohr* pipe = nullptr;
-    if (m_transitionId.isNull() && m_data->previousParts.length() > 0 &&
-        acdbOpenObject(pipe, m_data->previousParts[0], AcDb::kForWrite) == Acad::eOk) {
-        pipe->setGeometry(pipe->startPoint(), reference->startPoint(), pipe->normal());
-        pipe->close();
-    }
+    followReferenceBend();
     placeFurtherLines();
 }
 
@@ -677,16 +672,35 @@ void nvkDrawTrasseBogenJigger::placeFurtherLines()
 // otherwise end short of them (or run into them).
 void nvkDrawTrasseBogenJigger::stretchPreviousPipes()
 {
-    if (!m_data || !m_data->connected || !m_transitionId.isNull()) return;
-    for (std::size_t i = 0; i < m_lineParts.size() && static_cast<int>(i) < m_data->previousParts.length(); ++i) {
-        nvkDbBogen* bend = lineBend(i);
-        nvkDbRohr* pipe = nullptr;
-        if (!bend || acdbOpenObject(pipe, m_data->previousParts[static_cast<int>(i)], AcDb::kForWrite) != Acad::eOk)
-            continue;
-        pipe->setGeometry(pipe->startPoint(), bend->startPoint(), pipe->normal());
-        pipe->close();
-    }
+    if (!m_data || !m_data->connected) return;
+    for (std::size_t i = 0; i < m_lineParts.size() && static_cast<int>(i) < m_data->previousParts.length(); ++i)
+        followBend(i);
 }
+
+// A line's adapter stays on its bend's inlet and the line's pipe ends at the adapter (or at the
+// bend without one), wherever the bend was moved: an adapter left behind would stand apart
+// from the bend it joins, and the pipe would run into the bend.
+void nvkDrawTrasseBogenJigger::followBend(std::size_t line)
+{
+    nvkDbBogen* bend = lineBend(line);
+    if (!bend || !m_data || static_cast<int>(line) >= m_data->previousParts.length()) return;
+    AcGePoint3d end = bend->startPoint();
+    if (line < m_adapters.size() && m_adapters[line]) {
+        if (auto* adapter = nvkDbConnectedObject::cast(m_adapters[line])) {
+            if (adapter->getAnschluss(0) && adapter->getAnschluss(1)) {
+                m_adapters[line]->transformBy(
+                    AcGeMatrix3d::translation(bend->startPoint() - adapter->getAnschluss(1)->getPosition()));
+                end = adapter->getAnschluss(0)->getPosition();
+            }
+        }
+    }
+    nvkDbRohr* pipe = nullptr;
+    if (acdbOpenObject(pipe, m_data->previousParts[static_cast<int>(line)], AcDb::kForWrite) != Acad::eOk) return;
+    if (!pipe->endPoint().isEqualTo(end)) pipe->setGeometry(pipe->startPoint(), end, pipe->normal());
+    pipe->close();
+}
+
+void nvkDrawTrasseBogenJigger::followReferenceBend() { followBend(0); }
 
 void nvkDrawTrasseBogenJigger::replaceReference(AcDbObjectId row, double angle)
 {
@@ -860,12 +874,7 @@ void nvkDrawTrasseBogenJigger::switchGuideSide(nvkDbBogen* reference)
     m_pivot += shift;
     m_rotation = AcGeMatrix3d::translation(shift) * m_rotation * AcGeMatrix3d::translation(-shift);
     m_inversePrevious = m_rotation.inverse();
-    nvkDbRohr* pipe = nullptr;
-    if (m_data && m_data->previousParts.length() > 0 &&
-        acdbOpenObject(pipe, m_data->previousParts[0], AcDb::kForWrite) == Acad::eOk) {
-        pipe->setGeometry(pipe->startPoint(), reference->startPoint(), pipe->normal());
-        pipe->close();
-    }
+    followReferenceBend();
     placeFurtherLines();
     m_guideSide = !m_guideSide;
 }

@@ -81,6 +81,9 @@ private:
     void replaceReference(AcDbObjectId row, double angle);
     void placeFurtherLines();
     void stretchPreviousPipes();
+    // Line `line`'s adapter onto its bend's inlet, its pipe's end onto the adapter (or the bend).
+    void followBend(std::size_t line);
+    void followReferenceBend();
     void applyFixedAngle(double degrees);
     void finishStep();
     void setUcsForStep();

@@ -177,10 +177,18 @@ int nvkTrasseJiggerBase::askReferenceEdge()
 AcDbEntity* nvkTrasseJiggerBase::takeOverAdapter(AcDbObjectId adapter)
 {
     AcDbEntity* drawn = nullptr;
-    if (acdbOpenObject(drawn, adapter, AcDb::kForWrite) != Acad::eOk) return nullptr;
+    if (acdbOpenObject(drawn, adapter, AcDb::kForRead) != Acad::eOk) return nullptr;
     auto* copy = static_cast<AcDbEntity*>(drawn->clone());
-    drawn->erase();
     drawn->close();
+    // The copy is joined when it is appended; until then nothing names it, and the part the
+    // joining had joined the drawn adapter to forgets the drawn one as it goes.
+    if (auto* part = nvkDbConnectedObject::cast(copy)) {
+        for (int i = 0; i < part->anschlussAnzahl(false); ++i)
+            if (NvkAnschluss* port = part->getAnschluss(i)) port->clearConnection();
+    }
+    AcDbObjectIdArray drawnOnly;
+    drawnOnly.append(adapter);
+    setPartsErased(drawnOnly, true);
     return copy;
 }
 
