@@ -225,7 +225,6 @@ void nvkDrawTrasseBogenJigger::captureReference(nvkDbBogen* reference)
     }
     m_axisMode = m_data->axisPoint;
     m_bendDirection = m_data->startVec;
-    m_forcedVector = forcedUpOf(m_data).length() > 1e-12;
     m_pivot = reference->achsenZentrum();
     m_rotationAxis = reference->eingangVec();
     m_useDefaultAngle = nvkJigSettingInt(L"3DT_USE_DEFAULT_ANGLE", 1) != 0;

@@ -874,3 +874,33 @@ TEST_F(RouteTest, ATransitionBeforeTheReferenceBendStaysOnItAndIsJoinedBothWays)
         line->close();
     }
 }
+
+TEST_F(RouteTest, AOneLineRouteIsAsWideAsItsPipeAndTheGuideSideMovesItByThat)
+{
+    // One DN 50 line without insulation: the width is the pipe's radius; changing the guide side
+    // moves the bend across by it, and changing it back puts the bend where it was.
+    nvkJigSetSetting(L"TRASSE_DEF", std::wstring(L"0:HZ:VL;"));
+    nvkPipeConstructData data;
+    data.setBasicData(26, AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 0));
+    data.pipeRecords.append(pipe50);
+    data.bendRecords.append(bend50);
+    HostInput::instance().clear();
+    HostInput::instance().push(L"Achse");
+    nvkDrawTrasseRohrJigger pipes;
+    std::unique_ptr<nvk3dBaseConstructData> bendData(drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0)));
+    ASSERT_NE(bendData, nullptr);
+    nvkDrawTrasseBogenJigger bends;
+    bends.setData(bendData.get());
+    ASSERT_TRUE(bends.createStepPart());
+    bends.updateMenuStates();
+    ASSERT_TRUE(turnTo(bends, AcGeVector3d::kYAxis));
+    EXPECT_NEAR(bends.routeWidth(), 30.15, 1e-9);
+    const AcGePoint3d start = bends.referenceBend()->startPoint();
+    const std::vector<double> moved = {30.15, 0.0};
+    for (double expected : moved) {
+        EXPECT_EQ(bends.handleDragResult(keywordNumber(bends, L"FUHR")), 0);
+        EXPECT_NEAR(bends.referenceBend()->startPoint().distanceTo(start), expected, 1e-9);
+        bends.updateMenuStates();
+    }
+    bends.endStep();
+}
