@@ -29,11 +29,15 @@ namespace {
 
 bool samePoint(const AcGePoint3d& a, const AcGePoint3d& b) { return a.distanceTo(b) <= 1e-4; }
 
+}  // namespace
+
+nvkPipeBaseJigger::nvkPipeBaseJigger() = default;
+
 // Erases the parts of one step together, or brings them back. Their own links stay as they
 // are, so parts brought back are joined as before; a part outside the group forgets an erased
 // part (its port is free again, not linked to a part that is gone, and the next step can join
 // there) and is linked back when the part returns to a port still free.
-void setErased(const AcDbObjectIdArray& ids, bool erased)
+void nvkPipeBaseJigger::setPartsErased(const AcDbObjectIdArray& ids, bool erased)
 {
     for (int i = 0; i < ids.length(); ++i) {
         AcDbEntity* part = nullptr;
@@ -69,10 +73,6 @@ void setErased(const AcDbObjectIdArray& ids, bool erased)
         partner->close();
     }
 }
-
-}  // namespace
-
-nvkPipeBaseJigger::nvkPipeBaseJigger() = default;
 
 nvkPipeBaseJigger::~nvkPipeBaseJigger()
 {
@@ -358,7 +358,7 @@ void nvkPipeBaseJigger::dropAdaptersOfUnplacedStep()
     if (m_data && m_data->idList3.contains(m_data->connectionOwner))
         for (int i = 0; i < m_data->idList3.length(); ++i)
             if (!unplaced.contains(m_data->idList3[i])) unplaced.append(m_data->idList3[i]);
-    setErased(unplaced, true);
+    setPartsErased(unplaced, true);
     m_joinedAdapters.setLogicalLength(0);
 }
 
@@ -371,7 +371,7 @@ bool nvkPipeBaseJigger::familyUndoStep(nvk3dBaseConstructData* data, nvk3dBaseCo
     part->close();
     AcDbObjectIdArray stepParts = record->idList3;
     stepParts.append(record->connectionOwner);
-    setErased(stepParts, true);
+    setPartsErased(stepParts, true);
     if (makeRoom && data && data->axisPoint) checkFreeSpace(nullptr, data->connection.getPosition(), true);
     return true;
 }
@@ -400,7 +400,7 @@ bool nvkPipeBaseJigger::familyRedoStep(nvk3dBaseConstructData* data, nvk3dBaseCo
             stepPart->close();
         }
     }
-    setErased(stepParts, false);
+    setPartsErased(stepParts, false);
     if (makeRoom && data && data->axisPoint) {
         // With the part as the fitting, a failed check moves it back onto the unchanged previous part.
         AcDbEntity* fitting = nullptr;

@@ -70,6 +70,10 @@ public:
     // or "Zurück" with nothing placed (see the definition).
     void dropAdaptersOfUnplacedStep();
     bool familyRedoStep(nvk3dBaseConstructData* data, nvk3dBaseConstructData* record, bool makeRoom);
+    // Erases the parts of one step together, or brings them back; a part outside the group that
+    // was joined to one of them is freed on erasing and joined again on bringing back (when its
+    // port is still free).
+    static void setPartsErased(const AcDbObjectIdArray& ids, bool erased);
 
     // The snap of the dragged pipe's end (its port 1) onto a free connection; see above.
     bool connectToSnappedAnschluss();

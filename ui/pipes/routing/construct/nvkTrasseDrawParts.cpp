@@ -19,6 +19,7 @@
 #include "nvkPartsDataDict.h"
 #include "nvkPartsDataDictRecord.h"
 #include "nvkPipeBaseJigger.h"
+#include "nvkTrasseJiggerBase.h"
 #include "nvkTrasseLines.h"
 #include "nvkJigJoining.h"
 
@@ -649,7 +650,7 @@ std::vector<AcDbObjectId> joinRiserToBend(const HeightChange& h, nvkDbRohr* copy
 // line's top with the route's bends.
 int appendRouteRisers(HeightChange& h, nvkDbRohr* pipe)
 {
-    auto* result = new nvkPipeConstructData();
+    auto* result = new nvkTrasseTurnData();
     result->unitFactor = h.zeinh;
     double offset = 0.0;
     AcDbObjectId first;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <cstdint>
+#include <unordered_set>
 
 #include "AcDbDatabase.h"
 #include "AcEdUcs.h"
@@ -70,14 +72,6 @@ bool meet(const AcGePoint3d& p, const AcGeVector3d& d, const AcGePoint3d& q, con
     return true;
 }
 
-void erasePart(AcDbObjectId id, bool erase)
-{
-    AcDbObject* object = nullptr;
-    if (id.isNull() || acdbOpenObject(object, id, AcDb::kForWrite, true) != Acad::eOk) return;
-    object->erase(erase);
-    object->close();
-}
-
 }  // namespace
 
 nvk3dBaseJigger* nvkDrawTrasseBogenJigger::create() { return new nvkDrawTrasseBogenJigger(); }
@@ -139,12 +133,17 @@ void nvkDrawTrasseBogenJigger::resetStep()
     m_turnShift = 0.0;
     m_realigned = false;
     m_replacedVertical = false;
-    m_pipeEnds.clear();
-    for (int i = 0; i < m_data->previousParts.length(); ++i) {
-        nvkDbRohr* pipe = nullptr;
-        if (acdbOpenObject(pipe, m_data->previousParts[i], AcDb::kForRead) != Acad::eOk) continue;
-        m_pipeEnds.emplace_back(m_data->previousParts[i], pipe->endPoint());
-        pipe->close();
+    // The lines as the turn found them the first time it was asked: a turn asked again after a
+    // step back finds its pipes as the step back left them, which must be the same.
+    auto* turn = dynamic_cast<nvkTrasseTurnData*>(m_data);
+    if (turn && turn->linesTaken) {
+        m_pipeEnds = turn->linesBefore;
+        return;
+    }
+    m_pipeEnds = nvkTrassePipeEnds(m_data->previousParts);
+    if (turn) {
+        turn->linesBefore = m_pipeEnds;
+        turn->linesTaken = true;
     }
 }
 
@@ -226,7 +225,6 @@ void nvkDrawTrasseBogenJigger::captureReference(nvkDbBogen* reference)
     }
     m_axisMode = m_data->axisPoint;
     m_bendDirection = m_data->startVec;
-    m_forcedVector = forcedUpOf(m_data).length() > 1e-12;
     m_pivot = reference->achsenZentrum();
     m_rotationAxis = reference->eingangVec();
     m_useDefaultAngle = nvkJigSettingInt(L"3DT_USE_DEFAULT_ANGLE", 1) != 0;
@@ -607,12 +605,7 @@ void nvkDrawTrasseBogenJigger::applyTurnShift()
     m_rotation = move * m_rotation * AcGeMatrix3d::translation(-shift);
     m_inversePrevious = m_rotation.inverse();
     // The previous pipes follow their bends' inlets.
-    nvkDbRohr* pipe = nullptr;
-    if (m_transitionId.isNull() && m_data->previousParts.length() > 0 &&
-        acdbOpenObject(pipe, m_data->previousParts[0], AcDb::kForWrite) == Acad::eOk) {
-        pipe->setGeometry(pipe->startPoint(), reference->startPoint(), pipe->normal());
-        pipe->close();
-    }
+    followReferenceBend();
     placeFurtherLines();
 }
 
@@ -678,16 +671,35 @@ void nvkDrawTrasseBogenJigger::placeFurtherLines()
 // otherwise end short of them (or run into them).
 void nvkDrawTrasseBogenJigger::stretchPreviousPipes()
 {
-    if (!m_data || !m_data->connected || !m_transitionId.isNull()) return;
-    for (std::size_t i = 0; i < m_lineParts.size() && static_cast<int>(i) < m_data->previousParts.length(); ++i) {
-        nvkDbBogen* bend = lineBend(i);
-        nvkDbRohr* pipe = nullptr;
-        if (!bend || acdbOpenObject(pipe, m_data->previousParts[static_cast<int>(i)], AcDb::kForWrite) != Acad::eOk)
-            continue;
-        pipe->setGeometry(pipe->startPoint(), bend->startPoint(), pipe->normal());
-        pipe->close();
-    }
+    if (!m_data || !m_data->connected) return;
+    for (std::size_t i = 0; i < m_lineParts.size() && static_cast<int>(i) < m_data->previousParts.length(); ++i)
+        followBend(i);
 }
+
+// A line's adapter stays on its bend's inlet and the line's pipe ends at the adapter (or at the
+// bend without one), wherever the bend was moved: an adapter left behind would stand apart
+// from the bend it joins, and the pipe would run into the bend.
+void nvkDrawTrasseBogenJigger::followBend(std::size_t line)
+{
+    nvkDbBogen* bend = lineBend(line);
+    if (!bend || !m_data || static_cast<int>(line) >= m_data->previousParts.length()) return;
+    AcGePoint3d end = bend->startPoint();
+    if (line < m_adapters.size() && m_adapters[line]) {
+        if (auto* adapter = nvkDbConnectedObject::cast(m_adapters[line])) {
+            if (adapter->getAnschluss(0) && adapter->getAnschluss(1)) {
+                m_adapters[line]->transformBy(
+                    AcGeMatrix3d::translation(bend->startPoint() - adapter->getAnschluss(1)->getPosition()));
+                end = adapter->getAnschluss(0)->getPosition();
+            }
+        }
+    }
+    nvkDbRohr* pipe = nullptr;
+    if (acdbOpenObject(pipe, m_data->previousParts[static_cast<int>(line)], AcDb::kForWrite) != Acad::eOk) return;
+    if (!pipe->endPoint().isEqualTo(end)) pipe->setGeometry(pipe->startPoint(), end, pipe->normal());
+    pipe->close();
+}
+
+void nvkDrawTrasseBogenJigger::followReferenceBend() { followBend(0); }
 
 void nvkDrawTrasseBogenJigger::replaceReference(AcDbObjectId row, double angle)
 {
@@ -772,12 +784,7 @@ int nvkDrawTrasseBogenJigger::alignSlope()
 
 void nvkDrawTrasseBogenJigger::restorePipeEnds()
 {
-    for (const auto& [id, end] : m_pipeEnds) {
-        nvkDbRohr* pipe = nullptr;
-        if (acdbOpenObject(pipe, id, AcDb::kForWrite) != Acad::eOk) continue;
-        if (!pipe->endPoint().isEqualTo(end)) pipe->setGeometry(pipe->startPoint(), end, pipe->normal());
-        pipe->close();
-    }
+    nvkTrasseRestorePipeEnds(m_pipeEnds);
     m_pipeEnds.clear();
 }
 
@@ -816,6 +823,9 @@ void nvkDrawTrasseBogenJigger::finishStep()
     next->startVec = m_bendDirection;
     setForcedUp(next, m_bendDirection);
     for (std::size_t i = 1; i < m_appendedLineIds.size(); ++i) next->previousParts.append(m_appendedLineIds[i]);
+    // The turn's adapters go with its bends when the route steps back over the turn.
+    for (AcDbObjectId adapter : m_appendedAdapterIds)
+        if (!adapter.isNull()) next->idList3.append(adapter);
     setNextData(next);
     if (m_construct) m_construct->addDataInstance(next);
 }
@@ -863,12 +873,7 @@ void nvkDrawTrasseBogenJigger::switchGuideSide(nvkDbBogen* reference)
     m_pivot += shift;
     m_rotation = AcGeMatrix3d::translation(shift) * m_rotation * AcGeMatrix3d::translation(-shift);
     m_inversePrevious = m_rotation.inverse();
-    nvkDbRohr* pipe = nullptr;
-    if (m_data && m_data->previousParts.length() > 0 &&
-        acdbOpenObject(pipe, m_data->previousParts[0], AcDb::kForWrite) == Acad::eOk) {
-        pipe->setGeometry(pipe->startPoint(), reference->startPoint(), pipe->normal());
-        pipe->close();
-    }
+    followReferenceBend();
     placeFurtherLines();
     m_guideSide = !m_guideSide;
 }
@@ -956,9 +961,30 @@ int nvkDrawTrasseBogenJigger::jumpToHeight(int mode, nvkDbBogen* reference)
     AcGePlane plane;
     const AcGePoint3d start = m_data->connected ? m_data->connection.getPosition() : m_data->startPoint;
     if (!getPunktVertikal(target, plane, start, mode, reference, &nvkJigClearDistance)) return 0;
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    std::unordered_set<std::uint64_t> before;
+    if (db)
+        for (AcDbObjectId id : db->allObjectIds()) before.insert(id.handle().value());
     const int drawn = stepServices().drawTrasseParts(this, target.z);
-    // The height jump's bends have taken the pipes' ends.
-    if (drawn != 0) m_bendsMade = true;
+    if (drawn == 0) return 0;
+    // The height jump's bends have taken the pipes' ends. The jump is this step's part: the
+    // step is remembered with every part the jump drew, so that stepping back over it takes
+    // them all away and gives the lines back as the turn found them.
+    m_bendsMade = true;
+    nvk3dBaseConstructData* next = nextData();
+    if (!db || !next) return drawn;
+    AcDbObjectId first;
+    for (AcDbObjectId id : db->allObjectIds()) {
+        if (id.isErased() || before.count(id.handle().value())) continue;
+        AcDbEntity* part = nullptr;
+        if (acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) continue;
+        const bool isPart = nvkDbConnectedObject::cast(part) != nullptr;
+        part->close();
+        if (!isPart) continue;
+        next->idList3.append(id);
+        if (first.isNull()) first = id;
+    }
+    if (!first.isNull()) setAppendedId(first);
     return drawn;
 }
 
@@ -970,7 +996,9 @@ int nvkDrawTrasseBogenJigger::handleDragResult(int status)
     if (base == 2) {
         // Only stepping back takes the previous segment's pipes away; a cancel keeps them.
         if (status > 0 && keywordOf(status) == L"Zurück" && m_data) {
-            for (int i = 0; i < m_data->previousParts.length(); ++i) erasePart(m_data->previousParts[i], true);
+            AcDbObjectIdArray parts = m_data->previousParts;
+            for (int i = 0; i < m_data->idList3.length(); ++i) parts.append(m_data->idList3[i]);
+            setPartsErased(parts, true);
         }
         return 2;
     }
@@ -1038,9 +1066,43 @@ void nvkDrawTrasseBogenJigger::endStep()
     }
 }
 
-// Stepping back over a turn takes away every bend of the step, and stepping forward brings every
-// one back: the step handed on names the further lines' bends, so a redo that brought back only
-// the reference bend would continue the route from erased bends.
+// Stepping back over a turn takes away every bend and adapter of the step and gives the lines'
+// pipes back as the turn first found them (ends, links and occupation); stepping forward
+// brings every part back and the pipes end on them again. The step handed on names the
+// further lines' bends, so a redo that brought back only the reference bend would continue
+// the route from erased bends.
+namespace {
+
+AcDbObjectIdArray turnParts(const nvk3dBaseConstructData* record)
+{
+    AcDbObjectIdArray parts;
+    parts.append(record->connectionOwner);
+    for (int i = 0; i < record->previousParts.length(); ++i) parts.append(record->previousParts[i]);
+    for (int i = 0; i < record->idList3.length(); ++i) parts.append(record->idList3[i]);
+    return parts;
+}
+
+// Each pipe ends where its end port is joined.
+void endPipesAtTheirPartners(const AcDbObjectIdArray& pipes)
+{
+    for (int i = 0; i < pipes.length(); ++i) {
+        nvkDbRohr* pipe = nullptr;
+        if (acdbOpenObject(pipe, pipes[i], AcDb::kForWrite) != Acad::eOk) continue;
+        const NvkAnschluss* port = pipe->getAnschluss(1);
+        nvkDbConnectedObject* partner = nullptr;
+        if (port && port->isConnected() &&
+            acdbOpenObject(partner, port->getConBauteilId(), AcDb::kForRead) == Acad::eOk) {
+            const NvkAnschluss* other = partner->getAnschluss(port->getConAnsNr());
+            const AcGePoint3d at = other ? other->getPosition() : pipe->endPoint();
+            partner->close();
+            if (!at.isEqualTo(pipe->endPoint())) pipe->setGeometry(pipe->startPoint(), at, pipe->normal());
+        }
+        pipe->close();
+    }
+}
+
+}  // namespace
+
 bool nvkDrawTrasseBogenJigger::undoStep(nvk3dBaseConstruct*, nvk3dBaseConstructData* data, nvk3dBaseConstructData* record)
 {
     setData(data);
@@ -1048,10 +1110,11 @@ bool nvkDrawTrasseBogenJigger::undoStep(nvk3dBaseConstruct*, nvk3dBaseConstructD
     m_bendsMade = true;
     if (!record) return false;
     AcDbObject* bend = nullptr;
-    if (acdbOpenObject(bend, record->connectionOwner, AcDb::kForWrite, true) != Acad::eOk) return false;
-    bend->erase(true);
+    if (acdbOpenObject(bend, record->connectionOwner, AcDb::kForRead, true) != Acad::eOk) return false;
     bend->close();
-    for (int i = 0; i < record->previousParts.length(); ++i) erasePart(record->previousParts[i], true);
+    setPartsErased(turnParts(record), true);
+    if (auto* turn = dynamic_cast<nvkTrasseTurnData*>(data); turn && turn->linesTaken)
+        nvkTrasseRestorePipeEnds(turn->linesBefore);
     return true;
 }
 
@@ -1061,7 +1124,7 @@ bool nvkDrawTrasseBogenJigger::redoStep(nvk3dBaseConstruct*, nvk3dBaseConstructD
     m_pipeEnds.clear();
     m_bendsMade = true;
     if (!record) return false;
-    erasePart(record->connectionOwner, false);
-    for (int i = 0; i < record->previousParts.length(); ++i) erasePart(record->previousParts[i], false);
+    setPartsErased(turnParts(record), false);
+    if (data) endPipesAtTheirPartners(data->previousParts);
     return true;
 }

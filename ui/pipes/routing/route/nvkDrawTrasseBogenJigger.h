@@ -17,6 +17,19 @@
 //   bundle stays parallel on a sloped route too.
 // - The keywords that end the step in phase 1 ("USE-DEFAULTANGLE", "SET-DEFAULTANGLE",
 //   "FIXANGLE") continue the route exactly as an accepted turn does.
+// - The UCS of the turn follows the step's connection only; it is not turned towards a bend
+//   direction, nor built from the first two pipes. The acquired angle is read about the inlet
+//   axis whatever the UCS (cursorTurn), so the turn goes to the side of the orientation point
+//   in every UCS; and a turn is never handed a forced up vector (only the route pipes after a
+//   turn are), so a UCS from the pipes would have nothing to start from.
+// - The route width is the last line's radius and insulation beyond its offset, also for a
+//   route of one line: the guide-side change then moves the single line by its own radius and
+//   insulation, as it moves a bundle by its width, and a turn at a wall shifts nothing (there
+//   is no other line to turn short or beyond).
+// - A typed default angle outside (0, 180] degrees is refused with the message of an angle that
+//   cannot be set, the stored one kept; an offered fixed angle is taken only when every line's
+//   fixed-angle table has it, before any bend changes, so a refused angle leaves the turn as it
+//   was.
 #pragma once
 
 #include <cfloat>
@@ -81,6 +94,9 @@ private:
     void replaceReference(AcDbObjectId row, double angle);
     void placeFurtherLines();
     void stretchPreviousPipes();
+    // Line `line`'s adapter onto its bend's inlet, its pipe's end onto the adapter (or the bend).
+    void followBend(std::size_t line);
+    void followReferenceBend();
     void applyFixedAngle(double degrees);
     void finishStep();
     void setUcsForStep();
@@ -116,7 +132,6 @@ private:
     AcGeVector3d m_rotationAxis{1.0, 0.0, 0.0};
     bool m_axisMode = false;
     AcGeVector3d m_bendDirection{0.0, 0.0, 0.0};
-    bool m_forcedVector = false;
     bool m_useDefaultAngle = true;
     double m_defaultAngle = 1.5707963267948966;
     bool m_fixedAngle = false;
@@ -139,7 +154,7 @@ private:
     AcGeVector3d m_turn0{0.0, 1.0, 0.0};
     // The ends of the incoming pipes as the route pipe step left them; a step that ends without
     // bends (Ende, a cancel) puts them back, so the route ends where the user accepted it.
-    std::vector<std::pair<AcDbObjectId, AcGePoint3d>> m_pipeEnds;
+    std::vector<nvkTrasseTurnData::LineEnd> m_pipeEnds;
     bool m_bendsMade = false;
     void restorePipeEnds();
     // A turn at a wall or pipe ("BOW_TRASSE": 0 before, 1 behind, 2 on it): the turning point

@@ -340,7 +340,7 @@ void nvkDrawTrasseRohrJigger::appendAndContinue(bool axisPoint, const AcGeVector
 {
     appendTrasseEntities();
     joinAppended();
-    auto* next = new nvkPipeConstructData();
+    auto* next = new nvkTrasseTurnData();
     next->unitFactor = m_data->unitFactor;
     const AcDbObjectId reference = m_appendedLineIds.empty() ? AcDbObjectId() : m_appendedLineIds.front();
     nvkDbRohr* pipe = nullptr;
@@ -353,6 +353,9 @@ void nvkDrawTrasseRohrJigger::appendAndContinue(bool axisPoint, const AcGeVector
     next->constructItem = kItemRouteBends;
     next->startVec = bendDirection;
     for (AcDbObjectId id : m_appendedLineIds) next->previousParts.append(id);
+    // The segment's adapters go with its pipes when the route steps back over the segment.
+    for (AcDbObjectId adapter : m_appendedAdapterIds)
+        if (!adapter.isNull()) next->idList3.append(adapter);
     setNextData(next);
     if (m_construct) m_construct->addDataInstance(next);
 }

@@ -9,6 +9,7 @@
 #include "nvkDbConnectedObject.h"
 #include "nvkDbMediumObject.h"
 #include "nvkDbPipeBaseObject.h"
+#include "nvkDbRohr.h"
 #include "nvkJigSettings.h"
 #include "nvkTubeplanModule.h"
 #include "nvkJigJoining.h"
@@ -18,14 +19,42 @@ constexpr const wchar_t* kEdgeMenu =
     L"|CMD|<Oben||Bezugskante ist Oberkante Rohr><Achse||Bezugskante ist Achse Rohr>"
     L"<Unten||Bezugskante ist Unterkante Rohr>";
 
-void eraseId(AcDbObjectId id)
-{
-    AcDbObject* object = nullptr;
-    if (id.isNull() || acdbOpenObject(object, id, AcDb::kForWrite) != Acad::eOk) return;
-    object->erase();
-    object->close();
-}
 }  // namespace
+
+std::vector<nvkTrasseTurnData::LineEnd> nvkTrassePipeEnds(const AcDbObjectIdArray& pipes)
+{
+    std::vector<nvkTrasseTurnData::LineEnd> ends;
+    for (int i = 0; i < pipes.length(); ++i) {
+        nvkDbConnectedObject* pipe = nullptr;
+        if (acdbOpenObject(pipe, pipes[i], AcDb::kForRead) != Acad::eOk) continue;
+        nvkTrasseTurnData::LineEnd end;
+        end.pipe = pipes[i];
+        if (const NvkAnschluss* port = pipe->getAnschluss(1)) {
+            end.end = port->getPosition();
+            end.partner = port->getConBauteilId();
+            end.partnerPort = port->getConAnsNr();
+            end.occupied = port->isTemporaryOccupied();
+        }
+        pipe->close();
+        ends.push_back(end);
+    }
+    return ends;
+}
+
+void nvkTrasseRestorePipeEnds(const std::vector<nvkTrasseTurnData::LineEnd>& ends)
+{
+    for (const nvkTrasseTurnData::LineEnd& end : ends) {
+        nvkDbRohr* pipe = nullptr;
+        if (acdbOpenObject(pipe, end.pipe, AcDb::kForWrite) != Acad::eOk) continue;
+        if (!pipe->endPoint().isEqualTo(end.end)) pipe->setGeometry(pipe->startPoint(), end.end, pipe->normal());
+        if (NvkAnschluss* port = pipe->getAnschluss(1)) {
+            if (end.partner.isNull()) port->clearConnection();
+            else port->setConnection(end.partner, end.partnerPort);
+            port->setTemporaryOccupied(end.occupied);
+        }
+        pipe->close();
+    }
+}
 
 nvkTrasseJiggerBase::~nvkTrasseJiggerBase() { clearSet(); }
 
@@ -123,10 +152,14 @@ void nvkTrasseJiggerBase::appendTrasseEntities()
 
 void nvkTrasseJiggerBase::eraseStepParts()
 {
+    AcDbObjectIdArray parts;
     if (m_data) {
-        for (int i = 0; i < m_data->previousParts.length(); ++i) eraseId(m_data->previousParts[i]);
+        for (int i = 0; i < m_data->previousParts.length(); ++i) parts.append(m_data->previousParts[i]);
+        for (int i = 0; i < m_data->idList3.length(); ++i) parts.append(m_data->idList3[i]);
     }
-    for (AcDbObjectId id : m_appendedIds) eraseId(id);
+    for (AcDbObjectId id : m_appendedIds) parts.append(id);
+    // Their neighbours forget them: no port is left naming a part that is gone.
+    setPartsErased(parts, true);
 }
 
 int nvkTrasseJiggerBase::askReferenceEdge()
@@ -144,10 +177,18 @@ int nvkTrasseJiggerBase::askReferenceEdge()
 AcDbEntity* nvkTrasseJiggerBase::takeOverAdapter(AcDbObjectId adapter)
 {
     AcDbEntity* drawn = nullptr;
-    if (acdbOpenObject(drawn, adapter, AcDb::kForWrite) != Acad::eOk) return nullptr;
+    if (acdbOpenObject(drawn, adapter, AcDb::kForRead) != Acad::eOk) return nullptr;
     auto* copy = static_cast<AcDbEntity*>(drawn->clone());
-    drawn->erase();
     drawn->close();
+    // The copy is joined when it is appended; until then nothing names it, and the part the
+    // joining had joined the drawn adapter to forgets the drawn one as it goes.
+    if (auto* part = nvkDbConnectedObject::cast(copy)) {
+        for (int i = 0; i < part->anschlussAnzahl(false); ++i)
+            if (NvkAnschluss* port = part->getAnschluss(i)) port->clearConnection();
+    }
+    AcDbObjectIdArray drawnOnly;
+    drawnOnly.append(adapter);
+    setPartsErased(drawnOnly, true);
     return copy;
 }
 

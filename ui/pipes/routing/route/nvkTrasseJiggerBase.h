@@ -17,11 +17,38 @@
 #include <vector>
 
 #include "AcDbObjectId.h"
+#include "AcGePoint3d.h"
 #include "AcGeVector3d.h"
 #include "nvkPipeBaseJigger.h"
+#include "nvkPipeConstructItems.h"
 #include "nvkTrasseLines.h"
 
 class nvkDbConnectedObject;
+
+// The step data of a route turn. A turn moves the ends of the lines' pipes onto its bends and
+// joins them; what the pipes were when the turn was first asked is kept here, with the step,
+// so that stepping back over the turn, or ending the route at it after a step back, gives the
+// lines back exactly as they were (the jig of a step is made anew each time it runs).
+class nvkTrasseTurnData : public nvkPipeConstructData {
+public:
+    struct LineEnd {
+        AcDbObjectId pipe;
+        AcGePoint3d end;
+        AcDbObjectId partner;  // what the pipe's end port was joined to (null: free)
+        int partnerPort = -1;
+        bool occupied = false;  // its temporary occupation
+    };
+    nvkTrasseTurnData() = default;
+    explicit nvkTrasseTurnData(const nvk3dBaseConstructData& other) : nvkPipeConstructData(other) {}
+
+    bool linesTaken = false;
+    std::vector<LineEnd> linesBefore;
+};
+
+// The end of each pipe (its end point, its end port's link and occupation) as it is now.
+std::vector<nvkTrasseTurnData::LineEnd> nvkTrassePipeEnds(const AcDbObjectIdArray& pipes);
+// Puts each pipe's end back as recorded.
+void nvkTrasseRestorePipeEnds(const std::vector<nvkTrasseTurnData::LineEnd>& ends);
 
 class nvkTrasseJiggerBase : public nvkPipeBaseJigger {
 public:

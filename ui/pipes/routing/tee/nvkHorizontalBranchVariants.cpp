@@ -1,11 +1,21 @@
 // The horizontal-branch builder: a connection pointing up or down (or turnable so by one
 // catalogue bend at the port) rises or falls to the pipe's height, turns there towards the pipe
-// by two 45-degree bends or one bend of the 90-degree row placed with 87.5 degrees, and enters
-// the branch of a tee lying horizontally beside the pipe (branch on the side of run x world Z).
-// With the slope active the riser ends slope times the horizontal distance before the pipe's
-// height, and the tee's branch is turned by slope times 90 degrees.
+// by two 45-degree bends or one bend of the 90-degree row, and enters the branch of a tee lying
+// beside the pipe (branch on the side of run x world Z). With the slope active the riser ends
+// slope times the horizontal distance before the pipe's height, so the leg to the tee climbs or
+// falls by the slope.
 //
-// One variant per pass of the riser (45-degree pair, then 87.5-degree bend) with the tee under
+// Choices of this module:
+// - The riser bend of the 90-degree row turns by 90 degrees less the leg's fall, atan(slope):
+//   a bend of any angle then sends the leg exactly onto the tee's branch (at 87.5 degrees it
+//   sent a level leg 2.5 degrees off the branch, and no chain joined them); a bend fixed at
+//   90 degrees keeps its own angle, as before.
+// - The riser bend turns towards the level direction to the pipe: the riser target lies off the
+//   pipe's height by the fall, and a turn vector tilted by it would tilt the bend's plane.
+// - The tee's branch is turned up the leg by the leg's own angle, atan(slope), towards the riser
+//   (the branch turned by slope times 90 degrees did not lie along the leg at any slope).
+//
+// One variant per pass of the riser (45-degree pair, then the single bend) with the tee under
 // the riser's outlet; then one per pass of the final section, where the tee slides along the
 // pipe (3 units a trial, at most 100 trials one way, then 100 the other) until its branch can
 // be reached from the riser through one more bend of the branch's angle. With a 90-degree tee
@@ -27,6 +37,30 @@
 namespace {
 
 constexpr double kRad = std::numbers::pi / 180.0;
+
+// The riser bend of the 90-degree row: 90 degrees less the leg's fall.
+double riserBendAngle(double slope) { return std::numbers::pi / 2.0 - std::atan(slope); }
+
+// The level part of a direction (the direction itself when it has none).
+AcGeVector3d levelOf(const AcGeVector3d& v)
+{
+    const AcGeVector3d level(v.x, v.y, 0.0);
+    return level.length() > 1e-12 ? level.normal() : v;
+}
+
+// A tee beside the pipe at `at`, its branch turned by the leg's angle so that it looks up (or
+// down) the leg to a riser going along `w`: the riser target lies against w off the pipe's
+// height, so the branch climbs against w.
+void placeBesideTee(nvkDbTStueck* T, const nvkDbTStueck* templateTee, const AcGePoint3d& at,
+                    const AcGeVector3d& teeRun, const AcGeVector3d& sideways, double slope, const AcGeVector3d& w)
+{
+    const AcGeVector3d reference = sideways.length() > 0.0 ? sideways.normal() : sideways;
+    const double turn = std::atan(slope);
+    T->setDataWithAxisPoint(templateTee->getPartRecId(), at, teeRun, reference, turn);
+    if (turn == 0.0) return;
+    const double climb = T->getAnschluss(nvkDbTStueck::kPortT)->getNormal().dotProduct(w);
+    if (climb > 0.0) T->setDataWithAxisPoint(templateTee->getPartRecId(), at, teeRun, reference, -turn);
+}
 
 // Bend placed by its start point, trying the three reference directions in turn until its
 // outlet points along w (the third placement stands whatever its result).
@@ -71,8 +105,7 @@ nvkDbTStueck* newBesideTee(const Run& r, const AcGePoint3d& at)
     T->setPropertiesFrom(r.templateTee, true);
     T->setObjZeinh(r.templateTee->objZeinh());
     for (int i = 0; i < 3; ++i) T->setSystemDruckAt(i, r.templateTee->getSystemDruckAt(i));
-    T->setDataWithAxisPoint(r.templateTee->getPartRecId(), at, teeRun,
-                            sideways.length() > 0.0 ? sideways.normal() : sideways, r.slope * std::numbers::pi / 2.0);
+    placeBesideTee(T, r.templateTee, at, teeRun, sideways, r.slope, r.f.w);
     return T;
 }
 
@@ -93,14 +126,14 @@ bool branchCorner(const nvkTeeFrame& f, const nvkDbTStueck* T, const AcGePoint3d
 
 // The final section's riser for one pass: a pair of 45-degree bends whose lines meet at the
 // riser target (with the set's coupling between them, kept in `couplings`), or one bend of the
-// 90-degree row at 87.5 degrees.
+// 90-degree row at 90 degrees less the leg's fall.
 nvkEntityArray finalRisers(const Run& r, int pass, nvkEntityArray& couplings)
 {
     const nvkTeeFrame& f = r.f;
     nvkEntityArray risers;
     if (pass != 0) {
         nvkDbBogen* M = nvkNewBend(r.templateTee);
-        M->setDataWithAxisPoint(r.row90, r.P1, f.w, r.u, 87.5 * kRad);
+        M->setDataWithAxisPoint(r.row90, r.P1, f.w, levelOf(r.u), riserBendAngle(r.slope));
         risers.append(M);
         return risers;
     }
@@ -439,7 +472,8 @@ bool prepareMainRun(MainRun& m)
 }
 
 // The main section's riser for one pass: a pair of 45-degree bends whose lines meet at the riser
-// target, or one bend of the 90-degree row at 87.5 degrees; empty when the pass does not apply.
+// target, or one bend of the 90-degree row at 90 degrees less the leg's fall; empty when the pass
+// does not apply.
 nvkEntityArray mainRisers(const MainRun& m, int pass)
 {
     nvkEntityArray risers;
@@ -462,7 +496,7 @@ nvkEntityArray mainRisers(const MainRun& m, int pass)
     }
     if (m.row90.isNull()) return risers;
     nvkDbBogen* L1 = nvkNewBend(m.templateTee);
-    L1->setDataWithAxisPoint(m.row90, m.P1, f.w, -m.probeBranch, 87.5 * kRad);
+    L1->setDataWithAxisPoint(m.row90, m.P1, f.w, levelOf(-m.probeBranch), riserBendAngle(m.slope));
     risers.append(L1);
     return risers;
 }
@@ -480,7 +514,7 @@ void probeCoupling(MainRun& m, int pass, nvkDbBogen* first, nvkDbBogen* last)
     } else {
         probe = nvkNewBend(m.templateTee);
         probe->setDataWithAxisPoint(m.row90, first->achsenZentrum() + probeShift, firstOut, firstOut.perpVector(),
-                                    87.5 * kRad);
+                                    riserBendAngle(m.slope));
     }
     if (probe) nvkProbeCoupling(first, probe, m.slopeActive, m.U);
     delete probe;
@@ -540,9 +574,7 @@ nvkDbTStueck* teeBesideRiser(const MainRun& m, const nvkDbBogen* last)
     T->setPropertiesFrom(m.templateTee, true);
     T->setObjZeinh(m.templateTee->objZeinh());
     for (int i = 0; i < 3; ++i) T->setSystemDruckAt(i, m.templateTee->getSystemDruckAt(i));
-    T->setDataWithAxisPoint(m.templateTee->getPartRecId(), at, m.teeRun,
-                            m.sideways.length() > 0.0 ? m.sideways.normal() : m.sideways,
-                            m.slope * std::numbers::pi / 2.0);
+    placeBesideTee(T, m.templateTee, at, m.teeRun, m.sideways, m.slope, m.f.w);
     return T;
 }
 

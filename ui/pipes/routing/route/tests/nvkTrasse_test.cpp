@@ -17,6 +17,9 @@
 #include "nvkDbBogen.h"
 #include "nvkDbBogenDataDict.h"
 #include "nvkDbRohr.h"
+#include "nvkDbUebergang.h"
+#include "nvkDbConnectedObject.h"
+#include "NvkAnschluss.h"
 #include "nvkDrawTrasseBogenJigger.h"
 #include "nvkDrawTrasseRohrJigger.h"
 #include "nvkFrameworkManager.h"
@@ -776,4 +779,128 @@ TEST_F(RouteTest, ADefaultAngleOutOfRangeIsRefusedAndTheStoredOneStays)
         bends.endStep();
     }
     eraseAllParts();
+}
+
+namespace {
+
+// The port `port` of `part` is joined to `partnerPort` of `partner`, both ways, at one place.
+void expectJoined(AcDbObjectId part, int port, AcDbObjectId partner, int partnerPort, const std::string& what)
+{
+    nvkDbConnectedObject* a = nullptr;
+    nvkDbConnectedObject* b = nullptr;
+    ASSERT_EQ(acdbOpenObject(a, part, AcDb::kForRead), Acad::eOk) << what;
+    ASSERT_EQ(acdbOpenObject(b, partner, AcDb::kForRead), Acad::eOk) << what;
+    const NvkAnschluss* p = a->getAnschluss(port);
+    const NvkAnschluss* q = b->getAnschluss(partnerPort);
+    EXPECT_EQ(p->getConBauteilId(), partner) << what;
+    EXPECT_EQ(p->getConAnsNr(), partnerPort) << what;
+    EXPECT_EQ(q->getConBauteilId(), part) << what;
+    EXPECT_EQ(q->getConAnsNr(), port) << what;
+    EXPECT_LT(p->getPosition().distanceTo(q->getPosition()), 1e-6) << what;
+    a->close();
+    b->close();
+}
+
+}  // namespace
+
+TEST_F(RouteTest, ATransitionBeforeTheReferenceBendStaysOnItAndIsJoinedBothWays)
+{
+    // The reference line's bend is of another size than its pipe: a transition joins them. Moved
+    // across the route ("FUHR"), switched between corner and inlet ("CHANGE-WEICHHEIT") or
+    // turned as it is, the transition stays between the pipe's end and the bend, and after the
+    // turn the pipe, the transition and the bend are joined to each other both ways.
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> keywords;
+    } cases[] = {
+        {"turned as it is", {}},
+        {"guide side changed", {L"FUHR"}},
+        {"guide side changed twice", {L"FUHR", L"FUHR"}},
+        {"held at the other end", {L"CHANGE-WEICHHEIT"}},
+        {"held at the other end, guide side changed", {L"CHANGE-WEICHHEIT", L"FUHR"}},
+    };
+    // The set has no DN 50 bend: the reference line's DN 50 pipe gets the nearest size's bend.
+    {
+        AcDbObject* row = nullptr;
+        ASSERT_EQ(acdbOpenObject(row, bend50, AcDb::kForWrite), Acad::eOk);
+        row->erase();
+        row->close();
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eraseAllParts();
+        nvkPipeConstructData data;
+        nvkJigSetSetting(L"TRASSE_DEF", std::wstring(L"0:HZ:VL;"));
+        data.setBasicData(26, AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 0));
+        data.pipeRecords.append(pipe50);
+        data.bendRecords.append(bend100);
+        HostInput::instance().clear();
+        HostInput::instance().push(L"Achse");
+        nvkDrawTrasseRohrJigger pipes;
+        std::unique_ptr<nvk3dBaseConstructData> bendData(drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0)));
+        ASSERT_NE(bendData, nullptr);
+        nvkDrawTrasseBogenJigger bends;
+        bends.setData(bendData.get());
+        // The bend's size is chosen in the part-properties dialog.
+        nvkDialogs::clearActions();
+        for (const wchar_t* action : {L"27267 select 3028 \"DN 65\"", L"27267 select 3029 \"DN 90\"", L"27260 click IDOK"})
+            ASSERT_TRUE(nvkDialogs::queueAction(action));
+        ASSERT_TRUE(bends.createStepPart());
+        bends.updateMenuStates();
+        ASSERT_TRUE(turnTo(bends, AcGeVector3d::kYAxis));
+        for (const wchar_t* keyword : c.keywords) {
+            EXPECT_EQ(bends.handleDragResult(keywordNumber(bends, keyword)), 0) << std::wstring(keyword).size();
+            bends.updateMenuStates();
+        }
+        ASSERT_EQ(bends.handleDragResult(0), 1);
+        bends.endStep();
+        std::unique_ptr<nvk3dBaseConstructData> next(bends.nextData());
+        const std::vector<AcDbObjectId> transitions = live<nvkDbUebergang>();
+        ASSERT_EQ(transitions.size(), 1u) << "one transition, the one before the reference bend";
+        const AcDbObjectId pipe = bendData->previousParts[0];
+        const AcDbObjectId bend = bends.appendedIds().front();
+        expectJoined(pipe, 1, transitions[0], 0, "pipe to transition");
+        expectJoined(transitions[0], 1, bend, 0, "transition to bend");
+        // Stepping back over the turn takes the transition with the bend, and the pipe ends
+        // free where the segment was accepted.
+        nvkDrawTrasseBogenJigger back;
+        ASSERT_TRUE(back.undoStep(nullptr, bendData.get(), next.get()));
+        EXPECT_TRUE(live<nvkDbUebergang>().empty());
+        EXPECT_TRUE(live<nvkDbBogen>().empty());
+        nvkDbRohr* line = nullptr;
+        ASSERT_EQ(acdbOpenObject(line, pipe, AcDb::kForRead), Acad::eOk);
+        EXPECT_NEAR(line->endPoint().x, 3000.0, 1e-9);
+        EXPECT_TRUE(line->getAnschluss(1)->isFree());
+        line->close();
+    }
+}
+
+TEST_F(RouteTest, AOneLineRouteIsAsWideAsItsPipeAndTheGuideSideMovesItByThat)
+{
+    // One DN 50 line without insulation: the width is the pipe's radius; changing the guide side
+    // moves the bend across by it, and changing it back puts the bend where it was.
+    nvkJigSetSetting(L"TRASSE_DEF", std::wstring(L"0:HZ:VL;"));
+    nvkPipeConstructData data;
+    data.setBasicData(26, AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 0));
+    data.pipeRecords.append(pipe50);
+    data.bendRecords.append(bend50);
+    HostInput::instance().clear();
+    HostInput::instance().push(L"Achse");
+    nvkDrawTrasseRohrJigger pipes;
+    std::unique_ptr<nvk3dBaseConstructData> bendData(drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0)));
+    ASSERT_NE(bendData, nullptr);
+    nvkDrawTrasseBogenJigger bends;
+    bends.setData(bendData.get());
+    ASSERT_TRUE(bends.createStepPart());
+    bends.updateMenuStates();
+    ASSERT_TRUE(turnTo(bends, AcGeVector3d::kYAxis));
+    EXPECT_NEAR(bends.routeWidth(), 30.15, 1e-9);
+    const AcGePoint3d start = bends.referenceBend()->startPoint();
+    const std::vector<double> moved = {30.15, 0.0};
+    for (double expected : moved) {
+        EXPECT_EQ(bends.handleDragResult(keywordNumber(bends, L"FUHR")), 0);
+        EXPECT_NEAR(bends.referenceBend()->startPoint().distanceTo(start), expected, 1e-9);
+        bends.updateMenuStates();
+    }
+    bends.endStep();
 }

@@ -840,7 +840,8 @@ protected:
     // The horizontal-branch builder for a source of the DN given (20 unless said) with a
     // 45-degree tee of the DN given: the final section's tee slides along the pipe until one bend
     // reaches its branch.
-    void buildSlid(double teeDn, const AcGePoint3d& start, const AcGePoint3d& end, double sourceDn = 20)
+    void buildSlid(double teeDn, const AcGePoint3d& start, const AcGePoint3d& end, double sourceDn = 20,
+                   const AcGeVector3d& teeRun = AcGeVector3d::kXAxis)
     {
         deleteVariantList(list);
         delete tee;
@@ -854,8 +855,8 @@ protected:
         tee->setObjZeinh(1.0);
         for (int i = 0; i < 3; ++i) tee->setSystemDruckAt(i, 6.0);
         tee->setDataWithAxisPoint(TestDrawing::row(drawing.table(setId, L"TST_TSTUECK"), teeDn),
-                                  AcGePoint3d(end.x, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 0.0);
-        AcGeVector3d run = AcGeVector3d::kXAxis;
+                                  AcGePoint3d(end.x, 0, 0), teeRun, AcGeVector3d::kYAxis, 0.0);
+        AcGeVector3d run = teeRun;
         buildHorizontalBranchVariants(axis, &data, tee, list, 0.0, 0, run);
     }
     // The reducer-class parts of the variant with equal sizes at both ends.
@@ -1007,18 +1008,26 @@ TEST_F(ReducerChainTest, EveryVariantBehindAReducerIsJoinedWhicheverWayTheSizeCh
         const char* name;
         double teeDn, sourceDn;
         bool eccentric;
+        double height;  // of the source's end above the pipe (below when negative)
+        double run = 1;  // the tee's run along X (-1: against it, the source on the other side)
     };
     const Case cases[] = {
-        {"narrowing from the branch, concentric", 80, 20, false},
-        {"narrowing from the branch, eccentric", 80, 20, true},
-        {"widening from the branch, concentric", 20, 80, false},
-        {"widening from the branch, eccentric", 20, 80, true},
+        {"narrowing from the branch, concentric", 80, 20, false, 1000},
+        {"narrowing from the branch, eccentric", 80, 20, true, 1000},
+        {"widening from the branch, concentric", 20, 80, false, 1000},
+        {"widening from the branch, eccentric", 20, 80, true, 1000},
+        {"narrowing from the branch, eccentric, rising from below", 80, 20, true, -1000},
+        {"widening from the branch, eccentric, rising from below", 20, 80, true, -1000},
+        {"narrowing from the branch, eccentric, tee run reversed", 80, 20, true, 1000, -1},
+        {"widening from the branch, eccentric, tee run reversed", 20, 80, true, 1000, -1},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         loadSet("TST_WAY_" + std::to_string(n++), false, "0", "120", c.eccentric);
-        buildSlid(c.teeDn, {2000, -800, 2000}, {2000, -800, 1000}, c.sourceDn);
+        const double sense = c.height > 0 ? 1.0 : -1.0;
+        buildSlid(c.teeDn, {2000, -800 * c.run, c.height + sense * 1000}, {2000, -800 * c.run, c.height}, c.sourceDn,
+                  AcGeVector3d(c.run, 0, 0));
         // DN 20: the riser's own tee, then the slid tee; DN 80: the riser's own tee after the
         // 45-degree pair and after the 87.5-degree bend.
         ASSERT_EQ(list.size(), 2u);
@@ -1031,3 +1040,75 @@ TEST_F(ReducerChainTest, EveryVariantBehindAReducerIsJoinedWhicheverWayTheSizeCh
 }
 
 }  // namespace
+
+namespace {
+
+// Bends of any angle for the plain-ended set: the riser bend turns by exactly as much as the leg
+// to the tee's branch needs.
+class VariableBendTest : public ReducerChainTest {
+protected:
+    void loadVariableBends(const std::string& id)
+    {
+        std::string text = kPlainEndSet;
+        const std::string ownId = "ID=TST_GLATT";
+        text.replace(text.find(ownId), ownId.size(), "ID=" + id);
+        const std::size_t from = text.find("  [TST_BOGEN]");
+        const std::size_t to = text.find("  [/TST_BOGEN]\n") + std::string("  [/TST_BOGEN]\n").size();
+        text.replace(from, to - from, R"(  [TST_BOGEN]
+    TABELLENART=variable Boegen
+    GRUPPE=Boegen
+    PN_MIN=1
+    PN_MAX=16
+    [DATEN]
+      L1=BV-22:20:22:26.4:1:0.07:1:180
+      L1=BV-28:25:28:33.6:1:0.1:1:180
+      L1=BV-89:80:88.9:106:2:1.2:1:180
+    [/DATEN]
+  [/TST_BOGEN]
+)");
+        const std::filesystem::path file = std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / (id + ".prd");
+        std::ofstream(file) << text;
+        std::vector<std::wstring> problems;
+        setId = nvkPartsSetsManager::instance()->loadPartsSetFromFile(file.wstring(), drawing.db(), &problems);
+        ASSERT_FALSE(setId.isNull());
+        for (const std::wstring& p : problems) ADD_FAILURE() << std::string(p.begin(), p.end());
+    }
+};
+
+}  // namespace
+
+TEST_F(VariableBendTest, TheRiserBendTurnsTheLegOntoTheBranchLevelOrSloped)
+{
+    // A DN 20 connection pointing down 800 beside a DN 20 pipe: the riser's bend turns the leg
+    // into the tee's sideways branch; level without slope, falling with the slope towards the
+    // pipe, and every part of the variant is joined.
+    struct Case {
+        const char* name;
+        double slope;
+        int slopeActive;
+    };
+    const Case cases[] = {{"level", 0.0, 0}, {"slope 2 %", 0.02, 1}, {"slope 5 %", 0.05, 1}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadVariableBends("TST_VAR_" + std::to_string(n++));
+        deleteVariantList(list);
+        delete tee;
+        const AcDbObjectId source = addPipe(20, {2000, -800, 2000}, {2000, -800, 1000});
+        data = portOf(source, 1);
+        tee = new nvkDbTStueck();
+        tee->setObjZeinh(1.0);
+        for (int i = 0; i < 3; ++i) tee->setSystemDruckAt(i, 6.0);
+        tee->setDataWithAxisPoint(TestDrawing::row(drawing.table(setId, L"TST_TSTUECK"), 20), AcGePoint3d(2000, 0, 0),
+                                  AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 0.0);
+        AcGeVector3d run = AcGeVector3d::kXAxis;
+        buildHorizontalBranchVariants(axis, &data, tee, list, c.slope, c.slopeActive, run);
+        ASSERT_FALSE(list.empty());
+        EXPECT_EQ(unjoinedParts(list[0], axis, data.connection), "");
+        const auto* own = nvkDbTStueck::cast(list[0][0]);
+        ASSERT_NE(own, nullptr);
+        const AcGeVector3d branch = own->getAnschluss(nvkDbTStueck::kPortT)->getNormal();
+        // The branch looks up the leg: towards the connection's side and, with the slope, up it.
+        EXPECT_NEAR(branch.z / std::hypot(branch.x, branch.y), c.slope, 1e-9);
+    }
+}
