@@ -46,6 +46,19 @@ void eraseAutoConnected(const nvkDbConnectedObject* part)
     }
 }
 
+// The part and port a connection is joined to; none when it is free or names a part that does
+// not open or a port that part does not have (a damaged or foreign link counts as a free end).
+Partner linkedPartner(const NvkAnschluss* port)
+{
+    if (!port || port->isFree()) return Partner();
+    const Partner linked{port->getConBauteilId(), port->getConAnsNr()};
+    nvkDbConnectedObject* partner = nullptr;
+    if (linked.id.isNull() || acdbOpenObject(partner, linked.id, AcDb::kForRead) != Acad::eOk) return Partner();
+    const bool hasPort = linked.port >= 0 && partner->getAnschluss(linked.port) != nullptr;
+    partner->close();
+    return hasPort ? linked : Partner();
+}
+
 bool isFitting(const AcDbEntity* entity)
 {
     return nvkDbUebergang::cast(entity) != nullptr || nvkDbFlansch::cast(entity) != nullptr;
@@ -60,13 +73,15 @@ void relinkFarEnd(nvkDbRohr* kept, int keptPort, nvkDbRohr* gone, int goneFarPor
     const AcDbObjectId partnerId = far->getConBauteilId();
     const int partnerPort = far->getConAnsNr();
     far->clearConnection();
+    if (NvkAnschluss* own = kept->getAnschluss(keptPort)) own->clearConnection();
     nvkDbConnectedObject* partner = nullptr;
     if (acdbOpenObject(partner, partnerId, AcDb::kForWrite) != Acad::eOk) return;
-    if (NvkAnschluss* back = partner->getAnschluss(partnerPort)) back->clearConnection();
-    if (NvkAnschluss* own = kept->getAnschluss(keptPort)) {
-        own->clearConnection();
-        if (own->fitsLage(*partner->getAnschluss(partnerPort))) kept->connectTo(keptPort, partner, partnerPort);
-    }
+    // A link to a port the partner does not have is a free end: nothing to join there.
+    freePortsNaming(partner, gone->objectId(), goneFarPort);
+    // A port that is still joined elsewhere was never this link's other side.
+    const NvkAnschluss* back = partner->getAnschluss(partnerPort);
+    const NvkAnschluss* own = kept->getAnschluss(keptPort);
+    if (back && back->isFree() && own && own->fitsLage(*back)) kept->connectTo(keptPort, partner, partnerPort);
     partner->close();
 }
 
@@ -118,7 +133,7 @@ RunSides walkRunSides(AcDbObjectId partId, const Partner (&direct)[2], const AcG
             const NvkAnschluss* f1 = fitting->getAnschluss(1);
             const NvkAnschluss* far =
                 f0->getPosition().distanceTo(removedC0) > f1->getPosition().distanceTo(removedC0) ? f0 : f1;
-            if (!far->isFree()) sides.partner[s] = {far->getConBauteilId(), far->getConAnsNr()};
+            sides.partner[s] = linkedPartner(far);
         }
         fitting->close();
     }
@@ -209,18 +224,18 @@ nvkRemoveResult nvkRemoveBauteil(AcDbObjectId partId)
     }
     const NvkAnschluss* c0 = part->getAnschluss(0);
     const NvkAnschluss* c1 = part->getAnschluss(1);
-    if (part->anschlussAnzahl(false) < 2 || !c0 || !c1 || c0->isFree() || c1->isFree()) {
+    Partner direct[2];
+    if (part->anschlussAnzahl(false) >= 2 && c0 && c1) {
+        direct[0] = linkedPartner(c0);
+        direct[1] = linkedPartner(c1);
+    }
+    if (direct[0].id.isNull() || direct[1].id.isNull()) {
         eraseAutoConnected(part);
         part->close();
         result.removed = eraseDetached(partId);
         return result;
     }
     const AcGePoint3d removedC0 = c0->getPosition();
-    Partner direct[2];
-    for (int s = 0; s < 2; ++s) {
-        const NvkAnschluss* c = part->getAnschluss(s);
-        direct[s] = {c->getConBauteilId(), c->getConAnsNr()};
-    }
     part->close();
 
     const RunSides sides = walkRunSides(partId, direct, removedC0);

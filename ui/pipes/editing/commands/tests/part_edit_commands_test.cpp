@@ -190,6 +190,62 @@ TEST_F(RemoveTest, APartWithAFreeConnectionGoesWithItsAutoConnectObjectsOnly)
     EXPECT_TRUE(nothingLeftOpen());
 }
 
+// A link that names a port its partner does not have (a damaged or foreign drawing) is met as a
+// free end: the part goes, nothing is joined to the missing port, and the host keeps running.
+TEST_F(RemoveTest, ALinkToAPortThePartnerDoesNotHaveIsMetAsAFreeEnd)
+{
+    struct Case {
+        const char* name;
+        double dnB;  // 50: both pipes of one record (merged); 65: the chain search runs
+        bool damageFarEnd;  // the far end of pipe b names port 7 of c; else the tee names port 7 of b
+    };
+    const Case cases[] = {
+        {"merged pipe, damaged far link", 50, true},
+        {"merged pipe, damaged direct link", 50, false},
+        {"chain search, damaged far link", 65, true},
+        {"chain search, damaged direct link", 65, false},
+    };
+    double y = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        y += 5000;
+        const AcDbObjectId tee = addTee({1000, y, 0});
+        const AcDbObjectId a = addPipe(50, {0, y, 0}, portAt(tee, 0));
+        const AcDbObjectId b = addPipe(k.dnB, portAt(tee, 1), {2000, y, 0});
+        const AcDbObjectId c = addPipe(k.dnB, {2000, y, 0}, {2500, y, 0});
+        join(a, 1, tee, 0);
+        join(tee, 1, b, 0);
+        join(b, 1, c, 0);
+        {
+            nvkDbConnectedObject* part = nullptr;
+            ASSERT_EQ(acdbOpenObject(part, k.damageFarEnd ? b : tee, AcDb::kForWrite), Acad::eOk);
+            part->getAnschluss(1)->setConnection(k.damageFarEnd ? c : b, 7);
+            part->close();
+        }
+
+        const nvkRemoveResult result = nvkRemoveBauteil(tee);
+
+        EXPECT_TRUE(result.removed);
+        EXPECT_TRUE(isErased(tee));
+        EXPECT_FALSE(isErased(a));
+        EXPECT_FALSE(isErased(c));
+        // Nothing is joined to a port that does not exist.
+        for (AcDbObjectId id : liveParts()) {
+            nvkDbConnectedObject* part = nullptr;
+            ASSERT_EQ(acdbOpenObject(part, id, AcDb::kForRead), Acad::eOk);
+            for (int i = 0; i < part->anschlussAnzahl(); ++i) {
+                const NvkAnschluss* port = part->getAnschluss(i);
+                if (port && !port->isFree() && port->getConBauteilId() == a) EXPECT_LE(port->getConAnsNr(), 1);
+                if (port && !port->isFree() && id == a) EXPECT_NE(port->getConAnsNr(), 7);
+                // No port is left naming a part that went.
+                if (port && !port->isFree()) EXPECT_FALSE(port->getConBauteilId().isErased());
+            }
+            part->close();
+        }
+        EXPECT_TRUE(nothingLeftOpen());
+    }
+}
+
 TEST_F(RemoveTest, AnObjectThatIsNoPipePartIsErased)
 {
     const AcDbObjectId line = addLine({0, 0, 0}, {10, 0, 0});
