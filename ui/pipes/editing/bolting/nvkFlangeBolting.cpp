@@ -26,6 +26,7 @@
 #include "nvkDbFlansch.h"
 #include "nvkDbFlanschDataDict.h"
 #include "nvkDbNetComponent.h"
+#include "nvkDbUebergang.h"
 #include "nvkDrawingUtil.h"
 #include "nvkFrameworkManager.h"
 #include "nvkJointLists.h"
@@ -143,6 +144,14 @@ bool readFlangeRow(AcDbObjectId rowId, FlangeRow& row)
 
 bool isZero(double value) { return std::fabs(value) <= 1e-10; }
 
+// A flange gasket lies between two flange faces and is clamped with them: its connections
+// carry the flange type, but the screws go through it from one flange to the other.
+bool isGasket(const nvkDbConnectedObject* part)
+{
+    const nvkDbUebergang* transition = nvkDbUebergang::cast(part);
+    return transition && transition->getUebergangArt() == nvkDbUebergang::kFlanschdichtung;
+}
+
 void addReport(AcDbDictionary* reports, const std::wstring& text, int kind, AcDbObjectId partId,
                AcDbObjectId matingId, const AcGePoint3d& position)
 {
@@ -183,7 +192,8 @@ bool findMatingFlange(AcDbObjectId partId, const NvkAnschluss& connection, AcDbO
             part->close();
             return false;
         }
-        if (reached->getVerbindungsTyp() == kFlangeType && !reached->data().istDurchgangsflansch()) {
+        if (reached->getVerbindungsTyp() == kFlangeType && !reached->data().istDurchgangsflansch() &&
+            !isGasket(part)) {
             matingId = nextId;
             matingConnection = *reached;
             matingNumber = number;
@@ -421,7 +431,8 @@ void boltFlangesOn(const std::vector<AcDbObjectId>& selection)
     int mismatches = 0;
     nvkForEachJointPort(parts, kFlangeType, [&](AcDbObjectId id, nvkDbConnectedObject* part, int k,
                                                 const NvkAnschluss& connection) {
-        if (connection.data().istDurchgangsflansch()) return;
+        // A gasket is bolted from the flanges beside it, never as a flange of its own.
+        if (connection.data().istDurchgangsflansch() || isGasket(part)) return;
         AcDbObjectId matingId;
         NvkAnschluss matingConnection;
         int matingNumber = 0;
