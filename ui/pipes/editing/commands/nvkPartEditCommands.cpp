@@ -7,6 +7,7 @@
 #include "AcDbGroup.h"
 #include "AcEdInput.h"
 #include "AcEditor.h"
+#include "AcGeLine3d.h"
 #include "AcGeMatrix3d.h"
 #include "CDialog.h"
 #include "InsertAndMoveManager.h"
@@ -85,6 +86,43 @@ void relinkFarEnd(nvkDbRohr* kept, int keptPort, nvkDbRohr* gone, int goneFarPor
     partner->close();
 }
 
+// Both pipes lie on one line: only then is one pipe across the removed part the same run.
+bool onOneLine(const nvkDbRohr* a, const nvkDbRohr* b)
+{
+    const AcGePoint3d aStart = a->startPoint(), aEnd = a->endPoint();
+    if (aStart.isEqualTo(aEnd)) return false;
+    const AcGeLine3d line(aStart, aEnd);
+    const AcGeTol& tol = NvkAnschluss::getTol();
+    return line.isOn(b->startPoint(), tol) && line.isOn(b->endPoint(), tol);
+}
+
+// The cut-outs of `gone` (weld-in branches on the pipe merged into `kept`) go over to `kept`,
+// their branches joined to it; a branch that does not point back is left free.
+void takeOverCutOuts(nvkDbRohr* kept, nvkDbRohr* gone)
+{
+    for (int k = gone->anschlussAnzahl(false); k < gone->anschlussAnzahl(true); ++k) {
+        NvkAnschluss* cut = gone->getAnschluss(k);
+        if (!cut) continue;
+        const Partner branch = linkedPartner(cut);
+        auto* moved = new NvkAnschluss(*cut);
+        moved->clearConnection();
+        cut->clearConnection();
+        int index = -1;
+        if (!kept->appendAusschnitt(moved, index)) {
+            delete moved;
+            continue;
+        }
+        nvkDbConnectedObject* partner = nullptr;
+        if (branch.id.isNull() || acdbOpenObject(partner, branch.id, AcDb::kForWrite) != Acad::eOk) continue;
+        NvkAnschluss* back = partner->getAnschluss(branch.port);
+        if (back && back->getConBauteilId() == gone->objectId() && back->getConAnsNr() == k) {
+            back->clearConnection();
+            kept->connectTo(index, partner, branch.port);
+        }
+        partner->close();
+    }
+}
+
 // The run on each side of a removed part: the fittings next to it go with it, the first other
 // part ends the walk and is the partner that gets joined again (a side that ends in a pipe
 // comes first).
@@ -154,7 +192,9 @@ bool joinPartners(nvkDbConnectedObject* a, nvkDbConnectedObject* b, const Partne
     int freeEndNumber = -1;
     const double unitFactor = SolidbaseDbData::instance()->zeinh();
     AcDbObjectId set1 = partsSet, set2 = partsSet;
-    if (pipeA && pipeB && !pipeA->getPartRecId().isNull() && pipeA->getPartRecId() == pipeB->getPartRecId()) {
+    // Two pipes at an angle (a removed bend) are no one pipe: the chain search below runs for them.
+    if (pipeA && pipeB && !pipeA->getPartRecId().isNull() && pipeA->getPartRecId() == pipeB->getPartRecId() &&
+        onOneLine(pipeA, pipeB)) {
         const AcGePoint3d aStart = pipeA->startPoint(), aEnd = pipeA->endPoint();
         const AcGePoint3d bStart = pipeB->startPoint(), bEnd = pipeB->endPoint();
         const AcGePoint3d target = bStart.distanceTo(aEnd) > bEnd.distanceTo(aEnd) ? bStart : bEnd;
@@ -163,6 +203,7 @@ bool joinPartners(nvkDbConnectedObject* a, nvkDbConnectedObject* b, const Partne
         const int moved = endMoves ? pipeA->moveEndPoint(target) : pipeA->moveStartPoint(target);
         if (!moved) return false;
         relinkFarEnd(pipeA, endMoves ? 1 : 0, pipeB, bFarPort);
+        takeOverCutOuts(pipeA, pipeB);
         eraseB = true;
         return true;
     }

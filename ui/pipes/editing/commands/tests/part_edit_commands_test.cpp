@@ -106,6 +106,66 @@ TEST_F(RemoveTest, WithOneSideEndingInAPipeThePipeReachesTheOtherPart)
     }
 }
 
+// A bend between two pipes of one record: the pipes are not one run, so the pipe is not laid
+// across the corner; with no chain between them the gap stays and both pipes stay as they were.
+TEST_F(RemoveTest, ABendBetweenTwoPipesOfOneRecordLeavesBothPipesWhereTheyWere)
+{
+    const AcDbObjectId a = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+    const AcDbObjectId bend = addBend({1000, 0, 0});
+    const AcGePoint3d bendEnd = portAt(bend, 1);
+    const AcDbObjectId b = addPipe(50, bendEnd, bendEnd + AcGeVector3d(0, 1000, 0));
+    join(a, 1, bend, 0);
+    join(bend, 1, b, 0);
+    ASSERT_EQ(recordOf(a), recordOf(b));
+
+    const nvkRemoveResult result = nvkRemoveBauteil(bend);
+
+    EXPECT_TRUE(result.removed);
+    EXPECT_TRUE(isErased(bend));
+    EXPECT_FALSE(isErased(b));
+    EXPECT_TRUE(portAt(a, 0).isEqualTo({0, 0, 0}));
+    EXPECT_TRUE(portAt(a, 1).isEqualTo({1000, 0, 0}));
+    EXPECT_TRUE(portAt(b, 0).isEqualTo(bendEnd));
+    EXPECT_TRUE(portAt(b, 1).isEqualTo(bendEnd + AcGeVector3d(0, 1000, 0)));
+    EXPECT_TRUE(partnerOf(a, 1).isNull());
+    EXPECT_TRUE(partnerOf(b, 0).isNull());
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+// Two pipes merged into one: a weld-in branch on the pipe that goes is joined to the one kept.
+TEST_F(RemoveTest, AMergedPipeTakesOverTheWeldInBranchesOfThePipeThatGoes)
+{
+    const AcDbObjectId tee = addTee({1000, 0, 0});
+    const AcDbObjectId a = addPipe(50, {0, 0, 0}, portAt(tee, 0));
+    const AcDbObjectId b = addPipe(50, portAt(tee, 1), {3000, 0, 0});
+    join(a, 1, tee, 0);
+    join(tee, 1, b, 0);
+    int cut = -1;
+    {
+        nvkDbRohr* pipe = nullptr;
+        ASSERT_EQ(acdbOpenObject(pipe, b, AcDb::kForWrite), Acad::eOk);
+        auto* port = new NvkAnschluss(1, 16.0, 25.0, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
+        port->setPosition({2000, 30, 0});
+        ASSERT_TRUE(pipe->appendAusschnitt(port, cut));
+        pipe->close();
+    }
+    const AcDbObjectId branch = addPipe(25, {2000, 30, 0}, {2000, 1000, 0});
+    join(branch, 0, b, cut);
+
+    const nvkRemoveResult result = nvkRemoveBauteil(tee);
+
+    ASSERT_TRUE(result.reconnected);
+    EXPECT_TRUE(isErased(b));
+    EXPECT_TRUE(portAt(a, 1).isEqualTo({3000, 0, 0}));
+    int branchPort = -1;
+    const AcDbObjectId joined = partnerOf(branch, 0, &branchPort);
+    EXPECT_EQ(joined, a);
+    ASSERT_GE(branchPort, 2);
+    EXPECT_TRUE(portAt(a, branchPort).isEqualTo({2000, 30, 0}));
+    EXPECT_EQ(partnerOf(a, branchPort), branch);
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
 // The adapter chain is made of pipe parts: it takes what the display scheme gives a pipe beside
 // the first neighbour (its storey's, trade's and medium's pipe layer, the plan type's colour,
 // line type and weight by layer), not that neighbour's own layer and colour.
