@@ -3,6 +3,7 @@
 
 #include "AcEdUcs.h"
 #include "HostInput.h"
+#include "NvkAnschluss.h"
 #include "WinMessageBox.h"
 #include "catalogue_fixture.h"
 #include "edit_fixture.h"
@@ -222,6 +223,70 @@ TEST_F(CutPipeTest, AnObjectThatIsNoPipeIsRefused)
     answers({L"L"});
     cmdStartCutPipe();
     EXPECT_EQ(messagesSaying(L"Keine Rohrleitung gewählt."), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A pipe cut in two: a weld-in branch lies on the piece it sits on afterwards, joined to it,
+// and the screws or welds listed at the old end go with the piece that has that end now.
+TEST_F(CutPipeTest, BranchesAndTheEndsListsGoWithThePieceTheyLieOn)
+{
+    struct Case {
+        const char* name;
+        double branchX;
+        bool onPiece;
+    };
+    const Case cases[] = {{"branch beyond the cut", 1500, true}, {"branch before the cut", 500, false}};
+    double y = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        y += 3000;
+        const AcDbObjectId pipe = addPipe(50, {0, y, 0}, {2000, y, 0});
+        const AcDbObjectId weld = addLine({2000, y, 0}, {2000, y + 10, 0});
+        int cut = -1;
+        {
+            nvkDbRohr* part = nullptr;
+            ASSERT_EQ(acdbOpenObject(part, pipe, AcDb::kForWrite), Acad::eOk);
+            auto* port = new NvkAnschluss(1, 16.0, 25.0, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
+            port->setPosition({k.branchX, y + 30, 0});
+            ASSERT_TRUE(part->appendAusschnitt(port, cut));
+            AcDbObjectIdArray listed;
+            listed.append(weld);
+            part->setExtIdArrayData(1, L"WELD_DATA", listed);
+            part->close();
+        }
+        const AcDbObjectId branch = addPipe(25, {k.branchX, y + 30, 0}, {k.branchX, y + 1000, 0});
+        join(branch, 0, pipe, cut);
+        answers({L"1000"});
+        AcDbObjectId piece;
+        ASSERT_TRUE(nvkCutPipeAt(pipe, {0, y, 0}, &piece));
+
+        const AcDbObjectId owner = k.onPiece ? piece : pipe;
+        const AcDbObjectId other = k.onPiece ? pipe : piece;
+        int ownerPort = -1;
+        EXPECT_EQ(partnerOf(branch, 0, &ownerPort), owner);
+        ASSERT_GE(ownerPort, 2);
+        EXPECT_EQ(partnerOf(owner, ownerPort), branch);
+        EXPECT_TRUE(portAt(owner, ownerPort).isEqualTo({k.branchX, y + 30, 0}));
+        nvkDbRohr* part = nullptr;
+        ASSERT_EQ(acdbOpenObject(part, other, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(part->anschlussAnzahl(true), 2) << "the other piece keeps no cut-out";
+        part->close();
+        // The weld at the old end is the piece's.
+        AcDbObjectIdArray ids;
+        ASSERT_EQ(acdbOpenObject(part, piece, AcDb::kForRead), Acad::eOk);
+        part->getExtIdArrayData(1, L"WELD_DATA", ids);
+        part->close();
+        EXPECT_EQ(ids.length(), 1);
+        ids.removeAll();
+        ASSERT_EQ(acdbOpenObject(part, pipe, AcDb::kForRead), Acad::eOk);
+        part->getExtIdArrayData(1, L"WELD_DATA", ids);
+        part->close();
+        EXPECT_EQ(ids.length(), 0);
+        EXPECT_TRUE(nothingLeftOpen());
+    }
 }
 
 }  // namespace
