@@ -228,9 +228,13 @@ AcDbObjectId nvkInsertJoint(AcDbObjectId pipeId, AcDbObjectId tableId)
         row = table->getAt(dn);
         table->close();
     }
+    // The joint is a new pipe part: it takes what the display scheme gives a pipe part beside
+    // the picked pipe, as the inserted tee does.
+    DisplayProps props;
+    props.takePipePropsFor(pipe);
     auto* joint = new nvkDbUebergang();
-    initNewUebergang(joint, SolidbaseDbData::instance()->zeinh(), pipe->color(), pipe->layerId(), pipe->linetypeId(),
-                     pipe->lineWeight(), pipe->getSystemDruckAt(0), row, 4, L"", 0.0, AcDbObjectId(), 1,
+    initNewUebergang(joint, SolidbaseDbData::instance()->zeinh(), props.colour, props.layer, props.linetype,
+                     props.lineweight, pipe->getSystemDruckAt(0), row, 4, L"", 0.0, AcDbObjectId(), 1,
                      pipe->midpoint(), pipe->richtVec(), pipe->normal());
     pipe->close();
     return InsertAndMoveManager::startInsert(joint, pipeId, true, L"ROHRE");

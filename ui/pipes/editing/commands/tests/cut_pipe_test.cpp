@@ -1,7 +1,10 @@
 #include <string>
 #include <vector>
 
+#include "AcDbLayerTableRecord.h"
+#include "AcDbSymbolTables.h"
 #include "AcEdUcs.h"
+#include "nvkFrameworkManager.h"
 #include "HostInput.h"
 #include "NvkAnschluss.h"
 #include "WinMessageBox.h"
@@ -150,6 +153,50 @@ TEST_F(CutPipeTest, TheCommandInsertsAnOfferedJointAndIgnoresAnAnswerNotOffered)
     }
     EXPECT_EQ(joints, 1);
     EXPECT_GT(liveParts().size(), before);
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+// The joint is a new pipe part: the display scheme's pipe look beside the pipe, not the look
+// the planner gave the pipe itself.
+TEST_F(CutPipeTest, TheJointTakesTheSchemesPipeLook)
+{
+    const wchar_t* ownLayer = L"EG_A1_S_01_ARMATUR_TWK";
+    const wchar_t* pipeLayer = L"EG_A1_S_01_ROHRE_TWK";
+    {
+        AcDbLayerTable* table = nullptr;
+        ASSERT_EQ(drawing.db()->getLayerTable(table, AcDb::kForWrite), Acad::eOk);
+        for (const wchar_t* name : {ownLayer, pipeLayer}) {
+            auto* record = new AcDbLayerTableRecord();
+            record->setName(name);
+            AcDbObjectId id;
+            ASSERT_EQ(table->add(id, record), Acad::eOk);
+            record->close();
+        }
+        table->close();
+    }
+    const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+    AcCmColor schemeColour;
+    {
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenObject(entity, pipe, AcDb::kForWrite), Acad::eOk);
+        entity->setColorIndex(3);
+        ASSERT_EQ(entity->setLayer(ownLayer), Acad::eOk);
+        schemeColour = nvkFrameworkManager::instance()->getEntityPropsFor(entity, L"ROHRE").color;
+        entity->close();
+    }
+    const nvkCutMenu menu = nvkMakeCutMenu(pipe);
+    ASSERT_FALSE(menu.joints.empty());
+    answers({L"300,0,0"});
+    const AcDbObjectId joint = nvkInsertJoint(pipe, menu.joints.begin()->second);
+    ASSERT_FALSE(joint.isNull());
+    AcDbEntity* entity = nullptr;
+    ASSERT_EQ(acdbOpenObject(entity, joint, AcDb::kForRead), Acad::eOk);
+    wchar_t* layer = entity->layer();
+    EXPECT_EQ(std::wstring(layer), pipeLayer);
+    delete[] layer;
+    EXPECT_EQ(entity->colorIndex(), schemeColour.colorIndex());
+    EXPECT_EQ(entity->linetypeId(), drawing.db()->byLayerLinetype());
+    entity->close();
     EXPECT_TRUE(nothingLeftOpen());
 }
 
