@@ -357,11 +357,21 @@ TEST_F(FlangeBoltingTest, JointsThatCannotBeBoltedLeaveNoScrewsAndAreReported)
         int holes;
         double size;
         double disc;
+        double boltCircle = 62.5;
     };
+    // Damaged rows: numbers no flange has are refused like missing ones, never laid as screws.
     const Case cases[] = {
         {"no hole count on either side", 0, 16, 16},
         {"no flange thickness on either side", 4, 16, 0},
         {"a size without screw drawings", 4, 30, 16},
+        {"an absurd hole count", 1000000, 16, 16},
+        {"a negative hole count", -4, 16, 16},
+        {"a size beyond any screw", 4, 1e300, 16},
+        {"a size that is no number", 4, std::nan(""), 16},
+        {"a thickness that is no number", 4, 16, std::nan("")},
+        {"an endless thickness", 4, 16, HUGE_VAL},
+        {"a bolt circle that is no number", 4, 16, 16, std::nan("")},
+        {"a negative bolt circle", 4, 16, 16, -62.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,6 +382,7 @@ TEST_F(FlangeBoltingTest, JointsThatCannotBeBoltedLeaveNoScrewsAndAreReported)
             row->schlusswert = c.size;
             row->laenge1 = c.disc > 0 ? 2 : 0;
             row->laenge3 = c.disc;
+            row->lochkreisRadius = c.boltCircle;
         }
         AcDbObjectId a, b;
         joinedPair(a, b, 0, 0);
