@@ -8,6 +8,7 @@
 #include "nvKBehBauMainDlg.h"
 #include "nvkArmaturGeneratorDlg.h"
 #include "nvkConnectDialogs.h"
+#include "nvkCopiedDependents.h"
 #include "nvkDistancesRegistration.h"
 #include "nvkInsertMoveHooksAttach.h"
 #include "nvkPcfExport.h"
@@ -83,6 +84,8 @@ const Registration kRegistrations[] = {
     // Insert-and-move hooks: the line-part and transition creators registered with the
     // insert-and-move manager and the insulation grip hook.
     {TubeplanStage::kLoaded, &plain<&nvkInsertMoveHooksAttach>, &nvkInsertMoveHooksDetach},
+    // Copies of bolted, welded or auto-connected parts list only what was copied with them.
+    {TubeplanStage::kLoaded, &plain<&nvkCopiedDependentsAttach>, &nvkCopiedDependentsDetach},
     // The parts and item lists fill the four print themes.
     {TubeplanStage::kLoaded, &plain<&nvkPipeListsAttach>, &nvkPipeListsDetach},
     // The labels fill the label update; the item numbers forget their cache at unload.

@@ -152,8 +152,10 @@ int createLeitungsbauteileForRohr(nvkDbConnectedObject* part, AcDbObjectId pipeI
     for (nvkChainParts& chain : chains) {
         for (int k = 0; k < chain.length(); ++k) {
             giveInsulation(chain[k], insulation);
-            // The pieces stand in for the pipe they replace: same colour, layer, linetype and
-            // lineweight, so the run keeps its trade layer and its look.
+            // The pieces are the pipe cut in two, not new parts: they keep the colour, layer,
+            // linetype and lineweight the planner gave that pipe, as the manager's own cut (a
+            // copy of the pipe) does when no creator is registered. The display scheme's pipe
+            // look is for new parts (the inserted tee, adapters next to a changed part).
             chain[k]->setPropertiesFrom(pipe);
             if (auto* piece = nvkDbRohr::cast(chain[k])) {
                 // The piece belongs to the run: it takes the run's table where it has its DN.

@@ -26,6 +26,7 @@ const nvkLimitRange kLimits[] = {
     {L"Abstand", L"mm", 0.0, true, 1.0e5},
     {L"Anteil", L"%", 0.0, true, 1000.0},
     {L"Schweißspalt", L"mm", 0.0, true, 100.0},
+    {L"Bogenwinkel", L"rad", 0.0, false, 3.141592653589793},
 };
 
 std::wstring number(double value)

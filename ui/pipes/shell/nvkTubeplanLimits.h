@@ -17,6 +17,7 @@ enum class nvkLimit {
     kDistance,    // a clear or axis distance of the distance tables (mm)
     kShare,       // a share of a diameter in the distance tables (%)
     kWeldGap,     // the weld gap deducted per joint from listed pipe lengths (mm)
+    kBendAngle,   // a bend's angle (radians): more than none, at most half a turn
 };
 
 struct nvkLimitRange {

@@ -73,7 +73,9 @@ AcDbObjectId weldBlock(AcDbDatabase* db, const std::wstring& name, const std::ws
     return id;
 }
 
-int wholeNumber(double value) { return static_cast<int>(value); }
+// A weld's diameter and size in whole millimetres; -1 for a value no pipe has (a damaged port:
+// not positive or finite, or beyond any pipe), which gets no weld.
+int wholeNumber(double value) { return value > 0.0 && value <= 1e5 ? static_cast<int>(value) : -1; }
 
 }  // namespace
 
@@ -230,6 +232,7 @@ AcDbObjectId placeWeldAtPort(nvkDbConnectedObject* part, int port, const NvkAnsc
     const int d = wholeNumber(std::max(weldedValue(*own, own->getDurchmesser()),
                                        weldedValue(otherPort, otherPort.getDurchmesser())));
     const int dn = wholeNumber(std::max(weldedValue(*own, own->getDn()), weldedValue(otherPort, otherPort.getDn())));
+    if (d < 1 || dn < 0) return AcDbObjectId();
     nvkDbNetComponent* weld = nullptr;
     if (!createWeldComponent(d, dn, own->getPosition(), own->getNormal(), AcDbObjectId(), weld)) return AcDbObjectId();
     AcDbDatabase* db = workingDb();

@@ -58,6 +58,19 @@ private:
     int m_handle;
 };
 
+// Where the hose's last leg begins, on the line through its end along the exit direction: the
+// turn point is found along that line. A hose whose path turns would otherwise have its end
+// swung onto the line through its start.
+AcGePoint3d lastLegStart(const AcGePoint3dArray& path, const AcGePoint3d& start, const AcGePoint3d& end,
+                         const AcGeVector3d& exit)
+{
+    if (exit.isZeroLength()) return start;
+    const AcGeVector3d d = exit.normal();
+    const AcGePoint3d previous = path.length() >= 2 ? path[path.length() - 2] : start;
+    const double along = (end - previous).dotProduct(d);
+    return along > 0.0 ? end - d * along : end;
+}
+
 bool perpendicularToZ(const AcGeVector3d& d) { return std::abs(d.normal().z) <= NvkAnschluss::getTol().equalVector(); }
 
 // The row of the size in the parts set's hose table ("Rohre"); null when any of it is missing.
@@ -457,7 +470,7 @@ int nvkDrawFlexRohrJigger::handleDragResult(int status)
         {
             nvkDbFlexRohr* hose = nullptr;
             if (acdbOpenObject(hose, m_pipeId, AcDb::kForRead) != Acad::eOk) return 0;
-            begin = hose->startPoint();
+            begin = lastLegStart(hose->getControlPoints(), hose->startPoint(), end, exit);
             hose->close();
         }
         AcGePoint3d point;

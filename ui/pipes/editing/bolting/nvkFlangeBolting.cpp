@@ -26,6 +26,7 @@
 #include "nvkDbFlansch.h"
 #include "nvkDbFlanschDataDict.h"
 #include "nvkDbNetComponent.h"
+#include "nvkDbUebergang.h"
 #include "nvkDrawingUtil.h"
 #include "nvkFrameworkManager.h"
 #include "nvkJointLists.h"
@@ -46,6 +47,12 @@ const wchar_t* const kStandardFlangeSet = L"Piping_STEEL_HEATING";
 constexpr int kFlangeType = 0;            // connection type of a flange face
 constexpr int kScrewGroupType = 3;        // part group type of a screw
 constexpr int kScrewPartClass = 1510;     // part class of a screw
+// What a sound flange row can hold: the largest standard flanges have fewer holes and thinner
+// discs, and screws end well below M200. A row beyond is damaged and is bolted like one with
+// data missing.
+constexpr int kMaxHoles = 256;
+constexpr int kMaxScrewSize = 200;
+constexpr double kMaxFlangeValue = 1e5;  // millimetres: bolt circle, thicknesses, clamp
 
 // The screw material of the running bolting.
 AcDbObjectId g_screwMaterial;
@@ -132,7 +139,8 @@ bool readFlangeRow(AcDbObjectId rowId, FlangeRow& row)
 {
     nvkDbFlanschDataDictRecord* record = nullptr;
     if (rowId.isNull() || acdbOpenObject(record, rowId, AcDb::kForRead) != Acad::eOk) return false;
-    row.size = static_cast<int>(record->schlusswert);
+    const double size = record->schlusswert;
+    row.size = size >= 1.0 && size <= kMaxScrewSize ? static_cast<int>(size) : 0;
     row.boltCircle = record->lochkreisRadius;
     row.count = record->lochAnzahl;
     // The raised face, the hub step and the disc make up what the screw clamps.
@@ -142,6 +150,14 @@ bool readFlangeRow(AcDbObjectId rowId, FlangeRow& row)
 }
 
 bool isZero(double value) { return std::fabs(value) <= 1e-10; }
+
+// A flange gasket lies between two flange faces and is clamped with them: its connections
+// carry the flange type, but the screws go through it from one flange to the other.
+bool isGasket(const nvkDbConnectedObject* part)
+{
+    const nvkDbUebergang* transition = nvkDbUebergang::cast(part);
+    return transition && transition->getUebergangArt() == nvkDbUebergang::kFlanschdichtung;
+}
 
 void addReport(AcDbDictionary* reports, const std::wstring& text, int kind, AcDbObjectId partId,
                AcDbObjectId matingId, const AcGePoint3d& position)
@@ -183,7 +199,8 @@ bool findMatingFlange(AcDbObjectId partId, const NvkAnschluss& connection, AcDbO
             part->close();
             return false;
         }
-        if (reached->getVerbindungsTyp() == kFlangeType && !reached->data().istDurchgangsflansch()) {
+        if (reached->getVerbindungsTyp() == kFlangeType && !reached->data().istDurchgangsflansch() &&
+            !isGasket(part)) {
             matingId = nextId;
             matingConnection = *reached;
             matingNumber = number;
@@ -267,11 +284,17 @@ nvkBoltResult boltFlangePair(nvkDbConnectedObject* part, int a, AcDbObjectId mat
         n = std::min(countA, countB);
         result = kBoltedCountsDiffer;
     }
-    // Neither flange knows its holes: no screws rather than a division by zero.
-    if (n < 1) return kBoltFailed;
+    // Neither flange knows its holes: no screws rather than a division by zero. Numbers no
+    // flange has (a damaged row or connection) lay no screws either.
+    if (n < 1 || n > kMaxHoles) return kBoltFailed;
+    const auto sound = [](double value) { return value > 0.0 && value <= kMaxFlangeValue; };
+    if (used.size < 1 || used.size > kMaxScrewSize || !sound(used.boltCircle) || !sound(thicknessA) ||
+        !sound(thicknessB))
+        return kBoltFailed;
 
     // 4. and 5. One assembly per hole, the first half a step off the connection's Y axis.
     const double clamp = own.getPosition().distanceTo(other.getPosition()) / f + thicknessA + thicknessB;
+    if (!sound(clamp)) return kBoltFailed;
     const AcGeVector3d normal = own.getNormal().normal();
     AcGeVector3d v = own.getYVec().normal();
     v.rotateBy(kPi / n, normal);
@@ -421,7 +444,8 @@ void boltFlangesOn(const std::vector<AcDbObjectId>& selection)
     int mismatches = 0;
     nvkForEachJointPort(parts, kFlangeType, [&](AcDbObjectId id, nvkDbConnectedObject* part, int k,
                                                 const NvkAnschluss& connection) {
-        if (connection.data().istDurchgangsflansch()) return;
+        // A gasket is bolted from the flanges beside it, never as a flange of its own.
+        if (connection.data().istDurchgangsflansch() || isGasket(part)) return;
         AcDbObjectId matingId;
         NvkAnschluss matingConnection;
         int matingNumber = 0;

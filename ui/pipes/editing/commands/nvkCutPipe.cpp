@@ -78,6 +78,40 @@ void addJointEntries(nvkCutMenu& menu, AcDbObjectId partsSetId, const wchar_t* g
     menu.text += nvkTubeplanText(flanges ? L"<UE|mit Flanschen" : L"<UE|mit Verschraubungen/Muffen") + entries + L">";
 }
 
+// What belongs to the old end and to the part of the pipe beyond the cut goes to the piece
+// (both open for write, the piece in the drawing): the weld-in branches lying beyond the cut,
+// joined to the piece, and the lists of what was put on the old end (screws, welds, connection
+// objects). The piece's start and the pipe's new end at the cut list nothing; cut-outs left
+// free on either side are dropped, as a branch removed leaves them.
+void handOverToPiece(nvkDbRohr* pipe, nvkDbRohr* piece, const AcGePoint3d& cut)
+{
+    const AcGePoint3d start = pipe->startPoint();
+    const AcGeVector3d along = cut - start;
+    bool moved = false;
+    for (int k = pipe->anschlussAnzahl(false); k < pipe->anschlussAnzahl(true); ++k) {
+        NvkAnschluss* own = pipe->getAnschluss(k);
+        if (!own || own->isFree() || (own->getPosition() - start).dotProduct(along) <= along.lengthSqrd()) continue;
+        const AcDbObjectId branchId = own->getConBauteilId();
+        const int branchPort = own->getConAnsNr();
+        own->clearConnection();
+        moved = true;
+        nvkDbConnectedObject* branch = nullptr;
+        if (acdbOpenObject(branch, branchId, AcDb::kForWrite) != Acad::eOk) continue;
+        NvkAnschluss* back = branch->getAnschluss(branchPort);
+        if (back && back->getConBauteilId() == pipe->objectId() && back->getConAnsNr() == k) {
+            back->clearConnection();
+            piece->connectTo(k, branch, branchPort);
+        }
+        branch->close();
+    }
+    if (moved || pipe->hasAusschnitteToPurge()) pipe->purgeFreeAusschnitte();
+    if (piece->hasAusschnitteToPurge()) piece->purgeFreeAusschnitte();
+    for (const wchar_t* name : {L"SRDATA", L"WELD_DATA", L"AUTO_CONNECT"}) {
+        pipe->setExtIdArrayData(1, name, AcDbObjectIdArray());
+        piece->setExtIdArrayData(0, name, AcDbObjectIdArray());
+    }
+}
+
 }  // namespace
 
 nvkCutMenu nvkMakeCutMenu(AcDbObjectId pipeId)
@@ -157,6 +191,7 @@ bool nvkCutPipeAt(AcDbObjectId pipeId, const AcGePoint3d& pickPoint, AcDbObjectI
                 if (acdbOpenObject(space, pipe->ownerId(), AcDb::kForWrite) == Acad::eOk &&
                     space->appendAcDbEntity(id, piece) == Acad::eOk) {
                     pipe->connectTo(1, piece, 0);
+                    handOverToPiece(pipe, piece, cut);
                     if (!endPartner.isNull()) {
                         nvkDbConnectedObject* partner = nullptr;
                         if (acdbOpenObject(partner, endPartner, AcDb::kForWrite) == Acad::eOk) {
@@ -193,9 +228,13 @@ AcDbObjectId nvkInsertJoint(AcDbObjectId pipeId, AcDbObjectId tableId)
         row = table->getAt(dn);
         table->close();
     }
+    // The joint is a new pipe part: it takes what the display scheme gives a pipe part beside
+    // the picked pipe, as the inserted tee does.
+    DisplayProps props;
+    props.takePipePropsFor(pipe);
     auto* joint = new nvkDbUebergang();
-    initNewUebergang(joint, SolidbaseDbData::instance()->zeinh(), pipe->color(), pipe->layerId(), pipe->linetypeId(),
-                     pipe->lineWeight(), pipe->getSystemDruckAt(0), row, 4, L"", 0.0, AcDbObjectId(), 1,
+    initNewUebergang(joint, SolidbaseDbData::instance()->zeinh(), props.colour, props.layer, props.linetype,
+                     props.lineweight, pipe->getSystemDruckAt(0), row, 4, L"", 0.0, AcDbObjectId(), 1,
                      pipe->midpoint(), pipe->richtVec(), pipe->normal());
     pipe->close();
     return InsertAndMoveManager::startInsert(joint, pipeId, true, L"ROHRE");

@@ -72,18 +72,27 @@ void DisplayProps::applyTo(AcDbEntity* entity) const
     entity->setLineWeight(lineweight);
 }
 
+void freePortsNaming(nvkDbConnectedObject* partner, AcDbObjectId partId, int port)
+{
+    // Looked for on every port, not only the one the link names: a damaged link may name a port
+    // the partner does not have while another of its ports points back.
+    for (int k = 0; k < partner->anschlussAnzahl(); ++k) {
+        NvkAnschluss* back = partner->getAnschluss(k);
+        if (back && !back->isFree() && back->getConBauteilId() == partId && back->getConAnsNr() == port)
+            back->clearConnection();
+    }
+}
+
 void detachPorts(nvkDbConnectedObject* part)
 {
     for (int i = 0; i < part->anschlussAnzahl(); ++i) {
         NvkAnschluss* port = part->getAnschluss(i);
         if (!port || port->isFree()) continue;
         const AcDbObjectId partnerId = port->getConBauteilId();
-        const int partnerPort = port->getConAnsNr();
         port->clearConnection();
         nvkDbConnectedObject* partner = nullptr;
         if (acdbOpenObject(partner, partnerId, AcDb::kForWrite) != Acad::eOk) continue;
-        NvkAnschluss* back = partner->getAnschluss(partnerPort);
-        if (back && back->getConBauteilId() == part->objectId() && back->getConAnsNr() == i) back->clearConnection();
+        freePortsNaming(partner, part->objectId(), i);
         partner->close();
     }
 }

@@ -36,6 +36,8 @@ struct DisplayProps {
     void applyTo(AcDbEntity* entity) const;
 };
 
+// Frees every port of the open partner that points at the port of the part.
+void freePortsNaming(nvkDbConnectedObject* partner, AcDbObjectId partId, int port);
 // Frees every port of the part and the partners' ports that point back at it (the partners
 // are opened here; the part is open for write).
 void detachPorts(nvkDbConnectedObject* part);

@@ -137,7 +137,9 @@ AcDbObjectId nvkInsertTee(AcDbObjectId pipeId)
             message(L"T-Stücke können nur in starre Rohrleitungen eingefügt werden.");
             return AcDbObjectId();
         }
-        props.takeFrom(pipe);
+        // The tee is a new pipe part: it takes what the display scheme gives a pipe part
+        // beside the picked pipe, as the adapter chains of the edit commands do.
+        props.takePipePropsFor(pipe);
         p.dn = pipe->dn();
         p.pressure = pipe->getSystemDruckAt(0);
         p.table = pipe->getPartDictId();

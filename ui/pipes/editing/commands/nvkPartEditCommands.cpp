@@ -7,6 +7,7 @@
 #include "AcDbGroup.h"
 #include "AcEdInput.h"
 #include "AcEditor.h"
+#include "AcGeLine3d.h"
 #include "AcGeMatrix3d.h"
 #include "CDialog.h"
 #include "InsertAndMoveManager.h"
@@ -46,6 +47,19 @@ void eraseAutoConnected(const nvkDbConnectedObject* part)
     }
 }
 
+// The part and port a connection is joined to; none when it is free or names a part that does
+// not open or a port that part does not have (a damaged or foreign link counts as a free end).
+Partner linkedPartner(const NvkAnschluss* port)
+{
+    if (!port || port->isFree()) return Partner();
+    const Partner linked{port->getConBauteilId(), port->getConAnsNr()};
+    nvkDbConnectedObject* partner = nullptr;
+    if (linked.id.isNull() || acdbOpenObject(partner, linked.id, AcDb::kForRead) != Acad::eOk) return Partner();
+    const bool hasPort = linked.port >= 0 && partner->getAnschluss(linked.port) != nullptr;
+    partner->close();
+    return hasPort ? linked : Partner();
+}
+
 bool isFitting(const AcDbEntity* entity)
 {
     return nvkDbUebergang::cast(entity) != nullptr || nvkDbFlansch::cast(entity) != nullptr;
@@ -60,14 +74,53 @@ void relinkFarEnd(nvkDbRohr* kept, int keptPort, nvkDbRohr* gone, int goneFarPor
     const AcDbObjectId partnerId = far->getConBauteilId();
     const int partnerPort = far->getConAnsNr();
     far->clearConnection();
+    if (NvkAnschluss* own = kept->getAnschluss(keptPort)) own->clearConnection();
     nvkDbConnectedObject* partner = nullptr;
     if (acdbOpenObject(partner, partnerId, AcDb::kForWrite) != Acad::eOk) return;
-    if (NvkAnschluss* back = partner->getAnschluss(partnerPort)) back->clearConnection();
-    if (NvkAnschluss* own = kept->getAnschluss(keptPort)) {
-        own->clearConnection();
-        if (own->fitsLage(*partner->getAnschluss(partnerPort))) kept->connectTo(keptPort, partner, partnerPort);
-    }
+    // A link to a port the partner does not have is a free end: nothing to join there.
+    freePortsNaming(partner, gone->objectId(), goneFarPort);
+    // A port that is still joined elsewhere was never this link's other side.
+    const NvkAnschluss* back = partner->getAnschluss(partnerPort);
+    const NvkAnschluss* own = kept->getAnschluss(keptPort);
+    if (back && back->isFree() && own && own->fitsLage(*back)) kept->connectTo(keptPort, partner, partnerPort);
     partner->close();
+}
+
+// Both pipes lie on one line: only then is one pipe across the removed part the same run.
+bool onOneLine(const nvkDbRohr* a, const nvkDbRohr* b)
+{
+    const AcGePoint3d aStart = a->startPoint(), aEnd = a->endPoint();
+    if (aStart.isEqualTo(aEnd)) return false;
+    const AcGeLine3d line(aStart, aEnd);
+    const AcGeTol& tol = NvkAnschluss::getTol();
+    return line.isOn(b->startPoint(), tol) && line.isOn(b->endPoint(), tol);
+}
+
+// The cut-outs of `gone` (weld-in branches on the pipe merged into `kept`) go over to `kept`,
+// their branches joined to it; a branch that does not point back is left free.
+void takeOverCutOuts(nvkDbRohr* kept, nvkDbRohr* gone)
+{
+    for (int k = gone->anschlussAnzahl(false); k < gone->anschlussAnzahl(true); ++k) {
+        NvkAnschluss* cut = gone->getAnschluss(k);
+        if (!cut) continue;
+        const Partner branch = linkedPartner(cut);
+        auto* moved = new NvkAnschluss(*cut);
+        moved->clearConnection();
+        cut->clearConnection();
+        int index = -1;
+        if (!kept->appendAusschnitt(moved, index)) {
+            delete moved;
+            continue;
+        }
+        nvkDbConnectedObject* partner = nullptr;
+        if (branch.id.isNull() || acdbOpenObject(partner, branch.id, AcDb::kForWrite) != Acad::eOk) continue;
+        NvkAnschluss* back = partner->getAnschluss(branch.port);
+        if (back && back->getConBauteilId() == gone->objectId() && back->getConAnsNr() == k) {
+            back->clearConnection();
+            kept->connectTo(index, partner, branch.port);
+        }
+        partner->close();
+    }
 }
 
 // The run on each side of a removed part: the fittings next to it go with it, the first other
@@ -118,7 +171,7 @@ RunSides walkRunSides(AcDbObjectId partId, const Partner (&direct)[2], const AcG
             const NvkAnschluss* f1 = fitting->getAnschluss(1);
             const NvkAnschluss* far =
                 f0->getPosition().distanceTo(removedC0) > f1->getPosition().distanceTo(removedC0) ? f0 : f1;
-            if (!far->isFree()) sides.partner[s] = {far->getConBauteilId(), far->getConAnsNr()};
+            sides.partner[s] = linkedPartner(far);
         }
         fitting->close();
     }
@@ -139,7 +192,9 @@ bool joinPartners(nvkDbConnectedObject* a, nvkDbConnectedObject* b, const Partne
     int freeEndNumber = -1;
     const double unitFactor = SolidbaseDbData::instance()->zeinh();
     AcDbObjectId set1 = partsSet, set2 = partsSet;
-    if (pipeA && pipeB && !pipeA->getPartRecId().isNull() && pipeA->getPartRecId() == pipeB->getPartRecId()) {
+    // Two pipes at an angle (a removed bend) are no one pipe: the chain search below runs for them.
+    if (pipeA && pipeB && !pipeA->getPartRecId().isNull() && pipeA->getPartRecId() == pipeB->getPartRecId() &&
+        onOneLine(pipeA, pipeB)) {
         const AcGePoint3d aStart = pipeA->startPoint(), aEnd = pipeA->endPoint();
         const AcGePoint3d bStart = pipeB->startPoint(), bEnd = pipeB->endPoint();
         const AcGePoint3d target = bStart.distanceTo(aEnd) > bEnd.distanceTo(aEnd) ? bStart : bEnd;
@@ -148,6 +203,7 @@ bool joinPartners(nvkDbConnectedObject* a, nvkDbConnectedObject* b, const Partne
         const int moved = endMoves ? pipeA->moveEndPoint(target) : pipeA->moveStartPoint(target);
         if (!moved) return false;
         relinkFarEnd(pipeA, endMoves ? 1 : 0, pipeB, bFarPort);
+        takeOverCutOuts(pipeA, pipeB);
         eraseB = true;
         return true;
     }
@@ -209,18 +265,18 @@ nvkRemoveResult nvkRemoveBauteil(AcDbObjectId partId)
     }
     const NvkAnschluss* c0 = part->getAnschluss(0);
     const NvkAnschluss* c1 = part->getAnschluss(1);
-    if (part->anschlussAnzahl(false) < 2 || !c0 || !c1 || c0->isFree() || c1->isFree()) {
+    Partner direct[2];
+    if (part->anschlussAnzahl(false) >= 2 && c0 && c1) {
+        direct[0] = linkedPartner(c0);
+        direct[1] = linkedPartner(c1);
+    }
+    if (direct[0].id.isNull() || direct[1].id.isNull()) {
         eraseAutoConnected(part);
         part->close();
         result.removed = eraseDetached(partId);
         return result;
     }
     const AcGePoint3d removedC0 = c0->getPosition();
-    Partner direct[2];
-    for (int s = 0; s < 2; ++s) {
-        const NvkAnschluss* c = part->getAnschluss(s);
-        direct[s] = {c->getConBauteilId(), c->getConAnsNr()};
-    }
     part->close();
 
     const RunSides sides = walkRunSides(partId, direct, removedC0);

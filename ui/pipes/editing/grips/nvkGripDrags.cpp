@@ -179,6 +179,9 @@ namespace {
 void placeAtAxisDistance(nvkDbConnectedObject* part, int index, double value, int portCount)
 {
     if (index < 0 || index >= portCount) return;
+    // A distance no part can stand at (negative, no number, beyond any drawing) is refused
+    // with a message, as a typed pipe length is.
+    if (!nvkCheckLimit(nvkLimit::kLength, value)) return;
     const NvkAnschluss* port = part->getAnschluss(index);
     if (!port) return;
     const AcGePoint3d P = part->nextAxisPointToAnschluss(index);
@@ -197,6 +200,7 @@ void setBogenGripDimValue(CGripUtil* grip, AcDbEntity* entity, int index, double
     if (bogenGripMode == 2) {
         placeAtAxisDistance(bend, index, value, 2);
     } else if (bogenGripMode == 1) {
+        if (!nvkCheckLimit(nvkLimit::kBendAngle, value)) return;
         const AcDbObjectId row = bend->getPartRecId();
         if (named(grip, L"nvkDbBogen::MoveStartGrip")) {
             const AcGePoint3d c = bend->bogenCenterpoint();

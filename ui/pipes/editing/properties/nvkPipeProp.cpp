@@ -5,6 +5,7 @@
 #include "NvkAnschluss.h"
 #include "NvkBasisBauteilEditing.h"
 #include "WinMessageBox.h"
+#include "nvkBezug.h"
 #include "nvkCatalogCmds.h"
 #include "nvkDbBogen.h"
 #include "nvkDbEndbauteil.h"
@@ -134,6 +135,13 @@ void editPipePartProperties(AcDbObjectId partId)
     part->setObjZeinh(answer.unitFactor);
     if (!answer.material.empty()) static_cast<AcDbEntity*>(part)->setMaterial(answer.material.c_str());
     writeInsulation(part, answer.insulation);
+    // The thickness setters only store the value, and the parts lay their reference edge again
+    // only when its type changes: an edge on the insulation's surface, laid with the old
+    // thickness above, is laid again with the new one by way of the axis.
+    if (answer.bezugType != kBezugAchse) {
+        part->setBezugTypeAt(0, kBezugAchse);
+        part->setBezugTypeAt(0, answer.bezugType);
+    }
     if (answer.insulationRecordId != part->getIsoDictRecId()) part->setIsoDictRecId(answer.insulationRecordId);
     if (answer.insulationThicknessType != part->getIsoDescription()) part->setIsoDescription(answer.insulationThicknessType);
     part->close();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,4 +153,35 @@ TEST_F(PipeWeldsTest, AMaterialMissingFromTheFileGivesNoMaterial)
     ASSERT_TRUE(getMaterialColorFromDwg(L"Zink", file, id, color));
     EXPECT_FALSE(id.isNull());
     EXPECT_EQ(color.green(), 184);
+}
+
+// A damaged port's diameter or size (no number, endless, negative, beyond any pipe) gets no
+// weld; the sound joint beside it gets its weld.
+TEST_F(PipeWeldsTest, PortsWithSizesNoPipeHasGetNoWeld)
+{
+    struct Case {
+        const char* name;
+        double dn;
+        double diameter;
+    };
+    const Case cases[] = {
+        {"endless diameter", 50, HUGE_VAL}, {"diameter no number", 50, std::nan("")}, {"diameter 1e300", 50, 1e300},
+        {"negative diameter", 50, -60.3},   {"size 1e300", 1e300, 60.3},           {"size no number", std::nan(""), 60.3},
+    };
+    double x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x += 10000;
+        const AcDbObjectId a = addPipe(db(), x, x + 1000, 1, c.dn, c.diameter);
+        const AcDbObjectId b = addPart(db(), {{x + 1000, 0, 0}, {-1, 0, 0}, 1, c.dn, c.diameter},
+                                       {{x + 2000, 0, 0}, {1, 0, 0}});
+        const AcDbObjectId sound = addPipe(db(), x + 2000, x + 3000);
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(a, 1, b, 0), Acad::eOk);
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(b, 1, sound, 0), Acad::eOk);
+        const std::size_t before = weldsIn(db()).size();
+        placeWeldsOn({a, b});
+        EXPECT_TRUE(weldList(a, 1).empty());
+        EXPECT_EQ(weldList(b, 1).size(), 1u);
+        EXPECT_EQ(weldsIn(db()).size(), before + 1);
+    }
 }

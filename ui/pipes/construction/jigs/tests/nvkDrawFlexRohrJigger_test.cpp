@@ -808,3 +808,38 @@ TEST_F(FlexRohrJigTest, ABendAfterAHoseStartsWhereTheHoseNowEnds)
         }
     }
 }
+
+// A turn point on a hose whose path turns: the end moves along the hose's last leg, on the line
+// through the end, never onto the line through the hose's start.
+TEST_F(FlexRohrJigTest, ATurnPointMovesTheHoseEndAlongItsLastLeg)
+{
+    struct Case {
+        const char* name;
+        bool turned;  // the path 0,0 - 1000,0 - 1000,800; else 0,0 - 0,800
+        const wchar_t* wall;  // a point on the wall, the turn on it (BOW-ON)
+        AcGePoint3d end;
+    };
+    const Case cases[] = {
+        {"turned path, lengthened", true, L"500,2000,0", {1000, 2000, 0}},
+        {"turned path, shortened", true, L"300,500,0", {1000, 500, 0}},
+        {"straight hose", false, L"200,2000,0", {0, 2000, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data = nvkPipeConstructData();
+        data.setBasicData(kItemFlexPipe, AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 0));
+        nvkDrawFlexRohrJigger jig;
+        if (c.turned)
+            ASSERT_EQ(pick(jig, {L"0,0,0", L"1000,0,0", L"1000,800,0", L""}), 0);
+        else
+            ASSERT_EQ(pick(jig, {L"0,0,0", L"0,800,0", L""}), 0);
+        const int status = statusOf(jig, L"BOW-ON");
+        ASSERT_GT(status, 0);
+        HostInput::instance().push(c.wall);
+        EXPECT_EQ(jig.handleDragResult(status), 1);
+        EXPECT_NEAR(portOf(jig.pipeId(), 1).getPosition().distanceTo(c.end), 0.0, 1e-6);
+        EXPECT_NEAR(pathOf(jig.pipeId()).back().distanceTo(c.end), 0.0, 1e-6);
+        delete jig.nextData();
+        HostInput::instance().clear();
+    }
+}

@@ -22,6 +22,7 @@
 #include "nvkDbFlansch.h"
 #include "nvkDbFlanschDataDict.h"
 #include "nvkDbNetComponent.h"
+#include "nvkDbUebergang.h"
 #include "nvkFlangeBolting.h"
 #include "nvkScrewCatalogue.h"
 
@@ -356,11 +357,21 @@ TEST_F(FlangeBoltingTest, JointsThatCannotBeBoltedLeaveNoScrewsAndAreReported)
         int holes;
         double size;
         double disc;
+        double boltCircle = 62.5;
     };
+    // Damaged rows: numbers no flange has are refused like missing ones, never laid as screws.
     const Case cases[] = {
         {"no hole count on either side", 0, 16, 16},
         {"no flange thickness on either side", 4, 16, 0},
         {"a size without screw drawings", 4, 30, 16},
+        {"an absurd hole count", 1000000, 16, 16},
+        {"a negative hole count", -4, 16, 16},
+        {"a size beyond any screw", 4, 1e300, 16},
+        {"a size that is no number", 4, std::nan(""), 16},
+        {"a thickness that is no number", 4, 16, std::nan("")},
+        {"an endless thickness", 4, 16, HUGE_VAL},
+        {"a bolt circle that is no number", 4, 16, 16, std::nan("")},
+        {"a negative bolt circle", 4, 16, 16, -62.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -371,6 +382,7 @@ TEST_F(FlangeBoltingTest, JointsThatCannotBeBoltedLeaveNoScrewsAndAreReported)
             row->schlusswert = c.size;
             row->laenge1 = c.disc > 0 ? 2 : 0;
             row->laenge3 = c.disc;
+            row->lochkreisRadius = c.boltCircle;
         }
         AcDbObjectId a, b;
         joinedPair(a, b, 0, 0);
@@ -464,4 +476,64 @@ TEST_F(FlangeBoltingTest, TwoFlangesAreBoltedWithTheDataOfTheirRows)
     AcGeVector3d x, y, z;
     screw->getTransform().getCoordSystem(origin, x, y, z);
     EXPECT_NEAR(std::hypot(origin.y, origin.z), 80.0, 1e-9);
+}
+
+// A flange joint with a gasket (what the cut command's "Flanschverbindung" leaves): one set of
+// screws clamps flange, gasket and flange, whichever parts of the joint are selected.
+TEST_F(FlangeBoltingTest, AGasketJointGetsOneSetOfScrewsThroughTheGasket)
+{
+    const AcDbObjectId set = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+    const auto place = [&](nvkDbPipeBaseObject* part, const wchar_t* table, const AcGePoint3d& start,
+                           const AcGeVector3d& dir) {
+        const AcDbObjectId row = TestDrawing::row(drawing.table(set, table), 80.0);
+        EXPECT_FALSE(row.isNull());
+        if (auto* flange = nvkDbFlansch::cast(part))
+            flange->setDataWithStartPoint(row, start, dir, AcGeVector3d::kZAxis);
+        else if (auto* gasket = nvkDbUebergang::cast(part))
+            gasket->setDataWithStartPoint(row, start, dir, AcGeVector3d::kZAxis, 0.0);
+        return addToModelSpace(db(), part);
+    };
+    const auto portAt = [](AcDbObjectId id, int port) {
+        AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+        return part->getAnschluss(port)->getPosition();
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> selected;  // 0 first flange, 1 gasket, 2 second flange
+        std::size_t screws;
+    };
+    const Case cases[] = {
+        {"the whole joint", {0, 1, 2}, 8},
+        {"the second flange first", {2, 1, 0}, 8},
+        {"one flange", {0}, 8},
+        {"the gasket alone", {1}, 0},
+    };
+    double y = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        y += 1000;
+        // Flange faces are their ports 0: flange, gasket and flange along +X from x = 1000.
+        const AcDbObjectId f1 = place(new nvkDbFlansch(), L"RWB_FLANSCH_PN16", {1000, y, 0}, -AcGeVector3d::kXAxis);
+        const AcDbObjectId g = place(new nvkDbUebergang(), L"RWB_DICHTUNG_PN16", {1000, y, 0}, AcGeVector3d::kXAxis);
+        const AcDbObjectId f2 = place(new nvkDbFlansch(), L"RWB_FLANSCH_PN16", portAt(g, 1), AcGeVector3d::kXAxis);
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(f1, 0, g, 0), Acad::eOk);
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(g, 1, f2, 0), Acad::eOk);
+        const AcDbObjectId parts[] = {f1, g, f2};
+        std::vector<AcDbObjectId> selection;
+        for (int i : k.selected) selection.push_back(parts[i]);
+        const std::size_t before = screwsIn(db()).size();
+
+        boltFlangesOn(selection);
+
+        const std::vector<AcDbObjectId> all = screwsIn(db());
+        ASSERT_EQ(all.size() - before, k.screws);
+        if (k.screws == 0) continue;
+        const std::vector<AcDbObjectId> screws(all.begin() + static_cast<long>(before), all.end());
+        EXPECT_EQ(screwList(k.selected[0] == 2 ? f2 : f1, 0), screws);
+        EXPECT_TRUE(screwList(g, 0).empty());
+        EXPECT_TRUE(screwList(g, 1).empty());
+        // Clamp: the gasket's 2 between the faces and both flanges' 20.
+        AcDbObjectPointer<nvkDbNetComponent> screw(screws[0], AcDb::kForRead);
+        EXPECT_NE(screw->getKurztext().find(L"M16x65"), std::wstring::npos) << screw->getKurztext();
+    }
 }

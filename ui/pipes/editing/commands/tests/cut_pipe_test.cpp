@@ -1,8 +1,12 @@
 #include <string>
 #include <vector>
 
+#include "AcDbLayerTableRecord.h"
+#include "AcDbSymbolTables.h"
 #include "AcEdUcs.h"
+#include "nvkFrameworkManager.h"
 #include "HostInput.h"
+#include "NvkAnschluss.h"
 #include "WinMessageBox.h"
 #include "catalogue_fixture.h"
 #include "edit_fixture.h"
@@ -152,6 +156,50 @@ TEST_F(CutPipeTest, TheCommandInsertsAnOfferedJointAndIgnoresAnAnswerNotOffered)
     EXPECT_TRUE(nothingLeftOpen());
 }
 
+// The joint is a new pipe part: the display scheme's pipe look beside the pipe, not the look
+// the planner gave the pipe itself.
+TEST_F(CutPipeTest, TheJointTakesTheSchemesPipeLook)
+{
+    const wchar_t* ownLayer = L"EG_A1_S_01_ARMATUR_TWK";
+    const wchar_t* pipeLayer = L"EG_A1_S_01_ROHRE_TWK";
+    {
+        AcDbLayerTable* table = nullptr;
+        ASSERT_EQ(drawing.db()->getLayerTable(table, AcDb::kForWrite), Acad::eOk);
+        for (const wchar_t* name : {ownLayer, pipeLayer}) {
+            auto* record = new AcDbLayerTableRecord();
+            record->setName(name);
+            AcDbObjectId id;
+            ASSERT_EQ(table->add(id, record), Acad::eOk);
+            record->close();
+        }
+        table->close();
+    }
+    const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+    AcCmColor schemeColour;
+    {
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenObject(entity, pipe, AcDb::kForWrite), Acad::eOk);
+        entity->setColorIndex(3);
+        ASSERT_EQ(entity->setLayer(ownLayer), Acad::eOk);
+        schemeColour = nvkFrameworkManager::instance()->getEntityPropsFor(entity, L"ROHRE").color;
+        entity->close();
+    }
+    const nvkCutMenu menu = nvkMakeCutMenu(pipe);
+    ASSERT_FALSE(menu.joints.empty());
+    answers({L"300,0,0"});
+    const AcDbObjectId joint = nvkInsertJoint(pipe, menu.joints.begin()->second);
+    ASSERT_FALSE(joint.isNull());
+    AcDbEntity* entity = nullptr;
+    ASSERT_EQ(acdbOpenObject(entity, joint, AcDb::kForRead), Acad::eOk);
+    wchar_t* layer = entity->layer();
+    EXPECT_EQ(std::wstring(layer), pipeLayer);
+    delete[] layer;
+    EXPECT_EQ(entity->colorIndex(), schemeColour.colorIndex());
+    EXPECT_EQ(entity->linetypeId(), drawing.db()->byLayerLinetype());
+    entity->close();
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
 TEST_F(CutPipeTest, EscapeAtEachPromptLeavesThePipeWhole)
 {
     const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
@@ -222,6 +270,70 @@ TEST_F(CutPipeTest, AnObjectThatIsNoPipeIsRefused)
     answers({L"L"});
     cmdStartCutPipe();
     EXPECT_EQ(messagesSaying(L"Keine Rohrleitung gewählt."), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A pipe cut in two: a weld-in branch lies on the piece it sits on afterwards, joined to it,
+// and the screws or welds listed at the old end go with the piece that has that end now.
+TEST_F(CutPipeTest, BranchesAndTheEndsListsGoWithThePieceTheyLieOn)
+{
+    struct Case {
+        const char* name;
+        double branchX;
+        bool onPiece;
+    };
+    const Case cases[] = {{"branch beyond the cut", 1500, true}, {"branch before the cut", 500, false}};
+    double y = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        y += 3000;
+        const AcDbObjectId pipe = addPipe(50, {0, y, 0}, {2000, y, 0});
+        const AcDbObjectId weld = addLine({2000, y, 0}, {2000, y + 10, 0});
+        int cut = -1;
+        {
+            nvkDbRohr* part = nullptr;
+            ASSERT_EQ(acdbOpenObject(part, pipe, AcDb::kForWrite), Acad::eOk);
+            auto* port = new NvkAnschluss(1, 16.0, 25.0, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
+            port->setPosition({k.branchX, y + 30, 0});
+            ASSERT_TRUE(part->appendAusschnitt(port, cut));
+            AcDbObjectIdArray listed;
+            listed.append(weld);
+            part->setExtIdArrayData(1, L"WELD_DATA", listed);
+            part->close();
+        }
+        const AcDbObjectId branch = addPipe(25, {k.branchX, y + 30, 0}, {k.branchX, y + 1000, 0});
+        join(branch, 0, pipe, cut);
+        answers({L"1000"});
+        AcDbObjectId piece;
+        ASSERT_TRUE(nvkCutPipeAt(pipe, {0, y, 0}, &piece));
+
+        const AcDbObjectId owner = k.onPiece ? piece : pipe;
+        const AcDbObjectId other = k.onPiece ? pipe : piece;
+        int ownerPort = -1;
+        EXPECT_EQ(partnerOf(branch, 0, &ownerPort), owner);
+        ASSERT_GE(ownerPort, 2);
+        EXPECT_EQ(partnerOf(owner, ownerPort), branch);
+        EXPECT_TRUE(portAt(owner, ownerPort).isEqualTo({k.branchX, y + 30, 0}));
+        nvkDbRohr* part = nullptr;
+        ASSERT_EQ(acdbOpenObject(part, other, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(part->anschlussAnzahl(true), 2) << "the other piece keeps no cut-out";
+        part->close();
+        // The weld at the old end is the piece's.
+        AcDbObjectIdArray ids;
+        ASSERT_EQ(acdbOpenObject(part, piece, AcDb::kForRead), Acad::eOk);
+        part->getExtIdArrayData(1, L"WELD_DATA", ids);
+        part->close();
+        EXPECT_EQ(ids.length(), 1);
+        ids.removeAll();
+        ASSERT_EQ(acdbOpenObject(part, pipe, AcDb::kForRead), Acad::eOk);
+        part->getExtIdArrayData(1, L"WELD_DATA", ids);
+        part->close();
+        EXPECT_EQ(ids.length(), 0);
+        EXPECT_TRUE(nothingLeftOpen());
+    }
 }
 
 }  // namespace

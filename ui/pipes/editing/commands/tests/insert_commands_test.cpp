@@ -19,6 +19,10 @@
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcDbGroup.h"
+#include "AcDbLayerTableRecord.h"
+#include "AcDbSymbolTables.h"
+#include "nvkFrameworkManager.h"
+#include <tuple>
 #include "AcGeMatrix3d.h"
 #include "AcRx.h"
 #include "InsertAndMoveComponentRequest.h"
@@ -78,6 +82,68 @@ TEST_F(InsertCommandTest, ATeeChosenInTheDialogIsSetIntoThePipeWhereThePlannerPo
     EXPECT_FALSE(partnerOf(tee, 1).isNull());
     EXPECT_EQ(nvkPipePropExpDlg::paneStates()[0], 0);
     EXPECT_EQ(nvkPipePropExpDlg::paneStates()[1], 1);
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+// The tee is a new pipe part: it takes the display scheme's pipe look beside the pipe (its
+// storey's, trade's and medium's pipe layer, the plan type's colour, line type and weight by
+// layer); the pipe's own pieces keep the look the planner gave that pipe.
+TEST_F(InsertCommandTest, TheTeeTakesTheSchemesPipeLookAndThePipeKeepsItsOwn)
+{
+    const wchar_t* ownLayer = L"EG_A1_S_01_ARMATUR_TWK";
+    const wchar_t* pipeLayer = L"EG_A1_S_01_ROHRE_TWK";
+    {
+        AcDbLayerTable* table = nullptr;
+        ASSERT_EQ(drawing.db()->getLayerTable(table, AcDb::kForWrite), Acad::eOk);
+        for (const wchar_t* name : {ownLayer, pipeLayer}) {
+            auto* record = new AcDbLayerTableRecord();
+            record->setName(name);
+            AcDbObjectId id;
+            ASSERT_EQ(table->add(id, record), Acad::eOk);
+            record->close();
+        }
+        table->close();
+    }
+    const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {2000, 0, 0});
+    AcCmColor schemeColour;
+    {
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenObject(entity, pipe, AcDb::kForWrite), Acad::eOk);
+        entity->setColorIndex(3);
+        ASSERT_EQ(entity->setLayer(ownLayer), Acad::eOk);
+        entity->setLineWeight(AcDb::kLnWt050);
+        schemeColour = nvkFrameworkManager::instance()->getEntityPropsFor(entity, L"ROHRE").color;
+        entity->close();
+    }
+    ASSERT_NE(schemeColour.colorIndex(), 3);
+    ASSERT_TRUE(nvkDialogs::queueAction(L"27263 select 3030 \"DN 50\""));
+    ASSERT_TRUE(nvkDialogs::queueAction(L"27260 click IDOK"));
+    answers({L"800,0,0"});
+    const AcDbObjectId tee = nvkInsertTee(pipe);
+    ASSERT_FALSE(tee.isNull());
+    const auto look = [](AcDbObjectId id) {
+        AcDbEntity* entity = nullptr;
+        EXPECT_EQ(acdbOpenObject(entity, id, AcDb::kForRead), Acad::eOk);
+        wchar_t* layer = entity->layer();
+        const std::wstring name(layer);
+        delete[] layer;
+        const int colour = entity->colorIndex();
+        const AcDbObjectId linetype = entity->linetypeId();
+        const AcDb::LineWeight weight = entity->lineWeight();
+        entity->close();
+        return std::make_tuple(name, colour, linetype, weight);
+    };
+    const auto [teeLayer, teeColour, teeLinetype, teeWeight] = look(tee);
+    EXPECT_EQ(teeLayer, pipeLayer);
+    EXPECT_EQ(teeColour, schemeColour.colorIndex());
+    EXPECT_EQ(teeLinetype, drawing.db()->byLayerLinetype());
+    EXPECT_EQ(teeWeight, AcDb::kLnWtByLayer);
+    for (const AcDbObjectId piece : {pipe, partnerOf(tee, 1)}) {
+        const auto [layer, colour, linetype, weight] = look(piece);
+        EXPECT_EQ(layer, ownLayer);
+        EXPECT_EQ(colour, 3);
+        EXPECT_EQ(weight, AcDb::kLnWt050);
+    }
     EXPECT_TRUE(nothingLeftOpen());
 }
 

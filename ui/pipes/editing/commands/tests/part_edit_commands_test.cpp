@@ -106,6 +106,66 @@ TEST_F(RemoveTest, WithOneSideEndingInAPipeThePipeReachesTheOtherPart)
     }
 }
 
+// A bend between two pipes of one record: the pipes are not one run, so the pipe is not laid
+// across the corner; with no chain between them the gap stays and both pipes stay as they were.
+TEST_F(RemoveTest, ABendBetweenTwoPipesOfOneRecordLeavesBothPipesWhereTheyWere)
+{
+    const AcDbObjectId a = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+    const AcDbObjectId bend = addBend({1000, 0, 0});
+    const AcGePoint3d bendEnd = portAt(bend, 1);
+    const AcDbObjectId b = addPipe(50, bendEnd, bendEnd + AcGeVector3d(0, 1000, 0));
+    join(a, 1, bend, 0);
+    join(bend, 1, b, 0);
+    ASSERT_EQ(recordOf(a), recordOf(b));
+
+    const nvkRemoveResult result = nvkRemoveBauteil(bend);
+
+    EXPECT_TRUE(result.removed);
+    EXPECT_TRUE(isErased(bend));
+    EXPECT_FALSE(isErased(b));
+    EXPECT_TRUE(portAt(a, 0).isEqualTo({0, 0, 0}));
+    EXPECT_TRUE(portAt(a, 1).isEqualTo({1000, 0, 0}));
+    EXPECT_TRUE(portAt(b, 0).isEqualTo(bendEnd));
+    EXPECT_TRUE(portAt(b, 1).isEqualTo(bendEnd + AcGeVector3d(0, 1000, 0)));
+    EXPECT_TRUE(partnerOf(a, 1).isNull());
+    EXPECT_TRUE(partnerOf(b, 0).isNull());
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+// Two pipes merged into one: a weld-in branch on the pipe that goes is joined to the one kept.
+TEST_F(RemoveTest, AMergedPipeTakesOverTheWeldInBranchesOfThePipeThatGoes)
+{
+    const AcDbObjectId tee = addTee({1000, 0, 0});
+    const AcDbObjectId a = addPipe(50, {0, 0, 0}, portAt(tee, 0));
+    const AcDbObjectId b = addPipe(50, portAt(tee, 1), {3000, 0, 0});
+    join(a, 1, tee, 0);
+    join(tee, 1, b, 0);
+    int cut = -1;
+    {
+        nvkDbRohr* pipe = nullptr;
+        ASSERT_EQ(acdbOpenObject(pipe, b, AcDb::kForWrite), Acad::eOk);
+        auto* port = new NvkAnschluss(1, 16.0, 25.0, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
+        port->setPosition({2000, 30, 0});
+        ASSERT_TRUE(pipe->appendAusschnitt(port, cut));
+        pipe->close();
+    }
+    const AcDbObjectId branch = addPipe(25, {2000, 30, 0}, {2000, 1000, 0});
+    join(branch, 0, b, cut);
+
+    const nvkRemoveResult result = nvkRemoveBauteil(tee);
+
+    ASSERT_TRUE(result.reconnected);
+    EXPECT_TRUE(isErased(b));
+    EXPECT_TRUE(portAt(a, 1).isEqualTo({3000, 0, 0}));
+    int branchPort = -1;
+    const AcDbObjectId joined = partnerOf(branch, 0, &branchPort);
+    EXPECT_EQ(joined, a);
+    ASSERT_GE(branchPort, 2);
+    EXPECT_TRUE(portAt(a, branchPort).isEqualTo({2000, 30, 0}));
+    EXPECT_EQ(partnerOf(a, branchPort), branch);
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
 // The adapter chain is made of pipe parts: it takes what the display scheme gives a pipe beside
 // the first neighbour (its storey's, trade's and medium's pipe layer, the plan type's colour,
 // line type and weight by layer), not that neighbour's own layer and colour.
@@ -188,6 +248,62 @@ TEST_F(RemoveTest, APartWithAFreeConnectionGoesWithItsAutoConnectObjectsOnly)
     EXPECT_TRUE(portAt(pipe, 1).isEqualTo({1000, 0, 0}));
     EXPECT_TRUE(partnerOf(pipe, 1).isNull());
     EXPECT_TRUE(nothingLeftOpen());
+}
+
+// A link that names a port its partner does not have (a damaged or foreign drawing) is met as a
+// free end: the part goes, nothing is joined to the missing port, and the host keeps running.
+TEST_F(RemoveTest, ALinkToAPortThePartnerDoesNotHaveIsMetAsAFreeEnd)
+{
+    struct Case {
+        const char* name;
+        double dnB;  // 50: both pipes of one record (merged); 65: the chain search runs
+        bool damageFarEnd;  // the far end of pipe b names port 7 of c; else the tee names port 7 of b
+    };
+    const Case cases[] = {
+        {"merged pipe, damaged far link", 50, true},
+        {"merged pipe, damaged direct link", 50, false},
+        {"chain search, damaged far link", 65, true},
+        {"chain search, damaged direct link", 65, false},
+    };
+    double y = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        y += 5000;
+        const AcDbObjectId tee = addTee({1000, y, 0});
+        const AcDbObjectId a = addPipe(50, {0, y, 0}, portAt(tee, 0));
+        const AcDbObjectId b = addPipe(k.dnB, portAt(tee, 1), {2000, y, 0});
+        const AcDbObjectId c = addPipe(k.dnB, {2000, y, 0}, {2500, y, 0});
+        join(a, 1, tee, 0);
+        join(tee, 1, b, 0);
+        join(b, 1, c, 0);
+        {
+            nvkDbConnectedObject* part = nullptr;
+            ASSERT_EQ(acdbOpenObject(part, k.damageFarEnd ? b : tee, AcDb::kForWrite), Acad::eOk);
+            part->getAnschluss(1)->setConnection(k.damageFarEnd ? c : b, 7);
+            part->close();
+        }
+
+        const nvkRemoveResult result = nvkRemoveBauteil(tee);
+
+        EXPECT_TRUE(result.removed);
+        EXPECT_TRUE(isErased(tee));
+        EXPECT_FALSE(isErased(a));
+        EXPECT_FALSE(isErased(c));
+        // Nothing is joined to a port that does not exist.
+        for (AcDbObjectId id : liveParts()) {
+            nvkDbConnectedObject* part = nullptr;
+            ASSERT_EQ(acdbOpenObject(part, id, AcDb::kForRead), Acad::eOk);
+            for (int i = 0; i < part->anschlussAnzahl(); ++i) {
+                const NvkAnschluss* port = part->getAnschluss(i);
+                if (port && !port->isFree() && port->getConBauteilId() == a) EXPECT_LE(port->getConAnsNr(), 1);
+                if (port && !port->isFree() && id == a) EXPECT_NE(port->getConAnsNr(), 7);
+                // No port is left naming a part that went.
+                if (port && !port->isFree()) EXPECT_FALSE(port->getConBauteilId().isErased());
+            }
+            part->close();
+        }
+        EXPECT_TRUE(nothingLeftOpen());
+    }
 }
 
 TEST_F(RemoveTest, AnObjectThatIsNoPipePartIsErased)

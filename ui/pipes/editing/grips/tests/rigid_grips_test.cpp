@@ -536,3 +536,58 @@ TEST_F(GripTest, MenuValuesStayOneFieldAndTooltipsShowPositionAndHeight)
 }
 
 }  // namespace
+
+namespace {
+
+// A typed axis distance or bend angle no part can take (negative, no number, beyond any
+// drawing) is refused with a message and the part stays where it was.
+TEST_F(GripTest, TypedValuesOutOfRangeAreRefusedAndThePartStays)
+{
+    struct Case {
+        const char* name;
+        bool bend;
+        const wchar_t* typed;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"axis distance taken", false, L"#0=700", false},   {"axis distance 1e300", false, L"#0=1e300", true},
+        {"negative axis distance", false, L"#0=-700", true}, {"axis distance 1e15", false, L"#0=1e15", true},
+        {"angle taken", true, L"#0=1", false},              {"angle 1e300", true, L"#0=1e300", true},
+        {"negative angle", true, L"#0=-1", true},           {"angle zero", true, L"#0=0", true},
+        {"angle beyond half a turn", true, L"#0=4", true},
+    };
+    double y = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        y += 5000;
+        AcDbObjectId part;
+        if (c.bend) {
+            part = addBend(TestDrawing::row(variableBendTable(), 50), {0, y, 0}, 90);
+        } else {
+            const AcDbObjectId pipe = addPipe(50, {-1000, y, 0}, {0, y, 0});
+            part = addTee({200, y, 0});
+            {
+                AcDbObjectPointer<nvkDbRohr> p(pipe, AcDb::kForWrite);
+                p->moveEndPoint(portPoint(part, 0));
+            }
+            ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(pipe, 1, part, 0), Acad::eOk);
+        }
+        const AcGePoint3d p0 = portPoint(part, 0), p1 = portPoint(part, 1);
+        HostLog::instance().clear();
+        if (c.bend)
+            gripEdit(part, L"nvkDbBogen::MoveStartGrip", {L"DRAG-ANGLE", c.typed});
+        else
+            gripEdit(part, L"nvkDbTStueck::MoveMidGrip", {L"DIMEDIT", c.typed});
+        const bool stayed = portPoint(part, 0).isEqualTo(p0) && portPoint(part, 1).isEqualTo(p1);
+        EXPECT_EQ(stayed, c.refused);
+        if (c.refused) EXPECT_FALSE(HostLog::instance().errors().empty()) << HostLog::instance().text();
+        for (int i = 0; i < 2; ++i) {
+            const AcGePoint3d p = portPoint(part, i);
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::fabs(p.x) < 1e7);
+        }
+        HostLog::instance().errors().clear();
+        EXPECT_TRUE(nothingLeftOpen());
+    }
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "TubeplanDialogs.h"
 #include "WinMessageBox.h"
 #include "catalogue_fixture.h"
+#include "nvkBezug.h"
 #include "nvkDbRohr.h"
 #include "nvkIsoDictRec.h"
 #include "nvkIsoManager.h"
@@ -203,5 +204,36 @@ TEST_F(PipePropDialogTest, CancelOrAPartThatCannotBeWrittenLeavesPartAndNeighbou
         AcDbObjectPointer<nvkDbRohr> pipe(pipeId, AcDb::kForRead);
         EXPECT_DOUBLE_EQ(pipe->getSystemDruckAt(0), 6.0);
         EXPECT_TRUE(NvkBasisBauteilEditing::requests().empty());
+    }
+}
+
+// The reference edge lies on the insulation's surface: a thickness changed in the dialog moves
+// it with the new thickness, whether or not the edge itself was changed.
+TEST_F(PipePropDialogTest, AReferenceEdgeOnTheInsulationFollowsTheNewThickness)
+{
+    struct Case {
+        const char* name;
+        int edge;
+        double offset;
+    };
+    const Case cases[] = {{"bottom edge", kBezugUntenMitte, 60.0}, {"axis", kBezugAchse, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double radius = 0.0;
+        {
+            AcDbObjectPointer<nvkDbRohr> pipe(pipeId, AcDb::kForWrite);
+            pipe->setGeometry({0, 0, 0}, {1000, 0, 0}, AcGeVector3d::kZAxis);
+            pipe->setIsostaerke(40.0);
+            pipe->setBezugTypeAt(0, c.edge);
+            radius = pipe->bezugOffsetAt(0).length() - (c.edge == kBezugAchse ? 0.0 : 40.0);
+        }
+        nvkDialogs::clearActions();
+        for (const wchar_t* action : {L"27268 set 3039 60", L"27268 key 3039 TAB", L"27260 click IDOK"})
+            ASSERT_TRUE(nvkDialogs::queueAction(action));
+        editPipePartProperties(pipeId);
+        AcDbObjectPointer<nvkDbRohr> pipe(pipeId, AcDb::kForRead);
+        ASSERT_DOUBLE_EQ(pipe->getIsostaerke(), 60.0);
+        EXPECT_EQ(pipe->getBezugTypeAt(0), c.edge);
+        EXPECT_NEAR(pipe->bezugOffsetAt(0).length(), c.edge == kBezugAchse ? 0.0 : radius + c.offset, 1e-9);
     }
 }
