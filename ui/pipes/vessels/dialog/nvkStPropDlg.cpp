@@ -97,8 +97,10 @@ void nvkStMainPropDlg::showValues()
         m_list.InsertItem(i, (*list)[i]->name.c_str(), image);
         m_images.push_back(image);
     }
+    // A remembered index past the end (a vessel with fewer nozzles loaded) selects the first
+    // nozzle, the one the data page edits.
     int item = m_dialog->getSelectedIndex();
-    if (item < 0) item = 0;
+    if (item < 0 || item >= count) item = 0;
     if (item < count) {
         m_list.SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         m_dialog->setSelectedIndex(item);
@@ -446,11 +448,15 @@ void nvkStRoundTopPropDlg::onAlpha()
     afterField();
 }
 
+// X and Y are each judged by the coordinate they set: an entry that brings the nozzle nearer the
+// axis is taken even while the other coordinate keeps it off a head made smaller, so X 0 and
+// then Y 0 bring it back.
 void nvkStRoundTopPropDlg::onX()
 {
     double value = 0.0;
     if (m_filling || !m_stutzen || !changedNumber(kStX, kSigned, value)) return;
-    if (!insideHead(kStX, std::hypot(value, m_stutzen->getY()))) return;
+    const bool nearer = std::fabs(value) <= std::fabs(m_stutzen->getX());
+    if (!nearer && !insideHead(kStX, std::hypot(value, m_stutzen->getY()))) return;
     m_stutzen->setX(value);
     afterField();
 }
@@ -459,7 +465,8 @@ void nvkStRoundTopPropDlg::onY()
 {
     double value = 0.0;
     if (m_filling || !m_stutzen || !changedNumber(kStY, kSigned, value)) return;
-    if (!insideHead(kStY, std::hypot(m_stutzen->getX(), value))) return;
+    const bool nearer = std::fabs(value) <= std::fabs(m_stutzen->getY());
+    if (!nearer && !insideHead(kStY, std::hypot(m_stutzen->getX(), value))) return;
     m_stutzen->setY(value);
     afterField();
 }
@@ -552,8 +559,10 @@ void nvkStRectPropDlg::onField(unsigned control)
     case kStXA: w = value; break;
     default: return;
     }
-    // A face nozzle sits on its face.
-    if ((V > 0.0 && std::fabs(a) > V / 2.0) || (W > 0.0 && std::fabs(w) > W / 2.0)) {
+    // A face nozzle sits on its face. Each entry is checked on the offset it sets, so a nozzle
+    // that a smaller face left outside is brought back one offset at a time.
+    const bool setsHeight = id == kStY1 || id == kStY2 || id == kStYF || id == kStYA;
+    if (setsHeight ? V > 0.0 && std::fabs(a) > V / 2.0 : W > 0.0 && std::fabs(w) > W / 2.0) {
         refuse(id, nvkTubeplanText(L"Der Stutzen muss auf der Fläche des Behälters liegen."));
         return;
     }
