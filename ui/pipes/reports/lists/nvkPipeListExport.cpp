@@ -202,7 +202,13 @@ void exportGost(const std::wstring& file, int counter, const nvkPipeListGroups& 
                 line->getHersteller() + L";" + line->getStlEinheit() + L";" + numbers + L";\n";
     }
     text += L"[ENDE_POSITIONEN]\n";
+    // The first export of a run starts the file with its project block; the following ones add
+    // their positions to the file the first one wrote, as the ASD export does, which must be there.
     std::vector<std::wstring> lines;
+    if (counter != 1 && !nvkStrUtil::readStringlistFromFile(file, lines, -1)) {
+        HostLog::instance().error(L"Fehler: Die Datei kann nicht gelesen werden: " + file);
+        return;
+    }
     std::size_t start = 0;
     for (std::size_t at = text.find(L'\n'); at != std::wstring::npos; at = text.find(L'\n', start)) {
         lines.push_back(text.substr(start, at - start));
