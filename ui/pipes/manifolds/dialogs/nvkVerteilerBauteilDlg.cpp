@@ -41,7 +41,7 @@ const RotationItem kRotations[] = {{L"0°", 0},     {L"45°", 45},   {L"90°", 9
                                    {L"180°", 180}, {L"-45°", -45}, {L"-90°", -90}, {L"-135°", -135}};
 constexpr double kRotationTolerance = 1e-9;
 // Extra room above a part: up to 5 m.
-constexpr manifoldDialogs::NumberRule kExtraSpaceRule{manifoldLimits::kExtraSpace.lowest, manifoldLimits::kExtraSpace.highest, false, true};
+constexpr manifoldDialogs::NumberRule kExtraSpaceRule{manifoldLimits::kExtraSpace.lowest, manifoldLimits::kExtraSpace.highest, false, L"mm"};
 
 std::wstring lower(const std::wstring& value)
 {
