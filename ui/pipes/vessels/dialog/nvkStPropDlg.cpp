@@ -2,7 +2,9 @@
 // on the body or a head of a round vessel or on a face of a rectangular one.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cwchar>
+#include <vector>
 
 #include "CNorvakBehaelter.h"
 #include "CNorvakBehaelterStutzen.h"
@@ -70,12 +72,35 @@ void nvkStMainPropDlg::DoDataExchange(CDataExchange* exchange)
     nvkBehPage::DoDataExchange(exchange);
 }
 
+namespace {
+
+// The list's state images side by side, 16 x 16 each: a red disc for a faulty nozzle, a green
+// one for a valid nozzle, on magenta, the mask colour.
+std::vector<std::uint32_t> stateImagePixels()
+{
+    constexpr std::uint32_t kMagenta = 0x00FF00FF, kRed = 0x00D02020, kGreen = 0x0020A020;
+    std::vector<std::uint32_t> pixels(32 * 16, kMagenta);
+    for (int image = 0; image < 2; ++image)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if ((x - 7.5) * (x - 7.5) + (y - 7.5) * (y - 7.5) <= 36.0)
+                    pixels[y * 32 + image * 16 + x] = image == 0 ? kRed : kGreen;
+    return pixels;
+}
+
+}  // namespace
+
 BOOL nvkStMainPropDlg::OnInitDialog()
 {
     nvkBehPage::OnInitDialog();
+    m_stateImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 0);
+    const std::vector<std::uint32_t> pixels = stateImagePixels();
+    CBitmap strip;
+    if (strip.CreateBitmap(32, 16, 1, 32, pixels.data())) m_stateImages.Add(&strip, RGB(255, 0, 255));
     RECT area{};
     m_list.GetClientRect(&area);
     m_list.InsertColumn(0, L"", LVCFMT_LEFT, area.right - area.left);
+    m_list.SetImageList(&m_stateImages, LVSIL_SMALL);
     return TRUE;
 }
 

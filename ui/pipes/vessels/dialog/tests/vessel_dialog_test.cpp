@@ -189,6 +189,14 @@ TEST_F(VesselDialogTest, NozzlesAreNamedCopiedAndDeleted)
     ASSERT_EQ(body.GetSize(), 1);
     EXPECT_EQ(body[0]->name, L"Stutzen Nr.1");
     EXPECT_EQ(dialog->stMain->images(), std::vector<int>{0}) << "no DN, pressure or projection yet";
+    // The two state images: a red mark for a faulty nozzle, a green one for a valid nozzle, on
+    // a transparent ground.
+    const CImageList& states = dialog->stMain->stateImages();
+    ASSERT_EQ(states.GetImageCount(), 2);
+    EXPECT_EQ(states.pixel(0, 8, 8), RGB(0xD0, 0x20, 0x20));
+    EXPECT_EQ(states.pixel(1, 8, 8), RGB(0x20, 0xA0, 0x20));
+    EXPECT_TRUE(states.isTransparent(0, 0, 0));
+    EXPECT_TRUE(states.isTransparent(1, 15, 15));
     EXPECT_TRUE(dialog->stMain->GetDlgItem(kStKopieren)->IsWindowEnabled());
     EXPECT_TRUE(dialog->stBody->IsWindowVisible());
 
