@@ -221,6 +221,11 @@ TEST_F(VesselDialogTest, NozzlesAreNamedCopiedAndDeleted)
 
     act(kStMainPage, L"set " + std::to_wstring(kStList) + L" Zulauf");
     EXPECT_EQ(body[2]->name, L"Zulauf");
+    // A nozzle keeps a name: an emptied label is refused with a word.
+    nvkMessageBoxes::clearRecords();
+    act(kStMainPage, L"set " + std::to_wstring(kStList) + L" \"\"");
+    EXPECT_EQ(body[2]->name, L"Zulauf");
+    EXPECT_EQ(VesselDrawing::boxes().size(), 1u);
     act(kStMainPage, L"click " + std::to_wstring(kStLoeschen));
     ASSERT_EQ(body.GetSize(), 2);
     EXPECT_EQ(dialog->getSelectedIndex(), 0) << "deleting the last of three selects the first";
