@@ -366,6 +366,13 @@ TEST_F(PipeListPrintTest, GostStartsAndContinuesAFileByTheCounter)
         EXPECT_EQ(count("[POSITIONEN]\r\n"), c.positionBlocks);
         EXPECT_EQ(count("[ENDE_POSITIONEN]\r\n"), c.positionBlocks);
     }
+    // A FIFO where the first export's file should be is neither read (that would wait for a
+    // writer) nor replaced.
+    const fs::path fifo = folder / "fifo.gost";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    int counter = 2;
+    exported(0, L"GOST", "fifo.gost", counter);
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(PipeListPrintTest, ItemListsAreNotWrittenAsAsdOrGostAndTxtCarriesThePages)
