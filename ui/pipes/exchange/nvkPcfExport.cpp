@@ -20,6 +20,7 @@
 #include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "TextCodec.h"
+#include "nvkDbConnectedObject.h"
 #include "nvkPcfWriter.h"
 #include "nvkTubeplanModule.h"
 
@@ -403,6 +404,16 @@ void cmdPCFExport()
         const std::wstring prompt = L"\n" + nvkTubeplanText(L"Startbauteil wählen") + L": ";
         if (acedEntSel(prompt.c_str(), picked, point) != RTNORM) return;
         if (acdbGetObjectId(start, picked) != Acad::eOk || start.isNull()) return;
+        // A start that is no pipe part (a line) has no run: the file would hold its header and
+        // an empty pipeline, and look like an export.
+        AcDbObjectPointer<nvkDbConnectedObject> part(start, AcDb::kForRead);
+        if (part.openStatus() != Acad::eOk) {
+            acutPrintError(L"\n%ls\n",
+                           nvkTubeplanText(L"Das Startbauteil ist kein Rohrleitungsbauteil; es wird keine PCF-Datei "
+                                           L"geschrieben.")
+                               .c_str());
+            return;
+        }
     }
     PcfSelection remaining(selection);
     if (dialog.mode == 1) start = pcfFindStartComponent(remaining);

@@ -124,7 +124,18 @@ CNode* buildFittingIndex(nvkCatalogInfo* info, int force)
         // Of products sharing an article number only the first is measured.
         if (tree->FindLeaf(key)) continue;
         const nvkDtExtCatalogItemData* data = item->getExtCatalogDataFor();
-        if (!data || data->getProductClass() != kFittingClass || data->getProductType().empty()) continue;
+        if (!data || data->getProductClass() != kFittingClass || data->getProductType().empty()) {
+            // A product of another class is no fitting; one without class, or a fitting without
+            // type, is a gap in the catalogue the planner would otherwise never learn of (a
+            // rebuilt index loses it).
+            if (data && (data->getProductClass().empty() || data->getProductClass() == kFittingClass))
+                acutPrintf(L"\n%ls: %ls: %ls", info->getStrID().c_str(), product->getArtNr().c_str(),
+                           nvkTubeplanText(data->getProductClass().empty()
+                                               ? L"Ohne Produktklasse, nicht in den Armaturenindex aufgenommen"
+                                               : L"Ohne Produkttyp, nicht in den Armaturenindex aufgenommen")
+                               .c_str());
+            continue;
+        }
         if (CLeaf* leaf = measure(info, root, product, key)) tree->AddLeaf(leaf);
     }
     writeIndex(*tree, path);

@@ -1,7 +1,11 @@
 #include "CDlgHeizungAnbinden.h"
 
+#include <algorithm>
+
 #include "nvkConnectDialogSupport.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
+#include "sformat.h"
 
 namespace {
 
@@ -114,7 +118,27 @@ void CDlgHeizungAnbinden::onSideDistanceKillFocus()
 
 void CDlgHeizungAnbinden::onUnderPlasterKillFocus()
 {
-    normaliseEdit(kUnderPlasterDepth, underPlasterText, kMinUnderPlaster);
+    // The depth sets how far the leg runs into the wall: only a whole number of millimetres up
+    // to the thickest wall is one ("-1e300" or 400 digits is none). Shallower depths are raised
+    // to the least one; anything else is refused and the depth shown before comes back.
+    CString typed;
+    GetDlgItemText(kUnderPlasterDepth, typed);
+    nvkNumberRule rule{0.0, static_cast<double>(kMaxUnderPlaster)};
+    rule.integer = true;
+    rule.unit = L"mm";
+    double depth = 0.0;
+    if (nvkCheckNumber(typed.GetString(), rule, depth) != nvkNumberCheck::kTaken) {
+        AfxMessageBox(sformat(nvkTubeplanText(L"Ungültiger Wert \"%ls\" für die Eindringtiefe: erlaubt sind ganze "
+                                              L"Zahlen von %d bis %d mm. Der bisherige Wert bleibt.")
+                                  .c_str(),
+                              typed.GetString(), kMinUnderPlaster, kMaxUnderPlaster)
+                          .c_str(),
+                      MB_OK | MB_ICONEXCLAMATION);
+        SetDlgItemText(kUnderPlasterDepth, underPlasterText);
+        return;
+    }
+    underPlasterText = std::to_wstring(std::max(static_cast<int>(depth), kMinUnderPlaster)).c_str();
+    SetDlgItemText(kUnderPlasterDepth, underPlasterText);
 }
 
 DlgTemplate radiatorConnectionDialogTemplate()

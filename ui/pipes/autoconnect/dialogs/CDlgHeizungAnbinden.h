@@ -14,6 +14,8 @@ public:
     // The least under-plaster depth and lateral distance in millimetres.
     static constexpr int kMinUnderPlaster = 60;
     static constexpr int kMinSideDistance = 50;
+    // The deepest under-plaster depth taken: no wall is thicker.
+    static constexpr int kMaxUnderPlaster = 1000;
     explicit CDlgHeizungAnbinden(CWnd* parent = nullptr);
 
     BOOL OnInitDialog() override;

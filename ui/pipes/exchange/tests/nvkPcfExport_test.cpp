@@ -11,6 +11,7 @@
 
 #include "AcEdCommandStack.h"
 #include "AcDbLayerTableRecord.h"
+#include "AcDbLine.h"
 #include "AcDbSymbolTables.h"
 #include "AcDbObjectPointer.h"
 #include "DialogAutomation.h"
@@ -18,6 +19,7 @@
 #include "HostInput.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
+#include "TestDrawing.h"
 #include "TextCodec.h"
 #include "nvkPcfExport.h"
 #include "nvkPcfWriter.h"
@@ -219,6 +221,35 @@ TEST_F(PcfExportCommand, CancelAndAFileThatCannotBeWritten)
     EXPECT_FALSE(fs::exists(blocked));
     ASSERT_EQ(HostLog::instance().errors().size(), 1u);
     EXPECT_NE(HostLog::instance().text().find(blocked.string()), std::string::npos) << HostLog::instance().text();
+}
+
+TEST_F(PcfExportCommand, AStartThatIsNoPipePartWritesNoFile)
+{
+    // A line picked as the start of one run: refused with a message, nothing written, and a
+    // file of an earlier export stays as it was.
+    const AcDbObjectId line = addToModelSpace(drawing.db(), new AcDbLine(AcGePoint3d(0, 500, 0), AcGePoint3d(900, 500, 0)));
+    const fs::path file = folder / "linie.pcf";
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "over an earlier export" : "no file before");
+        if (earlier) {
+            nvkDialogs::queueAction(L"30060 click IDOK");
+            run(L"ISO-1", file);
+            ASSERT_TRUE(fs::exists(file));
+        }
+        const std::wstring before = earlier ? read(file) : std::wstring();
+        HostLog::instance().clear();
+        nvkDialogs::queueAction(L"30060 click IDOK");
+        HostInput::instance().push(handleOf(line));
+        HostInput::instance().push(L"ISO-2");
+        nvkDialogs::queueAction(L"FILE select " + file.wstring());
+        cmdPCFExport();
+        EXPECT_EQ(fs::exists(file), earlier);
+        if (earlier) EXPECT_EQ(read(file), before);
+        ASSERT_EQ(HostLog::instance().errors().size(), 1u) << HostLog::instance().text();
+        EXPECT_NE(HostLog::instance().text().find("kein Rohrleitungsbauteil"), std::string::npos);
+        HostInput::instance().clear();
+        nvkDialogs::clearActions();
+    }
 }
 
 // A FIFO or a folder at the PCF file's name is refused at once and named; it stays as it was,

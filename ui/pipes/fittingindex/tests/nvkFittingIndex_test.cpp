@@ -91,6 +91,7 @@ protected:
         products.AddLeaf(L"P", L"Ventil:KAT:Werk:SCHIEF:Versetzt:6:16:50:ARMATUR");
         products.AddLeaf(L"P", L"Geraet:KAT:Werk:GERAET:Kein Armatur:6:16:50");
         products.AddLeaf(L"P", L":KAT:Werk:OHNETYP:Ohne Typ:6:16:50:ARMATUR");
+        products.AddLeaf(L"P", L"Rohr:KAT:Werk:ROHR1:Ein Rohr:6:16:50:ROHR");
         products.AddLeaf(L"P", L"Hahn:KAT:Werk:FEHLT:Ohne Zeichnung:6:16:50:ARMATUR");
         products.AddLeaf(L"P", L"Dreiwegeventil:KAT:Werk:DREI:Drei Wege:6:16:40:ARMATUR");
         ASSERT_TRUE(basekit::writePrdFile((folder / "KAT" / "KAT.prd").wstring(), products, nullptr));
@@ -154,13 +155,17 @@ TEST_F(FittingIndex, MeasuresEachFittingOnceAndNamesWhatItSkips)
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->GetName(), L"1");
     // The second V1 is skipped before its part is made; the misaligned one is named; a product
-    // that is no fitting or has no type is left out silently; a missing drawing is named.
+    // without class and a fitting without type are left out and named, a product of another
+    // class silently; a missing drawing is named.
     EXPECT_EQ(leafNames(*tree), (std::vector<std::wstring>{L"TK_V1", L"TK_DREI"}));
     const std::string log = HostLog::instance().text();
     EXPECT_NE(log.find("KAT: SCHIEF: Anschlüsse liegen nicht gegenüber"), std::string::npos) << log;
     EXPECT_NE(log.find("KAT: FEHLT: Konnte nicht geladen werden"), std::string::npos) << log;
-    EXPECT_EQ(log.find("GERAET"), std::string::npos);
-    EXPECT_EQ(log.find("OHNETYP"), std::string::npos);
+    EXPECT_NE(log.find("KAT: GERAET: Ohne Produktklasse, nicht in den Armaturenindex aufgenommen"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("KAT: OHNETYP: Ohne Produkttyp, nicht in den Armaturenindex aufgenommen"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("ROHR1"), std::string::npos) << "no fitting, by its class";
     EXPECT_EQ(log.find("V1:"), std::string::npos) << "the duplicate is skipped without a message";
 
     const std::vector<std::wstring> v1 = values(tree->GetLeafAt(0));
@@ -216,6 +221,7 @@ TEST_F(FittingIndex, TheMergedIndexOfASampleDrawingAndCaifForOneOrAll)
     // caif offers the catalogues with an index path (escaped names), then rebuilds the chosen.
     fs::remove(folder / "KAT" / "KAT.aif");
     fs::remove(folder / "NORD.aif");
+    HostLog::instance().clear();  // the merged index named KAT's product OHNETYP
     HostInput::instance().push(L"NORD");
     cmdCaif();
     EXPECT_TRUE(fs::exists(folder / "NORD.aif"));

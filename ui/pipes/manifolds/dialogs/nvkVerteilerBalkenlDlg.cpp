@@ -32,13 +32,13 @@ constexpr int kTypes = 4001, kDimensions = 4002, kConsoleHeight = 4003, kConsole
 // What a planner may type: a console up to 5 m high, up to 100 consoles, distances up to
 // 10 m, temperatures of heating and cooling water, pressures up to 100 bar, insulation up
 // to 500 mm.
-constexpr NumberRule kConsoleHeightRule{manifoldLimits::kConsoleHeight.lowest, manifoldLimits::kConsoleHeight.highest, false, true};
-constexpr NumberRule kConsoleCountRule{manifoldLimits::kConsoleCount.lowest, manifoldLimits::kConsoleCount.highest, true, true};
-constexpr NumberRule kAxisDistanceRule{manifoldLimits::kAxisDistance.lowest, manifoldLimits::kAxisDistance.highest, false, true};
-constexpr NumberRule kClearDistanceRule{manifoldLimits::kClearDistance.lowest, manifoldLimits::kClearDistance.highest, false, true};
-constexpr NumberRule kTemperatureRule{manifoldLimits::kTemperature.lowest, manifoldLimits::kTemperature.highest, false, false};
-constexpr NumberRule kPressureRule{manifoldLimits::kOperatingPressure.lowest, manifoldLimits::kOperatingPressure.highest, false, true};
-constexpr NumberRule kInsulationRule{manifoldLimits::kInsulationThickness.lowest, manifoldLimits::kInsulationThickness.highest, true, true};
+constexpr NumberRule kConsoleHeightRule{manifoldLimits::kConsoleHeight.lowest, manifoldLimits::kConsoleHeight.highest, false, L"mm"};
+constexpr NumberRule kConsoleCountRule{manifoldLimits::kConsoleCount.lowest, manifoldLimits::kConsoleCount.highest, true, L""};
+constexpr NumberRule kAxisDistanceRule{manifoldLimits::kAxisDistance.lowest, manifoldLimits::kAxisDistance.highest, false, L"mm"};
+constexpr NumberRule kClearDistanceRule{manifoldLimits::kClearDistance.lowest, manifoldLimits::kClearDistance.highest, false, L"mm"};
+constexpr NumberRule kTemperatureRule{manifoldLimits::kTemperature.lowest, manifoldLimits::kTemperature.highest, false, L"°C"};
+constexpr NumberRule kPressureRule{manifoldLimits::kOperatingPressure.lowest, manifoldLimits::kOperatingPressure.highest, false, L"bar"};
+constexpr NumberRule kInsulationRule{manifoldLimits::kInsulationThickness.lowest, manifoldLimits::kInsulationThickness.highest, true, L"mm"};
 
 bool isTwoChamber(int kind)
 {

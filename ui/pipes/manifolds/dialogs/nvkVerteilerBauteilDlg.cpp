@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <iterator>
 
 #include "AcDbDatabase.h"
 #include "AcGeMatrix3d.h"
@@ -32,9 +33,15 @@ constexpr int kCategory = 4101, kStage = 4102, kDn = 4103, kMaker = 4104, kParts
               kRotation = 4112, kForce = 4113, kExtraSpace = 4114;
 constexpr double kTolerance = 1e-10;
 constexpr wchar_t kPipeElement[] = L"Rohrleitungselement";
-const wchar_t* const kRotations[] = {L"0°", L"45°", L"90°", L"135°", L"180°", L"-45°", L"-90°", L"-135°"};
+struct RotationItem {
+    const wchar_t* text;
+    double degrees;
+};
+const RotationItem kRotations[] = {{L"0°", 0},     {L"45°", 45},   {L"90°", 90},   {L"135°", 135},
+                                   {L"180°", 180}, {L"-45°", -45}, {L"-90°", -90}, {L"-135°", -135}};
+constexpr double kRotationTolerance = 1e-9;
 // Extra room above a part: up to 5 m.
-constexpr manifoldDialogs::NumberRule kExtraSpaceRule{manifoldLimits::kExtraSpace.lowest, manifoldLimits::kExtraSpace.highest, false, true};
+constexpr manifoldDialogs::NumberRule kExtraSpaceRule{manifoldLimits::kExtraSpace.lowest, manifoldLimits::kExtraSpace.highest, false, L"mm"};
 
 std::wstring lower(const std::wstring& value)
 {
@@ -151,7 +158,11 @@ BOOL nvkVerteilerBauteilDlg::OnInitDialog()
     // The buttons follow the remembered display mode.
     m_pictureSwitch.SetSwitchStatus(displayMode() == 0 ? 1 : 0);
     m_previewSwitch.SetSwitchStatus(displayMode() == 1 ? 1 : 0);
-    for (const wchar_t* rotation : kRotations) m_rotations.AddString(rotation);
+    for (const RotationItem& rotation : kRotations) m_rotations.AddString(rotation.text);
+    if (rotationItem(m_working.rotation) < 0) {
+        m_oddRotation = m_working.rotation;
+        m_oddRotationItem = m_rotations.AddString(sformat(L"%g°", m_oddRotation).c_str());
+    }
 
     const nvkVerteilerBauteil& type = *m_working.type;
     m_category = type.category;
@@ -360,8 +371,8 @@ void nvkVerteilerBauteilDlg::refresh(int level)
     }
     if (level <= 6) {
         if (catalogue) {
-            const int rotation = m_rotations.FindStringExact(-1, sformat(L"%.0f°", m_working.rotation).c_str());
-            m_rotations.SetCurSel(rotation == CB_ERR ? 0 : rotation);
+            const int rotation = rotationItem(m_working.rotation);
+            m_rotations.SetCurSel(rotation < 0 ? 0 : rotation);
             CheckDlgButton(kForce, m_working.forcePassPiece ? BST_CHECKED : BST_UNCHECKED);
             SetDlgItemText(kExtraSpace, numberText(L"%.0f", m_working.extraSpace).c_str());
         } else {
@@ -417,12 +428,23 @@ void nvkVerteilerBauteilDlg::onPartChanged()
     refresh(5);
 }
 
+int nvkVerteilerBauteilDlg::rotationItem(double rotation) const
+{
+    // By the value, not its "%.0f" text: 44.6 is no "45°".
+    for (std::size_t i = 0; i < std::size(kRotations); ++i)
+        if (std::fabs(kRotations[i].degrees - rotation) < kRotationTolerance) return static_cast<int>(i);
+    if (m_oddRotationItem >= 0 && std::fabs(m_oddRotation - rotation) < kRotationTolerance) return m_oddRotationItem;
+    return -1;
+}
+
 void nvkVerteilerBauteilDlg::onRotationChanged()
 {
-    CString entry;
-    if (m_rotations.GetCurSel() < 0) return;
-    m_rotations.GetLBText(m_rotations.GetCurSel(), entry);
-    m_working.rotation = tubeplanDialogs::numberIn(entry);
+    const int chosen = m_rotations.GetCurSel();
+    if (chosen < 0) return;
+    if (chosen == m_oddRotationItem)
+        m_working.rotation = m_oddRotation;
+    else if (static_cast<std::size_t>(chosen) < std::size(kRotations))
+        m_working.rotation = kRotations[chosen].degrees;
     refresh(5);
 }
 
@@ -461,6 +483,13 @@ BOOL nvkVerteilerBauteilDlg::PreTranslateMessage(MSG* message)
 
 void nvkVerteilerBauteilDlg::OnOK()
 {
+    // A pipe element shows no turn, no extra space and no forced pass piece: it keeps none of
+    // what the fitting the slot held had, or a hidden extra space would raise the level.
+    if (!isCatalogueCategory()) {
+        m_working.rotation = 0.0;
+        m_working.extraSpace = 0.0;
+        m_working.forcePassPiece = 0;
+    }
     m_working.attachments.clear();
     if (m_working.type && m_working.type->kind == nvkVerteilerBauteil::kCatalogue) {
         if (const nvkCatalogProduct* product =

@@ -75,6 +75,7 @@ private:
     void updateDisplay();
     void showBlank();
     std::wstring blankPicture() const;
+    int rotationItem(double rotation) const;
 
     nvkVerteilerAufbau* m_setUp;
     nvkVerteilerStutzen* m_nozzle;
@@ -86,6 +87,10 @@ private:
     double m_dn = 0.0;
     std::vector<std::wstring> m_categories;
     std::unique_ptr<nvkDbNetComponent> m_previewComponent;
+    // A stored turn that is none of the eight offered gets an item of its own, so the dialog
+    // shows the turn OK keeps (-1: none).
+    int m_oddRotationItem = -1;
+    double m_oddRotation = 0.0;
 
     CComboBox m_categoryList;
     CComboBox m_stages;

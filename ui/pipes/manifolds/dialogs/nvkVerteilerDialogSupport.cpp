@@ -17,7 +17,8 @@ bool readNumber(CWnd& dialog, int editId, const NumberRule& rule, double& value)
     const std::wstring text = typed.GetString();
     nvkNumberRule check{rule.minimum, rule.maximum};
     check.integer = rule.integer;
-    check.read = rule.clean ? nvkNumberRead::kDigits : nvkNumberRead::kLeading;
+    check.read = nvkNumberRead::kWhole;
+    check.unit = rule.unit;
     double number = value;
     if (nvkCheckNumber(text, check, number) != nvkNumberCheck::kTaken) {
         const std::wstring message =

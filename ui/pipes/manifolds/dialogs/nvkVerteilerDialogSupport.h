@@ -22,9 +22,9 @@ struct NumberRule {
     double minimum;
     double maximum;
     bool integer;
-    // Characters that are not part of a number are removed first ("270 mm" reads 270);
-    // otherwise the number at the start of the text is taken ("20 °C" reads 20, "ca. 20" none).
-    bool clean;
+    // The whole text is one number, blanks around it and the field's unit after it allowed
+    // ("270 mm", "20 °C"); letters in it ("12a") make it no number. Empty: no unit.
+    const wchar_t* unit;
 };
 
 // Reads the edit's number into value when it is a number within the rule; otherwise shows a

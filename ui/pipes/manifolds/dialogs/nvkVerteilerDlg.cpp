@@ -32,8 +32,8 @@ namespace {
 
 constexpr double kTolerance = 1e-10;
 // Spindle heights and distances a planner may type: up to 10 m.
-constexpr NumberRule kHeightRule{manifoldLimits::kTypedHeightOrDistance.lowest, manifoldLimits::kTypedHeightOrDistance.highest, false, true};
-constexpr NumberRule kDistanceRule{manifoldLimits::kTypedHeightOrDistance.lowest, manifoldLimits::kTypedHeightOrDistance.highest, false, true};
+constexpr NumberRule kHeightRule{manifoldLimits::kTypedHeightOrDistance.lowest, manifoldLimits::kTypedHeightOrDistance.highest, false, L"mm"};
+constexpr NumberRule kDistanceRule{manifoldLimits::kTypedHeightOrDistance.lowest, manifoldLimits::kTypedHeightOrDistance.highest, false, L"mm"};
 const wchar_t* const kNoNozzle = L"      -";
 
 bool isPaired(int kind)

@@ -35,12 +35,12 @@ constexpr double kHeatCapacity = 1.163;
 
 // What a planner may type: a spread up to 100 K, up to 100 MW, up to 10 000 m3/h (or l/s), a
 // velocity up to 10 m/s, a minimum height up to 5 m.
-constexpr NumberRule kSpreadRule{manifoldLimits::kSpread.lowest, manifoldLimits::kSpread.highest, false, true};
+constexpr NumberRule kSpreadRule{manifoldLimits::kSpread.lowest, manifoldLimits::kSpread.highest, false, L"K"};
 // Typed in kW.
-constexpr NumberRule kPowerRule{manifoldLimits::kPower.lowest / 1000, manifoldLimits::kPower.highest / 1000, false, true};
-constexpr NumberRule kFlowRule{0, 10000, false, true};
-constexpr NumberRule kVelocityRule{manifoldLimits::kVelocity.lowest, manifoldLimits::kVelocity.highest, false, true};
-constexpr NumberRule kMinHeightRule{manifoldLimits::kMinHeight.lowest, manifoldLimits::kMinHeight.highest, false, true};
+constexpr NumberRule kPowerRule{manifoldLimits::kPower.lowest / 1000, manifoldLimits::kPower.highest / 1000, false, L"kW"};
+constexpr NumberRule kFlowRule{0, 10000, false, L""};
+constexpr NumberRule kVelocityRule{manifoldLimits::kVelocity.lowest, manifoldLimits::kVelocity.highest, false, L"m/s"};
+constexpr NumberRule kMinHeightRule{manifoldLimits::kMinHeight.lowest, manifoldLimits::kMinHeight.highest, false, L"mm"};
 
 const wchar_t* const kKinds[] = {L"Flansch", L"Außengewinde", L"Pressverbindung", L"Innengewinde",
                                  L"Offen (Schweiß-/Nutende)"};

@@ -247,14 +247,26 @@ void joinAcrossFromBeside(SideJoint& c)
     initNewBogen(bend2.get(), 1.0, colour, AcDbObjectId(), AcDbObjectId(), -3, c.pressure, 0, bendRow, 0, L"", 0.0,
                  AcDbObjectId(), 0, AcGePoint3d(p0.x, bend1->startPoint().y, p0.z), across, -turnTo, M_PI / 2);
     AcArray<AcDbEntity*> second, third;
-    findUebergaengeBetweenParts(second, nullptr, freeNumber, message, 1.0, bend1.get(), 1, bend2.get(), 1, set1, set2,
-                                2, 0, 0);
+    // Nozzles closer than the two bends' radii put the bends into each other: such a side
+    // connection cannot be made and is left out whole, as every other failed piece.
+    const NvkAnschluss* out1 = bend1->getAnschluss(1);
+    const NvkAnschluss* out2 = bend2->getAnschluss(1);
+    const bool bendsFace =
+        out1 && out2 && (out2->getPosition() - out1->getPosition()).dotProduct(out1->getNormal()) >= -1e-9;
+    bool joined = bendsFace && findUebergaengeBetweenParts(second, nullptr, freeNumber, message, 1.0, bend1.get(), 1,
+                                                           bend2.get(), 1, set1, set2, 2, 0, 0) != 0;
     NvkAnschluss atRiser(1, c.pressure, side.getDn(), -AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
     atRiser.setCoords(AcGeVector3d::kZAxis.crossProduct(across), AcGeVector3d::kZAxis);
     atRiser.setPosition(p0);
     // From the second bend down to the riser, so that the chain's last piece meets the
     // riser's cut-out with its end 1.
-    findUebergaengeToPart(third, nullptr, freeNumber, message, 1.0, bend2.get(), 0, atRiser, set1, set2, 2, 0, 0);
+    joined = joined &&
+             findUebergaengeToPart(third, nullptr, freeNumber, message, 1.0, bend2.get(), 0, atRiser, set1, set2, 2, 0, 0);
+    if (!joined) {
+        for (AcArray<AcDbEntity*>* chain : {&first, &second, &third}) deleteAll(*chain);
+        riser->close();
+        return;
+    }
     appendChain(first, c.props, c.space, c.ids);
     appendListed(bend1.release(), c.props, c.space, c.ids);
     appendListed(bend2.release(), c.props, c.space, c.ids);

@@ -26,13 +26,40 @@ nvkTreeValueRule rule(int position, manifoldLimits::Range range, bool whole = fa
     return {position, range.lowest, range.highest, whole};
 }
 
+// A value written as a number must read as one: "nan" or "12a" would read as 0 or 12 and pass
+// the range (an axis distance of 0 stands for one not given yet). An empty value reads as 0, as
+// it always has.
+bool valueWithin(const CLeaf& leaf, const std::wstring& where, const nvkTreeValueRule& rule, std::wstring* refusal)
+{
+    if (rule.position >= 1 && rule.position <= leaf.NrOfValues(L':')) {
+        const std::wstring text = leaf.GetStrLeafValue(rule.position, L':');
+        const bool blank = text.find_first_not_of(L" \t") == std::wstring::npos;
+        if (!blank && !(rule.whole ? basekit::isIntegerText(text) : basekit::isNumberText(text))) {
+            if (refusal)
+                *refusal = sformat(nvkTubeplanText(L"\"%s\", Wert %d: \"%s\" ist keine Zahl.").c_str(), where.c_str(),
+                                   rule.position, text.c_str());
+            return false;
+        }
+    }
+    return nvkTreeValueWithin(leaf, where, rule, refusal);
+}
+
+bool valuesWithin(const CLeaf* leaf, const std::wstring& where, std::initializer_list<nvkTreeValueRule> rules,
+                  std::wstring* refusal)
+{
+    if (!leaf) return true;
+    for (const nvkTreeValueRule& r : rules)
+        if (!valueWithin(*leaf, where, r, refusal)) return false;
+    return true;
+}
+
 // Every value of the leaf from first on, each step-th one.
 bool everyValueWithin(const CLeaf* leaf, const std::wstring& where, int first, int step, manifoldLimits::Range range,
                       std::wstring* refusal)
 {
     if (!leaf) return true;
     for (int n = first; n <= leaf->NrOfValues(L':'); n += step)
-        if (!nvkTreeValueWithin(*leaf, where, rule(n, range), refusal)) return false;
+        if (!valueWithin(*leaf, where, rule(n, range), refusal)) return false;
     return true;
 }
 
@@ -42,7 +69,7 @@ bool nozzleWithinLimits(const CNode& nozzle, const std::wstring& where, std::wst
     // A DN of -1 stands for none chosen yet.
     const manifoldLimits::Range dn{-1.0, nvkTubeplanLimit(nvkLimit::kDn).highest};
     for (const wchar_t* key : {L"DATA", L"DATA_UNTEN"})
-        if (!nvkTreeValuesWithin(nozzle.FindLeaf(key), where + L"/" + key,
+        if (!valuesWithin(nozzle.FindLeaf(key), where + L"/" + key,
                                  {rule(6, dn), rule(7, manifoldLimits::kMinHeight), rule(9, manifoldLimits::kSpread),
                                   rule(10, manifoldLimits::kPower), rule(11, manifoldLimits::kVelocity),
                                   rule(12, manifoldLimits::kFlag, true), rule(13, manifoldLimits::kFlag, true),
@@ -51,7 +78,7 @@ bool nozzleWithinLimits(const CNode& nozzle, const std::wstring& where, std::wst
             return false;
     for (int i = 0; i < nozzle.NrOfChildren(); ++i) {
         const CNode* part = nozzle.GetChildAt(i);
-        if (!nvkTreeValuesWithin(part->FindLeaf(L"DATA"), where + L"/" + part->GetName() + L"/DATA",
+        if (!valuesWithin(part->FindLeaf(L"DATA"), where + L"/" + part->GetName() + L"/DATA",
                                  {rule(1, manifoldLimits::kRotation), rule(3, manifoldLimits::kExtraSpace)}, refusal))
             return false;
     }
@@ -62,19 +89,19 @@ bool nozzleWithinLimits(const CNode& nozzle, const std::wstring& where, std::wst
 bool withinLimits(const CNode& tree, std::wstring* refusal)
 {
     using namespace manifoldLimits;
-    if (!nvkTreeValuesWithin(tree.FindLeaf(L"StAbstLR"), L"StAbstLR",
+    if (!valuesWithin(tree.FindLeaf(L"StAbstLR"), L"StAbstLR",
                              {rule(1, kStoredHeightOrDistance), rule(3, kStoredHeightOrDistance)}, refusal) ||
         !everyValueWithin(tree.FindLeaf(L"StAbst"), L"StAbst", 1, 2, kStoredHeightOrDistance, refusal) ||
         !everyValueWithin(tree.FindLeaf(L"SpHoehen"), L"SpHoehen", 1, 1, kStoredHeightOrDistance, refusal))
         return false;
     if (const CNode* beam = tree.FindChild(L"Balken")) {
         // An axis distance of 0 stands for one not given yet.
-        if (!nvkTreeValuesWithin(beam->FindLeaf(L"DATA"), L"Balken/DATA",
+        if (!valuesWithin(beam->FindLeaf(L"DATA"), L"Balken/DATA",
                                  {rule(3, kPn), rule(4, kFlag, true), rule(5, {0.0, kAxisDistance.highest}),
                                   rule(6, kClearDistance), rule(7, kConsoleHeight), rule(8, kConsoleCount, true),
                                   rule(11, kTemperature), rule(12, kTemperature), rule(13, kOperatingPressure)},
                                  refusal) ||
-            !nvkTreeValuesWithin(beam->FindLeaf(L"ISOLIERUNG"), L"Balken/ISOLIERUNG",
+            !valuesWithin(beam->FindLeaf(L"ISOLIERUNG"), L"Balken/ISOLIERUNG",
                                  {rule(2, kInsulationThickness, true)}, refusal))
             return false;
     }

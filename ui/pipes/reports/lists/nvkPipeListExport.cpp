@@ -202,7 +202,16 @@ void exportGost(const std::wstring& file, int counter, const nvkPipeListGroups& 
                 line->getHersteller() + L";" + line->getStlEinheit() + L";" + numbers + L";\n";
     }
     text += L"[ENDE_POSITIONEN]\n";
+    // The first export of a run starts the file with its project block; the following ones add
+    // their positions to the file the first one wrote, as the ASD export does, which must be there.
+    // Only a regular file is read: opening a FIFO would wait for a writer for ever.
     std::vector<std::wstring> lines;
+    struct stat info {};
+    const bool regular = ::stat(basekit::hostPath(file).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (counter != 1 && (!regular || !nvkStrUtil::readStringlistFromFile(file, lines, -1))) {
+        HostLog::instance().error(L"Fehler: Die Datei kann nicht gelesen werden: " + file);
+        return;
+    }
     std::size_t start = 0;
     for (std::size_t at = text.find(L'\n'); at != std::wstring::npos; at = text.find(L'\n', start)) {
         lines.push_back(text.substr(start, at - start));

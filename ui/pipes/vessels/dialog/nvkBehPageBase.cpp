@@ -96,12 +96,13 @@ void nvkBehPage::reload()
 
 BOOL nvkBehPage::PreTranslateMessage(MSG* message)
 {
-    // Enter and Escape move on to the next field; in a multi-line field Enter starts a line.
+    // Enter and Escape move on to the next field. The description is left alone: Enter starts
+    // a line there, and Escape reaches the page, which ignores Cancel.
     if (message && message->message == WM_KEYDOWN && (message->wParam == VK_RETURN || message->wParam == VK_ESCAPE)) {
         CWnd* focus = CWnd::GetFocus();
-        const bool newLine = message->wParam == VK_RETURN && multiLineField() != 0 && focus &&
-                             focus->GetDlgCtrlID() == multiLineField() && focus->GetParent() == this;
-        if (!newLine) message->wParam = VK_TAB;
+        const bool inDescription = multiLineField() != 0 && focus && focus->GetDlgCtrlID() == multiLineField() &&
+                                   focus->GetParent() == this;
+        if (!inDescription) message->wParam = VK_TAB;
     }
     return CDialogExt::PreTranslateMessage(message);
 }

@@ -180,6 +180,8 @@ public:
 
     // The image of each item: 1 for a valid nozzle, 0 for a faulty one.
     const std::vector<int>& images() const { return m_images; }
+    // The list's two 16 x 16 state images (0 faulty, 1 valid; magenta is transparent).
+    const CImageList& stateImages() const { return m_stateImages; }
 
     CListCtrl m_list;
 
@@ -189,6 +191,7 @@ protected:
 
 private:
     std::vector<int> m_images;
+    CImageList m_stateImages;
 };
 
 // What the three nozzle data pages share: the current nozzle, the material and DN lists.

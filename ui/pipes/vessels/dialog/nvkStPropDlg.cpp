@@ -2,7 +2,9 @@
 // on the body or a head of a round vessel or on a face of a rectangular one.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cwchar>
+#include <vector>
 
 #include "CNorvakBehaelter.h"
 #include "CNorvakBehaelterStutzen.h"
@@ -70,12 +72,35 @@ void nvkStMainPropDlg::DoDataExchange(CDataExchange* exchange)
     nvkBehPage::DoDataExchange(exchange);
 }
 
+namespace {
+
+// The list's state images side by side, 16 x 16 each: a red disc for a faulty nozzle, a green
+// one for a valid nozzle, on magenta, the mask colour.
+std::vector<std::uint32_t> stateImagePixels()
+{
+    constexpr std::uint32_t kMagenta = 0x00FF00FF, kRed = 0x00D02020, kGreen = 0x0020A020;
+    std::vector<std::uint32_t> pixels(32 * 16, kMagenta);
+    for (int image = 0; image < 2; ++image)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if ((x - 7.5) * (x - 7.5) + (y - 7.5) * (y - 7.5) <= 36.0)
+                    pixels[y * 32 + image * 16 + x] = image == 0 ? kRed : kGreen;
+    return pixels;
+}
+
+}  // namespace
+
 BOOL nvkStMainPropDlg::OnInitDialog()
 {
     nvkBehPage::OnInitDialog();
+    m_stateImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 0);
+    const std::vector<std::uint32_t> pixels = stateImagePixels();
+    CBitmap strip;
+    if (strip.CreateBitmap(32, 16, 1, 32, pixels.data())) m_stateImages.Add(&strip, RGB(255, 0, 255));
     RECT area{};
     m_list.GetClientRect(&area);
     m_list.InsertColumn(0, L"", LVCFMT_LEFT, area.right - area.left);
+    m_list.SetImageList(&m_stateImages, LVSIL_SMALL);
     return TRUE;
 }
 
@@ -97,8 +122,10 @@ void nvkStMainPropDlg::showValues()
         m_list.InsertItem(i, (*list)[i]->name.c_str(), image);
         m_images.push_back(image);
     }
+    // A remembered index past the end (a vessel with fewer nozzles loaded) selects the first
+    // nozzle, the one the data page edits.
     int item = m_dialog->getSelectedIndex();
-    if (item < 0) item = 0;
+    if (item < 0 || item >= count) item = 0;
     if (item < count) {
         m_list.SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         m_dialog->setSelectedIndex(item);
@@ -446,11 +473,15 @@ void nvkStRoundTopPropDlg::onAlpha()
     afterField();
 }
 
+// X and Y are each judged by the coordinate they set: an entry that brings the nozzle nearer the
+// axis is taken even while the other coordinate keeps it off a head made smaller, so X 0 and
+// then Y 0 bring it back.
 void nvkStRoundTopPropDlg::onX()
 {
     double value = 0.0;
     if (m_filling || !m_stutzen || !changedNumber(kStX, kSigned, value)) return;
-    if (!insideHead(kStX, std::hypot(value, m_stutzen->getY()))) return;
+    const bool nearer = std::fabs(value) <= std::fabs(m_stutzen->getX());
+    if (!nearer && !insideHead(kStX, std::hypot(value, m_stutzen->getY()))) return;
     m_stutzen->setX(value);
     afterField();
 }
@@ -459,7 +490,8 @@ void nvkStRoundTopPropDlg::onY()
 {
     double value = 0.0;
     if (m_filling || !m_stutzen || !changedNumber(kStY, kSigned, value)) return;
-    if (!insideHead(kStY, std::hypot(m_stutzen->getX(), value))) return;
+    const bool nearer = std::fabs(value) <= std::fabs(m_stutzen->getY());
+    if (!nearer && !insideHead(kStY, std::hypot(m_stutzen->getX(), value))) return;
     m_stutzen->setY(value);
     afterField();
 }
@@ -552,8 +584,10 @@ void nvkStRectPropDlg::onField(unsigned control)
     case kStXA: w = value; break;
     default: return;
     }
-    // A face nozzle sits on its face.
-    if ((V > 0.0 && std::fabs(a) > V / 2.0) || (W > 0.0 && std::fabs(w) > W / 2.0)) {
+    // A face nozzle sits on its face. Each entry is checked on the offset it sets, so a nozzle
+    // that a smaller face left outside is brought back one offset at a time.
+    const bool setsHeight = id == kStY1 || id == kStY2 || id == kStYF || id == kStYA;
+    if (setsHeight ? V > 0.0 && std::fabs(a) > V / 2.0 : W > 0.0 && std::fabs(w) > W / 2.0) {
         refuse(id, nvkTubeplanText(L"Der Stutzen muss auf der Fläche des Behälters liegen."));
         return;
     }

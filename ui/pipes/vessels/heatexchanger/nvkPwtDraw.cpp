@@ -101,6 +101,13 @@ bool pwtBuildConnections(const tPwtConfig& config, std::vector<AcDbEntity*>& ent
                 flange->setObjZeinh(1.0);
                 flange->setSystemDruckAt(0, pn);
                 flange->setDataWithStartPoint(row, E, front ? kY : -kY, kZ);
+                // A connection shorter than its flange would put the flange into the plate pack:
+                // it is moved out until its far port lies on the face, and no stub is drawn.
+                const AcGeVector3d outward = front ? -kY : kY;
+                if (const NvkAnschluss* far = flange->getAnschluss(1)) {
+                    const double beyondFace = (far->getPosition() - F).dotProduct(outward);
+                    if (beyondFace < 0.0) flange->setDataWithStartPoint(row, E - outward * beyondFace, -outward, kZ);
+                }
                 byBlock(flange);
                 if (NvkAnschluss* far = flange->getAnschluss(1)) {
                     far->setPermanentlyOccupied(true);

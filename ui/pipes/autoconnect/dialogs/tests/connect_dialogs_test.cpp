@@ -119,6 +119,42 @@ TEST_F(ConnectDialogTest, RadiatorEditsKeepTheirDigitsRaisedToTheirLeastValues)
     }
 }
 
+TEST_F(ConnectDialogTest, RadiatorDepthIsAWholeNumberOfMillimetresUpToTheThickestWall)
+{
+    // What is no depth is refused with a word and the depth shown before stays; a depth the
+    // Part raises is still raised.
+    struct Case {
+        const char* name;
+        std::wstring typed;
+        std::wstring kept;
+        bool refused;
+    } cases[] = {
+        {"a depth with its unit", L" 120 mm ", L"120", false},
+        {"the deepest", L"1000", L"1000", false},
+        {"zero is raised to the least", L"0", L"60", false},
+        {"beyond the thickest wall", L"1001", L"80", true},
+        {"a negative huge number", L"-1e300", L"80", true},
+        {"an exponent stays with its number", L"5e2", L"500", false},
+        {"an exponent beyond the thickest wall", L"1e4", L"80", true},
+        {"400 digits", std::wstring(400, L'9'), L"80", true},
+        {"letters after the digits", L"12a", L"80", true},
+        {"a fraction", L"80.5", L"80", true},
+        {"emptied", L"", L"80", true},
+        {"nan", L"nan", L"80", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkMessageBoxes::clearRecords();
+        queue({L"30048 check 24052 1"});
+        ASSERT_TRUE(nvkDialogs::queueAction(L"30048 set 24051 \"" + c.typed + L"\""));
+        queue({L"30048 key 24051 TAB", L"30048 click IDOK"});
+        CDlgHeizungAnbinden dialog;
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(std::wstring(dialog.underPlasterText.GetString()), c.kept);
+        EXPECT_EQ(nvkMessageBoxes::records().size(), c.refused ? 1u : 0u);
+    }
+}
+
 TEST_F(ConnectDialogTest, HoseSetOfAMakerWithOneSetIsChosen)
 {
     struct Case {

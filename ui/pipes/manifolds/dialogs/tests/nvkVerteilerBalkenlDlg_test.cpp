@@ -162,6 +162,9 @@ TEST_F(BeamDialogTest, ValuesOutOfRangeAreRefusedAndKept)
         {"negative console height", kConsoleHeight, L"-5", L"270", true},
         {"absurd console height", kConsoleHeight, L"99999", L"270", true},
         {"console height with its unit", kConsoleHeight, L"300 mm", L"300", false},
+        {"console count with a letter", kConsoleCount, L"12a", L"2", true},
+        {"console count", kConsoleCount, L"12", L"12", false},
+        {"temperature with its unit", kFlowTemperature, L"70 °C", L"70", false},
         {"no consoles shows an empty field", kConsoleCount, L"0", L"", false},
         {"half a console", kConsoleCount, L"2.5", L"2", true},
         {"clear distance", kClearDistance, L"180", L"180", false},
@@ -185,7 +188,7 @@ TEST_F(BeamDialogTest, ValuesOutOfRangeAreRefusedAndKept)
 
 // Texts no beam can be built from, typed into every number field it shows: each is refused with
 // one message, the field shows and the beam keeps what it had. A number with letters after it
-// is read by its number ("12a" as "12 mm" is).
+// ("12a") is no number; the field's own unit after it is allowed.
 TEST_F(BeamDialogTest, AbsurdTextsInEveryNumberFieldAreRefusedAndTheValueKept)
 {
     auto dialog = open();
@@ -198,7 +201,7 @@ TEST_F(BeamDialogTest, AbsurdTextsInEveryNumberFieldAreRefusedAndTheValueKept)
     // The axis distance only shows the type's pitch while the clear distance is chosen.
     const int fields[] = {kConsoleHeight,   kConsoleCount,      kClearDistance,
                           kFlowTemperature, kReturnTemperature, kPressure,     kInsulationThickness};
-    const std::wstring texts[] = {L"1" + std::wstring(399, L'0'), L"-1e300", L"1e300", L"nan", L"inf", L""};
+    const std::wstring texts[] = {L"1" + std::wstring(399, L'0'), L"-1e300", L"1e300", L"nan", L"inf", L"", L"12a"};
     int tried = 0;
     for (int field : fields) {
         CWnd* edit = dialog->GetDlgItem(field);
@@ -215,10 +218,6 @@ TEST_F(BeamDialogTest, AbsurdTextsInEveryNumberFieldAreRefusedAndTheValueKept)
             EXPECT_EQ(shown(*dialog, field), before);
             EXPECT_EQ(snapshot(), kept);
         }
-        nvkMessageBoxes::clearRecords();
-        act(*dialog, kKey, {L"set " + std::to_wstring(field) + L" 12a", L"key " + std::to_wstring(field) + L" TAB"});
-        EXPECT_TRUE(boxes().empty()) << field;
-        EXPECT_EQ(shown(*dialog, field).substr(0, 2), L"12") << field;
     }
     EXPECT_GE(tried, 6);
     dialog->DestroyWindow();

@@ -241,6 +241,44 @@ TEST_F(PartDialogTest, RotationAndExtraSpaceOfAFitting)
     EXPECT_DOUBLE_EQ(part.extraSpace, 15) << "not accepted";
 }
 
+TEST_F(PartDialogTest, OkKeepsWhatTheDialogShows)
+{
+    // A slot that held a fitting turned -90° with 500 mm extra space and a forced pass piece.
+    struct Case {
+        const char* name;
+        double storedRotation;
+        std::vector<std::wstring> actions;
+        std::wstring shownRotation;  // before the actions
+        double rotation, extraSpace;
+        int force;
+    } cases[] = {
+        {"switched to a pipe", -90, {L"select 4101 \"Rohrleitungselement\"", L"select 4105 \"Rohr\""}, L"-90°", 0, 0, 0},
+        {"switched to an empty slot", -90, {L"select 4101 \"Rohrleitungselement\"", L"select 4105 \"<leer>\""}, L"-90°",
+         0, 0, 0},
+        {"the fitting kept", -90, {}, L"-90°", -90, 500, 1},
+        {"a turn none of the eight is shown as it is", 30, {}, L"30°", 30, 500, 1},
+        {"a turn near an item is not that item", 44.6, {}, L"44.6°", 44.6, 500, 1},
+        {"an item chosen instead of the odd turn", 44.6, {L"select 4112 \"45°\""}, L"44.6°", 45, 500, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkVerteilerEinbauteil& part = *setUp.getEinbauteil(0, 0);
+        part.type = findVerteilerBauteil(2, L"ARM_NORD", L"AK-PN16-DN25");
+        part.rotation = c.storedRotation;
+        part.extraSpace = 500;
+        part.forcePassPiece = 1;
+        {
+            auto dialog = open();
+            EXPECT_EQ(shown(*dialog, kRotation), c.shownRotation);
+            dialog->DestroyWindow();
+        }
+        ASSERT_EQ(accept(0, c.actions), IDOK);
+        EXPECT_DOUBLE_EQ(part.rotation, c.rotation);
+        EXPECT_DOUBLE_EQ(part.extraSpace, c.extraSpace);
+        EXPECT_EQ(part.forcePassPiece, c.force);
+    }
+}
+
 TEST_F(PartDialogTest, CancelChangesNothing)
 {
     queue({kKey + L" select 4101 \"Absperrkugelhahn\"", kKey + L" click IDCANCEL"});

@@ -418,7 +418,7 @@ protected:
     // riser first).
     AcDbObjectIdArray build(int nozzle)
     {
-        const double x = nozzle == 0 ? 200 : 700;
+        const double x = setUp.getAbstandLinks() + (nozzle == 0 ? 0.0 : setUp.getStutzenAbstand(0));
         AcDbObjectIdArray ids;
         AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.db()->modelSpaceId(), AcDb::kForWrite);
         auto* riser = new nvkDbRohr();
@@ -512,6 +512,29 @@ TEST_F(SideConnectionToPartnerTest, AConnectionAcrossTheBeamTurnsTwiceAndEndsAtT
     ASSERT_EQ(pipe.openStatus(), Acad::eOk);
     EXPECT_EQ(port, 1);
     EXPECT_TRUE(pipe->getAnschluss(1)->getPosition().isEqualTo(p0));
+}
+
+TEST_F(SideConnectionToPartnerTest, NozzlesTooCloseForTheTwoBendsGetNoConnectionAcross)
+{
+    // Two bends of radius 76 need 152 mm between the nozzles; closer, the bends would lie in
+    // each other: the connection is left out, nothing listed and no cut-out on the riser.
+    useTee(AcGeVector3d::kYAxis, 1);
+    struct Case {
+        double distance;
+        bool made;
+    } cases[] = {{500, true}, {150, false}, {100, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        setUp.setStutzenAbstand(0, c.distance);
+        setUp.getEinbauteil(0, 0)->type = tee;
+        setUp.getEinbauteil(1, 0)->type = findVerteilerBauteil(nvkVerteilerBauteil::kLeftBack, L"", L"");
+        const AcDbObjectIdArray ids = build(1);
+        AcGePoint3d at;
+        int port = -1;
+        EXPECT_EQ(!cutOutPartner(ids[0], at, port).isNull(), c.made);
+        if (!c.made) EXPECT_EQ(ids.length(), 1) << "only the riser";
+        else EXPECT_GT(ids.length(), 3);
+    }
 }
 
 TEST_F(SideConnectionTest, ASideConnectionOnTheLastPairAddsNoNozzle)

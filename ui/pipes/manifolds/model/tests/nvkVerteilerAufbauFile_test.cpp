@@ -311,6 +311,9 @@ TEST_F(SetUpFileTest, SizesAndCountsOutOfRangeRefuseTheTreeNamingLeafAndValue)
         {"room of 1e300 above a part", {L"Stutzen#1", L"Einbauteil#2"}, L"DATA", 3, L"1e300",
          L"\"Stutzen/Einbauteil/DATA\", Wert 3: \"1e300\""},
         {"a head nozzle DN 1e300", {L"KopfStutzenR"}, L"DATA", 6, L"1e300", L"\"KopfStutzenR/DATA\", Wert 6: \"1e300\""},
+        {"an axis distance of nan", {L"Balken"}, L"DATA", 5, L"nan", L"\"Balken/DATA\", Wert 5: \"nan\""},
+        {"a nozzle distance with letters", {}, L"StAbst", 1, L"12a", L"\"StAbst\", Wert 1: \"12a\""},
+        {"a console count of inf", {L"Balken"}, L"DATA", 8, L"inf", L"\"Balken/DATA\", Wert 8: \"inf\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -333,6 +333,48 @@ TEST_F(PipeListPrintTest, AsdStartsAndContinuesAFileByTheCounter)
     }
 }
 
+TEST_F(PipeListPrintTest, GostStartsAndContinuesAFileByTheCounter)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        int counter;
+        bool written;
+        int projectBlocks;
+        int positionBlocks;
+    } cases[] = {
+        {"counter 1 starts the file", "list.gost", 1, true, 1, 1},
+        {"counter 2 adds its positions", "list.gost", 2, true, 1, 2},
+        {"counter 3 adds its positions", "list.gost", 3, true, 1, 3},
+        {"counter 1 again replaces the file", "list.gost", 1, true, 1, 1},
+        {"counter 2 without a file", "missing.gost", 2, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int counter = c.counter;
+        const fs::path file = exported(0, L"GOST", c.file, counter);
+        EXPECT_EQ(fs::exists(file), c.written);
+        if (!c.written) continue;
+        const std::string text = readFile(file);
+        auto count = [&](const std::string& what) {
+            int n = 0;
+            for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(text.rfind("VERSION 1.0\r\n[PROJEKTDATEN]\r\n", 0), 0u);
+        EXPECT_EQ(count("[PROJEKTDATEN]"), c.projectBlocks);
+        EXPECT_EQ(count("[POSITIONEN]\r\n"), c.positionBlocks);
+        EXPECT_EQ(count("[ENDE_POSITIONEN]\r\n"), c.positionBlocks);
+    }
+    // A FIFO where the first export's file should be is neither read (that would wait for a
+    // writer) nor replaced.
+    const fs::path fifo = folder / "fifo.gost";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    int counter = 2;
+    exported(0, L"GOST", "fifo.gost", counter);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
 TEST_F(PipeListPrintTest, ItemListsAreNotWrittenAsAsdOrGostAndTxtCarriesThePages)
 {
     for (const wchar_t* key : {L"ASD", L"GOST"}) {

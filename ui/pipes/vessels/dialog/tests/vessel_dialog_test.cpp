@@ -19,6 +19,7 @@
 #include "CNorvakBehaelterStutzen.h"
 #include "DialogAutomation.h"
 #include "HostInput.h"
+#include "WinInput.h"
 #include "WinMessageBox.h"
 #include "nvKBehBauMainDlg.h"
 #include "nvkBehDialogIds.h"
@@ -188,6 +189,14 @@ TEST_F(VesselDialogTest, NozzlesAreNamedCopiedAndDeleted)
     ASSERT_EQ(body.GetSize(), 1);
     EXPECT_EQ(body[0]->name, L"Stutzen Nr.1");
     EXPECT_EQ(dialog->stMain->images(), std::vector<int>{0}) << "no DN, pressure or projection yet";
+    // The two state images: a red mark for a faulty nozzle, a green one for a valid nozzle, on
+    // a transparent ground.
+    const CImageList& states = dialog->stMain->stateImages();
+    ASSERT_EQ(states.GetImageCount(), 2);
+    EXPECT_EQ(states.pixel(0, 8, 8), RGB(0xD0, 0x20, 0x20));
+    EXPECT_EQ(states.pixel(1, 8, 8), RGB(0x20, 0xA0, 0x20));
+    EXPECT_TRUE(states.isTransparent(0, 0, 0));
+    EXPECT_TRUE(states.isTransparent(1, 15, 15));
     EXPECT_TRUE(dialog->stMain->GetDlgItem(kStKopieren)->IsWindowEnabled());
     EXPECT_TRUE(dialog->stBody->IsWindowVisible());
 
@@ -212,6 +221,11 @@ TEST_F(VesselDialogTest, NozzlesAreNamedCopiedAndDeleted)
 
     act(kStMainPage, L"set " + std::to_wstring(kStList) + L" Zulauf");
     EXPECT_EQ(body[2]->name, L"Zulauf");
+    // A nozzle keeps a name: an emptied label is refused with a word.
+    nvkMessageBoxes::clearRecords();
+    act(kStMainPage, L"set " + std::to_wstring(kStList) + L" \"\"");
+    EXPECT_EQ(body[2]->name, L"Zulauf");
+    EXPECT_EQ(VesselDrawing::boxes().size(), 1u);
     act(kStMainPage, L"click " + std::to_wstring(kStLoeschen));
     ASSERT_EQ(body.GetSize(), 2);
     EXPECT_EQ(dialog->getSelectedIndex(), 0) << "deleting the last of three selects the first";
@@ -505,6 +519,133 @@ TEST_F(VesselDialogTest, HeadAndFaceNozzlePagesShowAndSetTheirPlaces)
     EXPECT_EQ(text(face, kStX1), L"500");
     EXPECT_EQ(text(face, kStY1), L"400");
     EXPECT_FALSE(face->GetDlgItem(kStYF)->IsWindowVisible());
+    dialog->DestroyWindow();
+}
+
+TEST_F(VesselDialogTest, ANozzleLeftOffASmallerFaceIsBroughtBackOneOffsetAtATime)
+{
+    open();
+    setStanding();
+    CNorvakBehaelter& vessel = dialog->aktBehaelter;
+    // A head nozzle 300 mm off the axis in X and in Y, then the vessel made DN 400.
+    CNorvakBehaelterStutzen* top = VesselDrawing::addNozzle(vessel, vessel.stutzenDeckel, 50, 250, 0, 0);
+    top->setX(300);
+    top->setY(300);
+    vessel.setNennweite(400);
+    dialog->loadControls();
+    act(kMainDialog, L"click " + std::to_wstring(kPageButton0 + 3));
+    struct Entry {
+        const char* name;
+        int field;
+        std::wstring typed;
+        bool refused;
+    };
+    const Entry headEntries[] = {
+        {"X farther off", kStX, L"350", true},
+        {"X back to the axis", kStX, L"0", false},
+        {"Y farther off", kStY, L"-350", true},
+        {"Y back to the axis", kStY, L"0", false},
+        {"Y out again beyond the smaller head", kStY, L"300", true},
+    };
+    for (const Entry& e : headEntries) {
+        SCOPED_TRACE(e.name);
+        nvkMessageBoxes::clearRecords();
+        type(kStRoundTopPage, e.field, e.typed);
+        EXPECT_EQ(VesselDrawing::boxes().size(), e.refused ? 1u : 0u);
+    }
+    EXPECT_NEAR(top->getX(), 0.0, 1e-9);
+    EXPECT_NEAR(top->getY(), 0.0, 1e-9);
+
+    // A left-face nozzle at XA 350, YA 250 on a 1000 x 800 x 600 box, then the box made
+    // 1000 x 400 x 300: both offsets lie off the face.
+    vessel.setForm(1);
+    vessel.breite = 1000;
+    vessel.tiefe = 800;
+    vessel.hoehe = 600;
+    CNorvakBehaelterStutzen* left = VesselDrawing::addNozzle(vessel, vessel.stutzenLinks, 50, 200, 350, 250);
+    vessel.tiefe = 400;
+    vessel.hoehe = 300;
+    dialog->loadControls();
+    act(kMainDialog, L"click " + std::to_wstring(kPageButton0 + 4));
+    ASSERT_EQ(dialog->getCurrentStutzen(), left);
+    const Entry faceEntries[] = {
+        {"the projection is no offset", kStL, L"220", false},
+        {"YA onto the face while XA stays off", kStYA, L"0", false},
+        {"Y1 beyond the face", kStY1, L"400", true},
+        {"XA onto the face", kStXA, L"0", false},
+        {"X2 beyond the face", kStX2, L"-10", true},
+    };
+    for (const Entry& e : faceEntries) {
+        SCOPED_TRACE(e.name);
+        nvkMessageBoxes::clearRecords();
+        type(kStRectPage, e.field, e.typed);
+        EXPECT_EQ(VesselDrawing::boxes().size(), e.refused ? 1u : 0u);
+    }
+    EXPECT_DOUBLE_EQ(left->abstand, 0);
+    EXPECT_DOUBLE_EQ(left->winkel, 0);
+    EXPECT_DOUBLE_EQ(left->auskragung, 220);
+    dialog->DestroyWindow();
+}
+
+TEST_F(VesselDialogTest, ARememberedSelectionPastTheLoadedNozzlesSelectsTheFirst)
+{
+    open();
+    setStanding();
+    CNorvakBehaelter& vessel = dialog->aktBehaelter;
+    for (int i = 0; i < 3; ++i) VesselDrawing::addNozzle(vessel, vessel.stutzenKoerper, 50, 300, 0, 300 + 100 * i);
+    dialog->loadControls();
+    act(kMainDialog, L"click " + std::to_wstring(kPageButton0 + 1));
+    act(kStMainPage, L"select " + std::to_wstring(kStList) + L" 2");
+    ASSERT_EQ(dialog->getSelectedIndex(), 2);
+    // A vessel with one body nozzle comes in, as a load would bring it.
+    for (std::intptr_t i = 1; i < vessel.stutzenKoerper.GetSize(); ++i) delete vessel.stutzenKoerper[i];
+    vessel.stutzenKoerper.SetSize(1);
+    vessel.stutzenKoerper[0]->beschreibung = L"Zulauf";
+    dialog->loadControls();
+    EXPECT_EQ(dialog->getSelectedIndex(), 0);
+    EXPECT_TRUE(dialog->stMain->GetDlgItem(kStKopieren)->IsWindowEnabled());
+    EXPECT_TRUE(dialog->stMain->GetDlgItem(kStLoeschen)->IsWindowEnabled());
+    EXPECT_EQ(text(dialog->stMain.get(), kStBeschreibung), L"Zulauf");
+    EXPECT_EQ(dialog->stBody->current(), vessel.stutzenKoerper[0]) << "the list and the data page agree";
+    dialog->DestroyWindow();
+}
+
+TEST_F(VesselDialogTest, EnterAndEscapeMoveOnExceptInADescription)
+{
+    open();
+    setStanding();
+    CNorvakBehaelter& vessel = dialog->aktBehaelter;
+    VesselDrawing::addNozzle(vessel, vessel.stutzenKoerper, 50, 300, 0, 300);
+    dialog->loadControls();
+    act(kMainDialog, L"click " + std::to_wstring(kPageButton0 + 1));
+    // The key the page passes on: the description keeps Enter (a new line) and Escape (the page
+    // ignores Cancel); every other field moves on with Tab.
+    struct Case {
+        const char* name;
+        bool listPage;
+        int field;
+        WPARAM key;
+        WPARAM passedOn;
+    } cases[] = {
+        {"Escape in the nozzle's description", true, kStBeschreibung, VK_ESCAPE, VK_ESCAPE},
+        {"Enter in the nozzle's description", true, kStBeschreibung, VK_RETURN, VK_RETURN},
+        {"Escape in a nozzle's number field", false, kStAuskragung, VK_ESCAPE, VK_TAB},
+        {"Enter in a nozzle's number field", false, kStAuskragung, VK_RETURN, VK_TAB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWnd* page = c.listPage ? static_cast<CWnd*>(dialog->stMain.get()) : dialog->stBody.get();
+        CWnd* field = page->GetDlgItem(c.field);
+        ASSERT_NE(field, nullptr);
+        field->SetFocus();
+        MSG message{};
+        message.hwnd = field->m_hWnd;
+        message.message = WM_KEYDOWN;
+        message.wParam = c.key;
+        page->PreTranslateMessage(&message);
+        EXPECT_EQ(message.wParam, c.passedOn);
+        EXPECT_TRUE(dialog->IsWindowVisible()) << "the builder stays open";
+    }
     dialog->DestroyWindow();
 }
 

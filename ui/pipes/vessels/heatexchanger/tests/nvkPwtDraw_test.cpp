@@ -168,6 +168,43 @@ TEST(PwtGeometry, AFlangeFacesTheBodyAndLeavesItsOuterPortFree)
     EXPECT_EQ(built.all[0], flange) << "flange before pipe";
 }
 
+TEST(PwtGeometry, AFlangeLongerThanItsConnectionStaysOutsideThePack)
+{
+    // The dialog's default length 0, and lengths up to the flange's own: the flange's far port
+    // lies on the face, the flange outside the pack, and no stub is drawn.
+    PwtDrawing drawing;
+    double flangeLength = 0.0;
+    {
+        Built built;
+        connectionsOf(pack(0, 1, 150), built);
+        ASSERT_EQ(built.flanges.size(), 1u);
+        flangeLength = built.flanges[0]->getAnschluss(0)->getPosition().distanceTo(
+            built.flanges[0]->getAnschluss(1)->getPosition());
+        ASSERT_GT(flangeLength, 10.0);
+    }
+    struct Case {
+        const char* name;
+        int connection;
+        int length;
+        double faceY;  // the face the connection leaves; outward is away from 0
+    } cases[] = {
+        {"front, length 0", 0, 0, -100},
+        {"back, length 0", 4, 0, 100},
+        {"front, half the flange", 2, static_cast<int>(flangeLength / 2), -100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Built built;
+        connectionsOf(pack(c.connection, 1, c.length), built);
+        ASSERT_EQ(built.flanges.size(), 1u);
+        EXPECT_TRUE(built.pipes.empty()) << "no pipe inside the pack";
+        const AcGePoint3d inner = built.flanges[0]->getAnschluss(1)->getPosition();
+        const AcGePoint3d outer = built.flanges[0]->getAnschluss(0)->getPosition();
+        EXPECT_NEAR(inner.y, c.faceY, 1e-9) << "the far port on the face";
+        EXPECT_NEAR(std::fabs(outer.y), std::fabs(c.faceY) + flangeLength, 1e-9) << "the flange outside";
+    }
+}
+
 TEST(PwtGeometry, WithoutAFlangeRowTheConnectionEndsThreaded)
 {
     PwtDrawing drawing(false);
