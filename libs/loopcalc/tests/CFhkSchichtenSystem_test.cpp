@@ -1,11 +1,15 @@
 #include "CFhkSchichtenAufbau.h"
 #include "CFhkSchichtenSystem.h"
+#include "HeatOutput.h"
 #include "LoopcalcInterface.h"
 #include "TestInstallation.h"
+#include "nvkFhkKdxSysUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -310,3 +314,51 @@ TEST(CFhkSchichtenSystem, SampleSystems)
 }
 
 }  // namespace
+
+// A layer with a thickness but no usable conductivity on the room side (0, below 0, not a
+// number or infinite) has a resistance nobody knows: the build-up is unsound and gives no
+// coefficient, instead of a floor that looks as if the layer were not there.
+TEST(CFhkSchichtenAufbau, ARoomSideLayerWithoutConductivityGivesNoCoefficient)
+{
+    TempInstallation installation("buildup_lambda", kFixtureSql);
+    CFhkSchichtenSystem* system =
+        LoopcalcInterface::getFhkSchichtenSystem(kBauteilBoden, table({L"FBHSystemGruppen", L"G", L"Systemsets", L"SET"}));
+    ASSERT_NE(system, nullptr);
+    CFhkSchicht* air = layerAt(*system, 0);
+    CFhkSchicht* screed = system->m_schichten.GetAt(system->m_rohrSchicht);
+    CFhkSchicht* backInsulation = layerAt(*system, 2);
+    const double airLambda = air->m_lambda, screedLambda = screed->m_lambda, backLambda = backInsulation->m_lambda;
+    struct Case {
+        const char* name;
+        CFhkSchicht* layer;
+        double lambda;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"as read", air, airLambda, true},
+        {"air layer 0", air, 0.0, false},
+        {"air layer below 0", air, -0.5, false},
+        {"air layer not a number", air, std::nan(""), false},
+        {"air layer infinite", air, INFINITY, false},
+        {"pipe layer 0", screed, 0.0, false},
+        {"back-side layer 0", backInsulation, 0.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        air->m_lambda = airLambda;
+        screed->m_lambda = screedLambda;
+        backInsulation->m_lambda = backLambda;
+        c.layer->m_lambda = c.lambda;
+        CFhkSchichtenAufbau* b = LoopcalcInterface::getFhkSchichtenAufbau(system, L"P16", 112);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->m_roomSideSound, c.sound);
+        const double k = loopcalc::calcKH(*b, 150.0, 0.05, loopcalc::kHeizen, true);
+        if (c.sound) {
+            EXPECT_GT(k, 0.0);
+        } else {
+            EXPECT_EQ(k, 0.0);
+        }
+        LoopcalcInterface::sureDel(b);
+    }
+    LoopcalcInterface::sureDel(system);
+}
