@@ -360,3 +360,25 @@ TEST_F(BatchTest, MultiselDialogHandsOutTheNamesInTurn)
 }
 
 }  // namespace
+
+// A FIFO, a folder or a link to one among the chosen drawings is no drawing: it is named as
+// not read and kept; the other files are done.
+TEST_F(BatchTest, ChosenNamesThatAreNoFilesAreNamedAndKept)
+{
+    HostLog::instance().clear();
+    write("good.dwg", {{2, 50, 10}});
+    ASSERT_EQ(::mkfifo(file("pipe.dwg").c_str(), 0644), 0);
+    fs::create_directory(file("folder.dwg"));
+    for (const std::wstring& token : {std::wstring(L"10"), std::wstring(L"16")}) HostInput::instance().push(token);
+    choose({"pipe.dwg", "folder.dwg", "good.dwg"});
+    portsmithReplacePn();
+    EXPECT_TRUE(rewritten("good.dwg"));
+    EXPECT_TRUE(fs::is_fifo(file("pipe.dwg")));
+    EXPECT_TRUE(fs::is_directory(file("folder.dwg")));
+    const std::string log = HostLog::instance().text();
+    EXPECT_NE(log.find("nicht gelesen: 1/3: pipe.dwg"), std::string::npos) << log;
+    EXPECT_NE(log.find("nicht gelesen: 2/3: folder.dwg"), std::string::npos) << log;
+    EXPECT_NE(log.find("gespeichert: 3/3: good.dwg"), std::string::npos) << log;
+    fs::remove(file("pipe.dwg"));
+    fs::remove(file("folder.dwg"));
+}
