@@ -60,11 +60,18 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(library);
     for (const auto& entry : std::filesystem::directory_iterator(sampleLibrary))
         std::filesystem::copy_file(entry.path(), library / entry.path().filename());
+    // The example starts from an empty registry of its own; only a file of that name is ours
+    // to delete.
     nvkRegistry::setFilePath((out / "registry.reg").string());
-    std::filesystem::remove(out / "registry.reg");
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(out / "registry.reg", ignored)))
+        std::filesystem::remove(out / "registry.reg", ignored);
 
+    // The print replaces labels.pdf as every writer of the product does: a FIFO, folder, socket
+    // or device standing there is refused and kept, a link is followed, and a file that cannot
+    // be replaced keeps its previous content. So nothing is deleted here beforehand.
     const std::filesystem::path pdf = out / "labels.pdf";
-    std::filesystem::remove(pdf);
+    nvkPrinters::clearJobs();
     nvkPrinters::setNextJobFile(pdf.wstring());
     nvkPreview::setOutputFolder(out.wstring());
 
@@ -90,7 +97,14 @@ int main(int argc, char** argv)
 
     for (const std::wstring& line : nvkDialogs::logLines())
         std::printf("%s\n", CString(line).toUtf8().c_str());
-    const bool printed = std::filesystem::exists(pdf);
+    bool printed = false;
+    for (const nvkPrinters::JobRecord& job : nvkPrinters::jobs()) {
+        if (std::filesystem::path(job.path) != pdf)
+            continue;
+        printed = job.written;
+        if (!job.written)
+            std::printf("%s\n", CString(L"Cannot write \"" + job.path + L"\": " + job.fault + L".").toUtf8().c_str());
+    }
     const bool previewed = std::filesystem::exists(out / "preview_page_1.png");
     std::printf("%s %s\n", printed ? "wrote" : "could not write", pdf.string().c_str());
     std::printf("%s %s\n", previewed ? "wrote" : "could not write", (out / "preview_page_1.png").string().c_str());

@@ -4,6 +4,8 @@
 
 #include "LoopcalcTypes.h"
 
+#include <cmath>
+
 class CFhkRohrRasterDaten {
 public:
     CString m_text;                 // column 4
@@ -18,3 +20,22 @@ public:
     double m_heizen[4] = {};   // K_H at covering resistances 0, 0.05, 0.10, 0.15
     double m_kuehlen[4] = {};  // the same for cooling
 };
+
+namespace loopcalc {
+// The spacings a grid record may hold, in mm: what a planner can lay. A record read from the
+// maker database whose spacing lies outside (or is no number) is damaged; it is left out of
+// the pipe's records and of the spacing list instead of turning into -2147483648 mm.
+constexpr int kMinRasterMm = 10;
+constexpr int kMaxRasterMm = 1000;
+
+// The spacing in whole mm of a grid record's column 0 (centimetres, truncated); false for a
+// damaged value.
+inline bool rasterFromCentimetres(double centimetres, int& millimetres)
+{
+    const double value = std::trunc(centimetres * 10.0);
+    if (!(value >= kMinRasterMm && value <= kMaxRasterMm))
+        return false;
+    millimetres = static_cast<int>(value);
+    return true;
+}
+}  // namespace loopcalc

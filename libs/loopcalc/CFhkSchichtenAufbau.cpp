@@ -83,7 +83,15 @@ void chooseLayers(CFhkSchichtenAufbau& buildUp, CFhkSchichtenSystem& system, int
 // side below them.
 struct SideSums {
     double ro = 0.0, ru = 0.0, su = 0.0, sBack = 0.0, insulationRoom = 0.0, insulationBack = 0.0;
+    bool roomSound = true, backSound = true;  // every layer of some thickness has a usable conductivity
 };
+
+// A layer of some thickness whose conductivity is not a finite number above 0 adds a
+// resistance nobody knows.
+bool hasKnownResistance(double thickness, double lambda)
+{
+    return thickness == 0.0 || (lambda > 0.0 && std::isfinite(lambda));
+}
 
 // The pipe layer splits at the pipes: its room part counts to the room side, its back part to the
 // back side, weighted by the pipe's share of a 0.1 m pitch; a knob plate mixes its own
@@ -108,6 +116,8 @@ void addPipeLayer(SideSums& sums, const CFhkSchicht& schicht, const CFhkSchicht*
         sRoom = s - rohr.m_tiefe;
         sBackPart = rohr.m_ueberdeckung;
     }
+    sums.roomSound = sums.roomSound && hasKnownResistance(sRoom, lambdaPipeLayer);
+    sums.backSound = sums.backSound && hasKnownResistance(s, lambdaPipeLayer);
     if (lambdaPipeLayer > 0.0) {
         sums.ro += sRoom / lambdaPipeLayer;
         sums.ru += ((0.1 - da) * s + da * sBackPart) / 0.1 / lambdaPipeLayer;
@@ -133,12 +143,14 @@ SideSums sumSides(CList<CFhkSchicht*>& layers, const CFhkSchicht* pipeLayer, con
         const double s = schicht->m_dicke;
         const double lambda = schicht->m_lambda;
         if (!belowPipes) {
+            sums.roomSound = sums.roomSound && hasKnownResistance(s, lambda);
             if (lambda > 0.0)
                 sums.ro += s / lambda;
             sums.su += s;
             if (isInsulation(schicht->m_art))
                 sums.insulationRoom += s;
         } else {
+            sums.backSound = sums.backSound && hasKnownResistance(s, lambda);
             if (lambda > 0.0)
                 sums.ru += s / lambda;
             sums.sBack += s;
@@ -220,6 +232,7 @@ bool CFhkSchichtenAufbau::build(CFhkSchichtenSystem* system, int daemmfall, int 
     // A slab system in a ceiling is used upside down.
     if (m_systemArt == 5 && m_bauteilTyp == 1) {
         std::swap(sums.ro, sums.ru);
+        std::swap(sums.roomSound, sums.backSound);
         sums.su = sums.sBack;
         sums.insulationBack = sums.insulationRoom;
     }
@@ -228,6 +241,7 @@ bool CFhkSchichtenAufbau::build(CFhkSchichtenSystem* system, int daemmfall, int 
     m_ro = sums.ro;
     m_daemmdickeUnten = sums.insulationBack;
     m_lambdaE = sums.ro > 0.0 ? sums.su / sums.ro : 0.0;
+    m_roomSideSound = sums.roomSound;
     m_rHeizenOben = m_rKuehlenOben = sums.ro;
     m_rHeizenUnten = m_rKuehlenUnten = sums.ru;
     addRoomSurface(m_systemArt, m_bauteilTyp, m_rHeizenOben, m_rKuehlenOben);

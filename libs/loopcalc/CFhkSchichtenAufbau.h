@@ -47,6 +47,9 @@ public:
     double m_rKuehlenOben = 0.0;
     double m_rHeizenUnten = 0.0;
     double m_rKuehlenUnten = 0.0;
+    // False when a layer on the room side has a thickness but no finite conductivity above 0:
+    // its resistance is unknown, and leaving it out would make the floor look better than it is.
+    bool m_roomSideSound = true;
 };
 
 namespace loopcalc {

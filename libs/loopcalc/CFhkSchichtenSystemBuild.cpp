@@ -36,11 +36,13 @@ bool beginsWith(const CString& text, const wchar_t* prefix)
     return text.str().rfind(prefix, 0) == 0;
 }
 
+// Null for a record whose spacing is damaged.
 CFhkRohrRasterDaten* readRasterDaten(CMatTable* raster, unsigned long pipeId, int sub)
 {
     auto record = std::make_unique<CFhkRohrRasterDaten>();
+    if (!loopcalc::rasterFromCentimetres(number(raster, pipeId, sub, 0), record->m_raster))
+        return nullptr;
     record->m_text = text(raster, pipeId, sub, 4);
-    record->m_raster = static_cast<int>(number(raster, pipeId, sub, 0) * 10.0);
     record->m_laengeProFlaeche = number(raster, pipeId, sub, 2);
     const double heating = number(raster, pipeId, sub, 5);
     const double cooling = number(raster, pipeId, sub, 6);
@@ -85,8 +87,10 @@ std::unique_ptr<CFhkRohr> readRohr(CMatTable* rohrdaten, CMatTable* raster, unsi
     rohr->m_spalte9 = number(rohrdaten, pipeId, 0, 9);
 
     double spacing = 0.0;
-    for (int sub = 0; matGetDouble(spacing, raster, pipeId, sub, 0) == kMatOk; ++sub)
-        rohr->m_raster.Add(readRasterDaten(raster, pipeId, sub));
+    for (int sub = 0; matGetDouble(spacing, raster, pipeId, sub, 0) == kMatOk; ++sub) {
+        if (CFhkRohrRasterDaten* record = readRasterDaten(raster, pipeId, sub))
+            rohr->m_raster.Add(record);
+    }
     return rohr;
 }
 

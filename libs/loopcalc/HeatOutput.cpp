@@ -77,7 +77,8 @@ bool isSoundPipe(const CFhkRohr& rohr)
 
 bool isSoundBuildUp(const CFhkSchichtenAufbau& aufbau, double rLambdaB)
 {
-    return aufbau.m_rohr && isSoundPipe(*aufbau.m_rohr) && aufbau.m_su >= 0.0 && std::isfinite(aufbau.m_su) &&
+    return aufbau.m_rohr && isSoundPipe(*aufbau.m_rohr) && aufbau.m_roomSideSound && aufbau.m_su >= 0.0 &&
+           std::isfinite(aufbau.m_su) &&
            aufbau.m_lambdaE > 0.0 && std::isfinite(aufbau.m_lambdaE) && rLambdaB >= 0.0 && std::isfinite(rLambdaB);
 }
 

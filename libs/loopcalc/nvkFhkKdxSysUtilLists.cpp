@@ -3,6 +3,7 @@
 
 #include "Catabase.h"
 #include "CTranslationModule.h"
+#include "CFhkRohrRasterDaten.h"
 #include "CatalogueSource.h"
 #include "LoopcalcApp.h"
 #include "Translator.h"
@@ -359,7 +360,9 @@ bool nvkFhkKdxSysUtil::getFhkSystemRasterList(CStringList& texts, CList<int>& sp
         CMatTable* grid = child(set, L"RohrRasterDaten");
         double centimetres = 0.0;
         for (int sub = 0; matGetDouble(centimetres, grid, pipeId, sub, 0) == kMatOk; ++sub) {
-            const int spacing = static_cast<int>(centimetres * 10.0);
+            int spacing = 0;
+            if (!loopcalc::rasterFromCentimetres(centimetres, spacing))
+                continue;
             CString label = text(grid, pipeId, sub, 4);
             if (label.IsEmpty())
                 label.Format(L"%i mm", spacing);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <vector>
 
 void (*g_loopweaveFaultHook)() = nullptr;
@@ -119,6 +121,58 @@ void thickenWallStubs(std::vector<nvkBasePoint2d>& v)
     }
 }
 
+// The direction of the room's walls, as an angle in [-pi/4, pi/4): of the directions its edges
+// take (each counted modulo a right angle, so that a wall and the walls square to it count
+// together), the one that holds the greatest length of wall, when that is at least half of all
+// the wall. 0 for a room whose walls mostly run along the drawing's axes, for a room with no
+// axes of its own (a round room drawn with many short edges), and for one with no usable edge.
+double roomAxisAngle(const CPointPtrArray& outline)
+{
+    constexpr double quarter = M_PI / 2.0;
+    constexpr double tolerance = 1e-9;
+    std::vector<std::pair<double, double>> edges; // angle, length
+    const std::intptr_t n = outline.GetSize();
+    for (std::intptr_t i = 0; i < n; ++i) {
+        const nvkBasePoint2d* a = outline[i];
+        const nvkBasePoint2d* b = outline[(i + 1) % n];
+        if (!a || !b || !isFinitePoint(*a) || !isFinitePoint(*b))
+            return 0.0;
+        const double length = std::hypot(b->x - a->x, b->y - a->y);
+        if (!(length > 0.0) || !std::isfinite(length))
+            continue;
+        double angle = std::remainder(std::atan2(b->y - a->y, b->x - a->x), quarter); // [-pi/4, pi/4]
+        if (angle >= quarter / 2.0 - tolerance)
+            angle -= quarter;
+        edges.emplace_back(angle, length);
+    }
+    std::sort(edges.begin(), edges.end());
+    double total = 0.0;
+    for (const auto& edge : edges)
+        total += edge.second;
+    double best = 0.0, bestLength = -1.0;
+    for (std::size_t i = 0; i < edges.size();) {
+        std::size_t j = i;
+        double length = 0.0;
+        while (j < edges.size() && edges[j].first - edges[i].first <= tolerance)
+            length += edges[j++].second;
+        // The drawing's own axes win a tie, then the smaller angle.
+        if (length > bestLength * (1.0 + 1e-12) || (std::fabs(length - bestLength) <= bestLength * 1e-12 &&
+                                                     std::fabs(edges[i].first) < std::fabs(best))) {
+            best = edges[i].first;
+            bestLength = length;
+        }
+        i = j;
+    }
+    return std::fabs(best) <= tolerance || bestLength < 0.5 * total ? 0.0 : best;
+}
+
+nvkBasePoint2d turnedAbout(const nvkBasePoint2d& p, const nvkBasePoint2d& pivot, double angle)
+{
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double x = p.x - pivot.x, y = p.y - pivot.y;
+    return nvkBasePoint2d(pivot.x + x * c - y * s, pivot.y + x * s + y * c);
+}
+
 } // namespace
 
 void CArrayUnique::addUnique(const nvkBasePoint2d& p)
@@ -138,9 +192,39 @@ void CAusleger::legeAus(CPointPtrArray& result, CPointPtrArray& outerPolygon, CP
     if (kind == eSpirale)
         std::swap(start, end);
     try {
-        CAusleger layout(outerPolygon, holes, kind, system, direction, start, end, spacing, angle, edgeDistance,
+        // The meander lays its loops along the axes it is given: it is laid in the room's own
+        // axes, so that a room turned off the drawing's axes gets the loop it gets square to
+        // them (laid along the drawing's axes, it lost whole bands of pipe). A room square to
+        // the drawing's axes is laid as it is.
+        const double roomAngle = kind == eMaeander ? roomAxisAngle(outerPolygon) : 0.0;
+        CPointPtrArray turnedOutline;
+        std::vector<std::unique_ptr<nvkBasePoint2d>> turnedPoints;
+        nvkBasePoint2d pivot(0.0, 0.0);
+        if (roomAngle != 0.0) {
+            pivot = *outerPolygon[0];
+            for (std::intptr_t i = 0; i < outerPolygon.GetSize(); ++i) {
+                turnedPoints.push_back(std::make_unique<nvkBasePoint2d>(turnedAbout(*outerPolygon[i], pivot, -roomAngle)));
+                turnedOutline.Add(turnedPoints.back().get());
+            }
+        }
+        CAusleger layout(roomAngle != 0.0 ? turnedOutline : outerPolygon, holes, kind, system, direction,
+                         roomAngle != 0.0 ? turnedAbout(start, pivot, -roomAngle) : start,
+                         roomAngle != 0.0 ? turnedAbout(end, pivot, -roomAngle) : end, spacing, angle, edgeDistance,
                          debugging);
         layout.execute();
+        if (layout.pResult && roomAngle != 0.0) {
+            for (std::intptr_t i = 0; i < layout.pResult->GetSize(); ++i) {
+                nvkBasePoint2d* p = (*layout.pResult)[i];
+                if (!p)
+                    continue;
+                *p = turnedAbout(*p, pivot, roomAngle);
+                // The caller's own points come back as given, not a rounding away.
+                for (const nvkBasePoint2d& given : {start, end}) {
+                    if (std::fabs(p->x - given.x) <= 1e-6 && std::fabs(p->y - given.y) <= 1e-6)
+                        *p = given;
+                }
+            }
+        }
         if (layout.pResult && layout.pResult->GetSize() > 2) {
             // Each point changes owner as it is added: when an Add fails, the points already
             // in the caller's array are the handler's to take back, the rest the layout's.

@@ -6,7 +6,9 @@
 #include "PolygonDivision.h"
 #include "Wormholes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,95 @@ void drawLead(CDebugging* d, const PointArray& lead, unsigned int colour)
 {
     for (std::intptr_t i = 1; i < lead.GetSize(); ++i)
         d->drawLine(lead[i - 1], lead[i], colour);
+}
+
+// The point a given distance along the ring from a point on it, walking in vertex order or
+// against it; false when the point is not on the ring.
+bool pointAlongRing(const CPolygon& ring, const nvkBasePoint2d& from, double distance, bool forward,
+                    nvkBasePoint2d& out)
+{
+    std::vector<nvkBasePoint2d> v;
+    for (POSITION pos = ring.GetHeadPosition(); pos;)
+        v.push_back(ring.GetNext(pos));
+    const std::size_t n = v.size();
+    if (n < 3)
+        return false;
+    std::size_t edge = n;
+    for (std::size_t i = 0; i < n && edge == n; ++i) {
+        if (isPointOnSegment(from, v[i], v[(i + 1) % n]))
+            edge = i;
+    }
+    if (edge == n)
+        return false;
+    nvkBasePoint2d current = from;
+    double left = distance;
+    std::size_t next = forward ? (edge + 1) % n : edge;
+    for (std::size_t step = 0; step <= n; ++step) {
+        const double piece = distanceBetweenTwoPoints(current, v[next]);
+        if (piece >= left) {
+            out = current + (v[next] - current) * (piece > 0.0 ? left / piece : 0.0);
+            return true;
+        }
+        left -= piece;
+        current = v[next];
+        next = forward ? (next + 1) % n : (next + n - 1) % n;
+    }
+    return false;
+}
+
+// Whether the straight line from p to q meets the polygon only at p or q.
+bool clearBetween(const nvkBasePoint2d& p, const nvkBasePoint2d& q, const CPolygon& polygon)
+{
+    PointPtrArray crossings;
+    getAllIntersections(crossings, p, q, polygon, true);
+    for (std::intptr_t i = 0; i < crossings.GetSize(); ++i) {
+        if (!isEqual(*crossings[i], p) && !isEqual(*crossings[i], q))
+            return false;
+    }
+    return true;
+}
+
+// Both leads reach the first ring closer together than a spacing (a start in a sharp tip of the
+// room, with the end a little way along the wall: both meet the ring at its tip). The end is
+// moved one spacing along the ring from a, to the side nearer the end point, and reached from
+// the end point straight, when that line stays clear of the walls, of the ring and of the other
+// lead.
+bool separateEnds(const CPolygon& ring, const CPolygon& outline, const nvkBasePoint2d& endPoint, double spacing,
+                  const nvkBasePoint2d& a, const PointArray& startLead, nvkBasePoint2d& b, PointArray& endLead)
+{
+    // The other lead, up to a: the new lead must not cross it.
+    PointArray other;
+    other.Copy(startLead);
+    other.Add(a);
+    auto crossesOther = [&](const nvkBasePoint2d& candidate) {
+        for (std::intptr_t i = 1; i < other.GetSize(); ++i) {
+            nvkBasePoint2d x;
+            if (getIntersection(x, endPoint, candidate, other[i - 1], other[i], true, true))
+                return true;
+        }
+        return false;
+    };
+    nvkBasePoint2d ahead, behind;
+    const bool haveAhead = pointAlongRing(ring, a, spacing, true, ahead);
+    const bool haveBehind = pointAlongRing(ring, a, spacing, false, behind);
+    std::vector<nvkBasePoint2d> candidates;
+    if (haveAhead)
+        candidates.push_back(ahead);
+    if (haveBehind)
+        candidates.push_back(behind);
+    std::sort(candidates.begin(), candidates.end(), [&](const nvkBasePoint2d& x, const nvkBasePoint2d& y) {
+        return distanceBetweenTwoPoints(x, endPoint) < distanceBetweenTwoPoints(y, endPoint);
+    });
+    for (const nvkBasePoint2d& candidate : candidates) {
+        if (distanceBetweenTwoPoints(candidate, a) < 0.6 * spacing || !clearBetween(endPoint, candidate, outline) ||
+            !clearBetween(endPoint, candidate, ring) || crossesOther(candidate))
+            continue;
+        b = candidate;
+        endLead.RemoveAll();
+        endLead.Add(endPoint);
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -84,7 +175,10 @@ bool CAusleger::getStartEndAndAdjustPoly(CPolygon* outline, CPolygon*& outerRing
         if (!connectPointToPolyOnArbitraryLine(endPoint, outline, firstRing, endLead, endLocation))
             return false;
         b = endLocation->point;
-        if (distanceBetweenTwoPoints(a, b) < spacing)
+        // Ends closer than a spacing are moved apart along the ring: the end, or else the start.
+        if (distanceBetweenTwoPoints(a, b) < spacing &&
+            !separateEnds(*firstRing, *outline, endPoint, spacing, a, startLead, b, endLead) &&
+            !separateEnds(*firstRing, *outline, startPoint, spacing, b, endLead, a, startLead))
             return false;
 
         double inOrder = firstRing->getDistanceAlongBoundary(a, b, true);

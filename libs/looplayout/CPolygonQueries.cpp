@@ -361,8 +361,15 @@ nvkBasePoint2d& getFirstIntersectionWithPolyFromPoint(nvkBasePoint2d& out, const
     while (cursor) {
         nvkBasePoint2d s, e, x;
         polygon.getNextEdge(cursor, s, e);
-        if (!getIntersection(x, p, q, s, e, false, true) || isEqual(x, e))
-            continue;
+        if (!getIntersection(x, p, q, s, e, false, true) || isEqual(x, e)) {
+            // An edge lying on the ray is met at its start: the crossing of the edge before it
+            // ends there and is not counted, so without this the vertex where the ray reaches
+            // the ring would be lost and a farther crossing answered.
+            if (isEqual(s, e) || distanceBetweenPoinbtAndLine(s, p, q, false) > kTolerance ||
+                distanceBetweenPoinbtAndLine(e, p, q, false) > kTolerance)
+                continue;
+            x = s;
+        }
         anyCrossing = true;
         if (compareAlongDirection(p, x, dir) != 1)
             continue;

@@ -1,11 +1,15 @@
 #include "CFhkSchichtenAufbau.h"
 #include "CFhkSchichtenSystem.h"
+#include "HeatOutput.h"
 #include "LoopcalcInterface.h"
 #include "TestInstallation.h"
+#include "nvkFhkKdxSysUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -310,3 +314,84 @@ TEST(CFhkSchichtenSystem, SampleSystems)
 }
 
 }  // namespace
+
+// A grid record's spacing read from the maker database is bounded as a spacing a planner can
+// lay (10 to 1000 mm): a record with a damaged spacing is left out, in the pipe's records and
+// in the spacing list, instead of being read as -2147483648 mm.
+TEST(CFhkSchichtenSystem, GridRecordsWithADamagedSpacingAreLeftOut)
+{
+    std::string sql = kFixtureSql;
+    const std::string record = "(5, 'P16', 0, 15, 0, 1.05);";
+    sql.replace(sql.find(record), record.size(),
+                "(5, 'P16', 0, 1e300, 0, 1), (5, 'P16', 1, 15, 0, 1.05), (5, 'P16', 2, -5, 0, 1),"
+                " (5, 'P16', 3, 0, 0, 1), (5, 'P16', 4, 0.0001, 0, 1), (5, 'P16', 5, 150.5, 0, 1),"
+                " (5, 'P16', 6, -1e300, 0, 1), (5, 'P16', 7, 1, 0, 1), (5, 'P16', 8, 100, 0, 1);");
+    TempInstallation installation("system_grid", sql);
+    CFhkSchichtenSystem* system =
+        LoopcalcInterface::getFhkSchichtenSystem(kBauteilBoden, table({L"FBHSystemGruppen", L"G", L"Systemsets", L"SET"}));
+    ASSERT_NE(system, nullptr);
+    const CFhkRohr* p16 = system->m_rohre.GetHead();
+    std::vector<int> read;
+    for (std::intptr_t i = 0; i < p16->m_raster.GetSize(); ++i)
+        read.push_back(p16->m_raster[i]->m_raster);
+    EXPECT_EQ(read, (std::vector<int>{150, 10, 1000}));
+    EXPECT_DOUBLE_EQ(p16->m_raster[0]->m_exponentKuehlen, 1.05);
+    LoopcalcInterface::sureDel(system);
+
+    CStringList texts;
+    CList<int> spacings;
+    ASSERT_TRUE(nvkFhkKdxSysUtil::getFhkSystemRasterList(texts, spacings, table({L"FBHSystemGruppen", L"G"}),
+                                                         matIdOfKey(L"SET"), matIdOfKey(L"P16")));
+    std::vector<int> listed;
+    for (POSITION pos = spacings.GetHeadPosition(); pos;)
+        listed.push_back(spacings.GetNext(pos));
+    EXPECT_EQ(listed, (std::vector<int>{150, 10, 1000}));
+}
+
+// A layer with a thickness but no usable conductivity on the room side (0, below 0, not a
+// number or infinite) has a resistance nobody knows: the build-up is unsound and gives no
+// coefficient, instead of a floor that looks as if the layer were not there.
+TEST(CFhkSchichtenAufbau, ARoomSideLayerWithoutConductivityGivesNoCoefficient)
+{
+    TempInstallation installation("buildup_lambda", kFixtureSql);
+    CFhkSchichtenSystem* system =
+        LoopcalcInterface::getFhkSchichtenSystem(kBauteilBoden, table({L"FBHSystemGruppen", L"G", L"Systemsets", L"SET"}));
+    ASSERT_NE(system, nullptr);
+    CFhkSchicht* air = layerAt(*system, 0);
+    CFhkSchicht* screed = system->m_schichten.GetAt(system->m_rohrSchicht);
+    CFhkSchicht* backInsulation = layerAt(*system, 2);
+    const double airLambda = air->m_lambda, screedLambda = screed->m_lambda, backLambda = backInsulation->m_lambda;
+    struct Case {
+        const char* name;
+        CFhkSchicht* layer;
+        double lambda;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"as read", air, airLambda, true},
+        {"air layer 0", air, 0.0, false},
+        {"air layer below 0", air, -0.5, false},
+        {"air layer not a number", air, std::nan(""), false},
+        {"air layer infinite", air, INFINITY, false},
+        {"pipe layer 0", screed, 0.0, false},
+        {"back-side layer 0", backInsulation, 0.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        air->m_lambda = airLambda;
+        screed->m_lambda = screedLambda;
+        backInsulation->m_lambda = backLambda;
+        c.layer->m_lambda = c.lambda;
+        CFhkSchichtenAufbau* b = LoopcalcInterface::getFhkSchichtenAufbau(system, L"P16", 112);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->m_roomSideSound, c.sound);
+        const double k = loopcalc::calcKH(*b, 150.0, 0.05, loopcalc::kHeizen, true);
+        if (c.sound) {
+            EXPECT_GT(k, 0.0);
+        } else {
+            EXPECT_EQ(k, 0.0);
+        }
+        LoopcalcInterface::sureDel(b);
+    }
+    LoopcalcInterface::sureDel(system);
+}

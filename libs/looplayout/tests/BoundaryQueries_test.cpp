@@ -73,6 +73,29 @@ TEST_F(BoundaryQueries, FirstIntersectionFromAPoint)
     EXPECT_TRUE(isUnset(out));
 }
 
+// A ray along an edge of the ring meets the ring where that edge begins (or ends, coming the
+// other way), not at the far side.
+TEST_F(BoundaryQueries, ARayAlongAnEdgeMeetsTheRingAtItsFirstVertex)
+{
+    struct Case {
+        const char* name;
+        Pt from, direction, expected;
+    } cases[] = {
+        {"along the bottom edge, +x", {-5, 0}, {1, 0}, {0, 0}},
+        {"along the bottom edge, -x", {15, 0}, {-1, 0}, {10, 0}},
+        {"along the left edge, +y", {0, -3}, {0, 1}, {0, 0}},
+        {"along the top edge, -x", {12, 10}, {-2, 0}, {10, 10}},
+        {"from inside along an edge", {4, 0}, {1, 0}, {10, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkBasePoint2d out;
+        getFirstIntersectionWithPolyFromPoint(out, P(c.from.first, c.from.second), *square,
+                                              P(c.direction.first, c.direction.second));
+        EXPECT_TRUE(samePoint({out.x, out.y}, c.expected)) << out.x << ", " << out.y;
+    }
+}
+
 TEST_F(BoundaryQueries, ExtremePointPrefersTheSecondaryDirectionOnTies)
 {
     CPolygon* polygon = makePolygon({{0, 5}, {3, 0}, {8, 0}, {10, 6}, {2, 9}});

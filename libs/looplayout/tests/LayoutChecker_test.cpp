@@ -342,3 +342,29 @@ TEST(LayoutChecker, EndsFarApartGetLeadsFromTheConnectionPoints)
         EXPECT_GE(v.closestTracks, 0.6 * spacing - 1e-3);
     }
 }
+
+// A start in a wedge's sharp tip with the end a little way along the wall: both leads reach
+// the first ring at or near its tip, closer together than a spacing; one end is moved a
+// spacing along the ring and the loop is laid, its leads crossing neither each other nor
+// the pipe.
+TEST(LayoutChecker, AStartInAWedgesTipWithTheEndCloseByIsLaid)
+{
+    const double spacing = 150.0;
+    const double edgeDistance = 75.0;
+    for (const double degrees : {15.0, 23.198590513648185, 35.0}) {
+        const double height = 7000.0 * std::tan(degrees * M_PI / 180.0);
+        for (const double along : {300.0, 450.0, 600.0}) {
+            const Room room{"wedge", {{0, 0}, {9000, 0}, {9000, height}, {7000, height}}, {0, 0}, {along, 0}};
+            for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
+                SCOPED_TRACE(std::to_string(degrees) + " degrees, end " + std::to_string(along) +
+                             (kind == CAusleger::eSpirale ? ", spiral" : ", meander"));
+                const auto path = layout(room, kind, spacing, edgeDistance);
+                ASSERT_GT(path.size(), 4u) << "no layout";
+                const Verdict v = check(room, path, spacing, edgeDistance);
+                EXPECT_TRUE(v.simple);
+                EXPECT_TRUE(v.insideOutline);
+                EXPECT_NEAR(v.lengthRatio, 1.0, 0.15);
+            }
+        }
+    }
+}

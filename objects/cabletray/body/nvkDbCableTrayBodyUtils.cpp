@@ -22,12 +22,9 @@ constexpr double kSideAngle[4] = {3 * kPi / 2, 0.0, kPi / 2, kPi};
 
 void reserveInSteps(nvkTrayBodyMesh& mesh)
 {
-    const auto grow = [](auto& list) {
-        if (list.capacity() < list.size() + 64) list.reserve(list.size() + 64);
-    };
-    grow(mesh.vertices);
-    grow(mesh.faces);
-    grow(mesh.edges);
+    nvkDbCableTrayBodyUtils::growFor(mesh.vertices, 8);
+    nvkDbCableTrayBodyUtils::growFor(mesh.faces, 8);
+    nvkDbCableTrayBodyUtils::growFor(mesh.edges, 8);
 }
 
 }  // namespace
@@ -345,6 +342,7 @@ int nvkDbCableTrayBodyUtils::stepCountFor(double length, double pitch, double un
     if (!(pitch > 0.0) || !(length > 0.0) || !std::isfinite(length)) return 0;
     double count = std::floor(length / pitch + 0.5);
     count = std::min(count, std::floor(length / (unit > 0.0 ? unit : 1.0)) + 1.0);
+    count = std::min(count, static_cast<double>(kMaxStepsPerRun));
     return count > 0.0 ? static_cast<int>(count) : 0;
 }
 

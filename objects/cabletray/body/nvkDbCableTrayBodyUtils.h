@@ -10,6 +10,8 @@
 // thread only); the lists keep their capacity between draws.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -136,8 +138,20 @@ public:
                           const AcGePoint3d& centre, int segments);
     // How many steps of a pitch a length holds, rounded half up (ladder rungs, section joints);
     // none for a pitch that is not above 0, never more than the length holds at 1 mm (unit)
-    // apart, so that damaged catalogue values cannot make a loop run for ever.
+    // apart and never more than kMaxStepsPerRun, so that damaged catalogue values or a stored
+    // leg of kilometres cannot make a loop run for ever.
     static int stepCountFor(double length, double pitch, double unit);
+    // No sound part comes near it: 10000 rungs are 3 km of ladder at the usual 300 mm pitch,
+    // 10000 joints 30 km of tray in 3 m sections.
+    static constexpr int kMaxStepsPerRun = 10000;
+    // Room for one more face or corner in a list of the mesh: the list grows by half its size
+    // at a time (at least 64 entries), so a body of n faces costs about n steps, not n squared.
+    template <typename List>
+    static void growFor(List& list, std::size_t more)
+    {
+        if (list.capacity() < list.size() + more)
+            list.reserve(std::max(list.size() + more, std::max<std::size_t>(64, list.capacity() + list.capacity() / 2)));
+    }
 
     // The extension of a port in drawing units by the part's kind.
     static double extensionOf(const nvkDbCableTray& part, int port);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AcEdInput.h"
@@ -44,16 +45,16 @@ void reportFailure(const BatchFileResult& result, int number, int count)
 }
 
 // Both values, or false (nothing done) on a cancel or a value out of range.
-// The range is the connection dialog's for the same field.
+// The range is the connection dialog's for the same field; the new value is not 0 (newMinimum).
 template <typename Value>
 bool askPair(int (*ask)(const wchar_t*, Value*), const wchar_t* oldPrompt, const wchar_t* newPrompt, Value minimum,
-             Value maximum, Value& oldValue, Value& newValue)
+             Value newMinimum, Value maximum, Value& oldValue, Value& newValue)
 {
     if (ask(oldPrompt, &oldValue) != RTNORM || ask(newPrompt, &newValue) != RTNORM) return false;
-    for (Value value : {oldValue, newValue}) {
-        if (!(value >= minimum && value <= maximum)) {
+    for (auto [value, low] : {std::pair{oldValue, minimum}, std::pair{newValue, newMinimum}}) {
+        if (!(value >= low && value <= maximum)) {
             acutPrintError(L"\nUngültiger Wert: %g (erlaubt %g bis %g).", static_cast<double>(value),
-                           static_cast<double>(minimum), static_cast<double>(maximum));
+                           static_cast<double>(low), static_cast<double>(maximum));
             return false;
         }
     }
@@ -79,15 +80,18 @@ void replaceOverFiles(const ConnectionChange& change)
 void portsmithReplacePn()
 {
     int oldPn = 0, newPn = 0;
-    if (!askPair<int>(&acedGetInt, L"altes PN: ", L"neues PN: ", portsmith::kMinPn, portsmith::kMaxPn, oldPn, newPn)) return;
+    if (!askPair<int>(&acedGetInt, L"altes PN: ", L"neues PN: ", portsmith::kMinPn, portsmith::kMinReplacementPn,
+                        portsmith::kMaxPn, oldPn, newPn))
+        return;
     replaceOverFiles([oldPn, newPn](NvkAnschlussBauteilData& data) { return replacePn(data, oldPn, newPn); });
 }
 
 void portsmithReplaceDn()
 {
     double oldDn = 0.0, newDn = 0.0;
-    if (!askPair<double>(&acedGetReal, L"altes DN: ", L"neues DN: ", portsmith::kMinDn, portsmith::kMaxDn, oldDn,
-                         newDn)) return;
+    if (!askPair<double>(&acedGetReal, L"altes DN: ", L"neues DN: ", portsmith::kMinDn,
+                         portsmith::kMinReplacementDn, portsmith::kMaxDn, oldDn, newDn))
+        return;
     replaceOverFiles([oldDn, newDn](NvkAnschlussBauteilData& data) { return replaceDn(data, oldDn, newDn); });
 }
 

@@ -391,3 +391,66 @@ TEST(CableTrayFittingBodies, AbsurdStoredNumbersOfCutOutsReadAsDamagedOrBuildASo
     ASSERT_NE(part->addAusschnitt(80.0, 30.0, 800.0, 20.0, 3.141592653589793, 0.0), nullptr);
     expectAbsurdStoredNumbersReadAsDamagedOrBuildASoundBody(*part, "channel with cut-outs");
 }
+
+// A ladder fitting whose stored legs are kilometres long (the reader takes lengths up to 1e10)
+// still lays a bounded number of rungs per leg, and its mesh lists grow by a share of their
+// size, not by a fixed number of entries: the cost stays linear in the rungs drawn.
+TEST(CableTrayFittingBodies, LadderFittingsWithLongLegsLayABoundedNumberOfRungs)
+{
+    const int bound = nvkDbCableTrayBodyUtils::kMaxStepsPerRun;
+    // 4 km at a pitch of 200: twice the bound on every leg (the bend's legs are its
+    // extensions, the tee's and the cross's the run and the branches).
+    const double km4 = 4.0e6;
+    struct Case {
+        const char* name;
+        std::unique_ptr<nvkDbCableTray> (*make)(double);
+        int legs;
+    } cases[] = {{"bend", [](double l) { return bend(90.0, l); }, 2},
+                 {"tee",
+                  [](double l) {
+                      return placed(kEtTStueck, 3, {{0, l}, {1, 60}, {2, 200}, {4, 200}, {8, 100}, {9, l}, {10, 150},
+                                                    {11, 50}, {12, 50}});
+                  },
+                  3},
+                 {"cross",
+                  [](double l) {
+                      return placed(kEtKreuzung, 4, {{0, l}, {1, 60}, {2, 200}, {4, 200}, {6, 100}, {8, 100}, {9, l},
+                                                     {10, 150}, {5, 150}, {11, 50}, {12, 50}, {13, 50}, {14, 50}});
+                  },
+                  4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part = c.make(km4);
+        part->setBauteilStyle(kEsKabelleiter);
+        part->setLadderWidth(50.0);
+        part->setLadderSpace(150.0);
+        nvkDbCableTrayBodyUtils builder;
+        builder.buildBodyFor(part.get(), 1);
+        const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+        EXPECT_GE(mesh.faceCount(), bound);
+        EXPECT_LE(mesh.faceCount(), c.legs * bound + 1000);
+        expectMeshIndicesValid(mesh);
+    }
+    struct Count {
+        double length, pitch;
+        int steps;
+    } counts[] = {{4.0e6, 200.0, bound}, {1.0e10, 1e-9, bound}, {3000.0, 300.0, 10}, {bound * 300.0, 300.0, bound}};
+    for (const Count& c : counts) {
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(nvkDbCableTrayBodyUtils::stepCountFor(c.length, c.pitch, 1.0), c.steps);
+    }
+}
+
+TEST(CableTrayFittingBodies, MeshListsGrowByAShareOfTheirSize)
+{
+    std::vector<int> list;
+    int grown = 0;
+    for (int i = 0; i < 1000000; ++i) {
+        const std::size_t before = list.capacity();
+        nvkDbCableTrayBodyUtils::growFor(list, 8);
+        grown += list.capacity() != before ? 1 : 0;
+        list.push_back(i);
+    }
+    // Growing by half each time: about log(1e6 / 64) / log(1.5) = 24 times.
+    EXPECT_LE(grown, 40);
+}

@@ -115,12 +115,16 @@ TEST_F(BatchTest, ReplacePressureAndDiameterOverFiles)
          {"altes DN: ", "neues DN: ", "gespeichert: 2/2: b.dwg"}},
         {"a single file works like several", &portsmithReplacePn, {L"25", L"40"}, false, {"b.dwg"}, {{40}},
          {"gespeichert: 1/1: b.dwg"}},
+        // A rating not given (0) may be filled in.
+        {"neuesPN 0 to 16 fills in a missing rating", &portsmithReplacePn, {L"0", L"16"}, false, {"c.dwg"},
+         {{16, 10}}, {"gespeichert: 1/1: c.dwg"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HostLog::instance().clear();
         write("a.dwg", {{2, 50, 10}, {2, 50.5, 10.5}, {2, 80, 16}});
         write("b.dwg", {{2, 50, 25}});
+        write("c.dwg", {{2, 50, 0}, {2, 50, 10}});
         for (const std::wstring& token : c.input) HostInput::instance().push(token);
         choose(c.chosen);
         c.command();
@@ -148,6 +152,10 @@ TEST_F(BatchTest, RefusedValuesAndCancelsTouchNoFile)
     const std::vector<Case> cases = {
         {"negative PN", &portsmithReplacePn, {L"-1", L"16"}, true, "Ungültiger Wert: -1"},
         {"absurd DN", &portsmithReplaceDn, {L"50", L"1e9"}, true, "Ungültiger Wert: 1e+09"},
+        // A new size or rating of 0 would wipe it from every matching connection.
+        {"new DN 0", &portsmithReplaceDn, {L"80", L"0"}, true, "Ungültiger Wert: 0 (erlaubt 1 bis 10000)"},
+        {"new PN 0", &portsmithReplacePn, {L"10", L"0"}, true, "Ungültiger Wert: 0 (erlaubt 1 bis 1000)"},
+        {"new DN below 1", &portsmithReplaceDn, {L"80", L"0.5"}, true, "Ungültiger Wert: 0.5"},
         {"escape at the second value", &portsmithReplaceDn, {L"50", L"*CANCEL*"}, true, ""},
         {"file dialog cancelled", &portsmithReplacePn, {L"10", L"16"}, false, ""},
         {"cdm with the file dialog cancelled", &portsmithCorrectComponentConnections, {}, false, ""},
@@ -352,3 +360,25 @@ TEST_F(BatchTest, MultiselDialogHandsOutTheNamesInTurn)
 }
 
 }  // namespace
+
+// A FIFO, a folder or a link to one among the chosen drawings is no drawing: it is named as
+// not read and kept; the other files are done.
+TEST_F(BatchTest, ChosenNamesThatAreNoFilesAreNamedAndKept)
+{
+    HostLog::instance().clear();
+    write("good.dwg", {{2, 50, 10}});
+    ASSERT_EQ(::mkfifo(file("pipe.dwg").c_str(), 0644), 0);
+    fs::create_directory(file("folder.dwg"));
+    for (const std::wstring& token : {std::wstring(L"10"), std::wstring(L"16")}) HostInput::instance().push(token);
+    choose({"pipe.dwg", "folder.dwg", "good.dwg"});
+    portsmithReplacePn();
+    EXPECT_TRUE(rewritten("good.dwg"));
+    EXPECT_TRUE(fs::is_fifo(file("pipe.dwg")));
+    EXPECT_TRUE(fs::is_directory(file("folder.dwg")));
+    const std::string log = HostLog::instance().text();
+    EXPECT_NE(log.find("nicht gelesen: 1/3: pipe.dwg"), std::string::npos) << log;
+    EXPECT_NE(log.find("nicht gelesen: 2/3: folder.dwg"), std::string::npos) << log;
+    EXPECT_NE(log.find("gespeichert: 3/3: good.dwg"), std::string::npos) << log;
+    fs::remove(file("pipe.dwg"));
+    fs::remove(file("folder.dwg"));
+}
