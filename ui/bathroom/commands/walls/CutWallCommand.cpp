@@ -137,12 +137,23 @@ void cmdCutWall()
         const double l = first->startPoint.distanceTo(baseLine.closestPointTo(at));
         const double m = first->startPoint.distanceTo(vertical.closestPointTo(at));
         heightCut = l < m;
+        // The cut is measured on the wall: a point before its start or below its base is not
+        // over it (its distance would cut the wall as far on the other side).
+        const double signedAlong = (at - first->startPoint).dotProduct(baseLine.direction());
+        const double signedUp = at.z - first->startPoint.z;
+        if (!((heightCut ? signedUp : signedAlong) >= 0.0)) {
+            AfxMessageBox(washplanText(L"Der Trennpunkt liegt nicht über der Installationswand.").c_str(), MB_OK);
+            continue;
+        }
         c = heightCut ? m : l;
-        r = heightCut ? first->height[0] - m : first->length - l;
+        // A level cut lies below the wall's lowest top, or the lower piece would stand above it.
+        r = heightCut ? first->lowestTop() - m : first->length - l;
         if (c > kSmallestPiece && r > kSmallestPiece) break;
         AfxMessageBox(washplanText(L"Die Teilung ist zu klein.").c_str(), MB_OK);
     }
     const int firstKind = heightCut ? 2 : 0, secondKind = heightCut ? 3 : 1;
+    // The upper piece is given its start height, the second piece its length.
+    if (heightCut) r = first->height[0] - c;
 
     // Both pieces fitted and checked on working copies before anything changes.
     std::unique_ptr<CInstwand> opened(openInstwand(first->entityId, 0));
