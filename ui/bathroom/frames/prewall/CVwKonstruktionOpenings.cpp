@@ -42,6 +42,21 @@ void addHorizontal(VwProfileList& list, const AcGePoint3d& a, const AcGePoint3d&
     list.push_back(p);
 }
 
+// A pre-assembled wall's rail piece over an opening lies below its line at the top rail's
+// height, the one under it above its line at the floor rail's. Where the distance settings put
+// that rail into the opening's clear height (a ceiling or floor distance larger than the
+// opening's margin), the piece and its posts would run through the opening: they are left out,
+// the opening's own top or bottom profile closing the frame there. The record's top and bottom
+// lie the cladding beyond the clear opening.
+bool topPieceClearsOpening(double railHeight, double zTop, double cladding)
+{
+    return railHeight - kProfileWidth >= zTop - cladding;
+}
+bool floorPieceClearsOpening(double railHeight, double zBottom, double cladding)
+{
+    return railHeight + kProfileWidth <= zBottom + cladding;
+}
+
 }  // namespace
 
 // The face lines and the points of the two faces at a wall position x.
@@ -86,7 +101,7 @@ void CVwKonstruktion::frameOpeningFront(const OpeningFrame& f, const CIwBlocker&
     const double inset = f.plain ? kProfileWidth : 0.0;
     if (zT != kBig) {
         const double top = f.H - f.Dm;
-        if (f.plain) {
+        if (f.plain && topPieceClearsOpening(top, zT, f.V)) {
             addHorizontal(frontOpeningTopRails, f.F(x0, yF, top), f.F(x1, yF, top), -1.0, kProfileWidth);
             addPost(*this, f.F(x0, yF, zT + kProfileWidth), f.F(x0, yF, top - kProfileWidth), X, kHalfProfile * Y, Y, f.d);
             addPost(*this, f.F(x1, yF, zT + kProfileWidth), f.F(x1, yF, top - kProfileWidth), -X, kHalfProfile * Y, Y, f.d);
@@ -95,7 +110,7 @@ void CVwKonstruktion::frameOpeningFront(const OpeningFrame& f, const CIwBlocker&
     }
     if (std::fabs(zB) > kTol) {
         const double floor = f.Db;
-        if (f.plain) {
+        if (f.plain && floorPieceClearsOpening(floor, zB, f.V)) {
             addPost(*this, f.F(x1 - kProfileWidth, yF, floor + kProfileWidth), f.F(x1 - kProfileWidth, yF, zB - kProfileWidth),
                     X, kProfileWidth * X + kHalfProfile * Y, Y, 133.0);
             addPost(*this, f.F(x0 + kProfileWidth, yF, floor + kProfileWidth), f.F(x0 + kProfileWidth, yF, zB - kProfileWidth),
@@ -115,7 +130,7 @@ void CVwKonstruktion::frameOpeningBack(const OpeningFrame& f, const CIwBlocker& 
     const double inset = f.plain ? kProfileWidth : 0.0;
     if (zT != kBig) {
         const double top = f.H - f.Dm;
-        if (f.plain) {
+        if (f.plain && topPieceClearsOpening(top, zT, f.V)) {
             addHorizontal(backTopRails, f.B(x0, yB, top), f.B(x1, yB, top), -1.0, kProfileWidth);
             addPost(*this, f.B(x0, yB, zT + kProfileWidth), f.B(x0, yB, top - kProfileWidth), X, -kHalfProfile * Y, -Y, 133.0);
             addPost(*this, f.B(x1, yB, zT + kProfileWidth), f.B(x1, yB, top - kProfileWidth), -X, -kHalfProfile * Y, -Y, 133.0);
@@ -124,7 +139,7 @@ void CVwKonstruktion::frameOpeningBack(const OpeningFrame& f, const CIwBlocker& 
     }
     if (std::fabs(zB) > kTol) {
         const double floor = f.Db;
-        if (f.plain) {
+        if (f.plain && floorPieceClearsOpening(floor, zB, f.V)) {
             addHorizontal(backOpeningFloorRails, f.B(x0, yB, floor), f.B(x1, yB, floor), 1.0, kProfileWidth);
             addPost(*this, f.B(x0, yB, floor + kProfileWidth), f.B(x0, yB, zB - kProfileWidth), X, -kHalfProfile * Y, -Y, 133.0);
             addPost(*this, f.B(x1, yB, floor + kProfileWidth), f.B(x1, yB, zB - kProfileWidth), -X, -kHalfProfile * Y, -Y, 133.0);
