@@ -858,3 +858,26 @@ TEST_F(AssemblyTest, APlannersOwnLayoutNamedLikeTheWorkingCopyStays)
         }
     }
 }
+
+// BP_DimWall run twice on a wall in one view replaces what the first run drew there; another
+// wall's dimensions stay.
+TEST_F(AssemblyTest, DimWallRunAgainReplacesItsDimensions)
+{
+    const AcDbObjectId first = preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(1800, 0, 0), 200, 1200);
+    const AcDbObjectId second = preWall(AcGePoint3d(0, 3000, 0), AcGePoint3d(1800, 3000, 0), 200, 1200);
+    auto dimWall = [](AcDbObjectId wall) {
+        HostInput::instance().push(handleTextOf(wall));
+        cmdDimWall();
+    };
+    auto drawn = [] { return allOfType(L"DIMENSION").length() + allOfType(L"NvkDbLabel").length(); };
+    dimWall(first);
+    const auto once = drawn();
+    ASSERT_GT(once, 0);
+    dimWall(first);
+    EXPECT_EQ(drawn(), once) << "the second run replaces the first";
+    dimWall(second);
+    const auto both = drawn();
+    EXPECT_GT(both, once);
+    dimWall(first);
+    EXPECT_EQ(drawn(), both) << "the other wall's dimensions stay";
+}
