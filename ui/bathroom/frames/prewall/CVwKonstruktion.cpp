@@ -132,6 +132,7 @@ bool CVwKonstruktion::construct()
     if (!addPrefabBrackets()) return false;
     if (!addBackHoldingRails()) return false;
     if (!vormontage && !fitCoupledEnds()) return false;
+    if (vormontage && !fitEndRowsOfPrefab()) return false;
     return true;
 }
 

@@ -61,6 +61,7 @@ public:
     bool addPrefabBrackets();
     bool addBackHoldingRails();
     bool fitCoupledEnds();
+    bool fitEndRowsOfPrefab();
 
     // --- Dimension chains of the assembly plans (after construct, before insertion) ---
     // Appends the chains seen along the view direction (world, from the target towards the
@@ -140,6 +141,7 @@ public:
     std::vector<std::vector<AcGePoint3d>> moduleLayouts;
 
 private:
+    void cutEndRowAtNeighbour(const CIwBlocker& neighbour, VwProfileList& depthProfiles);
     // The pre-assembly brackets, one function per run kind.
     void addOpeningRailBrackets();
     void addFrontFloorBrackets();

@@ -330,17 +330,39 @@ bool CVwKonstruktion::fitCoupledEnds()
         const double width = N->x1 - N->x0;
         if (!(width < w.depth || std::fabs(width - w.depth) <= 1.0)) return;
         if (floorEnd) floorEnd->cutGapY(N->x0, kBig);
-        for (CIwKonsProfil* p : depthProfiles) {
-            if (!(N->zTop > p->getStartPoint().z)) break;
-            const AcGePoint3d before = p->getEndPoint();
-            p->cutGapY(N->x0 - kProfileWidth, kBig);
-            if (CIwKonsConnector* second = p->connectors[1]) {
-                const AcGeVector3d shift = p->getEndPoint() - before;
-                second->transformBy(AcGeMatrix3d::translation(shift));
-            }
-        }
+        cutEndRowAtNeighbour(*N, depthProfiles);
     };
     neighbourEnd(startNeighbour, backStartTop.z, backStartVertical, startFloorEndProfile, startDepthProfiles);
     neighbourEnd(endNeighbour, backEndTop.z, backEndVertical, endFloorEndProfile, endDepthProfiles);
+    return true;
+}
+
+// The depth profiles of an end row below the top of the neighbour coupled there stop before its
+// face (and the vertical beside it).
+void CVwKonstruktion::cutEndRowAtNeighbour(const CIwBlocker& neighbour, VwProfileList& depthProfiles)
+{
+    for (CIwKonsProfil* p : depthProfiles) {
+        if (!(neighbour.zTop > p->getStartPoint().z)) break;
+        const AcGePoint3d before = p->getEndPoint();
+        p->cutGapY(neighbour.x0 - kProfileWidth, kBig);
+        if (CIwKonsConnector* second = p->connectors[1]) {
+            const AcGeVector3d shift = p->getEndPoint() - before;
+            second->transformBy(AcGeMatrix3d::translation(shift));
+        }
+    }
+}
+
+// A pre-assembled wall gets no coupled-end closing pass, yet its end row beside a narrower
+// neighbour is built as for any wall: it stops before the vertical beside the neighbour's face as
+// that pass would stop it, instead of running through it. (A neighbour as deep as the wall leaves
+// the row as it is: there is no such vertical.)
+bool CVwKonstruktion::fitEndRowsOfPrefab()
+{
+    if (isPartition(*vorwand)) return true;
+    const double depth = vorwand->depth;
+    if (startNeighbour && startNeighbour->x1 - startNeighbour->x0 < depth - 1.0)
+        cutEndRowAtNeighbour(*startNeighbour, startDepthProfiles);
+    if (endNeighbour && endNeighbour->x1 - endNeighbour->x0 < depth - 1.0)
+        cutEndRowAtNeighbour(*endNeighbour, endDepthProfiles);
     return true;
 }
