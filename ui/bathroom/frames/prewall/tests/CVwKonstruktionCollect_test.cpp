@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 
@@ -49,7 +50,9 @@ protected:
             L"[PRODUKT]\nARTNR=ASYM\nIW_GEOMETRIE=100:300:1000:0:0:0:0\n[/PRODUKT]\n"
             L"[PRODUKT]\nARTNR=NAN\nIW_GEOMETRIE=nan:250:1000:0:0:0:0\n[/PRODUKT]\n"
             L"[PRODUKT]\nARTNR=WIDE\nIW_GEOMETRIE=250:1e12:1000:0:0:0:0\n[/PRODUKT]\n"
-            L"[PRODUKT]\nARTNR=TALL\nIW_GEOMETRIE=250:250:inf:0:0:0:0\n[/PRODUKT]\n";
+            L"[PRODUKT]\nARTNR=TALL\nIW_GEOMETRIE=250:250:inf:0:0:0:0\n[/PRODUKT]\n"
+            L"[PRODUKT]\nARTNR=W-NAN\nIW_GEOMETRIE=250:250:1120:0:0:110:0\nGEWICHT=nan\n[/PRODUKT]\n"
+            L"[PRODUKT]\nARTNR=W-NEG\nIW_GEOMETRIE=250:250:1120:0:0:110:0\nGEWICHT=-5\n[/PRODUKT]\n";
         writeText(m_dir / "kwix/Katalog.prd", L"[KORL_KWIX]\n" + products + L"[/KORL_KWIX]\n");
         writeText(m_dir / "other/Katalog.prd", L"[OTHER]\n" + products + L"[/OTHER]\n");
         manager->setCatalogListFile((m_dir / "Kataloge.prd").wstring());
@@ -321,5 +324,28 @@ TEST_F(VwCollectTest, UnboundedExtentsOrAFarBlockAreNoModule)
         AcDbObjectPointer<AcDbBlockReference> erased(id, AcDb::kForWrite);
         ASSERT_EQ(erased.openStatus(), Acad::eOk);
         erased->erase();
+    }
+}
+
+// A module whose catalogue weight is no number or below zero adds nothing to the wall's weight
+// (which the pre-assembly limit is checked against), as on a corner unit.
+TEST_F(VwCollectTest, AModuleWeightOfNoNumberOrBelowZeroAddsNothing)
+{
+    for (const wchar_t* article : {L"W-NAN", L"W-NEG"}) {
+        SCOPED_TRACE(std::string(article, article + std::wcslen(article)));
+        freshDrawing();
+        CVorwand drawn;
+        plain(drawn, 3000, 200, 2000);
+        ASSERT_EQ(drawPreWall(drawn), 1);
+        moduleBlock(drawn.entityId, {1000, -200, 200}, L"KORL_KWIX", article);
+        CVorwand wall;
+        wall.entityId = drawn.entityId;
+        ASSERT_EQ(wall.load(0), 1);
+        auto k = collected(wall);
+        ASSERT_EQ(k->frontModules.size(), 1u);
+        ASSERT_TRUE(k->construct());
+        const double withModule = k->getWeight();
+        k->frontModules.clear();
+        EXPECT_DOUBLE_EQ(withModule, k->getWeight());
     }
 }
