@@ -72,14 +72,16 @@ void relink(AcDbObjectId fitting, const std::wstring& handle, const std::wstring
     entity->setLayer(layer.c_str());
 }
 
-// The fittings of the wall lying beyond the cut, measured from its start along the cut line.
+// The fittings of the wall lying beyond the cut, measured from its start along the cut line:
+// signed, so that a fitting standing before the start (or below the base) stays with the first
+// piece however far off it stands.
 std::vector<AcDbObjectId> fittingsBeyond(const CVorwand& wall, const AcGeLine3d& line, double c)
 {
     std::vector<AcDbObjectId> beyond;
     for (const AcDbObjectId& id : linkedBlocksOf(handleTextOf(wall.entityId))) {
         AcGePoint3d at;
         if (!insertionPoint(id, at)) continue;
-        if (line.closestPointTo(at).distanceTo(wall.startPoint) > c) beyond.push_back(id);
+        if ((at - wall.startPoint).dotProduct(line.direction()) > c) beyond.push_back(id);
     }
     return beyond;
 }

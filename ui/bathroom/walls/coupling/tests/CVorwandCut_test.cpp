@@ -83,6 +83,9 @@ TEST_F(CutTest, APointAlongTheBaseCutsTheLengthAndTheSecondPieceKeepsTheEnd)
     const AcDbObjectId body = selectAllWallBodies().front();
     const AcDbObjectId before = fitting(body, {500, -100, 1000});
     const AcDbObjectId beyond = fitting(body, {2500, -100, 1000});
+    // Linked to the wall but standing before its start, farther off than the cut: it stays with
+    // the first piece (its distance is not the mirror of one beyond the cut).
+    const AcDbObjectId farBefore = fitting(body, {-1500, -100, 1000});
     cut(body, {point(1200, 0, 200)});
     const auto pieces = walls();
     ASSERT_EQ(pieces.size(), 2u);
@@ -94,6 +97,7 @@ TEST_F(CutTest, APointAlongTheBaseCutsTheLengthAndTheSecondPieceKeepsTheEnd)
     EXPECT_NEAR(pieces[1]->openings[0].position, 800.0, 1e-6) << "the window keeps its place in the room";
     EXPECT_EQ(linkedWall(before), pieces[0]->entityId);
     EXPECT_EQ(linkedWall(beyond), pieces[1]->entityId);
+    EXPECT_EQ(linkedWall(farBefore), pieces[0]->entityId);
     EXPECT_EQ(layerOfEntity(beyond), pieces[1]->composeLayerName(L"S", L"BEFEST", true));
     EXPECT_NE(layerOfEntity(before), layerOfEntity(beyond));
 }
