@@ -43,6 +43,12 @@ if ! grep -qF "Installationswand BAD-3: Frontfläche" beplankung.txt; then
   echo "beplankung.txt does not list the copied wall BAD-3" >&2
   exit 1
 fi
+# The walls' own ends bound the cladding boards: no front gets a strip as narrow as a profile
+# (the end verticals are no board joints).
+if grep -qE "^ +[0-9]{1,2} x [0-9]+ mm - in .*Frontfläche" beplankung.txt; then
+  echo "beplankung.txt cuts a front into strips as narrow as a profile" >&2
+  exit 1
+fi
 # Printing the saw lists and labels renumbers the rails, and so does BP_UpdatePosnr; the plans keep
 # showing their item numbers and their height marks ("+ 1.00 m FFB").
 itemNumbers() { pdftotext "$1" - | tr -s ' \n' '\n' | grep -E '^[0-9]{2}$' | sort; }

@@ -6,6 +6,7 @@
 
 #include "AcApDocManager.h"
 #include "AcDbBlockReference.h"
+#include "AcDbBlockTableRecord.h"
 #include "AcDbObjectPointer.h"
 #include "AcDbPolyFaceMesh.h"
 #include "AcEdInput.h"
@@ -76,14 +77,74 @@ std::vector<AcDbObjectId> entitiesAfterRemembered()
     return ids;
 }
 
-// The settings a wall keeps by its body's id go with its copy, as a cut gives them to its
-// second piece: a copy without them would be read with the settings' defaults.
-void carrySettings(AcDbObjectId source, AcDbObjectId copy)
+}  // namespace
+
+const std::vector<KeptObjectValue>& washplanKeptObjectValues()
+{
+    static const std::vector<KeptObjectValue> values = {
+        // A copy without the pre-assembly setting would be read with the setting's default.
+        {KeptKind::kWallBody, L"IW_VORFERTIGUNG", false, CopyRule::kCarries},
+        // The copy is a wall of its own: it gets the next free number.
+        {KeptKind::kWallBody, L"IW_ID", false, CopyRule::kTranslates},
+        // A module's barrier-free mark and pin value choose its frame's parts.
+        {KeptKind::kModule, L"BARRIEREFREI", false, CopyRule::kCarries},
+        {KeptKind::kModule, L"GT_PIN", false, CopyRule::kCarries},
+        // What an assembly viewport shows belongs to the plan that made it; a copied viewport is
+        // the planner's own.
+        {KeptKind::kAssemblyViewport, L"VIEWPORT_IW_PROPS", true, CopyRule::kDrops},
+        // What BP_DimWall drew is replaced by its next run; a copy of it is the planner's own.
+        {KeptKind::kDimWallAnnotation, L"IW_BEMASSUNG_ANSICHT", true, CopyRule::kDrops},
+    };
+    return values;
+}
+
+namespace {
+
+// The values the table says a copy of this kind carries, from the source to the copy.
+void carryValues(KeptKind kind, AcDbObjectId source, AcDbObjectId copy)
 {
     NORVAKVARS* vars = GetNorvakVarsPtr();
-    int preAssembly = 0;
-    if (vars && vars->get(L"IW_VORFERTIGUNG", preAssembly, VST_OBJECT, source))
-        vars->set(L"IW_VORFERTIGUNG", preAssembly, VST_OBJECT, copy);
+    if (!vars) return;
+    for (const KeptObjectValue& value : washplanKeptObjectValues()) {
+        if (value.kind != kind || value.rule != CopyRule::kCarries) continue;
+        if (value.isText) {
+            std::wstring text;
+            if (vars->get(value.name, text, VST_OBJECT, source)) vars->make_set(value.name, text, VST_OBJECT, copy);
+        } else {
+            int number = 0;
+            if (vars->get(value.name, number, VST_OBJECT, source)) vars->make_set(value.name, number, VST_OBJECT, copy);
+        }
+    }
+}
+
+std::wstring blockNameOf(AcDbObjectId id)
+{
+    AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForRead);
+    if (reference.openStatus() != Acad::eOk) return std::wstring();
+    AcDbObjectPointer<AcDbBlockTableRecord> block(reference->blockTableRecord(), AcDb::kForRead);
+    const wchar_t* name = nullptr;
+    if (block.openStatus() != Acad::eOk || block->getName(name) != Acad::eOk || !name) return std::wstring();
+    return name;
+}
+
+// The copies of the selected block references (modules and other fittings, linked to a wall or
+// not) keep their values: the host appends the copies in selection order, once per copy made,
+// so the k-th block reference copied is a copy of the (k mod n)-th one selected.
+void carryModuleValues(const std::vector<AcDbObjectId>& selection, const std::vector<AcDbObjectId>& after)
+{
+    std::vector<std::pair<AcDbObjectId, std::wstring>> sources;
+    for (const AcDbObjectId& id : selection) {
+        std::wstring name = blockNameOf(id);
+        if (!name.empty()) sources.emplace_back(id, std::move(name));
+    }
+    if (sources.empty()) return;
+    std::size_t k = 0;
+    for (const AcDbObjectId& id : after) {
+        const std::wstring name = blockNameOf(id);
+        if (name.empty()) continue;
+        const auto& source = sources[k++ % sources.size()];
+        if (source.second == name && source.first != id) carryValues(KeptKind::kModule, source.first, id);
+    }
 }
 
 // The last entity of model space in drawing order. The copies are appended to model space,
@@ -106,8 +167,11 @@ void relinkCopies()
 {
     // The notification comes after the command has ended: the changes take the lock themselves.
     AcAxDocLock lock;
+    const std::vector<AcDbObjectId> selection = previousSelection();
+    const std::vector<AcDbObjectId> after = entitiesAfterRemembered();
+    carryModuleValues(selection, after);
     std::vector<AcDbObjectId> sources;
-    for (const AcDbObjectId& id : previousSelection())
+    for (const AcDbObjectId& id : selection)
         if (isWallBody(id)) sources.push_back(id);
     if (sources.empty()) return;
     std::vector<int> sourceNumbers;
@@ -116,7 +180,7 @@ void relinkCopies()
     std::vector<std::vector<AcDbObjectId>> fittingsOf(sources.size());
     std::vector<AcDbObjectId> fittings;
 
-    for (const AcDbObjectId& id : entitiesAfterRemembered()) {
+    for (const AcDbObjectId& id : after) {
         if (isLinkedFitting(id)) {
             fittings.push_back(id);
             continue;
@@ -148,7 +212,7 @@ void relinkCopies()
 
     for (std::size_t s = 0; s < sources.size(); ++s) {
         if (copies[s].isNull()) continue;
-        carrySettings(sources[s], copies[s]);
+        carryValues(KeptKind::kWallBody, sources[s], copies[s]);
         CInstwand* copy = openInstwand(copies[s], 0);
         if (!copy) continue;
         copy->renumber(copies[s], fittingsOf[s]);

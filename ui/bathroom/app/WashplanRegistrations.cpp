@@ -6,10 +6,12 @@
 #include "CDlgCatalogOptions.h"
 #include "CIWProduct.h"
 #include "CInstWandModulVariante.h"
+#include "CInstwand.h"
 #include "CModulVariantenDlg.h"
 #include "CPosPropDlg.h"
 #include "CVorwandDlg.h"
 #include "DialogTemplate.h"
+#include "MontageBesonderheit.h"
 #include "NvkSettingsLoad.h"
 #include "VorwandDialogTemplates.h"
 #include "WallLinkIndex.h"
@@ -102,6 +104,11 @@ const Registration kRegistrations[] = {
     {WashplanStage::kModule, &followWallErases, &stopFollowingWallErases},
     // The catalogue's options panel, made when first shown.
     {WashplanStage::kModule, nullptr, &destroyCatalogOptionsDialog},
+    // What the module read at first use: the special-assembly tree, the product edition and the
+    // catalogues' extra-data tables. A reload reads the files and the edition again.
+    {WashplanStage::kModule, nullptr, &resetMontageBesonderheiten},
+    {WashplanStage::kModule, nullptr, &resetHmVersion5Cache},
+    {WashplanStage::kModule, nullptr, &iwproduct::resetExtData},
     // The settings of the three scopes: configuration, drawing (a new drawing starts from the
     // configuration) and dialog memory.
     {WashplanStage::kSettings, &addSettingsDeclarations, &removeSettingsDeclarations},

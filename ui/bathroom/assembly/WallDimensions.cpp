@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "AcDbBlockTableRecord.h"
 #include "AcDbEntity.h"
@@ -45,11 +46,15 @@ std::wstring distanceText(const AcGePoint3d& a, const AcGePoint3d& b)
     return sformat(L"%.0f", a.distanceTo(b));
 }
 
+// What one dimensioning draws, for the caller that replaces it at the next run.
+using MadeList = std::vector<AcDbObjectId>;
+
 AcDbObjectId makeDimension(const AcGePoint3d& a, const AcGePoint3d& b, const AcGeVector3d& side, AcDbObjectId wall,
-                           AcDbObjectId viewport, int row, const std::wstring& layer)
+                           AcDbObjectId viewport, int row, const std::wstring& layer, MadeList& made)
 {
     const CNvkAlignedDim record(a, b, side, 0, distanceText(a, b), 0);
     const AcDbObjectId id = LinearDim::FromAlignedDim(record, wall, viewport, row);
+    if (!id.isNull()) made.push_back(id);
     if (layer.empty() || id.isNull()) return id;
     AcDbObjectPointer<AcDbEntity> dimension(id, AcDb::kForWrite);
     if (dimension.openStatus() == Acad::eOk) dimension->setLayer(nvkLayerUtil::getLayerId(layer.c_str(), 7));
@@ -58,7 +63,8 @@ AcDbObjectId makeDimension(const AcGePoint3d& a, const AcGePoint3d& b, const AcG
 
 // The height mark one metre above the finished floor beside the first vertical chain.
 void drawHeightMark(CIwKonstruktion* construction, const DimChain& chain, double lowest, const AcGeVector3d& view,
-                    const AcGeVector3d& chainSide, AcDbObjectId viewport, int row, const std::wstring& layer)
+                    const AcGeVector3d& chainSide, AcDbObjectId viewport, int row, const std::wstring& layer,
+                    MadeList& made)
 {
     double levels[4] = {0, 0, 0, 0};
     nvkGeschossManager::instance()->getCurGeschossHoehenMM(levels);
@@ -94,15 +100,52 @@ void drawHeightMark(CIwKonstruktion* construction, const DimChain& chain, double
                                                             wall ? wall->entityId : AcDbObjectId::kNull, mark, mark,
                                                             direction, screenUp, attributes, viewport, properties, -1);
     if (!label.isNull()) {
-        AcDbObjectPointer<nvkDbLabel> made(label, AcDb::kForWrite);
-        if (made.openStatus() == Acad::eOk) made->setExtraScale(GetNorvakVarsPtr()->getDouble(L"POS_TXT_HOEHE", 3.5, 2));
+        made.push_back(label);
+        AcDbObjectPointer<nvkDbLabel> labelObject(label, AcDb::kForWrite);
+        if (labelObject.openStatus() == Acad::eOk)
+            labelObject->setExtraScale(GetNorvakVarsPtr()->getDouble(L"POS_TXT_HOEHE", 3.5, 2));
     }
-    makeDimension(mark, base, -chainSide, wall ? wall->entityId : AcDbObjectId::kNull, viewport, row, layer);
+    makeDimension(mark, base, -chainSide, wall ? wall->entityId : AcDbObjectId::kNull, viewport, row, layer, made);
+}
+
+// The per-object value that names, on what BP_DimWall drew, the wall and the view it was drawn
+// for: the next run for that wall in that view replaces it.
+const wchar_t* const kDimWallView = L"IW_BEMASSUNG_ANSICHT";
+
+std::wstring dimWallKey(AcDbObjectId wall, AcDbObjectId viewport)
+{
+    AcGeVector3d view, up;
+    ViewUtil::getViewVecs(viewport, view, up);
+    view = view.isZeroLength() ? AcGeVector3d::kZAxis : view.normal();
+    return handleTextOf(wall) + sformat(L"|%.6f|%.6f|%.6f", view.x, view.y, view.z);
+}
+
+void eraseEarlierDimWall(const std::wstring& key)
+{
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    for (const wchar_t* type : {L"DIMENSION", L"NvkDbLabel"}) {
+        RESBUFCLASS filter;
+        filter.AddString(0, type);
+        AcDbObjectIdArray ids;
+        acedSSGet(L"_X", nullptr, nullptr, filter.chain(), ids);
+        for (const AcDbObjectId& id : ids) {
+            std::wstring value;
+            if (!vars->get(kDimWallView, value, 4, id) || value != key) continue;
+            AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
+            if (entity.openStatus() == Acad::eOk) entity->erase();
+        }
+    }
 }
 
 }  // namespace
 
 void dimensionWall(AcDbObjectId viewport, AcDbObjectId wallEntity)
+{
+    MadeList made;
+    dimensionWall(viewport, wallEntity, made);
+}
+
+void dimensionWall(AcDbObjectId viewport, AcDbObjectId wallEntity, std::vector<AcDbObjectId>& made)
 {
     AcGeVector3d view, up;
     ViewUtil::getViewVecs(viewport, view, up);
@@ -130,7 +173,7 @@ void dimensionWall(AcDbObjectId viewport, AcDbObjectId wallEntity)
         row = (!previous.isZeroLength() && along.isCodirectionalTo(previous)) ? row + 1 : 1;
         previous = along;
         for (std::size_t i = 0; i + 1 < chain.size(); ++i)
-            makeDimension(chain[i], chain[i + 1], side, wallEntity, viewport, row, layer);
+            makeDimension(chain[i], chain[i + 1], side, wallEntity, viewport, row, layer, made);
     }
     if (!fromAbove) {
         DimChainList vertical;
@@ -147,9 +190,10 @@ void dimensionWall(AcDbObjectId viewport, AcDbObjectId wallEntity)
             double lowest = chain.front().z;
             for (std::size_t i = 0; i < chain.size(); ++i) {
                 lowest = std::min(lowest, chain[i].z);
-                if (i + 1 < chain.size()) makeDimension(chain[i], chain[i + 1], side, wallEntity, viewport, row, layer);
+                if (i + 1 < chain.size())
+                    makeDimension(chain[i], chain[i + 1], side, wallEntity, viewport, row, layer, made);
             }
-            if (first) drawHeightMark(construction, chain, lowest, view, side, viewport, row, layer);
+            if (first) drawHeightMark(construction, chain, lowest, view, side, viewport, row, layer, made);
             first = false;
         }
     }
@@ -213,5 +257,17 @@ void cmdDimWall()
     if (acedEntSel(washplanText(L"\nInstallationswand wählen: ").c_str(), name, point) != RTNORM) return;
     AcDbObjectId id;
     acdbGetObjectId(id, name);
-    dimensionWall(AcDbObjectId::kNull, id);
+    // A second run for the wall in the same view replaces what the first drew there, as the
+    // layout refresh replaces its own; dimensions of other walls or views stay.
+    const AcDbObjectId wall = getInstwandIdOfEntity(id);
+    if (wall.isNull()) return;
+    const std::wstring key = dimWallKey(wall, AcDbObjectId::kNull);
+    eraseEarlierDimWall(key);
+    MadeList made;
+    dimensionWall(AcDbObjectId::kNull, id, made);
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    for (const AcDbObjectId& drawn : made) {
+        vars->make(kDimWallView, std::wstring(), 4, drawn);
+        vars->set(kDimWallView, key, 4, drawn);
+    }
 }

@@ -3,6 +3,8 @@
 // metre above the finished floor, and the refresh of a layout's dimensions and labels.
 #pragma once
 
+#include <vector>
+
 #include "AcDbObjectId.h"
 
 class CInstwand;
@@ -12,5 +14,7 @@ class CInstwand;
 bool refreshLayoutAnnotations(AcDbObjectId layoutId, CInstwand* wall);
 // A null viewport dimensions in the current view (model space).
 void dimensionWall(AcDbObjectId viewport, AcDbObjectId wallEntity);
+// The same, appending the ids of what it drew (dimensions and the height mark) to made.
+void dimensionWall(AcDbObjectId viewport, AcDbObjectId wallEntity, std::vector<AcDbObjectId>& made);
 // BP_DimWall.
 void cmdDimWall();

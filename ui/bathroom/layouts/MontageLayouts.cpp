@@ -211,10 +211,18 @@ bool importLayoutFromTemplate(const std::wstring& newName, std::wstring template
     manager->setCreateViewports(true);
     const AcDbObjectId layout1 = manager->findLayoutNamed(L"Layout1", drawing);
     if (!layout1.isNull()) {
-        manager->cloneLayout(layout1, L"LayoutTmp", 1, nullptr, drawing);
-        const AcDbObjectId same = manager->findLayoutNamed(templateLayoutName.c_str(), drawing);
-        if (!same.isNull()) manager->setCurrentLayoutId(same);
-        manager->deleteLayout(L"LayoutTmp", drawing);
+        // The working copy takes a name no layout holds, and only a copy that was made is
+        // deleted: a planner's own layout of that name stays with its sheet.
+        std::wstring working = L"LayoutTmp";
+        for (int n = 1; n < 1000 && manager->layoutExists(working.c_str(), drawing); ++n)
+            working = L"LayoutTmp" + std::to_wstring(n);
+        AcDbObjectId clone;
+        if (!manager->layoutExists(working.c_str(), drawing) &&
+            manager->cloneLayout(layout1, working.c_str(), 1, &clone, drawing) == Acad::eOk && !clone.isNull()) {
+            const AcDbObjectId same = manager->findLayoutNamed(templateLayoutName.c_str(), drawing);
+            if (!same.isNull()) manager->setCurrentLayoutId(same);
+            if (manager->findLayoutNamed(working.c_str(), drawing) == clone) manager->deleteLayout(working.c_str(), drawing);
+        }
     }
     AcDbObjectId layoutId, blockId;
     Acad::ErrorStatus es = manager->createLayout(newName.c_str(), layoutId, blockId, drawing);

@@ -4,8 +4,12 @@
 #include "washplan_test_support.h"
 
 #include <cwchar>
+#include <map>
 
+#include "AcDbAlignedDimension.h"
 #include "AcDbObjectPointer.h"
+#include "AcDbViewport.h"
+#include "AcGePlane.h"
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
 #include "AcGeMatrix3d.h"
@@ -193,4 +197,91 @@ TEST_F(WashplanTest, ACopyMadeAfterAnAssemblyPlanIsNumbered)
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(getInstwandNumber(copies[0]), 2);
     EXPECT_NE(layerOfEntity(copies[0]).find(L"_02_"), std::wstring::npos) << layerOfEntity(copies[0]);
+}
+
+// Every kind of object that keeps values per object, copied, mirrored and pasted with the host's
+// commands: the copy has exactly what the table of kept values says (carried: the source's value;
+// translated: a value of its own; dropped: none).
+TEST_F(WashplanTest, ACopyKeepsExactlyTheValuesTheTableSays)
+{
+    GetNorvakVarsPtr()->set(L"ZEICHNUNGSEINHEIT", 1.0, 0);
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    double y = 0;
+    for (const wchar_t* command : {L"COPY", L"MIRROR", L"PASTECLIP"}) {
+        SCOPED_TRACE(std::string(command, command + std::wcslen(command)));
+        y += 10000;
+        CVorwand source;
+        source.startPoint = AcGePoint3d(0, y, 0);
+        source.endPoint = AcGePoint3d(2000, y, 0);
+        source.length = source.lengthExact = 2000;
+        source.depth = 200;
+        for (double& h : source.height) h = 1200;
+        source.preAssembly = 1;
+        source.assignNextNumber();
+        ASSERT_TRUE(source.computeOutline(true));
+        ASSERT_EQ(drawPreWall(source), 1);
+        std::map<KeptKind, AcDbObjectId> sources;
+        sources[KeptKind::kWallBody] = source.entityId;
+        sources[KeptKind::kModule] = fitting(source.entityId, {500, y - 100, 300});
+        vars->make_set(L"BARRIEREFREI", 1, VST_OBJECT, sources[KeptKind::kModule]);
+        vars->make_set(L"GT_PIN", 2, VST_OBJECT, sources[KeptKind::kModule]);
+        sources[KeptKind::kAssemblyViewport] = ObjektEinfuegen(new AcDbViewport());
+        vars->make_set(L"VIEWPORT_IW_PROPS", std::wstring(L"FRONT|1|1|"), VST_OBJECT, sources[KeptKind::kAssemblyViewport]);
+        sources[KeptKind::kDimWallAnnotation] = ObjektEinfuegen(
+            new AcDbAlignedDimension(AcGePoint3d(0, y, 0), AcGePoint3d(2000, y, 0), AcGePoint3d(0, y - 500, 0), L"2000"));
+        vars->make_set(L"IW_BEMASSUNG_ANSICHT", std::wstring(L"key"), VST_OBJECT, sources[KeptKind::kDimWallAnnotation]);
+        std::vector<AcDbObjectId> selected;
+        for (const auto& [kind, id] : sources) {
+            ASSERT_FALSE(id.isNull());
+            selected.push_back(id);
+        }
+
+        washplanCommandWillStart(command);
+        select(selected);
+        const AcGeMatrix3d move = std::wcscmp(command, L"MIRROR") == 0
+                                      ? AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(0, y + 1000, 0), AcGeVector3d::kYAxis))
+                                      : AcGeMatrix3d::translation(AcGeVector3d(0, 2500, 0));
+        std::vector<AcDbObjectId> copies;
+        for (const AcDbObjectId& id : selected) {
+            AcDbEntity* copy = nullptr;
+            {
+                AcDbObjectPointer<AcDbEntity> original(id, AcDb::kForRead);
+                ASSERT_EQ(original.openStatus(), Acad::eOk);
+                copy = static_cast<AcDbEntity*>(original->clone());
+            }
+            copy->transformBy(move);
+            copies.push_back(ObjektEinfuegen(copy));
+        }
+        washplanCommandEnded(command);
+        std::map<KeptKind, AcDbObjectId> copyOf;
+        std::size_t k = 0;
+        for (const auto& entry : sources) copyOf[entry.first] = copies[k++];
+
+        for (const KeptObjectValue& value : washplanKeptObjectValues()) {
+            SCOPED_TRACE(std::string(value.name, value.name + std::wcslen(value.name)));
+            const AcDbObjectId from = sources[value.kind], to = copyOf[value.kind];
+            std::wstring fromText, toText;
+            int fromNumber = 0, toNumber = 0;
+            const bool hadIt = value.isText ? vars->get(value.name, fromText, VST_OBJECT, from)
+                                            : vars->get(value.name, fromNumber, VST_OBJECT, from);
+            const bool hasIt = value.isText ? vars->get(value.name, toText, VST_OBJECT, to)
+                                            : vars->get(value.name, toNumber, VST_OBJECT, to);
+            ASSERT_TRUE(hadIt);
+            switch (value.rule) {
+            case CopyRule::kCarries:
+                EXPECT_TRUE(hasIt);
+                EXPECT_EQ(toText, fromText);
+                EXPECT_EQ(toNumber, fromNumber);
+                break;
+            case CopyRule::kTranslates:
+                EXPECT_TRUE(hasIt);
+                EXPECT_NE(toNumber, fromNumber);
+                EXPECT_EQ(toNumber, getInstwandNumber(to)) << "the copy's own number";
+                break;
+            case CopyRule::kDrops:
+                EXPECT_FALSE(hasIt);
+                break;
+            }
+        }
+    }
 }

@@ -4,13 +4,18 @@
 #include "washplan_test_support.h"
 
 #include <cwchar>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "CDesktopControl.h"
 #include "CDesktopManager.h"
 #include "CDesktopManagerImpl.h"
 #include "CIWProduct.h"
+#include "CNode.h"
 #include "CVorwandDlg.h"
+#include "MontageBesonderheit.h"
+#include "NvkAppDbx.h"
 #include "WashplanCommands.h"
 #include "WashplanModule.h"
 #include "WashplanSettings.h"
@@ -288,4 +293,42 @@ TEST_F(WashplanTest, TheWallDialogNeedsMillimetresAndIsOneObject)
     unload();
     EXPECT_EQ(vorwandDlg(), nullptr) << "unloading closes the dialog";
     load();
+}
+
+// What the module read at first use goes with its unload, and a reload reads it again: the
+// special-assembly file, the product edition and the catalogues' extra-data tables.
+TEST_F(WashplanTest, AReloadReadsWhatTheModuleReadAgain)
+{
+    const std::wstring oldRoot = NvkAppDbx::dataRoot();
+    const std::filesystem::path root = m_home / "data";
+    std::filesystem::create_directories(root / "Washplan18" / "blocks");
+    NvkAppDbx::setDataRoot(root.wstring() + L"/");
+    const std::filesystem::path special = root / "Washplan18" / "blocks" / "FramboxMontageBesonderheiten.prd";
+    auto writeSpecial = [&](const char* holders) {
+        std::ofstream(special, std::ios::binary) << "[B]\n[Artikel]\nName=KORL_KWIX\\\\WC-100\nHalteprofile=" << holders
+                                                  << "\n[/Artikel]\n[/B]\n";
+    };
+    auto holders = [] {
+        MontageBesonderheit found;
+        findMontageBesonderheit(found, L"KORL_KWIX\\WC-100", 0, 2000, 200);
+        return std::make_pair(found.halteprofilLinks, found.halteprofilRechts);
+    };
+    writeSpecial("1:0:0:0");
+    setHmVersion(5);
+    EXPECT_EQ(holders(), std::make_pair(1, 0));
+    EXPECT_TRUE(isHmVersion5Cached());
+    CNode node(L"PRODUKT");
+    node.AddLeaf(L"ARTNR", L"WC-100");
+    CIWProduct product;
+    product.setFromNode(&node, (root / "catalogue").wstring() + L"/");
+    EXPECT_EQ(iwproduct::extDataFoldersKnown(), 1);
+
+    unload();
+    writeSpecial("0:1:0:0");
+    setHmVersion(0);
+    EXPECT_EQ(iwproduct::extDataFoldersKnown(), 0) << "the extra-data tables went with the unload";
+    load();
+    EXPECT_EQ(holders(), std::make_pair(0, 1)) << "the file as it is now";
+    EXPECT_FALSE(isHmVersion5Cached()) << "the edition as it is now";
+    NvkAppDbx::setDataRoot(oldRoot);
 }

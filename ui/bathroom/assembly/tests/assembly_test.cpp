@@ -809,3 +809,75 @@ TEST_F(AssemblyTest, RenumberingLeavesNoLabelBlockThatNothingShows)
         EXPECT_EQ(liveObjects(), once);
     }
 }
+
+// Making a plan in a drawing with "Layout1" works on a copy of it under a name nothing holds: a
+// layout of the planner's own named like the working copy stays, with its sheet, and no copy
+// is left behind.
+TEST_F(AssemblyTest, APlannersOwnLayoutNamedLikeTheWorkingCopyStays)
+{
+    AcDbLayoutManager* manager = acdbLayoutManager();
+    AcDbObjectId id, sheet;
+    if (!manager->layoutExists(L"Layout1")) ASSERT_EQ(manager->createLayout(L"Layout1", id, sheet), Acad::eOk);
+    struct Case {
+        const char* what;
+        std::vector<std::wstring> own;
+    };
+    const Case cases[] = {
+        {"one named like the copy", {L"LayoutTmp"}},
+        {"and one named like the next", {L"LayoutTmp", L"LayoutTmp1"}},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<AcDbObjectId, AcDbObjectId>> own;  // the layout and the line on its sheet
+        for (const std::wstring& name : c.own) {
+            AcDbObjectId layout = manager->findLayoutNamed(name.c_str()), block;
+            if (layout.isNull()) ASSERT_EQ(manager->createLayout(name.c_str(), layout, block), Acad::eOk);
+            {
+                AcDbObjectPointer<AcDbLayout> opened(layout, AcDb::kForRead);
+                ASSERT_EQ(opened.openStatus(), Acad::eOk);
+                block = opened->getBlockTableRecordId();
+            }
+            AcDbObjectPointer<AcDbBlockTableRecord> space(block, AcDb::kForWrite);
+            ASSERT_EQ(space.openStatus(), Acad::eOk);
+            AcDbObjectId line;
+            auto* made = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(100, 0, 0));
+            AcDbObjectPointer<AcDbLine> held;
+            held.acquire(made);
+            ASSERT_EQ(space->appendAcDbEntity(line, held.object()), Acad::eOk);
+            own.emplace_back(layout, line);
+        }
+        const int layouts = manager->countLayouts();
+        nvkDialogs::queueAction(L"nvkDlgStringSelect select 1001 1");
+        nvkDialogs::queueAction(L"nvkDlgStringSelect click IDOK");
+        ASSERT_FALSE(getMontageLayout(L"Installationswand " + std::to_wstring(++run), true).isNull());
+        EXPECT_EQ(manager->countLayouts(), layouts + 1) << "the plan's layout, no working copy left";
+        for (std::size_t k = 0; k < own.size(); ++k) {
+            EXPECT_EQ(manager->findLayoutNamed(c.own[k].c_str()), own[k].first);
+            EXPECT_FALSE(own[k].second.isErased()) << "the planner's sheet keeps its line";
+        }
+    }
+}
+
+// BP_DimWall run twice on a wall in one view replaces what the first run drew there; another
+// wall's dimensions stay.
+TEST_F(AssemblyTest, DimWallRunAgainReplacesItsDimensions)
+{
+    const AcDbObjectId first = preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(1800, 0, 0), 200, 1200);
+    const AcDbObjectId second = preWall(AcGePoint3d(0, 3000, 0), AcGePoint3d(1800, 3000, 0), 200, 1200);
+    auto dimWall = [](AcDbObjectId wall) {
+        HostInput::instance().push(handleTextOf(wall));
+        cmdDimWall();
+    };
+    auto drawn = [] { return allOfType(L"DIMENSION").length() + allOfType(L"NvkDbLabel").length(); };
+    dimWall(first);
+    const auto once = drawn();
+    ASSERT_GT(once, 0);
+    dimWall(first);
+    EXPECT_EQ(drawn(), once) << "the second run replaces the first";
+    dimWall(second);
+    const auto both = drawn();
+    EXPECT_GT(both, once);
+    dimWall(first);
+    EXPECT_EQ(drawn(), both) << "the other wall's dimensions stay";
+}

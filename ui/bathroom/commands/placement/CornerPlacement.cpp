@@ -15,6 +15,7 @@
 #include "DimensionWords.h"
 #include "FindWallLines.h"
 #include "FrameworkHelpers.h"
+#include "GeometryConstants.h"
 #include "NvkReactorAppArx.h"
 #include "SystemVariables.h"
 #include "WallSysVars.h"
@@ -68,6 +69,14 @@ std::vector<std::wstring> buildingWallLayers()
 {
     return {FrameworkHelpers::ComposeLayerMaskFor(L"A", L"WÄNDE"), FrameworkHelpers::ComposeLayerMaskFor(L"A", L"LWÄNDE"),
             L"MSVWAND", L"LBWAND"};
+}
+
+// Sides shown at the prompts that span no triangle (a length of 0) are said, not left silent.
+// (A form-1 unit with all three sides given stays refused without a word.)
+void tellWhenNoTriangle(const CEcke& unit)
+{
+    const bool zeroSide = std::fabs(unit.sideA) <= kTol || std::fabs(unit.sideB) <= kTol || std::fabs(unit.sideC) <= kTol;
+    if (zeroSide) AfxMessageBox(washplanText(L"Aus den Maßen ergibt sich kein gültiges Dreieck.").c_str(), MB_OK);
 }
 
 void showNoTriangle()
@@ -142,6 +151,7 @@ int placeFormOne(CEcke& unit)
     unit.dirB = right;
     const int solved = unit.solveTriangle(false);
     if (solved < 0) showNoTriangle();
+    if (solved == 0) tellWhenNoTriangle(unit);
     return solved > 0 ? 1 : 0;
 }
 
@@ -181,6 +191,7 @@ int placeFormTwo(CEcke& unit)
     if (unit.sideC == DimensionWord::kShow && !promptDistance(nullptr, L"\nLänge der Basis-Seite: ", unit.sideC)) return 0;
     const int solved = unit.solveTriangle(true);
     if (solved < 0) showNoTriangle();
+    if (solved == 0) tellWhenNoTriangle(unit);
     if (solved <= 0) return 0;
     unit.standOnBase(base, direction);
     return 1;

@@ -72,14 +72,16 @@ void relink(AcDbObjectId fitting, const std::wstring& handle, const std::wstring
     entity->setLayer(layer.c_str());
 }
 
-// The fittings of the wall lying beyond the cut, measured from its start along the cut line.
+// The fittings of the wall lying beyond the cut, measured from its start along the cut line:
+// signed, so that a fitting standing before the start (or below the base) stays with the first
+// piece however far off it stands.
 std::vector<AcDbObjectId> fittingsBeyond(const CVorwand& wall, const AcGeLine3d& line, double c)
 {
     std::vector<AcDbObjectId> beyond;
     for (const AcDbObjectId& id : linkedBlocksOf(handleTextOf(wall.entityId))) {
         AcGePoint3d at;
         if (!insertionPoint(id, at)) continue;
-        if (line.closestPointTo(at).distanceTo(wall.startPoint) > c) beyond.push_back(id);
+        if ((at - wall.startPoint).dotProduct(line.direction()) > c) beyond.push_back(id);
     }
     return beyond;
 }
@@ -137,12 +139,23 @@ void cmdCutWall()
         const double l = first->startPoint.distanceTo(baseLine.closestPointTo(at));
         const double m = first->startPoint.distanceTo(vertical.closestPointTo(at));
         heightCut = l < m;
+        // The cut is measured on the wall: a point before its start or below its base is not
+        // over it (its distance would cut the wall as far on the other side).
+        const double signedAlong = (at - first->startPoint).dotProduct(baseLine.direction());
+        const double signedUp = at.z - first->startPoint.z;
+        if (!((heightCut ? signedUp : signedAlong) >= 0.0)) {
+            AfxMessageBox(washplanText(L"Der Trennpunkt liegt nicht über der Installationswand.").c_str(), MB_OK);
+            continue;
+        }
         c = heightCut ? m : l;
-        r = heightCut ? first->height[0] - m : first->length - l;
+        // A level cut lies below the wall's lowest top, or the lower piece would stand above it.
+        r = heightCut ? first->lowestTop() - m : first->length - l;
         if (c > kSmallestPiece && r > kSmallestPiece) break;
         AfxMessageBox(washplanText(L"Die Teilung ist zu klein.").c_str(), MB_OK);
     }
     const int firstKind = heightCut ? 2 : 0, secondKind = heightCut ? 3 : 1;
+    // The upper piece is given its start height, the second piece its length.
+    if (heightCut) r = first->height[0] - c;
 
     // Both pieces fitted and checked on working copies before anything changes.
     std::unique_ptr<CInstwand> opened(openInstwand(first->entityId, 0));

@@ -2,6 +2,8 @@
 // geometry the passes and the check share.
 #include "CVwKonstruktion.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "AcGeLine3d.h"
@@ -132,6 +134,7 @@ bool CVwKonstruktion::construct()
     if (!addPrefabBrackets()) return false;
     if (!addBackHoldingRails()) return false;
     if (!vormontage && !fitCoupledEnds()) return false;
+    if (vormontage && !fitEndRowsOfPrefab()) return false;
     return true;
 }
 
@@ -171,7 +174,12 @@ double CVwKonstruktion::getWeight() const
     for (CIwKonsDoubleConnector* part : doubleConnectors) weight += part->getWeight();
     for (CIwKonsWinkel* part : brackets) weight += part->getWeight();
     for (const VwBlockerList* modules : {&frontModules, &backModules})
-        for (const CIwBlocker& module : *modules) weight += moduleWeight(module.product);
+        for (const CIwBlocker& module : *modules) {
+            // A catalogue weight that is no number or below zero adds nothing, as on a corner unit:
+            // else the wall's weight, and its check against the pre-assembly limit, is lost.
+            const double own = moduleWeight(module.product);
+            if (own >= 0.0 && std::isfinite(own)) weight += own;
+        }
     return weight;
 }
 

@@ -61,6 +61,7 @@ public:
     bool addPrefabBrackets();
     bool addBackHoldingRails();
     bool fitCoupledEnds();
+    bool fitEndRowsOfPrefab();
 
     // --- Dimension chains of the assembly plans (after construct, before insertion) ---
     // Appends the chains seen along the view direction (world, from the target towards the
@@ -140,6 +141,18 @@ public:
     std::vector<std::vector<AcGePoint3d>> moduleLayouts;
 
 private:
+    void cutEndRowAtNeighbour(const CIwBlocker& neighbour, VwProfileList& depthProfiles);
+    // The pre-assembly brackets, one function per run kind.
+    void addOpeningRailBrackets();
+    void addFrontFloorBrackets();
+    void addBackFloorBrackets();
+    void addEndVerticalBrackets();
+    void addTopAndBackRailBrackets();
+    // The opening framing pass, one function per face.
+    struct OpeningFrame;
+    void frameOpeningFront(const OpeningFrame& frame, const CIwBlocker& opening);
+    void frameOpeningBack(const OpeningFrame& frame, const CIwBlocker& opening);
+    void frameOpeningBehind(const OpeningFrame& frame, const CIwBlocker& opening);
     // Opposite module pairs of a partition wall, found by the check for its depth rule.
     std::vector<std::pair<CIwBlocker, CIwBlocker>> m_pairs;
     void releaseCouplingRecords();

@@ -89,92 +89,136 @@ bool onStretch(const AcGePoint3d& p, const AcGePoint3d& a, const AcGePoint3d& b)
     return p.distanceTo(a + t * ab) <= kOnRunTolerance;
 }
 
+// Is x kept free of brackets for a door-like opening (or, with anySill, for any opening)?
+bool nearOpening(const CVorwand& w, double x, bool anySill)
+{
+    for (const tOpening& o : w.openings)
+        if ((anySill || o.sill == 0.0) && o.position - kOpeningBracketClearance < x &&
+            x < o.position + o.width + kOpeningBracketClearance)
+            return true;
+    return false;
+}
+
+void addBracket(std::vector<CIwKonsWinkel*>& brackets, const AcGePoint3d& at, const AcGeVector3d& dir,
+                const AcGeVector3d& ref)
+{
+    brackets.push_back(new CIwKonsWinkel(at, dir, ref));
+}
+
+// The outer brackets of a run on the stretch from a to b (left out where they would miss it),
+// then the ones between them.
+void addBracketRun(std::vector<CIwKonsWinkel*>& brackets, const AcGePoint3d& a, const AcGePoint3d& b,
+                   const AcGePoint3d& P, const AcGePoint3d& Q, const AcGeVector3d& dir, const AcGeVector3d& ref)
+{
+    if (onStretch(P, a, b)) addBracket(brackets, P, dir, ref);
+    if (onStretch(Q, a, b)) addBracket(brackets, Q, dir, ref);
+    for (const AcGePoint3d& p : intermediatePoints(P, Q, P.distanceTo(Q))) addBracket(brackets, p, dir, ref);
+}
+
+// A rail run from a to b: brackets the inset in from its ends.
+void addRailRun(std::vector<CIwKonsWinkel*>& brackets, const AcGePoint3d& a, const AcGePoint3d& b,
+                const AcGeVector3d& dir, const AcGeVector3d& ref)
+{
+    addBracketRun(brackets, a, b, a + kBracketInset * X, b - kBracketInset * X, dir, ref);
+}
+
 }  // namespace
 
 bool CVwKonstruktion::addPrefabBrackets()
 {
     if (!vormontage) return true;
+    if (!frontFloorRails.empty()) {
+        addOpeningRailBrackets();
+        addFrontFloorBrackets();
+    }
+    if (!backFloorRails.empty()) addBackFloorBrackets();
+    addEndVerticalBrackets();
+    addTopAndBackRailBrackets();
+    return true;
+}
+
+// The rail pieces over and under the openings: a bracket the inset in from each end.
+void CVwKonstruktion::addOpeningRailBrackets()
+{
+    struct Rule {
+        VwProfileList* list;
+        AcGeVector3d dir, ref;
+    };
+    for (const Rule& rule : {Rule{&backOpeningFloorRails, Y, Z}, Rule{&backOpeningLowerRails, Z, -Y},
+                             Rule{&backOpeningUpperRails, Z, -Y}, Rule{&frontOpeningTopRails, -Y, -Z},
+                             Rule{&frontOpeningFloorRails, -Y, Z}})
+        for (const CIwKonsProfil* p : *rule.list) {
+            if (onStretch(A(p) + kBracketInset * X, A(p), B(p)))
+                addBracket(brackets, A(p) + kBracketInset * X, rule.dir, rule.ref);
+            if (onStretch(B(p) - kBracketInset * X, A(p), B(p)))
+                addBracket(brackets, B(p) - kBracketInset * X, rule.dir, rule.ref);
+        }
+}
+
+// The front floor rail: brackets to the floor, kept clear of door-like openings; on a wall
+// standing on a lower pre-wall (in the edition that couples them) parallel connectors instead.
+void CVwKonstruktion::addFrontFloorBrackets()
+{
+    const CVorwand& w = *vorwand;
+    const double g = halfDistInstwand();
+    const AcGePoint3d a = A(frontFloorRails.front()), b = B(frontFloorRails.back());
+    const AcGePoint3d P = a + kBracketInset * X;
+    const AcGePoint3d Q = b - kBracketInset * X;
+    const double length = P.distanceTo(Q);
+    if (w.lowerWallId.isNull() || !editionSwitch()) {
+        if (onStretch(P, a, b)) addBracket(brackets, P, -Y, Z);
+        if (onStretch(Q, a, b)) addBracket(brackets, Q, -Y, Z);
+        for (const AcGePoint3d& p : intermediatePoints(P, Q, length))
+            if (!nearOpening(w, p.x, false)) addBracket(brackets, p, -Y, Z);
+        return;
+    }
+    const AcGeVector3d shift = g * X + kHalfProfile * Y - (g + kHalfProfile) * Z;
+    auto connector = [&](const AcGePoint3d& at) {
+        doubleConnectors.push_back(new CIwKonsDoubleConnector(at, Y, Z, g + kHalfProfile, kLowerWallRailDistance));
+    };
+    if (onStretch(P, a, b)) connector(P + shift);
+    if (onStretch(Q, a, b)) connector(Q + shift);
+    for (const AcGePoint3d& p : intermediatePoints(P, Q, length)) connector(p + shift);
+}
+
+// The back floor rail: as the front, spaced past the openings and kept clear of every opening.
+void CVwKonstruktion::addBackFloorBrackets()
+{
+    const CVorwand& w = *vorwand;
+    const double g = halfDistInstwand();
+    const AcGePoint3d a = A(backFloorRails.front()), b = B(backFloorRails.back());
+    const AcGePoint3d P = a + kBracketInset * X;
+    const AcGePoint3d Q = b - kBracketInset * X;
+    double length = P.distanceTo(Q);
+    for (const tOpening& o : w.openings) length -= o.width;
+    if (w.lowerWallId.isNull() || !isPartition(w) || !editionSwitch()) {
+        if (onStretch(P, a, b)) addBracket(brackets, P, Y, Z);
+        if (onStretch(Q, a, b)) addBracket(brackets, Q, Y, Z);
+        for (const AcGePoint3d& p : intermediatePointsPastOpenings(P, length, w.openings))
+            if (!nearOpening(w, p.x, true)) addBracket(brackets, p, Y, Z);
+        return;
+    }
+    const AcGeVector3d shift = g * X - kHalfProfile * Y - (g + kHalfProfile) * Z;
+    auto connector = [&](const AcGePoint3d& at) {
+        doubleConnectors.push_back(new CIwKonsDoubleConnector(at, -Y, Z, g + kHalfProfile, kLowerWallRailDistance));
+    };
+    if (onStretch(P, a, b)) connector(P + shift);
+    if (onStretch(Q, a, b)) connector(Q + shift);
+    for (const AcGePoint3d& p : intermediatePointsPastOpenings(P, length, w.openings)) connector(p + shift);
+}
+
+// The end verticals standing against the solid wall (and a single-sided wall's back ones).
+void CVwKonstruktion::addEndVerticalBrackets()
+{
     const CVorwand& w = *vorwand;
     const bool partition = isPartition(w);
-    const bool edition = editionSwitch();
-    const double g = halfDistInstwand();
-    auto bracket = [&](const AcGePoint3d& at, const AcGeVector3d& dir, const AcGeVector3d& ref) {
-        brackets.push_back(new CIwKonsWinkel(at, dir, ref));
-    };
-    // The outer brackets of a run on the stretch from a to b (left out where they would miss it),
-    // then the ones between them.
-    auto run = [&](const AcGePoint3d& a, const AcGePoint3d& b, const AcGePoint3d& P, const AcGePoint3d& Q,
-                   const AcGeVector3d& dir, const AcGeVector3d& ref) {
-        if (onStretch(P, a, b)) bracket(P, dir, ref);
-        if (onStretch(Q, a, b)) bracket(Q, dir, ref);
-        for (const AcGePoint3d& p : intermediatePoints(P, Q, P.distanceTo(Q))) bracket(p, dir, ref);
-    };
-    // Is an intermediate point kept free for a door-like opening (or any opening)?
-    auto nearOpening = [&](double x, bool anySill) {
-        for (const tOpening& o : w.openings)
-            if ((anySill || o.sill == 0.0) && o.position - kOpeningBracketClearance < x && x < o.position + o.width + kOpeningBracketClearance) return true;
-        return false;
-    };
-
-    if (!frontFloorRails.empty()) {
-        const AcGePoint3d a = A(frontFloorRails.front()), b = B(frontFloorRails.back());
-        const AcGePoint3d P = a + kBracketInset * X;
-        const AcGePoint3d Q = b - kBracketInset * X;
-        const double length = P.distanceTo(Q);
-        struct Rule {
-            VwProfileList* list;
-            AcGeVector3d dir, ref;
-        };
-        for (const Rule& rule : {Rule{&backOpeningFloorRails, Y, Z}, Rule{&backOpeningLowerRails, Z, -Y},
-                                 Rule{&backOpeningUpperRails, Z, -Y}, Rule{&frontOpeningTopRails, -Y, -Z},
-                                 Rule{&frontOpeningFloorRails, -Y, Z}})
-            for (const CIwKonsProfil* p : *rule.list) {
-                if (onStretch(A(p) + kBracketInset * X, A(p), B(p))) bracket(A(p) + kBracketInset * X, rule.dir, rule.ref);
-                if (onStretch(B(p) - kBracketInset * X, A(p), B(p))) bracket(B(p) - kBracketInset * X, rule.dir, rule.ref);
-            }
-        if (w.lowerWallId.isNull() || !edition) {
-            if (onStretch(P, a, b)) bracket(P, -Y, Z);
-            if (onStretch(Q, a, b)) bracket(Q, -Y, Z);
-            for (const AcGePoint3d& p : intermediatePoints(P, Q, length))
-                if (!nearOpening(p.x, false)) bracket(p, -Y, Z);
-        } else {
-            const AcGeVector3d shift = g * X + kHalfProfile * Y - (g + kHalfProfile) * Z;
-            auto connector = [&](const AcGePoint3d& at) {
-                doubleConnectors.push_back(new CIwKonsDoubleConnector(at, Y, Z, g + kHalfProfile, kLowerWallRailDistance));
-            };
-            if (onStretch(P, a, b)) connector(P + shift);
-            if (onStretch(Q, a, b)) connector(Q + shift);
-            for (const AcGePoint3d& p : intermediatePoints(P, Q, length)) connector(p + shift);
-        }
-    }
-    if (!backFloorRails.empty()) {
-        const AcGePoint3d a = A(backFloorRails.front()), b = B(backFloorRails.back());
-        const AcGePoint3d P = a + kBracketInset * X;
-        const AcGePoint3d Q = b - kBracketInset * X;
-        double length = P.distanceTo(Q);
-        for (const tOpening& o : w.openings) length -= o.width;
-        if (w.lowerWallId.isNull() || !partition || !edition) {
-            if (onStretch(P, a, b)) bracket(P, Y, Z);
-            if (onStretch(Q, a, b)) bracket(Q, Y, Z);
-            for (const AcGePoint3d& p : intermediatePointsPastOpenings(P, length, w.openings))
-                if (!nearOpening(p.x, true)) bracket(p, Y, Z);
-        } else {
-            const AcGeVector3d shift = g * X - kHalfProfile * Y - (g + kHalfProfile) * Z;
-            auto connector = [&](const AcGePoint3d& at) {
-                doubleConnectors.push_back(new CIwKonsDoubleConnector(at, -Y, Z, g + kHalfProfile, kLowerWallRailDistance));
-            };
-            if (onStretch(P, a, b)) connector(P + shift);
-            if (onStretch(Q, a, b)) connector(Q + shift);
-            for (const AcGePoint3d& p : intermediatePointsPastOpenings(P, length, w.openings)) connector(p + shift);
-        }
-    }
     auto verticalRun = [&](const CIwKonsProfil* v, const AcGeVector3d& dir, const AcGeVector3d& ref) {
         AcGePoint3d P = A(v), Q = B(v);
         P.z = floorBuildUp;
         Q.z += kProfileWidth;
         // A run that holds both outer brackets.
         if (!(P.distanceTo(Q) > 2.0 * kBracketInset)) return;
-        run(P, Q, P + kBracketInset * Z, Q - kBracketInset * Z, dir, ref);
+        addBracketRun(brackets, P, Q, P + kBracketInset * Z, Q - kBracketInset * Z, dir, ref);
     };
     if (frontStartVertical && w.startCouplingKind == kMassiveWall) verticalRun(frontStartVertical, -Y, X);
     if (backStartVertical && (w.startCouplingKind == kMassiveWall || !partition))
@@ -182,7 +226,14 @@ bool CVwKonstruktion::addPrefabBrackets()
     if (frontEndVertical && w.endCouplingKind == kMassiveWall) verticalRun(frontEndVertical, -Y, -X);
     if (backEndVertical && (w.endCouplingKind == kMassiveWall || !partition))
         verticalRun(backEndVertical, partition ? Y : X, partition ? -X : -Y);
+}
 
+// The front top rail of a wall whose top is joined, the back top rail of a single-sided wall whose
+// top is free, and the back horizontals.
+void CVwKonstruktion::addTopAndBackRailBrackets()
+{
+    const CVorwand& w = *vorwand;
+    const bool partition = isPartition(w);
     if (!frontTopRails.empty() && topFlag(w, 1)) {
         const AcGePoint3d P0 = A(frontTopRails.front());
         AcGePoint3d Q0 = B(frontTopRails.back());
@@ -200,25 +251,20 @@ bool CVwKonstruktion::addPrefabBrackets()
         }
         if (!found) Q0 = B(frontTopRails.back());
         const AcGePoint3d P = P0 + kBracketInset * X, Q = Q0 - kBracketInset * X;
-        if (onStretch(P, P0, Q0)) bracket(P, -Y, -Z);
-        if (onStretch(Q, P0, Q0)) bracket(Q, -Y, -Z);
+        if (onStretch(P, P0, Q0)) addBracket(brackets, P, -Y, -Z);
+        if (onStretch(Q, P0, Q0)) addBracket(brackets, Q, -Y, -Z);
         for (const AcGePoint3d& p : intermediatePoints(P, Q, P.distanceTo(Q)))
-            if (!nearOpening(p.x, false)) bracket(p, -Y, -Z);
+            if (!nearOpening(w, p.x, false)) addBracket(brackets, p, -Y, -Z);
     }
-    // A rail run from a to b: brackets the inset in from its ends.
-    auto railRun = [&](const AcGePoint3d& a, const AcGePoint3d& b, const AcGeVector3d& dir, const AcGeVector3d& ref) {
-        run(a, b, a + kBracketInset * X, b - kBracketInset * X, dir, ref);
-    };
     if (!backTopRails.empty() && !topFlag(w, 1) && !partition)
-        railRun(A(backTopRails.front()), B(backTopRails.back()), Z, -Y);
+        addRailRun(brackets, A(backTopRails.front()), B(backTopRails.back()), Z, -Y);
     if (!backHorizontals.empty()) {
         if (w.formCode == kFormPlain && !partition) {
-            for (const CIwKonsProfil* p : backHorizontals) railRun(A(p), B(p), -Z, -Y);
+            for (const CIwKonsProfil* p : backHorizontals) addRailRun(brackets, A(p), B(p), -Z, -Y);
         } else {
-            railRun(A(backHorizontals.front()), B(backHorizontals.back()), -Z, -Y);
+            addRailRun(brackets, A(backHorizontals.front()), B(backHorizontals.back()), -Z, -Y);
         }
     }
-    return true;
 }
 
 bool CVwKonstruktion::addBackHoldingRails()
@@ -284,17 +330,39 @@ bool CVwKonstruktion::fitCoupledEnds()
         const double width = N->x1 - N->x0;
         if (!(width < w.depth || std::fabs(width - w.depth) <= 1.0)) return;
         if (floorEnd) floorEnd->cutGapY(N->x0, kBig);
-        for (CIwKonsProfil* p : depthProfiles) {
-            if (!(N->zTop > p->getStartPoint().z)) break;
-            const AcGePoint3d before = p->getEndPoint();
-            p->cutGapY(N->x0 - kProfileWidth, kBig);
-            if (CIwKonsConnector* second = p->connectors[1]) {
-                const AcGeVector3d shift = p->getEndPoint() - before;
-                second->transformBy(AcGeMatrix3d::translation(shift));
-            }
-        }
+        cutEndRowAtNeighbour(*N, depthProfiles);
     };
     neighbourEnd(startNeighbour, backStartTop.z, backStartVertical, startFloorEndProfile, startDepthProfiles);
     neighbourEnd(endNeighbour, backEndTop.z, backEndVertical, endFloorEndProfile, endDepthProfiles);
+    return true;
+}
+
+// The depth profiles of an end row below the top of the neighbour coupled there stop before its
+// face (and the vertical beside it).
+void CVwKonstruktion::cutEndRowAtNeighbour(const CIwBlocker& neighbour, VwProfileList& depthProfiles)
+{
+    for (CIwKonsProfil* p : depthProfiles) {
+        if (!(neighbour.zTop > p->getStartPoint().z)) break;
+        const AcGePoint3d before = p->getEndPoint();
+        p->cutGapY(neighbour.x0 - kProfileWidth, kBig);
+        if (CIwKonsConnector* second = p->connectors[1]) {
+            const AcGeVector3d shift = p->getEndPoint() - before;
+            second->transformBy(AcGeMatrix3d::translation(shift));
+        }
+    }
+}
+
+// A pre-assembled wall gets no coupled-end closing pass, yet its end row beside a narrower
+// neighbour is built as for any wall: it stops before the vertical beside the neighbour's face as
+// that pass would stop it, instead of running through it. (A neighbour as deep as the wall leaves
+// the row as it is: there is no such vertical.)
+bool CVwKonstruktion::fitEndRowsOfPrefab()
+{
+    if (isPartition(*vorwand)) return true;
+    const double depth = vorwand->depth;
+    if (startNeighbour && startNeighbour->x1 - startNeighbour->x0 < depth - 1.0)
+        cutEndRowAtNeighbour(*startNeighbour, startDepthProfiles);
+    if (endNeighbour && endNeighbour->x1 - endNeighbour->x0 < depth - 1.0)
+        cutEndRowAtNeighbour(*endNeighbour, endDepthProfiles);
     return true;
 }

@@ -1,6 +1,7 @@
 // Collect: the wall's outline in the construction system, the transforms, the openings, the
 // modules standing in the wall and the records of the walls coupled to it.
 #include <algorithm>
+#include <cmath>
 
 #include "AcGeMatrix3d.h"
 #include "AcDbBlockReference.h"
@@ -27,6 +28,28 @@ void sortByStart(VwBlockerList& list)
     for (std::size_t i = 0; i + 1 < list.size(); ++i)
         for (std::size_t k = i + 1; k < list.size(); ++k)
             if (list[i].x0 > list[k].x0) std::swap(list[i], list[k]);
+}
+
+// The largest extent of a module from its insertion point, and the farthest a module may stand
+// from the wall's outline, mm: far beyond any wall.
+constexpr double kLargestModuleExtent = 100000.0;
+constexpr double kFarthestModule = 100000.0;
+
+// The four extents (left, right, up, down) come from the catalogue: one that is no number or lies
+// beyond any wall would give profiles and a weight of no number, or lay profiles for ever.
+bool hasUsableExtents(const CIWProduct* product)
+{
+    for (int n = 1; n <= 4; ++n)
+        if (!(std::fabs(moduleGeometry(product, n)) <= kLargestModuleExtent)) return false;
+    return true;
+}
+
+// A block linked to the wall but standing far off it (moved away by mistake, or damaged data) is
+// no module of it: the passes would lay profiles all the way out to it.
+bool nearTheWall(const AcGePoint3d& local, double length, double depth, double height)
+{
+    return local.x >= -kFarthestModule && local.x <= length + kFarthestModule && local.y >= -kFarthestModule &&
+           local.y <= depth + kFarthestModule && local.z >= -kFarthestModule && local.z <= height + kFarthestModule;
 }
 
 CIwBlocker newRecord()
@@ -126,17 +149,25 @@ void CVwKonstruktion::collectModules()
         if (!product) continue;
         if (moduleRootArticle(product) != L"KORL_KWIX") continue;
         const double left = moduleGeometry(product, 1), right = moduleGeometry(product, 2);
-        if (std::fabs(left + right) <= kTol) continue;
+        if (!hasUsableExtents(product) || std::fabs(left + right) <= kTol) continue;
         AcGePoint3d p;
+        AcGeVector3d ownX = AcGeVector3d::kXAxis;
         {
             AcDbObjectPointer<AcDbBlockReference> ref(id, AcDb::kForRead);
             if (ref.openStatus() != Acad::eOk || !ref) continue;
             p = ref->position();
+            ownX.transformBy(ref->blockTransform());
         }
         p.transformBy(toLocal);
+        ownX.transformBy(toLocal);
+        const double top = *std::max_element(std::begin(w.height), std::end(w.height));
+        if (!nearTheWall(p, std::max(frontEndBase.x, backEndBase.x), D, top)) continue;
         CIwBlocker record = newRecord();
-        record.x0 = p.x - left;
-        record.x1 = p.x + right;
+        // The extents are the block's own: a module turned to face the back (or mirrored) has its
+        // left extent towards the wall's end, and the record spans its body either way.
+        const bool turned = ownX.x < 0.0;
+        record.x0 = p.x - (turned ? right : left);
+        record.x1 = p.x + (turned ? left : right);
         record.zTop = p.z + moduleGeometry(product, 3);
         record.zBottom = p.z - moduleGeometry(product, 4);
         record.id = id;

@@ -2,6 +2,8 @@
 // the front face and a partition wall's back face; a pre-assembled plain wall gets rail pieces
 // and posts closing the frame over and under it; a single-sided wall gets verticals and rails
 // behind the opening on its back face and, where deep enough, cross profiles.
+#include <cmath>
+
 #include "CIwKonsDoubleConnector.h"
 #include "CIwKonsProfil.h"
 #include "CVorwand.h"
@@ -15,129 +17,180 @@ namespace {
 // The shortest piece the construction keeps: a shorter post is left out (its ends would cross).
 constexpr double kShortestPiece = 65.0;
 
+// A post between two heights at x with a parallel connector at its middle height; nothing when
+// the span is too short to keep.
+void addPost(CVwKonstruktion& k, const AcGePoint3d& from, const AcGePoint3d& to, const AcGeVector3d& reference,
+             const AcGeVector3d& connectorShift, const AcGeVector3d& direction, double railDistance)
+{
+    if (to.z - from.z < kShortestPiece) return;
+    CIwKonsProfil* profile = makeProfile(from, to, reference);
+    k.extraProfiles.push_back(profile);
+    AcGePoint3d at = from + connectorShift;
+    at.z = (from.z + to.z) / 2.0;
+    // It couples the post to the rail piece over or under the opening: its reference runs along
+    // that rail (+X), so its clamps sit either side of the post, not above each other.
+    k.doubleConnectors.push_back(new CIwKonsDoubleConnector(at, direction, X, kHalfProfile, railDistance));
+}
+
+// A horizontal profile from a to b lying above its line (up +1) or below it (-1), with its
+// connectors 40 mm above or below its ends, moved in by the inset.
+void addHorizontal(VwProfileList& list, const AcGePoint3d& a, const AcGePoint3d& b, double up, double inset)
+{
+    CIwKonsProfil* p = makeProfile(a, b, up * Z);
+    setConnector(p, 0, a + kProfileWidth * up * Z + inset * X, X, up * Z);
+    setConnector(p, 1, b + kProfileWidth * up * Z - inset * X, -X, up * Z);
+    list.push_back(p);
+}
+
+// A pre-assembled wall's rail piece over an opening lies below its line at the top rail's
+// height, the one under it above its line at the floor rail's. Where the distance settings put
+// that rail into the opening's clear height (a ceiling or floor distance larger than the
+// opening's margin), the piece and its posts would run through the opening: they are left out,
+// the opening's own top or bottom profile closing the frame there. The record's top and bottom
+// lie the cladding beyond the clear opening.
+bool topPieceClearsOpening(double railHeight, double zTop, double cladding)
+{
+    return railHeight - kProfileWidth >= zTop - cladding;
+}
+bool floorPieceClearsOpening(double railHeight, double zBottom, double cladding)
+{
+    return railHeight + kProfileWidth <= zBottom + cladding;
+}
+
 }  // namespace
+
+// The face lines and the points of the two faces at a wall position x.
+struct CVwKonstruktion::OpeningFrame {
+    double V, Dm, Db, D, H, d, xb, yF, yB;
+    bool plain;
+    AcGePoint3d F(double x, double y, double z) const { return AcGePoint3d(xb + x, y, z); }
+    AcGePoint3d B(double x, double y, double z) const { return AcGePoint3d(xb + x, D + y, z); }
+};
 
 bool CVwKonstruktion::frameOpenings()
 {
     const CVorwand& w = *vorwand;
-    const double V = cladding(), Dm = distMassiv(), Db = distBoden();
-    const double D = w.depth, H = w.height[0], d = usableDepth;
-    const double xb = backStartBase.x;
-    const bool partition = isPartition(w);
-    const bool plain = w.preAssembly != 0 && w.formCode == kFormPlain;
-    const double yF = V + kHalfProfile, yB = -(V + kHalfProfile);
-    auto F = [&](double x, double y, double z) { return AcGePoint3d(xb + x, y, z); };
-    auto B = [&](double x, double y, double z) { return AcGePoint3d(xb + x, D + y, z); };
-
-    // A post between two heights at x with a parallel connector at its middle height; nothing
-    // when the span is too short to keep.
-    auto post = [&](const AcGePoint3d& from, const AcGePoint3d& to, const AcGeVector3d& reference,
-                    const AcGeVector3d& connectorShift, const AcGeVector3d& direction, double railDistance) {
-        if (to.z - from.z < kShortestPiece) return;
-        CIwKonsProfil* profile = makeProfile(from, to, reference);
-        extraProfiles.push_back(profile);
-        AcGePoint3d at = from + connectorShift;
-        at.z = (from.z + to.z) / 2.0;
-        // It couples the post to the rail piece over or under the opening: its reference runs
-        // along that rail (+X), so its clamps sit either side of the post, not above each other.
-        doubleConnectors.push_back(new CIwKonsDoubleConnector(at, direction, X, kHalfProfile, railDistance));
-    };
-
-    // A horizontal profile from a to b lying above its line (up +1) or below it (-1), with its
-    // connectors 40 mm above or below its ends, moved in by the inset.
-    auto horizontal = [&](VwProfileList& list, const AcGePoint3d& a, const AcGePoint3d& b, double up, double inset) {
-        CIwKonsProfil* p = makeProfile(a, b, up * Z);
-        setConnector(p, 0, a + kProfileWidth * up * Z + inset * X, X, up * Z);
-        setConnector(p, 1, b + kProfileWidth * up * Z - inset * X, -X, up * Z);
-        list.push_back(p);
-    };
-
+    OpeningFrame f{};
+    f.V = cladding();
+    f.Dm = distMassiv();
+    f.Db = distBoden();
+    f.D = w.depth;
+    f.H = w.height[0];
+    f.d = usableDepth;
+    f.xb = backStartBase.x;
+    f.yF = f.V + kHalfProfile;
+    f.yB = -(f.V + kHalfProfile);
+    f.plain = w.preAssembly != 0 && w.formCode == kFormPlain;
     for (const CIwBlocker& o : openingBlocks) {
-        const double x0 = o.x0, x1 = o.x1, zT = o.zTop, zB = o.zBottom;
-        const bool closedTop = zT != kBig;
-        const bool raised = std::fabs(zB) > kTol;
-        addVerticalProfile(frontVerticals, true, false, x0 - kHalfProfile, 3);
-        addVerticalProfile(frontVerticals, true, true, x1 + kHalfProfile, 4);
-
-        const double inset = plain ? kProfileWidth : 0.0;
-        if (closedTop) {
-            if (plain) {
-                horizontal(frontOpeningTopRails, F(x0, yF, H - Dm), F(x1, yF, H - Dm), -1.0, kProfileWidth);
-                post(F(x0, yF, zT + kProfileWidth), F(x0, yF, H - Dm - kProfileWidth), X, kHalfProfile * Y, Y, d);
-                post(F(x1, yF, zT + kProfileWidth), F(x1, yF, H - Dm - kProfileWidth), -X, kHalfProfile * Y, Y, d);
-            }
-            horizontal(frontHorizontals, F(x0, yF, zT), F(x1, yF, zT), 1.0, inset);
-        }
-        if (raised) {
-            if (plain) {
-                post(F(x1 - kProfileWidth, yF, Db + kProfileWidth), F(x1 - kProfileWidth, yF, zB - kProfileWidth), X, kProfileWidth * X + kHalfProfile * Y, Y, 133.0);
-                post(F(x0 + kProfileWidth, yF, Db + kProfileWidth), F(x0 + kProfileWidth, yF, zB - kProfileWidth), -X, -kProfileWidth * X + kHalfProfile * Y, Y, 133.0);
-                horizontal(frontOpeningFloorRails, F(x0, yF, Db), F(x1, yF, Db), 1.0, kProfileWidth);
-            }
-            horizontal(frontHorizontals, F(x0, yF, zB), F(x1, yF, zB), -1.0, inset);
-        }
-
-        if (partition) {
-            addVerticalProfile(backVerticals, false, false, x0 - kHalfProfile, 0);
-            addVerticalProfile(backVerticals, false, true, x1 + kHalfProfile, 0);
-            if (closedTop) {
-                if (plain) {
-                    horizontal(backTopRails, B(x0, yB, H - Dm), B(x1, yB, H - Dm), -1.0, kProfileWidth);
-                    post(B(x0, yB, zT + kProfileWidth), B(x0, yB, H - Dm - kProfileWidth), X, -kHalfProfile * Y, -Y, 133.0);
-                    post(B(x1, yB, zT + kProfileWidth), B(x1, yB, H - Dm - kProfileWidth), -X, -kHalfProfile * Y, -Y, 133.0);
-                }
-                horizontal(backOpeningTopProfiles, B(x0, yB, zT), B(x1, yB, zT), 1.0, inset);
-            }
-            if (raised) {
-                if (plain) {
-                    horizontal(backOpeningFloorRails, B(x0, yB, Db), B(x1, yB, Db), 1.0, kProfileWidth);
-                    post(B(x0, yB, Db + kProfileWidth), B(x0, yB, zB - kProfileWidth), X, -kHalfProfile * Y, -Y, 133.0);
-                    post(B(x1, yB, Db + kProfileWidth), B(x1, yB, zB - kProfileWidth), -X, -kHalfProfile * Y, -Y, 133.0);
-                }
-                horizontal(backOpeningBottomProfiles, B(x0, yB, zB), B(x1, yB, zB), -1.0, inset);
-            }
-            continue;
-        }
-
-        // A single-sided wall: its back face stands against the solid wall.
-        double zE = zT;
-        if (!closedTop) {
-            double slope = 0.0;
-            getUpperEdgeAt(x0, false, zE, slope);
-        }
-        auto backVertical = [&](double x, const AcGeVector3d& reference, double shift) {
-            backVerticals.push_back(makeProfile(AcGePoint3d(x, D, zB), AcGePoint3d(x, D, zE), -Y));
-            if (!(d > 144.0)) return;
-            const double edge = x + (shift > 0 ? -kHalfProfile : kHalfProfile);
-            AcGePoint3d Q(edge, D - kProfileWidth, zB - kHalfProfile);
-            // Under an opening standing on the floor the lower cross profile would lie below the
-            // wall's base: there is nothing to close there.
-            if (raised) {
-                CIwKonsProfil* lower = makeProfile(Q - (d - 80.0) * Y, Q, reference);
-                setConnector(lower, 0, lower->getStartPoint() - kHalfProfile * Z + shift * X, Y, -Z);
-                setConnector(lower, 1, Q + kHalfProfile * Z + shift * X, -Y, Z);
-                extraProfiles.push_back(lower);
-            }
-            Q = AcGePoint3d(edge, D - kProfileWidth, zE + kHalfProfile);
-            CIwKonsProfil* upper = makeProfile(Q - (d - 80.0) * Y, Q, reference);
-            setConnector(upper, 0, upper->getStartPoint() + kHalfProfile * Z + shift * X, Y, Z);
-            setConnector(upper, 1, Q - kHalfProfile * Z + shift * X, -Y, -Z);
-            extraProfiles.push_back(upper);
-        };
-        backVertical(x0 - kHalfProfile, -X, -kHalfProfile);
-        backVertical(x1 + kHalfProfile, X, kHalfProfile);
-        if (closedTop) {
-            CIwKonsProfil* rail = makeProfile(AcGePoint3d(x0 - 105.0, D, zT + kHalfProfile), AcGePoint3d(x1 + 105.0, D, zT + kHalfProfile), -Y);
-            setConnector(rail, 0, rail->getStartPoint() - kHalfProfile * Z + 65.0 * X - kHalfProfile * Y, -X, -Z);
-            setConnector(rail, 1, rail->getEndPoint() - kHalfProfile * Z - 65.0 * X - kHalfProfile * Y, X, -Z);
-            backOpeningUpperRails.push_back(rail);
-        }
-        if (raised) {
-            CIwKonsProfil* rail = makeProfile(AcGePoint3d(x0 - 105.0, D, zB - kHalfProfile), AcGePoint3d(x1 + 105.0, D, zB - kHalfProfile), -Y);
-            setConnector(rail, 0, rail->getStartPoint() + kHalfProfile * Z + 65.0 * X - kHalfProfile * Y, -X, Z);
-            setConnector(rail, 1, rail->getEndPoint() + kHalfProfile * Z - 65.0 * X - kHalfProfile * Y, X, Z);
-            backOpeningLowerRails.push_back(rail);
-        }
+        frameOpeningFront(f, o);
+        if (isPartition(w))
+            frameOpeningBack(f, o);
+        else
+            frameOpeningBehind(f, o);
     }
     return true;
+}
+
+// The verticals beside the opening on the front face, the profiles over and under it, and on a
+// pre-assembled plain wall the rail pieces and posts closing the frame there.
+void CVwKonstruktion::frameOpeningFront(const OpeningFrame& f, const CIwBlocker& o)
+{
+    const double x0 = o.x0, x1 = o.x1, zT = o.zTop, zB = o.zBottom, yF = f.yF;
+    addVerticalProfile(frontVerticals, true, false, x0 - kHalfProfile, 3);
+    addVerticalProfile(frontVerticals, true, true, x1 + kHalfProfile, 4);
+    const double inset = f.plain ? kProfileWidth : 0.0;
+    if (zT != kBig) {
+        const double top = f.H - f.Dm;
+        if (f.plain && topPieceClearsOpening(top, zT, f.V)) {
+            addHorizontal(frontOpeningTopRails, f.F(x0, yF, top), f.F(x1, yF, top), -1.0, kProfileWidth);
+            addPost(*this, f.F(x0, yF, zT + kProfileWidth), f.F(x0, yF, top - kProfileWidth), X, kHalfProfile * Y, Y, f.d);
+            addPost(*this, f.F(x1, yF, zT + kProfileWidth), f.F(x1, yF, top - kProfileWidth), -X, kHalfProfile * Y, Y, f.d);
+        }
+        addHorizontal(frontHorizontals, f.F(x0, yF, zT), f.F(x1, yF, zT), 1.0, inset);
+    }
+    if (std::fabs(zB) > kTol) {
+        const double floor = f.Db;
+        if (f.plain && floorPieceClearsOpening(floor, zB, f.V)) {
+            addPost(*this, f.F(x1 - kProfileWidth, yF, floor + kProfileWidth), f.F(x1 - kProfileWidth, yF, zB - kProfileWidth),
+                    X, kProfileWidth * X + kHalfProfile * Y, Y, 133.0);
+            addPost(*this, f.F(x0 + kProfileWidth, yF, floor + kProfileWidth), f.F(x0 + kProfileWidth, yF, zB - kProfileWidth),
+                    -X, -kProfileWidth * X + kHalfProfile * Y, Y, 133.0);
+            addHorizontal(frontOpeningFloorRails, f.F(x0, yF, floor), f.F(x1, yF, floor), 1.0, kProfileWidth);
+        }
+        addHorizontal(frontHorizontals, f.F(x0, yF, zB), f.F(x1, yF, zB), -1.0, inset);
+    }
+}
+
+// A partition wall's back face: the same as the front, on the back face's line.
+void CVwKonstruktion::frameOpeningBack(const OpeningFrame& f, const CIwBlocker& o)
+{
+    const double x0 = o.x0, x1 = o.x1, zT = o.zTop, zB = o.zBottom, yB = f.yB;
+    addVerticalProfile(backVerticals, false, false, x0 - kHalfProfile, 0);
+    addVerticalProfile(backVerticals, false, true, x1 + kHalfProfile, 0);
+    const double inset = f.plain ? kProfileWidth : 0.0;
+    if (zT != kBig) {
+        const double top = f.H - f.Dm;
+        if (f.plain && topPieceClearsOpening(top, zT, f.V)) {
+            addHorizontal(backTopRails, f.B(x0, yB, top), f.B(x1, yB, top), -1.0, kProfileWidth);
+            addPost(*this, f.B(x0, yB, zT + kProfileWidth), f.B(x0, yB, top - kProfileWidth), X, -kHalfProfile * Y, -Y, 133.0);
+            addPost(*this, f.B(x1, yB, zT + kProfileWidth), f.B(x1, yB, top - kProfileWidth), -X, -kHalfProfile * Y, -Y, 133.0);
+        }
+        addHorizontal(backOpeningTopProfiles, f.B(x0, yB, zT), f.B(x1, yB, zT), 1.0, inset);
+    }
+    if (std::fabs(zB) > kTol) {
+        const double floor = f.Db;
+        if (f.plain && floorPieceClearsOpening(floor, zB, f.V)) {
+            addHorizontal(backOpeningFloorRails, f.B(x0, yB, floor), f.B(x1, yB, floor), 1.0, kProfileWidth);
+            addPost(*this, f.B(x0, yB, floor + kProfileWidth), f.B(x0, yB, zB - kProfileWidth), X, -kHalfProfile * Y, -Y, 133.0);
+            addPost(*this, f.B(x1, yB, floor + kProfileWidth), f.B(x1, yB, zB - kProfileWidth), -X, -kHalfProfile * Y, -Y, 133.0);
+        }
+        addHorizontal(backOpeningBottomProfiles, f.B(x0, yB, zB), f.B(x1, yB, zB), -1.0, inset);
+    }
+}
+
+// A single-sided wall, whose back face stands against the solid wall: verticals behind the
+// opening (with cross profiles through a frame deep enough) and rails over and under it.
+void CVwKonstruktion::frameOpeningBehind(const OpeningFrame& f, const CIwBlocker& o)
+{
+    const double x0 = o.x0, x1 = o.x1, zT = o.zTop, zB = o.zBottom, D = f.D, d = f.d;
+    const bool closedTop = zT != kBig;
+    const bool raised = std::fabs(zB) > kTol;
+    double zE = zT;
+    if (!closedTop) {
+        double slope = 0.0;
+        getUpperEdgeAt(x0, false, zE, slope);
+    }
+    auto backVertical = [&](double x, const AcGeVector3d& reference, double shift) {
+        backVerticals.push_back(makeProfile(AcGePoint3d(x, D, zB), AcGePoint3d(x, D, zE), -Y));
+        if (!(d > 144.0)) return;
+        const double edge = x + (shift > 0 ? -kHalfProfile : kHalfProfile);
+        AcGePoint3d Q(edge, D - kProfileWidth, zB - kHalfProfile);
+        // Under an opening standing on the floor the lower cross profile would lie below the
+        // wall's base: there is nothing to close there.
+        if (raised) {
+            CIwKonsProfil* lower = makeProfile(Q - (d - 80.0) * Y, Q, reference);
+            setConnector(lower, 0, lower->getStartPoint() - kHalfProfile * Z + shift * X, Y, -Z);
+            setConnector(lower, 1, Q + kHalfProfile * Z + shift * X, -Y, Z);
+            extraProfiles.push_back(lower);
+        }
+        Q = AcGePoint3d(edge, D - kProfileWidth, zE + kHalfProfile);
+        CIwKonsProfil* upper = makeProfile(Q - (d - 80.0) * Y, Q, reference);
+        setConnector(upper, 0, upper->getStartPoint() + kHalfProfile * Z + shift * X, Y, Z);
+        setConnector(upper, 1, Q - kHalfProfile * Z + shift * X, -Y, -Z);
+        extraProfiles.push_back(upper);
+    };
+    backVertical(x0 - kHalfProfile, -X, -kHalfProfile);
+    backVertical(x1 + kHalfProfile, X, kHalfProfile);
+    if (closedTop) {
+        CIwKonsProfil* rail = makeProfile(AcGePoint3d(x0 - 105.0, D, zT + kHalfProfile), AcGePoint3d(x1 + 105.0, D, zT + kHalfProfile), -Y);
+        setConnector(rail, 0, rail->getStartPoint() - kHalfProfile * Z + 65.0 * X - kHalfProfile * Y, -X, -Z);
+        setConnector(rail, 1, rail->getEndPoint() - kHalfProfile * Z - 65.0 * X - kHalfProfile * Y, X, -Z);
+        backOpeningUpperRails.push_back(rail);
+    }
+    if (raised) {
+        CIwKonsProfil* rail = makeProfile(AcGePoint3d(x0 - 105.0, D, zB - kHalfProfile), AcGePoint3d(x1 + 105.0, D, zB - kHalfProfile), -Y);
+        setConnector(rail, 0, rail->getStartPoint() + kHalfProfile * Z + 65.0 * X - kHalfProfile * Y, -X, Z);
+        setConnector(rail, 1, rail->getEndPoint() + kHalfProfile * Z - 65.0 * X - kHalfProfile * Y, X, Z);
+        backOpeningLowerRails.push_back(rail);
+    }
 }

@@ -106,6 +106,10 @@ private:
     void addShelf();
     std::wstring named(const wchar_t* format) const { return sformat(washplanText(format).c_str(), m_name.c_str()); }
     double frontX(const CIwKonsProfil* profile) const { return profile->getStartPointOffset20().x - m_origin; }
+    bool isEndVertical(const CIwKonsProfil* profile) const
+    {
+        return profile == m_construction.frontStartVertical || profile == m_construction.frontEndVertical;
+    }
 
     const CVwKonstruktion& m_construction;
     const CVorwand& m_wall;
@@ -220,9 +224,13 @@ void PrewallCladding::addFrontParts()
     const tFlaechenStueck front = m_shape.piece(m_frontWidth, m_frontHeight);
     int partStart = 0;
     std::vector<std::int32_t> joints;
+    // The part's own edges bound its boards: a profile there (the wall's end verticals, the
+    // verticals beside an opening) is no joint, or every front would get strips as narrow as a
+    // profile and never be clad in rows.
     auto close = [&](int partEnd) {
         tFlaechenStueck part = partOfOutline(front, partStart, partEnd);
-        part.positions = joints;
+        for (std::int32_t joint : joints)
+            if (joint > 0 && joint < part.width) part.positions.push_back(joint);
         m_frontParts.push_back(part);
         m_sink.add(part, m_frontName);
     };
@@ -245,7 +253,7 @@ void PrewallCladding::addFrontParts()
         } else if (previousInOpening) {
             partStart = whole(x);
             joints.clear();
-        } else {
+        } else if (!isEndVertical(profile)) {
             joints.push_back(whole(x) - partStart);
         }
         previousInOpening = in != nullptr;

@@ -228,6 +228,16 @@ int CEcke::validate()
             format(washplanText(L"Die Höhe des Dreiecks muss mindestens %.0f mm betragen."), kMinHeight));
         return 0;
     }
+    // A side of 0 (or "-0") spans no triangle, nor does an apex angle of 0 that the unit's open
+    // legs are worked out from: refused here, or the placement would take the points and draw
+    // nothing without a word.
+    const bool zeroSide = std::fabs(sideA) <= kTol || std::fabs(sideB) <= kTol || std::fabs(sideC) <= kTol;
+    const bool legsFromAngle = formCode == kFormCorner2 &&
+                               (sideA == DimensionWord::kAuto || sideB == DimensionWord::kAuto || sideC == DimensionWord::kAuto);
+    if (zeroSide || (legsFromAngle && !(gamma > kTol))) {
+        ruleMessages.push_back(washplanText(L"Aus den Maßen ergibt sich kein gültiges Dreieck."));
+        return 0;
+    }
     if (sideA < 0.0 || sideB < 0.0 || sideC < 0.0) {
         // Still open: checked after placement. A typed apex angle is checked now, as the
         // placement solves the triangle from it and the angle of the placed unit follows from
@@ -238,7 +248,6 @@ int CEcke::validate()
         }
         return 1;
     }
-    if (std::fabs(sideA) <= kTol && std::fabs(sideB) <= kTol && std::fabs(sideC) <= kTol) return 0;
 
     std::wstring message;
     if (gamma > kMaxGamma + kTol) message = washplanText(L"Der Winkel Gamma darf nicht größer als 120° werden!");

@@ -113,6 +113,8 @@ public:
     // second piece keeps the end, 3 the upper piece) without fitting or drawing it; the openings
     // follow the piece. False for an unknown kind or a value that leaves no wall.
     bool shapeCut(double value, int kind);
+    // The lowest height of the wall's top above its base (a level cut must lie below it).
+    double lowestTop() const;
     void clearCouplings();
 
     bool startUnset() const { return startPoint.x == kUnset; }

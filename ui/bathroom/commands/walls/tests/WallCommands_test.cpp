@@ -172,8 +172,20 @@ TEST_F(WallCommandsTest, ACornerUnitRefusedByItsLimitsIsShownOneWarningAndDrawsN
         const char* name;
         double a, b, c, height;
         const wchar_t* message;
+        double gamma = 60;
+        int tab = WallForm::kTabEcke2;
     } cases[] = {
         {"a side too short", 499, 1000, 1000, 1150, L"Keine der Seiten des Dreiecks darf kleiner als 500 mm sein."},
+        // Zeros span no triangle: said before any point is asked, on both corner pages.
+        {"a front of 0 under open legs", DimensionWord::kAuto, DimensionWord::kAuto, 0, 1150,
+         L"Aus den Maßen ergibt sich kein gültiges Dreieck."},
+        {"a leg of -0", -0.0, DimensionWord::kAuto, 1000, 1150, L"Aus den Maßen ergibt sich kein gültiges Dreieck."},
+        {"an apex angle of 0", DimensionWord::kAuto, DimensionWord::kAuto, 1000, 1150,
+         L"Aus den Maßen ergibt sich kein gültiges Dreieck.", 0},
+        {"an apex angle of -0", DimensionWord::kAuto, DimensionWord::kAuto, 1000, 1150,
+         L"Aus den Maßen ergibt sich kein gültiges Dreieck.", -0.0},
+        {"a leg of 0 on the first corner page", 0, DimensionWord::kShow, DimensionWord::kShow, 1150,
+         L"Aus den Maßen ergibt sich kein gültiges Dreieck.", 60, WallForm::kTabEcke1},
         {"too high", 1000, 1000, 1000, 5081, L"Die maximale Höhe des Dreiecks von 5080 mm ist überschritten."},
         {"a negative height", 1000, 1000, 1000, -10, L"Die Höhe des Dreiecks muss mindestens 200 mm betragen."},
     };
@@ -181,12 +193,12 @@ TEST_F(WallCommandsTest, ACornerUnitRefusedByItsLimitsIsShownOneWarningAndDrawsN
         SCOPED_TRACE(c.name);
         nvkMessageBoxes::clearRecords();
         WallForm form;
-        form.tab = WallForm::kTabEcke2;
-        form.fields[WallForm::kSideA] = DimensionField::of(c.a);
-        form.fields[WallForm::kSideB] = DimensionField::of(c.b);
-        form.fields[WallForm::kSideC] = DimensionField::of(c.c);
+        form.tab = c.tab;
+        form.fields[WallForm::kSideA] = DimensionField::fromMillimetres(c.a);
+        form.fields[WallForm::kSideB] = DimensionField::fromMillimetres(c.b);
+        form.fields[WallForm::kSideC] = DimensionField::fromMillimetres(c.c);
         form.fields[WallForm::kHeight1] = DimensionField::of(c.height);
-        form.fields[WallForm::kGamma] = DimensionField::of(60);
+        form.fields[WallForm::kGamma] = DimensionField::of(c.gamma);
         answer({});
         EXPECT_TRUE(drawWallFromForm(form, AcDbObjectId::kNull).isNull());
         const auto records = nvkMessageBoxes::records();

@@ -509,3 +509,31 @@ TEST_F(VwClosingTest, FloorEndProfileUpToANarrowerNeighboursFace)
                 if (preAssembled && c.room) EXPECT_TRUE(p && p->active) << "the floor end profile belongs there";
             }
 }
+
+namespace vwclosing {
+
+// A wall coupled end to end with a narrower neighbour, pre-assembled or not, at either end: no
+// profile of its frame crosses another (the depth profiles at the coupled end stop at the
+// vertical beside the neighbour's face).
+TEST_F(VwClosingTest, NoProfileCrossesAnotherBesideANarrowerNeighbour)
+{
+    for (double depth : {150.0, 120.0, 100.0})
+        for (bool atEnd : {false, true})
+            for (bool preAssembled : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "depth " << depth << (atEnd ? " at the end" : " at the start")
+                                                << (preAssembled ? ", pre-assembled" : ""));
+                freshDrawing();
+                GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 12.5, 0);
+                line({-3000, 0, 0}, {6000, 0, 0});
+                const AcDbObjectId a = draw({{0, 0, 0}, {3000, 0, 0}});
+                if (atEnd) draw({{3000, 0, 0}, {5000, 0, 0}, depth, 2000});
+                else draw({{-2000, 0, 0}, {0, 0, 0}, depth, 2000});
+                Built b = build(a, preAssembled);
+                ASSERT_TRUE(b.k);
+                std::ostringstream faults;
+                for (const std::string& f : frameOverlapFaults(*b.k)) faults << "\n  " << f;
+                EXPECT_TRUE(faults.str().empty()) << faults.str();
+            }
+}
+
+}  // namespace vwclosing

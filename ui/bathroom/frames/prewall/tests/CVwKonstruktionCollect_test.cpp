@@ -2,7 +2,9 @@
 // product) and of the records of the walls coupled to it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 
@@ -44,7 +46,13 @@ protected:
         const std::wstring products =
             L"[PRODUKT]\nARTNR=WC-100\nIW_GEOMETRIE=250:250:1120:0:0:110:0\nGEWICHT=12.5\n[/PRODUKT]\n"
             L"[PRODUKT]\nARTNR=WC-SOLO\nIW_GEOMETRIE=200:200:1000:0:0:100:0\nGEWICHT=20\n[/PRODUKT]\n"
-            L"[PRODUKT]\nARTNR=FLAT\nIW_GEOMETRIE=0:0:1000:0:0:0:0\n[/PRODUKT]\n";
+            L"[PRODUKT]\nARTNR=FLAT\nIW_GEOMETRIE=0:0:1000:0:0:0:0\n[/PRODUKT]\n"
+            L"[PRODUKT]\nARTNR=ASYM\nIW_GEOMETRIE=100:300:1000:0:0:0:0\n[/PRODUKT]\n"
+            L"[PRODUKT]\nARTNR=NAN\nIW_GEOMETRIE=nan:250:1000:0:0:0:0\n[/PRODUKT]\n"
+            L"[PRODUKT]\nARTNR=WIDE\nIW_GEOMETRIE=250:1e12:1000:0:0:0:0\n[/PRODUKT]\n"
+            L"[PRODUKT]\nARTNR=TALL\nIW_GEOMETRIE=250:250:inf:0:0:0:0\n[/PRODUKT]\n"
+            L"[PRODUKT]\nARTNR=W-NAN\nIW_GEOMETRIE=250:250:1120:0:0:110:0\nGEWICHT=nan\n[/PRODUKT]\n"
+            L"[PRODUKT]\nARTNR=W-NEG\nIW_GEOMETRIE=250:250:1120:0:0:110:0\nGEWICHT=-5\n[/PRODUKT]\n";
         writeText(m_dir / "kwix/Katalog.prd", L"[KORL_KWIX]\n" + products + L"[/KORL_KWIX]\n");
         writeText(m_dir / "other/Katalog.prd", L"[OTHER]\n" + products + L"[/OTHER]\n");
         manager->setCatalogListFile((m_dir / "Kataloge.prd").wstring());
@@ -237,4 +245,107 @@ TEST_F(VwCollectTest, LeftOutByThePlannerIsAskedAgainLeftOutByTheGuardStaysOut)
     }
     EXPECT_TRUE(accepted);
     EXPECT_TRUE(s->frontModules.empty()) << "left out by the guard, it stays out";
+}
+
+// The record spans the module's body on both faces: a module turned to face the back has its left
+// extent towards the wall's end; one mirrored on the front likewise.
+TEST_F(VwCollectTest, TheRecordSpansTheModulesBodyOnBothFaces)
+{
+    CVorwand drawn;
+    plain(drawn, 3000, 200, 2000);
+    ASSERT_EQ(drawPreWall(drawn), 1);
+    struct Case {
+        const char* what;
+        AcGePoint3d at;
+        double rotation, xScale;
+        bool front;
+        double x0, x1;
+    };
+    const Case cases[] = {
+        {"front, as placed", {1000, -200, 100}, 0.0, 1.0, true, 900, 1300},
+        {"back, turned to face the back", {2000, 0, 100}, M_PI, 1.0, false, 1700, 2100},
+        {"back, not turned", {2000, 0, 100}, 0.0, 1.0, false, 1900, 2300},
+        {"front, mirrored", {1000, -200, 100}, 0.0, -1.0, true, 700, 1100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AcDbObjectId id = moduleBlock(drawn.entityId, c.at, L"KORL_KWIX", L"ASYM");
+        {
+            AcDbObjectPointer<AcDbBlockReference> ref(id, AcDb::kForWrite);
+            ASSERT_EQ(ref.openStatus(), Acad::eOk);
+            ref->setRotation(c.rotation);
+            ref->setScaleFactors(AcGeScale3d(c.xScale, 1.0, 1.0));
+        }
+        CVorwand wall;
+        wall.entityId = drawn.entityId;
+        ASSERT_EQ(wall.load(0), 1);
+        auto k = collected(wall);
+        const VwBlockerList& face = c.front ? k->frontModules : k->backModules;
+        ASSERT_EQ(face.size(), 1u);
+        EXPECT_NEAR(face[0].x0, c.x0, 1e-6);
+        EXPECT_NEAR(face[0].x1, c.x1, 1e-6);
+        AcDbObjectPointer<AcDbBlockReference> erased(id, AcDb::kForWrite);
+        ASSERT_EQ(erased.openStatus(), Acad::eOk);
+        erased->erase();
+    }
+}
+
+// Catalogue extents that are no number or beyond any wall, and a block linked to the wall but
+// standing far off it, make no module: no profile or weight of no number, no endless frame.
+TEST_F(VwCollectTest, UnboundedExtentsOrAFarBlockAreNoModule)
+{
+    CVorwand drawn;
+    plain(drawn, 3000, 200, 2000);
+    ASSERT_EQ(drawPreWall(drawn), 1);
+    struct Case {
+        const char* what;
+        const wchar_t* article;
+        AcGePoint3d at;
+    };
+    const Case cases[] = {
+        {"left extent NaN", L"NAN", {1000, -200, 100}},
+        {"right extent 1e12", L"WIDE", {1000, -200, 100}},
+        {"upper extent infinite", L"TALL", {1000, -200, 100}},
+        {"block at X = 1e9", L"WC-100", {1e9, -200, 100}},
+        {"block 1e9 below", L"WC-100", {1000, -200, -1e9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AcDbObjectId id = moduleBlock(drawn.entityId, c.at, L"KORL_KWIX", c.article);
+        CVorwand wall;
+        wall.entityId = drawn.entityId;
+        ASSERT_EQ(wall.load(0), 1);
+        auto k = collected(wall);
+        // Stopped here otherwise: such a module's frame runs out of memory.
+        ASSERT_TRUE(k->frontModules.empty());
+        ASSERT_TRUE(k->backModules.empty());
+        ASSERT_TRUE(k->construct());
+        EXPECT_TRUE(std::isfinite(k->getWeight()));
+        AcDbObjectPointer<AcDbBlockReference> erased(id, AcDb::kForWrite);
+        ASSERT_EQ(erased.openStatus(), Acad::eOk);
+        erased->erase();
+    }
+}
+
+// A module whose catalogue weight is no number or below zero adds nothing to the wall's weight
+// (which the pre-assembly limit is checked against), as on a corner unit.
+TEST_F(VwCollectTest, AModuleWeightOfNoNumberOrBelowZeroAddsNothing)
+{
+    for (const wchar_t* article : {L"W-NAN", L"W-NEG"}) {
+        SCOPED_TRACE(std::string(article, article + std::wcslen(article)));
+        freshDrawing();
+        CVorwand drawn;
+        plain(drawn, 3000, 200, 2000);
+        ASSERT_EQ(drawPreWall(drawn), 1);
+        moduleBlock(drawn.entityId, {1000, -200, 200}, L"KORL_KWIX", article);
+        CVorwand wall;
+        wall.entityId = drawn.entityId;
+        ASSERT_EQ(wall.load(0), 1);
+        auto k = collected(wall);
+        ASSERT_EQ(k->frontModules.size(), 1u);
+        ASSERT_TRUE(k->construct());
+        const double withModule = k->getWeight();
+        k->frontModules.clear();
+        EXPECT_DOUBLE_EQ(withModule, k->getWeight());
+    }
 }

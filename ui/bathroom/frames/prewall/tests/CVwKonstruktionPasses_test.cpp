@@ -358,3 +358,53 @@ TEST_F(VwKonsTest, OpeningPostConnectorsLieAlongTheWall)
         EXPECT_NEAR(std::fabs(a.x - b.x), 40.0, 1e-9) << "either side of the post along the wall";
     }
 }
+
+// On a pre-assembled plain wall a ceiling or floor distance larger than the opening's margin puts
+// the rail pieces over and under a window into the window: no profile of the pass crosses the
+// window's clear height (the piece and its posts are left out); within the margin they stay.
+TEST_F(VwKonsTest, NoOpeningRailPieceCrossesTheWindowsClearHeight)
+{
+    struct Case {
+        const char* what;
+        int kind;  // 0 single-sided, 1 partition
+        double ceiling, floor;
+        std::size_t topPieces, floorPieces;
+    };
+    const Case cases[] = {
+        {"distances within the margin", 0, 100, 100, 1, 1},
+        {"ceiling distance beyond the margin", 0, 300, 100, 0, 1},
+        {"floor distance beyond the margin", 0, 100, 300, 1, 0},
+        {"a partition, both beyond", 1, 300, 300, 0, 0},
+    };
+    const double sill = 250, height = 1500;  // clear from 250 to 1750 in a wall 2000 high
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GetNorvakVarsPtr()->set(L"IW_DIST_MASSIV", c.ceiling, 0);
+        GetNorvakVarsPtr()->set(L"IW_DIST_BODEN", c.floor, 0);
+        CVorwand wall;
+        plain(wall, 3000, 200, 2000);
+        wall.wallKind = c.kind;
+        wall.preAssembly = 1;
+        wall.openings.push_back(tOpening{1000, sill, 800, height, 0, 0, 0});
+        auto k = collected(wall);
+        ASSERT_TRUE(k->frameOpenings());
+        EXPECT_EQ(k->frontOpeningTopRails.size() + k->backTopRails.size(), c.topPieces * (c.kind + 1));
+        EXPECT_EQ(k->frontOpeningFloorRails.size() + k->backOpeningFloorRails.size(), c.floorPieces * (c.kind + 1));
+        const double x0 = k->openingBlocks[0].x0 + k->backStartBase.x, x1 = k->openingBlocks[0].x1 + k->backStartBase.x;
+        for (const VwProfileList* list : {&k->extraProfiles, &k->frontOpeningTopRails, &k->backTopRails,
+                                          &k->frontOpeningFloorRails, &k->backOpeningFloorRails, &k->frontHorizontals,
+                                          &k->backOpeningTopProfiles, &k->backOpeningBottomProfiles}) {
+            for (const CIwKonsProfil* p : *list) {
+                const AcGePoint3d a = p->getStartPointOffset20(), b = p->getEndPointOffset20();
+                const bool across = std::fabs(p->direction.z) < 0.5;
+                const double low = across ? a.z - kHalfProfile : std::min(a.z, b.z);
+                const double high = across ? a.z + kHalfProfile : std::max(a.z, b.z);
+                const double left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+                const bool overX = left < x1 - 1e-6 && right > x0 + 1e-6;
+                const bool inClear = low < sill + height - 1e-6 && high > sill + 1e-6;
+                EXPECT_FALSE(across && overX && inClear) << "a profile at " << low << ".." << high << " crosses the window";
+                EXPECT_FALSE(!across && left > x0 && right < x1 && inClear) << "a post at " << low << ".." << high;
+            }
+        }
+    }
+}

@@ -267,3 +267,38 @@ TEST_F(CladdingTest, BoardTextsShowTheRestAndEachPartsPiece)
     cladExport(L"txt", (m_home / "klein.txt").wstring().c_str(), ids, status);
     EXPECT_FALSE(std::filesystem::exists(m_home / "klein.txt")) << "the key is compared exactly";
 }
+
+// The wall's own ends bound the front's boards: the end verticals (and the verticals beside an
+// opening, at a part's edge) are no joints, so no front gets strips as narrow as a profile.
+TEST_F(CladdingTest, TheFrontsEdgesAreNoJoints)
+{
+    struct Case {
+        const char* what;
+        AcGePoint3d start, end;
+        std::vector<std::array<double, 4>> openings;
+    };
+    const Case cases[] = {
+        {"free at both ends", {0, 0, 0}, {2000, 0, 0}, {}},
+        {"run from right to left", {3000, 0, 0}, {1000, 0, 0}, {}},
+        {"with a window", {0, 0, 0}, {4000, 0, 0}, {{1500, 600, 800, 600}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBeplankungsliste list;
+        const std::vector<std::string> pieces = piecesOf(freeWall(c.start, c.end, 1200, 0, c.openings), list);
+        std::vector<bool> front(list.pieces().size());
+        for (std::size_t i = 0; i < list.pieces().size(); ++i) {
+            front[i] = pieces[i].find("Frontfläche") != std::string::npos;
+            if (!front[i]) continue;
+            const tFlaechenStueck& p = list.pieces()[i];
+            for (int x : p.positions) {
+                EXPECT_GT(x, 40) << pieces[i];
+                EXPECT_LT(x, p.width - 40) << pieces[i];
+            }
+        }
+        for (const tGrundPlatte& board : list.boards())
+            for (const tPlatte& part : board.parts)
+                if (front[static_cast<std::size_t>(part.pieceIndex)])
+                    EXPECT_GT(std::min(part.width, part.height), 40) << part.width << " x " << part.height;
+    }
+}

@@ -58,7 +58,10 @@ TEST_F(WashplanTest, TheLimitsOfACornerUnit)
         {"open sides pass before placement", -4, -4, 1000, 1150, true, nullptr},
         {"a side shown on screen passes", -1, 1000, 1000, 1150, true, nullptr},
         {"a side that is no number", nan, 1000, 1000, 1150, false, L"kein gültiges Dreieck"},
-        {"all sides zero", 0, 0, 0, 1000, false, nullptr},
+        {"all sides zero", 0, 0, 0, 1000, false, L"kein gültiges Dreieck"},
+        {"a side of 0 beside open legs", 0, -4, 1000, 1150, false, L"kein gültiges Dreieck"},
+        {"a front of -0 beside open legs", -4, -4, -0.0, 1150, false, L"kein gültiges Dreieck"},
+        {"a side of -0 beside a shown one", -1, -0.0, 1000, 1150, false, L"kein gültiges Dreieck"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,7 +91,13 @@ TEST_F(WashplanTest, ATypedApexAngleAbove120IsRefusedBeforePlacement)
     const struct {
         double degrees;
         bool accepted;
-    } cases[] = {{60, true}, {120, true}, {120.5, false}, {1e300, false}};
+        const wchar_t* message = L"nicht größer als 120°";
+    } cases[] = {{60, true},
+                 {120, true},
+                 {120.5, false},
+                 {1e300, false},
+                 {0, false, L"kein gültiges Dreieck"},
+                 {-0.0, false, L"kein gültiges Dreieck"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.degrees);
         CEcke unit;
@@ -100,7 +109,7 @@ TEST_F(WashplanTest, ATypedApexAngleAbove120IsRefusedBeforePlacement)
         EXPECT_EQ(unit.validate() == 1, c.accepted);
         if (!c.accepted) {
             ASSERT_EQ(unit.ruleMessages.size(), 1u);
-            EXPECT_NE(unit.ruleMessages[0].find(L"nicht größer als 120°"), std::wstring::npos);
+            EXPECT_NE(unit.ruleMessages[0].find(c.message), std::wstring::npos);
         }
     }
 }
@@ -174,8 +183,11 @@ TEST_F(WashplanTest, FormOneTakesItsLegsFromTheRoomCorner)
         std::initializer_list<const wchar_t*> answers;
         bool placed;
         double expectedC;
+        const wchar_t* said = nullptr;  // the one message box; null: none
     } cases[] = {
         {"front computed", 1000, 1000, -4, {L"2000,0"}, true, std::sqrt(2.0) * 1000},
+        {"left side shown as 0", -1, 800, -4, {L"2000,0", L"0"}, false, 0,
+         L"Aus den Maßen ergibt sich kein gültiges Dreieck."},
         {"left side shown", -1, 800, -4, {L"2000,0", L"600"}, true, 1000},
         {"all three given: refused silently", 1000, 1000, 1414, {L"2000,0"}, false, 0},
         {"no wall at the point", 1000, 1000, -4, {L"2000,500"}, false, 0},
@@ -192,7 +204,12 @@ TEST_F(WashplanTest, FormOneTakesItsLegsFromTheRoomCorner)
         unit.height = 1150;
         answer(c.answers);
         EXPECT_EQ(placeCornerUnit(unit), c.placed ? 1 : 0);
-        EXPECT_TRUE(nvkMessageBoxes::records().empty());
+        if (c.said) {
+            ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+            EXPECT_EQ(nvkMessageBoxes::records()[0].text, c.said);
+        } else {
+            EXPECT_TRUE(nvkMessageBoxes::records().empty());
+        }
         if (!c.placed) continue;
         EXPECT_TRUE(unit.origin.isEqualTo(AcGePoint3d(0, 0, 0))) << "the corner of the room";
         EXPECT_NEAR(unit.sideC, c.expectedC, 1e-9);

@@ -83,6 +83,9 @@ TEST_F(CutTest, APointAlongTheBaseCutsTheLengthAndTheSecondPieceKeepsTheEnd)
     const AcDbObjectId body = selectAllWallBodies().front();
     const AcDbObjectId before = fitting(body, {500, -100, 1000});
     const AcDbObjectId beyond = fitting(body, {2500, -100, 1000});
+    // Linked to the wall but standing before its start, farther off than the cut: it stays with
+    // the first piece (its distance is not the mirror of one beyond the cut).
+    const AcDbObjectId farBefore = fitting(body, {-1500, -100, 1000});
     cut(body, {point(1200, 0, 200)});
     const auto pieces = walls();
     ASSERT_EQ(pieces.size(), 2u);
@@ -94,6 +97,7 @@ TEST_F(CutTest, APointAlongTheBaseCutsTheLengthAndTheSecondPieceKeepsTheEnd)
     EXPECT_NEAR(pieces[1]->openings[0].position, 800.0, 1e-6) << "the window keeps its place in the room";
     EXPECT_EQ(linkedWall(before), pieces[0]->entityId);
     EXPECT_EQ(linkedWall(beyond), pieces[1]->entityId);
+    EXPECT_EQ(linkedWall(farBefore), pieces[0]->entityId);
     EXPECT_EQ(layerOfEntity(beyond), pieces[1]->composeLayerName(L"S", L"BEFEST", true));
     EXPECT_NE(layerOfEntity(before), layerOfEntity(beyond));
 }
@@ -125,10 +129,13 @@ TEST_F(CutTest, AbsurdCutPointsAreRefusedAndAskedAgain)
     const AcDbObjectId id = preWall({0, 0, 0}, {3000, 0, 0}, 200, 2000);
     cut(id, {point(1e300, 0, 0), point(-1e300, 0, 0), point(0, 0, 1e300), point(0, 0, -1e300), point(1e9, 0, 0),
              point(1500, 0, 0)});
-    int tooSmall = 0;
-    for (const auto& r : nvkMessageBoxes::records())
+    int tooSmall = 0, notOver = 0;
+    for (const auto& r : nvkMessageBoxes::records()) {
         if (r.text == L"Die Teilung ist zu klein.") ++tooSmall;
-    EXPECT_EQ(tooSmall, 5);
+        if (r.text == L"Der Trennpunkt liegt nicht über der Installationswand.") ++notOver;
+    }
+    EXPECT_EQ(tooSmall, 3);
+    EXPECT_EQ(notOver, 2) << "before the start and below the base";
     const auto pieces = walls();
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_NEAR(pieces[0]->length, 1500.0, 1e-6);
@@ -264,4 +271,86 @@ TEST_F(CutTest, ANicheTheCutDropsIsSaidOnTheCommandLineToo)
     for (const std::wstring& w : warnings)
         EXPECT_NE(std::find(lines.begin(), lines.end(), toUtf8(w)), lines.end()) << toUtf8(w) << "\n" << log;
     EXPECT_EQ(HostLog::instance().undeclaredErrors(), 0u) << log;
+}
+
+// A point before the wall's start or below its base is not over the wall: it is refused and asked
+// again (its distance would cut the wall as far on the other side), and the next point cuts.
+TEST_F(CutTest, APointBeforeTheStartOrBelowTheBaseIsRefusedAndAskedAgain)
+{
+    struct Case {
+        const char* what;
+        std::wstring refused;
+        double length0, length1, height0, height1;
+    };
+    const Case cases[] = {
+        {"before the start", point(-1000, 0, 200), 1000, 2000, 2400, 2400},
+        {"below the base", point(0, 0, -800), 3000, 3000, 800, 1600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_drawing.reset();
+        m_drawing = std::make_unique<TestDrawing>();
+        setUnits();
+        nvkMessageBoxes::clearRecords();
+        const AcDbObjectId id = preWall({0, 0, 0}, {3000, 0, 0}, 200, 2400);
+        const std::wstring sound = c.length0 < 3000 ? point(1000, 0, 200) : point(0, 0, 800);
+        cut(id, {c.refused, sound});
+        int notOver = 0;
+        for (const auto& r : nvkMessageBoxes::records())
+            notOver += r.text == L"Der Trennpunkt liegt nicht über der Installationswand." ? 1 : 0;
+        EXPECT_EQ(notOver, 1);
+        const auto pieces = walls();
+        ASSERT_EQ(pieces.size(), 2u);
+        EXPECT_NEAR(pieces[0]->length, c.length0, 1e-6);
+        EXPECT_NEAR(pieces[1]->length, c.length1, 1e-6);
+        EXPECT_NEAR(pieces[1]->height[0], c.height1, 1e-6);
+        EXPECT_NEAR(pieces[0]->height[0], c.height0, 1e-6);
+    }
+}
+
+// A sloped wall cut in two: each piece keeps its share of the top. Across the length each piece's
+// ends take the top's heights there; along the height the lower piece is level at the cut and
+// the upper one keeps the slope, standing on the cut.
+TEST_F(CutTest, EachPieceOfASlopedWallKeepsItsShareOfTheTop)
+{
+    struct Case {
+        const char* what;
+        std::wstring at;
+        double base0, start0, end0, base1, start1, end1;
+        int form = 0;  // 1: a gable rising from 1200 to 1800 at 1500 and falling to 1500
+        int form0 = 0, form1 = 0;
+    };
+    const Case cases[] = {
+        {"across the length at 1000", point(1000, 0, 100), 0, 1200, 1350, 0, 1350, 1500},
+        {"along the height at 600", point(0, 0, 600), 0, 600, 600, 600, 600, 900},
+        {"a gable cut before its ridge", point(1000, 0, 100), 0, 1200, 1600, 0, 1600, 1500, 1, 0, 1},
+        {"a gable cut after its ridge", point(1700, 0, 100), 0, 1200, 1680, 0, 1680, 1500, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_drawing.reset();
+        m_drawing = std::make_unique<TestDrawing>();
+        setUnits();
+        CVorwand sloped;
+        shape(sloped, {0, 0, 0}, {2000, 0, 0}, 200, 1200, c.form);
+        for (int& flag : sloped.roomHigh) flag = 0;
+        sloped.height[1] = sloped.height[2] = sloped.height[3] = 1500;
+        if (c.form == 1) {
+            sloped.ridge1Position = 1500;
+            sloped.height[2] = sloped.height[3] = 1800;
+        }
+        ASSERT_TRUE(sloped.computeOutline(true));
+        ASSERT_EQ(drawPreWall(sloped), 1);
+        cut(sloped.entityId, {c.at});
+        const auto pieces = walls();
+        ASSERT_EQ(pieces.size(), 2u);
+        EXPECT_NEAR(pieces[0]->startPoint.z, c.base0, 1e-6);
+        EXPECT_NEAR(pieces[0]->height[0], c.start0, 1e-6);
+        EXPECT_NEAR(pieces[0]->height[1], c.end0, 1e-6);
+        EXPECT_NEAR(pieces[1]->startPoint.z, c.base1, 1e-6);
+        EXPECT_NEAR(pieces[1]->height[0], c.start1, 1e-6);
+        EXPECT_NEAR(pieces[1]->height[1], c.end1, 1e-6);
+        EXPECT_EQ(pieces[0]->formCode, c.form0);
+        EXPECT_EQ(pieces[1]->formCode, c.form1);
+    }
 }
