@@ -14,6 +14,7 @@
 
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDictionary.h"
+#include "AcDbEntity.h"
 #include "AcDbIdMapping.h"
 #include "AcDbLayerTableRecord.h"
 #include "AcDbLinetypeTableRecord.h"
@@ -594,12 +595,14 @@ bool AcDbDatabase::undoLastGroup()
     if (m_undoDepth > 0 || m_undoGroups.empty()) return false;
     UndoGroup group = std::move(m_undoGroups.back());
     m_undoGroups.pop_back();
+    std::vector<AcDbObjectSlot*> made;
     for (auto it = group.entries.rbegin(); it != group.entries.rend(); ++it) {
         AcDbObjectSlot* slot = it->slot;
         if (!arxSlotIsLive(slot) || !slot->built) continue;
         const bool wasErased = slot->erased;
         if (it->isNew) {
             slot->erased = true;  // an object made by the undone command disappears
+            made.push_back(slot);
         } else {
             DwgMemoryFiler filer(AcDb::kUndoFiler, this);
             filer.setView(it->state, it->stateSize);
@@ -609,7 +612,24 @@ bool AcDbDatabase::undoLastGroup()
         arxNoteSlotChanged(slot);
         if (wasErased != slot->erased) arxNoteErased(slot->built, slot->erased);
     }
+    forgetUndoneEntities(made);
     return true;
+}
+
+void AcDbDatabase::forgetUndoneEntities(const std::vector<AcDbObjectSlot*>& made)
+{
+    // An append records no copy of the block's list, so the block still lists what the undone
+    // command made: the block before the command did not, and a saved block would list ids
+    // with no object behind them.
+    std::map<AcDbObjectSlot*, std::vector<AcDbObjectId>> byBlock;
+    for (AcDbObjectSlot* slot : made) {
+        const AcDbObjectId owner = slot->built->ownerId();
+        if (!owner.isNull() && AcDbEntity::cast(slot->built)) byBlock[owner.slot()].push_back(AcDbObjectId(slot));
+    }
+    for (auto& [ownerSlot, ids] : byBlock) {
+        auto* block = arxSlotIsLive(ownerSlot) ? AcDbBlockTableRecord::cast(ownerSlot->built) : nullptr;
+        if (block && block->forgetEntityIds(ids) > 0) block->noteChanged();
+    }
 }
 
 Acad::ErrorStatus AcDbDatabase::readDwgFile(const wchar_t* fileName, int, bool, const wchar_t*)

@@ -163,6 +163,7 @@ private:
     AcDbObjectId addRoot(AcDbObject* object, AcDbObjectId owner);
     AcDbObjectId dictionaryEntry(AcDbObjectId dictionaryId, const wchar_t* key) const;
     void deleteAllObjects();
+    void forgetUndoneEntities(const std::vector<AcDbObjectSlot*>& made);
     AcDbObjectId cachedLookup(AcDbObjectId& cache, const std::function<AcDbObjectId()>& lookup) const;
 
     template <typename Visit> void forEachSlot(Visit visit) const;
