@@ -3,6 +3,7 @@
 #include <cwctype>
 #include <vector>
 
+#include "AcApDocManager.h"
 #include "AcDbDatabase.h"
 #include "AcDbEntity.h"
 #include "AcDbObjectSlot.h"
@@ -138,6 +139,15 @@ void CommandLinkCheck::finish(const wchar_t* globalCommandName)
     AcDbDatabase* database = m_host.database();
     // A drawing replaced by the command (NEW, OPEN) brings its own state: nothing to compare.
     if (!database || database != m_database) return;
+    if (database->undoGroupOpen()) {
+        // The command has ended for the editor: the write opens need the document's lock.
+        AcAxDocLock lock(database);
+        const AcDbObjectIdArray changed = database->idsRecordedInOpenGroup();
+        const int freed = nvkFreeLinksApart(changed);
+        if (freed > 0) HostLog::instance().write(L"\n" + std::to_wstring(freed) + L" link(s) between ports that no longer meet freed.\n");
+        const int orphaned = nvkFreeLinksToErasedParts(changed);
+        if (orphaned > 0) HostLog::instance().write(L"\n" + std::to_wstring(orphaned) + L" link(s) to erased parts freed.\n");
+    }
     if (!m_checking) return;
     const std::wstring command = globalCommandName ? upper(globalCommandName) : std::wstring();
     for (const NamedFault& fault : collectFaults(database)) {

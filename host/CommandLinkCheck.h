@@ -1,6 +1,8 @@
-// What the host checks at the end of every outermost command: an error is logged for every
-// link between parts or owner entry the command left broken that was sound before it. Damage
-// a drawing already held when it was opened is not the command's and is not named.
+// What the host does at the end of every outermost command about links between parts and
+// owner entries: it frees the links whose two ports the command moved apart (inside the
+// command's undo step, so UNDO gives them back), and, when checking, logs an error for every
+// link or owner entry the command left broken that was sound before it. Damage a drawing
+// already held when it was opened is not the command's and is not named.
 #pragma once
 
 #include <set>

@@ -4,7 +4,7 @@
 // every error logged (a failed command, a refused input, an error line) was declared by the
 // script with @expect-error or @allow-error; 1 otherwise; 2 for a bad command line.
 // --no-link-check leaves out the check after every command that no link or owner entry was
-// left broken (timing runs).
+// left broken (timing runs); links whose ports were moved apart are freed either way.
 #include <unistd.h>
 
 #include <cstdio>

@@ -9,6 +9,7 @@
 #include <cwctype>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -588,6 +589,17 @@ void AcDbDatabase::recordNewObject(AcDbObject* object)
     entry.slot = object->objectId().slot();
     entry.isNew = true;
     m_undoGroups.back().entries.push_back(entry);
+}
+
+AcDbObjectIdArray AcDbDatabase::idsRecordedInOpenGroup() const
+{
+    AcDbObjectIdArray ids;
+    if (m_undoDepth == 0 || m_undoGroups.empty()) return ids;
+    std::unordered_set<const AcDbObjectSlot*> seen;
+    for (const UndoEntry& entry : m_undoGroups.back().entries) {
+        if (seen.insert(entry.slot).second) ids.append(AcDbObjectId(entry.slot));
+    }
+    return ids;
 }
 
 bool AcDbDatabase::undoLastGroup()

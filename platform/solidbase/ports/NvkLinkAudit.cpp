@@ -95,3 +95,80 @@ std::vector<NvkLinkFault> nvkFindLinkFaults(AcDbDatabase* database)
     }
     return faults;
 }
+
+int nvkFreeLinksApart(const AcDbObjectIdArray& parts)
+{
+    // Found with the parts open for read: most listed objects are no parts or have nothing
+    // to free, and a write open would count them as changed.
+    std::vector<NvkLinkFault> apart;
+    for (int i = 0; i < parts.length(); ++i) {
+        if (parts[i].isErased()) continue;
+        nvkDbConnectedObject* part = nullptr;
+        if (acdbOpenObject(part, parts[i], AcDb::kForRead) != Acad::eOk) continue;
+        std::vector<NvkLinkFault> faults;
+        collectFaults(part, faults, true);
+        part->close();
+        for (const NvkLinkFault& fault : faults) {
+            if (fault.kind == NvkLinkFault::kPortsApart) apart.push_back(fault);
+        }
+    }
+    int freed = 0;
+    for (const NvkLinkFault& link : apart) {
+        nvkDbConnectedObject* part = nullptr;
+        if (acdbOpenObject(part, link.part, AcDb::kForWrite) != Acad::eOk) continue;
+        nvkDbConnectedObject* partner = nullptr;
+        if (acdbOpenObject(partner, link.partner, AcDb::kForWrite) != Acad::eOk) {
+            part->close();
+            continue;
+        }
+        NvkAnschluss* own = part->getAnschluss(link.port);
+        NvkLinkFault::Kind kind = NvkLinkFault::kPartnerGone;
+        // Only a link both sides agree on is freed: a one-sided or dangling link is damage
+        // for the audit to name, not a part that was moved away. The same link listed from
+        // both parts is freed once.
+        if (own && own->getConBauteilId() == link.partner && faultOf(part, link.port, *own, partner, kind) &&
+            kind == NvkLinkFault::kPortsApart) {
+            // Both sides change through the write check, so UNDO gives the link back.
+            part->assertWriteEnabled();
+            partner->assertWriteEnabled();
+            partner->getAnschluss(link.partnerPort)->clearConnection();
+            own->clearConnection();
+            ++freed;
+        }
+        partner->close();
+        part->close();
+    }
+    return freed;
+}
+
+int nvkFreeLinksToErasedParts(const AcDbObjectIdArray& parts)
+{
+    std::vector<std::pair<AcDbObjectId, int>> links;  // (partner, its port) naming an erased part
+    std::vector<std::pair<AcDbObjectId, int>> erasedSides;
+    for (int i = 0; i < parts.length(); ++i) {
+        if (!parts[i].isErased()) continue;
+        nvkDbConnectedObject* part = nullptr;
+        if (acdbOpenObject(part, parts[i], AcDb::kForRead, true) != Acad::eOk) continue;
+        for (int p = 0; p < part->anschlussAnzahl(); ++p) {
+            const NvkAnschluss* own = part->getAnschluss(p);
+            if (!own || !own->isConnected() || own->getConBauteilId().isErased()) continue;
+            links.emplace_back(own->getConBauteilId(), own->getConAnsNr());
+            erasedSides.emplace_back(parts[i], p);
+        }
+        part->close();
+    }
+    int freed = 0;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        nvkDbConnectedObject* partner = nullptr;
+        if (acdbOpenObject(partner, links[i].first, AcDb::kForWrite) != Acad::eOk) continue;
+        NvkAnschluss* back = partner->getAnschluss(links[i].second);
+        // Only a port that still names the erased part: one joined again meanwhile stays.
+        if (back && back->getConBauteilId() == erasedSides[i].first && back->getConAnsNr() == erasedSides[i].second) {
+            partner->assertWriteEnabled();
+            back->clearConnection();
+            ++freed;
+        }
+        partner->close();
+    }
+    return freed;
+}
