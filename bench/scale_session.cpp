@@ -111,7 +111,7 @@ RunResult runCadhost(const std::vector<std::string>& arguments)
     for (std::string& text : environment) envp.push_back(text.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> args = {cadhost().string(), "--load", "Tubecore"};
+    std::vector<std::string> args = {cadhost().string(), "--no-link-check", "--load", "Tubecore"};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& text : args) argv.push_back(text.data());

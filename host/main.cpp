@@ -1,8 +1,10 @@
-// cadhost [--load MODULE]... [--script FILE] [--log FILE] [DRAWING]
+// cadhost [--load MODULE]... [--script FILE] [--log FILE] [--no-link-check] [DRAWING]
 // Loads modules by name, runs a script as typed at the command line, and unloads the
 // modules in reverse order at the end. Exit status: 0 when every line ran as expected and
 // every error logged (a failed command, a refused input, an error line) was declared by the
 // script with @expect-error or @allow-error; 1 otherwise; 2 for a bad command line.
+// --no-link-check leaves out the check after every command that no link or owner entry was
+// left broken (timing runs); links whose ports were moved apart are freed either way.
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "CadHost.h"
+#include "CommandLinkCheck.h"
 #include "DialogAutomation.h"
 #include "HostLog.h"
 #include "ScriptReader.h"
@@ -20,7 +23,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: cadhost [--load MODULE]... [--script FILE] [--log FILE] [DRAWING]\n");
+    std::fprintf(stderr, "usage: cadhost [--load MODULE]... [--script FILE] [--log FILE] [--no-link-check] [DRAWING]\n");
     return 2;
 }
 
@@ -36,8 +39,22 @@ std::string defaultModuleFolder(const char* argv0)
 
 }  // namespace
 
+// Takes the option out of the arguments; true when it was given.
+static bool takeOption(int& argc, char** argv, const char* option)
+{
+    bool found = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], option) == 0) found = true;
+        else argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return found;
+}
+
 int main(int argc, char** argv)
 {
+    const bool linkCheck = !takeOption(argc, argv, "--no-link-check");
     std::vector<std::wstring> modules;
     std::string scriptPath, logPath, drawing;
     for (int i = 1; i < argc; ++i) {
@@ -79,6 +96,7 @@ int main(int argc, char** argv)
     int failures = 0;
     {
         CadHost host;
+        CommandLinkCheck links(host, linkCheck);
         host.setModuleFolder(defaultModuleFolder(argv[0]));
         // Modules first: the drawing's objects of their classes are then read as what they
         // are, not as proxies.

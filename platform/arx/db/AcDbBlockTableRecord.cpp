@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <unordered_set>
 
 #include "AcDbDatabase.h"
 #include "AcDbDwgFiler.h"
@@ -60,6 +61,16 @@ bool AcDbBlockTableRecord::removeEntityId(AcDbObjectId id)
     m_entities.erase(it);
     arxBlockEntityListChanged(this);
     return true;
+}
+
+std::size_t AcDbBlockTableRecord::forgetEntityIds(const std::vector<AcDbObjectId>& ids)
+{
+    if (ids.empty()) return 0;
+    const std::unordered_set<AcDbObjectId> gone(ids.begin(), ids.end());
+    const std::size_t before = m_entities.size();
+    std::erase_if(m_entities, [&](const AcDbObjectId& id) { return gone.count(id) != 0; });
+    if (m_entities.size() != before) arxBlockEntityListChanged(this);
+    return before - m_entities.size();
 }
 
 Acad::ErrorStatus AcDbBlockTableRecord::appendExistingEntityId(AcDbObjectId id)

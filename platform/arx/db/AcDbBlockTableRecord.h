@@ -27,6 +27,9 @@ public:
     const std::vector<AcDbObjectId>& entityIds() const { return m_entities; }
     // Takes an entity out of the list (used when an entity changes its owner).
     bool removeEntityId(AcDbObjectId id);
+    // Internal (undo): takes entities out of the list without a write open; the database
+    // gives the block its change stamp. Answers how many were listed.
+    std::size_t forgetEntityIds(const std::vector<AcDbObjectId>& ids);
     // Adds an entity already in the drawing to the end of the list (a drawing whose block
     // record was lost, being recovered); the caller makes this block its owner.
     Acad::ErrorStatus appendExistingEntityId(AcDbObjectId id);

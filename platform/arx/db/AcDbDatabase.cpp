@@ -9,11 +9,13 @@
 #include <cwctype>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDictionary.h"
+#include "AcDbEntity.h"
 #include "AcDbIdMapping.h"
 #include "AcDbLayerTableRecord.h"
 #include "AcDbLinetypeTableRecord.h"
@@ -589,17 +591,30 @@ void AcDbDatabase::recordNewObject(AcDbObject* object)
     m_undoGroups.back().entries.push_back(entry);
 }
 
+AcDbObjectIdArray AcDbDatabase::idsRecordedInOpenGroup() const
+{
+    AcDbObjectIdArray ids;
+    if (m_undoDepth == 0 || m_undoGroups.empty()) return ids;
+    std::unordered_set<const AcDbObjectSlot*> seen;
+    for (const UndoEntry& entry : m_undoGroups.back().entries) {
+        if (seen.insert(entry.slot).second) ids.append(AcDbObjectId(entry.slot));
+    }
+    return ids;
+}
+
 bool AcDbDatabase::undoLastGroup()
 {
     if (m_undoDepth > 0 || m_undoGroups.empty()) return false;
     UndoGroup group = std::move(m_undoGroups.back());
     m_undoGroups.pop_back();
+    std::vector<AcDbObjectSlot*> made;
     for (auto it = group.entries.rbegin(); it != group.entries.rend(); ++it) {
         AcDbObjectSlot* slot = it->slot;
         if (!arxSlotIsLive(slot) || !slot->built) continue;
         const bool wasErased = slot->erased;
         if (it->isNew) {
             slot->erased = true;  // an object made by the undone command disappears
+            made.push_back(slot);
         } else {
             DwgMemoryFiler filer(AcDb::kUndoFiler, this);
             filer.setView(it->state, it->stateSize);
@@ -609,7 +624,24 @@ bool AcDbDatabase::undoLastGroup()
         arxNoteSlotChanged(slot);
         if (wasErased != slot->erased) arxNoteErased(slot->built, slot->erased);
     }
+    forgetUndoneEntities(made);
     return true;
+}
+
+void AcDbDatabase::forgetUndoneEntities(const std::vector<AcDbObjectSlot*>& made)
+{
+    // An append records no copy of the block's list, so the block still lists what the undone
+    // command made: the block before the command did not, and a saved block would list ids
+    // with no object behind them.
+    std::map<AcDbObjectSlot*, std::vector<AcDbObjectId>> byBlock;
+    for (AcDbObjectSlot* slot : made) {
+        const AcDbObjectId owner = slot->built->ownerId();
+        if (!owner.isNull() && AcDbEntity::cast(slot->built)) byBlock[owner.slot()].push_back(AcDbObjectId(slot));
+    }
+    for (auto& [ownerSlot, ids] : byBlock) {
+        auto* block = arxSlotIsLive(ownerSlot) ? AcDbBlockTableRecord::cast(ownerSlot->built) : nullptr;
+        if (block && block->forgetEntityIds(ids) > 0) block->noteChanged();
+    }
 }
 
 Acad::ErrorStatus AcDbDatabase::readDwgFile(const wchar_t* fileName, int, bool, const wchar_t*)

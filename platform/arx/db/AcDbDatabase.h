@@ -131,6 +131,9 @@ public:
     // Called by objects on their first change inside a write open (state before it).
     void recordUndo(AcDbObject* object, const std::vector<std::uint8_t>& state);
     void recordNewObject(AcDbObject* object);
+    // Every object the open undo group holds (changed, made or erased by the running
+    // command), each once, in the order first recorded; empty when no group is open.
+    AcDbObjectIdArray idsRecordedInOpenGroup() const;
 
     // Every slot with an object, in handle order (drawing file, audit, iteration).
     std::vector<AcDbObjectId> allObjectIds() const;
@@ -163,6 +166,7 @@ private:
     AcDbObjectId addRoot(AcDbObject* object, AcDbObjectId owner);
     AcDbObjectId dictionaryEntry(AcDbObjectId dictionaryId, const wchar_t* key) const;
     void deleteAllObjects();
+    void forgetUndoneEntities(const std::vector<AcDbObjectSlot*>& made);
     AcDbObjectId cachedLookup(AcDbObjectId& cache, const std::function<AcDbObjectId()>& lookup) const;
 
     template <typename Visit> void forEachSlot(Visit visit) const;

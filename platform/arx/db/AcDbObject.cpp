@@ -81,10 +81,13 @@ void AcDbObject::assertWriteEnabled(bool autoUndo, bool recordModified)
         return;
     }
     if (isResident() && autoUndo && !m_writeRecorded) {
-        // The state before the first change: cancel() and the host's undo restore it.
-        DwgMemoryFiler undo(AcDb::kUndoFiler, database());
-        dwgOutFields(&undo);
-        m_undoSnapshot = std::make_unique<std::vector<std::uint8_t>>(undo.bytes());
+        // The state before the first change: cancel() and the host's undo restore it. A state
+        // kept at the open is older and holds what was written before this check.
+        if (!m_undoSnapshot) {
+            DwgMemoryFiler undo(AcDb::kUndoFiler, database());
+            dwgOutFields(&undo);
+            m_undoSnapshot = std::make_unique<std::vector<std::uint8_t>>(undo.bytes());
+        }
         m_writeRecorded = true;
         if (AcDbDatabase* db = database()) db->recordUndo(this, *m_undoSnapshot);
     }
@@ -98,12 +101,36 @@ void AcDbObject::assertNotifyEnabled() const
     if (!m_notifyOpen && !isReadEnabled()) reportProtocolError(this, L"notify access to an object that is not open");
 }
 
+void AcDbObject::keepStateAtWriteOpen()
+{
+    m_undoSnapshot.reset();
+    AcDbDatabase* db = database();
+    if (m_isNew || !db || !db->undoGroupOpen() || !keepsStateFromWriteOpen()) return;
+    DwgMemoryFiler undo(AcDb::kUndoFiler, db);
+    dwgOutFields(&undo);
+    m_undoSnapshot = std::make_unique<std::vector<std::uint8_t>>(undo.bytes());
+}
+
+void AcDbObject::recordUnannouncedChange()
+{
+    if (m_writeRecorded || !m_undoSnapshot) return;
+    AcDbDatabase* db = database();
+    if (!db || !db->undoGroupOpen()) return;
+    DwgMemoryFiler now(AcDb::kUndoFiler, db);
+    dwgOutFields(&now);
+    if (now.bytes() == *m_undoSnapshot) return;
+    m_writeRecorded = true;
+    m_modified = true;
+    db->recordUndo(this, *m_undoSnapshot);
+}
+
 Acad::ErrorStatus AcDbObject::close()
 {
     if (!isResident()) return Acad::eOk;  // a non-resident object is the caller's to delete
     if (m_writeOpen) {
         arxNoteWriteEnd(this);
         subClose();
+        recordUnannouncedChange();
         m_writeOpen = false;
         m_writeRecorded = false;
         m_undoSnapshot.reset();
@@ -149,6 +176,7 @@ Acad::ErrorStatus AcDbObject::upgradeOpen()
     m_readers = 0;
     m_writeOpen = true;
     m_writeRecorded = false;
+    keepStateAtWriteOpen();
     return Acad::eOk;
 }
 
@@ -158,6 +186,7 @@ Acad::ErrorStatus AcDbObject::downgradeOpen()
     if (!m_writeOpen) return Acad::eNotOpenForWrite;
     arxNoteWriteEnd(this);
     subClose();
+    recordUnannouncedChange();
     m_writeOpen = false;
     m_writeRecorded = false;
     m_undoSnapshot.reset();
@@ -486,6 +515,7 @@ Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& object, AcDbObjectId id, AcDb:
         if (!arxNoteWriteOpen(target)) return Acad::eLockViolation;
         target->m_writeOpen = true;
         target->m_writeRecorded = false;
+        target->keepStateAtWriteOpen();
         break;
     case AcDb::kForNotify:
         target->m_notifyOpen = true;

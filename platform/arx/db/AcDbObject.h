@@ -112,6 +112,11 @@ public:
     bool hasPersistentReactor(AcDbObjectId reactorId) const;
 
 protected:
+    // True for classes that hand out parts of their state for writing (a part's ports): the
+    // state before a command changed them is then taken when the object is opened for write,
+    // so UNDO gives back what was written past the write check too. Off by default: taking a
+    // copy at every write open would cost a large block the square of its size.
+    virtual bool keepsStateFromWriteOpen() const { return false; }
     virtual Acad::ErrorStatus subErase(bool erasing);
     virtual Acad::ErrorStatus subOpen(AcDb::OpenMode mode) { return Acad::eOk; }
     virtual Acad::ErrorStatus subClose() { return Acad::eOk; }
@@ -128,6 +133,11 @@ private:
     struct XDataEntry;
     // Gives the object's slot a new change stamp (see AcDbObjectSlot).
     void noteChanged();
+    // At a write open inside an undo group: the state before it (keepsStateFromWriteOpen).
+    void keepStateAtWriteOpen();
+    // At the end of a write open no write check saw: a state that changed all the same is
+    // recorded for undo with the state kept at the open.
+    void recordUnannouncedChange();
 
     AcDbObjectId m_id;
     AcDbObjectId m_ownerId;

@@ -92,6 +92,14 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& recordId, AcDbSymbolTableRe
     return Acad::eOk;
 }
 
+int AcDbSymbolTable::nextAnonymousNumber()
+{
+    // The state before the change is recorded first: counted up behind the write check, an
+    // undone command would leave the table's counter one higher than before it.
+    assertWriteEnabled();
+    return ++m_anonymousCounter;
+}
+
 Acad::ErrorStatus AcDbSymbolTable::newIterator(AcDbSymbolTableIterator*& iterator, bool atBeginning,
                                                bool skipDeleted) const
 {

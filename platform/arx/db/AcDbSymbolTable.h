@@ -33,8 +33,9 @@ public:
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
-    // The next number for anonymous names ("*U1", "*U2" ...).
-    int nextAnonymousNumber() { return ++m_anonymousCounter; }
+    // The next number for anonymous names ("*U1", "*U2" ...); the table must be open for
+    // write, and the counter is part of what UNDO gives back.
+    int nextAnonymousNumber();
     // Keeps the name index in step after a record was renamed.
     void recordRenamed() {}
 

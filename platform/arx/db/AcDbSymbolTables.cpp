@@ -38,6 +38,7 @@ Acad::ErrorStatus AcDbBlockTable::add(AcDbObjectId& recordId, AcDbBlockTableReco
 {
     if (!record) return Acad::eInvalidInput;
     const std::wstring& name = record->name();
+    if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
     if (name.size() == 2 && name[0] == L'*' && std::towupper(name[1]) == L'U') {
         std::wstring numbered;
         do {

@@ -113,6 +113,9 @@ public:
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
 protected:
+    // Ports are handed out for writing (getAnschluss): what a caller writes to them passes no
+    // write check, so the state before a command is taken when the part is opened for write.
+    bool keepsStateFromWriteOpen() const override { return true; }
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
     Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& points) const override;
     Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
