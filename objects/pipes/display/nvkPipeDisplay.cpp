@@ -345,10 +345,8 @@ AcDbObjectId findShadowPipeBlock(const AcDbObject* object, bool hidden)
 
 namespace {
 
-void drawBlockEntitiesAsSolids(AcDbBlockTableRecord* block, const AcGeMatrix3d& transform, AcGiCommonDraw* draw)
+void drawBlockEntitiesAsSolids(AcDbBlockTableRecord* block, const AcGeMatrix3d& transform, AcGiWorldDraw* draw)
 {
-    AcGiGeometry* geometry = draw->rawGeometry();
-    if (!geometry) return;
     AcDbBlockTableRecordIterator* it = nullptr;
     if (block->newIterator(it) != Acad::eOk || !it) return;
     for (; !it->done(); it->step()) {
@@ -371,16 +369,16 @@ void drawBlockEntitiesAsSolids(AcDbBlockTableRecord* block, const AcGeMatrix3d& 
         if (acdbOpenObject(writable, id, AcDb::kForWrite) == Acad::eOk && writable) {
             writable->transformBy(transform);
             draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(writable->color().color()));
-            geometry->draw(writable);
+            draw->geometry().draw(writable);
             writable->cancel();
             continue;
         }
         // Held open elsewhere: drawn under the transform instead, so it still lies at the part.
         if (acdbOpenObject(item, id, AcDb::kForRead) != Acad::eOk || !item) continue;
         draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(item->color().color()));
-        geometry->pushModelTransform(transform);
-        geometry->draw(item);
-        geometry->popModelTransform();
+        draw->geometry().pushModelTransform(transform);
+        draw->geometry().draw(item);
+        draw->geometry().popModelTransform();
         item->close();
     }
     delete it;
@@ -398,14 +396,14 @@ void setLayerColourOf(AcDbEntity* source, AcGiSubEntityTraits& traits)
 }  // namespace
 
 void drawBlockDef(AcDbEntity* entity, AcDbBlockTableRecord* block, const AcGeMatrix3d& transform,
-                  AcGiCommonDraw* draw, bool solid)
+                  AcGiWorldDraw* draw, bool solid)
 {
-    if (!block || !draw || !draw->rawGeometry()) return;
+    if (!block || !draw) return;
     if (solid) {
         drawBlockEntitiesAsSolids(block, transform, draw);
         return;
     }
-    AcGiGeometry& geometry = *draw->rawGeometry();
+    AcGiWorldGeometry& geometry = draw->geometry();
     geometry.pushModelTransform(transform);
     AcGiContext* context = draw->context();
     const bool plotHiding =

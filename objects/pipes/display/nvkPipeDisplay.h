@@ -80,7 +80,6 @@ AcDbObjectId findShadowPipeBlock(const AcDbObject* object, bool hidden);
 // Draws a catalogue block definition at the part. With the solid flag each entity is drawn on
 // its own, moved to the part and marked with its colour (the definition keeps its stored
 // geometry); otherwise the definition is drawn as one under the transform, entity by entity
-// (with their own colours) only for the hide or shade command during plot generation. A
-// world draw or a viewport draw: on screen the views draw in the viewport pass.
+// (with their own colours) only for the hide or shade command during plot generation.
 void drawBlockDef(AcDbEntity* entity, AcDbBlockTableRecord* block, const AcGeMatrix3d& transform,
-                  AcGiCommonDraw* draw, bool solid);
+                  AcGiWorldDraw* draw, bool solid);

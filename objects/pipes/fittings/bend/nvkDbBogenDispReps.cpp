@@ -512,11 +512,11 @@ int nvkDbBogenBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
                 step = theta / (n - 1);
             }
         }
-        if (m == nvkVpDispCfg::kDetailliert) {
+        if (m == nvkVpDispCfg::kDetailliert && stream->worldDraw()) {
             if (AcDbBlockTableRecord* block = r->getBlockDef(AcDb::kForRead)) {
                 AcGeMatrix3d transform;
                 bend->getCompoundObjectTransform(transform);
-                drawBlockDef(bend, block, transform, stream->commonDraw(), solids);
+                drawBlockDef(bend, block, transform, stream->worldDraw(), solids);
                 block->close();
                 return 1;
             }

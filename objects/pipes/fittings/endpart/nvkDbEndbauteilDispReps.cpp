@@ -266,11 +266,11 @@ int nvkDbEndbauteilBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* dat
         if (cache && cache->isValid()) return cache->draw(stream->geometry()) ? 0 : 1;
     }
 
-    if (m == nvkVpDispCfg::kDetailliert && hasBlock) {
+    if (m == nvkVpDispCfg::kDetailliert && hasBlock && stream->worldDraw()) {
         if (AcDbBlockTableRecord* block = r->getBlockDef(AcDb::kForRead)) {
             AcGeMatrix3d transform;
             part->subGetCompoundObjectTransform(transform);
-            drawBlockDef(part, block, transform, stream->commonDraw(), solids);
+            drawBlockDef(part, block, transform, stream->worldDraw(), solids);
             block->close();
             return 1;
         }

@@ -260,10 +260,10 @@ int nvkDbFlanschBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
     }
     if (cache) cache->reset();
 
-    if (block) {
+    if (block && stream->worldDraw()) {
         AcGeMatrix3d transform;
         flange->getCompoundObjectTransform(transform);
-        drawBlockDef(stream->entity(), block, transform, stream->commonDraw(), solids);
+        drawBlockDef(stream->entity(), block, transform, stream->worldDraw(), solids);
         return 1;
     }
 

@@ -412,11 +412,11 @@ int nvkDbUebergangBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data
     AcGiCommonDraw* draw = stream->commonDraw();
 
     // 5. Catalogue block.
-    if (mode == 1 && (!row->getBlockDefinitionId().isNull() || !row->blockDatei.empty())) {
+    if (mode == 1 && (!row->getBlockDefinitionId().isNull() || !row->blockDatei.empty()) && stream->worldDraw()) {
         if (AcDbBlockTableRecord* block = row->getBlockDef(AcDb::kForRead)) {
             AcGeMatrix3d transform;
             part->getCompoundObjectTransform(transform);
-            drawBlockDef(part, block, transform, stream->commonDraw(), solids);
+            drawBlockDef(part, block, transform, stream->worldDraw(), solids);
             block->close();
             return 1;
         }

@@ -326,12 +326,12 @@ int nvkDbTStueckBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
     }
 
     // The catalogue's block drawing stands for the tee in the detailed display.
-    if (mode == 1 && hasBlock) {
+    if (mode == 1 && hasBlock && stream->worldDraw()) {
         if (AcDbBlockTableRecord* block = row->getBlockDef(AcDb::kForRead)) {
             row.close();
             AcGeMatrix3d transform;
             tee->getCompoundObjectTransform(transform);
-            drawBlockDef(tee, block, transform, stream->commonDraw(), solids);
+            drawBlockDef(tee, block, transform, stream->worldDraw(), solids);
             block->close();
             return 1;
         }

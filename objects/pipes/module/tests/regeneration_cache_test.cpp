@@ -91,17 +91,10 @@ TEST(RegenerationCache, ReplaysWhatAFreshDrawGivesForEveryPartKindAndView)
             if (part.openStatus() == Acad::eOk) part->resetAllGeoCaches();
         }
         ASSERT_EQ(recordModelSpace(scene.db(), recorder, &cache), Acad::eOk);
+        recorder.clear();
+        ASSERT_EQ(recordModelSpace(scene.db(), recorder, &cache), Acad::eOk);
+        EXPECT_EQ(cache.statistics().replays, scene.parts.size()) << "the second pass replays every part";
         EXPECT_EQ(cache.statistics().draws, scene.parts.size());
-        // The first regeneration loads the catalogue blocks of the rows shown in detail, and a
-        // bend row keeps what it derives from its block: the parts of such a row are drawn once
-        // more on the next pass. From then on every part is replayed.
-        recorder.clear();
-        ASSERT_EQ(recordModelSpace(scene.db(), recorder, &cache), Acad::eOk);
-        cache.resetStatistics();
-        recorder.clear();
-        ASSERT_EQ(recordModelSpace(scene.db(), recorder, &cache), Acad::eOk);
-        EXPECT_EQ(cache.statistics().replays, scene.parts.size()) << "a later pass replays every part";
-        EXPECT_EQ(cache.statistics().draws, 0u);
         const DrawRecord fresh = freshRecord(scene, c.direction);
         EXPECT_EQ(firstDifference(recorder.record(), fresh), "");
         if (c.view) continue;
