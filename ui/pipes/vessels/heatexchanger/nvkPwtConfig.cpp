@@ -146,9 +146,20 @@ bool pwtValidate(const tPwtConfig& config)
     else if (config.height <= 0) missing = L"Die Angabe der Höhe fehlt";
     else if (config.depth <= 0) missing = L"Die Angabe der Tiefe fehlt";
     else if (!(config.pressureStage.Value() > 1e-10)) missing = L"Die Angabe der Druckstufe fehlt";
-    if (!missing) return true;
-    message(nvkTubeplanText(missing));
-    return false;
+    if (missing) {
+        message(nvkTubeplanText(missing));
+        return false;
+    }
+    // A connection's offsets measure from the pack's edges: beyond its width or height the
+    // stub would stand beside the pack in the air.
+    for (int i = 0; i < kPwtConnections; ++i) {
+        const tPwtConnection& c = config.connections[i];
+        if (!c.present || (c.offsetX <= config.width && c.offsetY <= config.height)) continue;
+        message(sformat(nvkTubeplanText(L"Der Anschluss %ls liegt außerhalb der Plattenfläche (%i x %i mm).").c_str(),
+                        nvkTubeplanText(kLabels[i]).c_str(), config.width, config.height));
+        return false;
+    }
+    return true;
 }
 
 bool pwtToString(const tPwtConfig& config, std::wstring& text)

@@ -184,6 +184,38 @@ TEST(PwtConfig, ValidationNamesTheFirstMissingValue)
     }
 }
 
+TEST(PwtConfig, AConnectionBeyondThePackFaceIsRefused)
+{
+    // A 400 x 600 pack: offsets measure from its edges, so up to 400 across and 600 up.
+    struct Case {
+        const char* name;
+        int connection, present, x, y;
+        bool valid;
+    } cases[] = {
+        {"on the face", 0, 1, 100, 50, true},
+        {"at the far edges", 5, 1, 400, 600, true},
+        {"beyond the width", 1, 1, 401, 50, false},
+        {"beyond the height", 6, 1, 100, 601, false},
+        {"a connection that is not there", 3, 0, 5000, 5000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkMessageBoxes::clearRecords();
+        tPwtConfig config;
+        config.width = 400;
+        config.height = 600;
+        config.depth = 200;
+        config.pressureStage = std::wstring(L"16");
+        config.connections[c.connection].present = c.present;
+        config.connections[c.connection].offsetX = c.x;
+        config.connections[c.connection].offsetY = c.y;
+        EXPECT_EQ(pwtValidate(config), c.valid);
+        const auto shown = boxes();
+        ASSERT_EQ(shown.size(), c.valid ? 0u : 1u);
+        if (!c.valid) EXPECT_NE(shown[0].find(L"außerhalb der Plattenfläche"), std::wstring::npos);
+    }
+}
+
 TEST(PwtConfig, FileIsCodePage1252TextWithOneZeroByteAndUnwritablePathsAreNamed)
 {
     const auto dir = tempFolder();
