@@ -282,6 +282,13 @@ TEST(PwtConfig, ANumberOutOfItsRangeRefusesTheRecordAndNamesIt)
         {"DN 1e300", 8, L"1e300", L"DN (Vorderseite links oben)"},
         {"DN beyond any number", 8 + 6 * 3, L"1e999", L"DN (Vorderseite rechts unten)"},
         {"negative DN", 8 + 6 * 5, L"-5", L"DN (Rückseite rechts oben)"},
+        {"damaged width", 1, L"100x", L"Breite"},
+        {"width with a fraction", 1, L"600.5", L"Breite"},
+        {"damaged connection length", 9, L"12abc", L"Länge (Vorderseite links oben)"},
+        {"presence flag of letters", 6, L"ja", L"Anschluss vorhanden"},
+        {"damaged offset", 17, L"40 40", L"Abstand Y (Vorderseite rechts oben)"},
+        {"damaged DN", 8, L"50x", L"DN (Vorderseite links oben)"},
+        {"damaged pressure stage", 4, L"16bar", L"Druckstufe"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
