@@ -35,7 +35,7 @@ nvkCatalogItem* nvkCatalogManager::addCatalogFile(const std::wstring& catalogue,
         made->root.m_location = info->m_rootPath;
         made->root.m_scanned = info->m_scanned;
         loaded = made.get();
-        m_loadedCatalogues[catalogue] = std::move(made);
+        m_loadedCatalogues[info->m_id] = std::move(made);
     }
     for (const auto& product : loaded->products)
         if (!product->m_file.empty() && sameFile(product->m_file) == file) return product.get();

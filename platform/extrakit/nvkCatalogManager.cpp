@@ -118,8 +118,13 @@ int nvkCatalogManager::getCatalogList(std::vector<nvkCatalogInfo*>& list, std::v
 nvkCatalogInfo* nvkCatalogManager::findCatalogInfo(const std::wstring& key)
 {
     ensureLoaded();
+    if (key.empty()) return nullptr;
     for (const auto& info : m_catalogues)
         if (info->m_id == key) return info.get();
+    // The fitting index and placed parts name their catalogue by its short name; an id
+    // matches first so that a short name equal to another catalogue's id cannot hide it.
+    for (const auto& info : m_catalogues)
+        if (info->getStrKuerzel() == key) return info.get();
     return nullptr;
 }
 
@@ -260,9 +265,10 @@ std::wstring pictureOf(const nvkCatalogInfo& info, const std::wstring& article)
 
 nvkCatalogManager::LoadedCatalogue* nvkCatalogManager::loadCatalogue(const std::wstring& catalogue)
 {
-    if (auto found = m_loadedCatalogues.find(catalogue); found != m_loadedCatalogues.end()) return found->second.get();
     nvkCatalogInfo* info = findCatalogInfo(catalogue);
     if (!info) return nullptr;
+    // Read once per catalogue, whether asked for by id or by short name.
+    if (auto found = m_loadedCatalogues.find(info->m_id); found != m_loadedCatalogues.end()) return found->second.get();
     const CRuntimeClass* scanHandler = handlerClassForNode(info->m_module, L"ScanFile");
     if (info->m_prdPath.empty() && !(scanHandler && !info->m_rootPath.empty())) return nullptr;
     auto loaded = std::make_unique<LoadedCatalogue>();
@@ -276,7 +282,7 @@ nvkCatalogManager::LoadedCatalogue* nvkCatalogManager::loadCatalogue(const std::
     if (info->m_prdPath.empty()) {
         loadScannedFolder(*info, scanHandler, *loaded);
         LoadedCatalogue* result = loaded.get();
-        m_loadedCatalogues[catalogue] = std::move(loaded);
+        m_loadedCatalogues[info->m_id] = std::move(loaded);
         return result;
     }
     basekit::PrdError error;
@@ -284,7 +290,7 @@ nvkCatalogManager::LoadedCatalogue* nvkCatalogManager::loadCatalogue(const std::
     if (file.FindChild(L"PRODUKT") || file.FindChild(L"GRUPPE")) {
         loadNodeCatalogue(*info, *loaded);
         LoadedCatalogue* result = loaded.get();
-        m_loadedCatalogues[catalogue] = std::move(loaded);
+        m_loadedCatalogues[info->m_id] = std::move(loaded);
         return result;
     }
     nvkCatalogAnbauteilReader anbauteile(file, m_anbauteile);
@@ -294,7 +300,7 @@ nvkCatalogManager::LoadedCatalogue* nvkCatalogManager::loadCatalogue(const std::
         auto product = std::make_unique<nvkCatalogProduct>();
         product->m_root = &root;
         product->m_index = static_cast<int>(root.m_products.size());
-        product->m_catalogue = catalogue;
+        product->m_catalogue = info->m_id;
         product->m_kdx = info->m_kdx;
         product->m_artNr = values[3];
         product->m_name = values[4];
@@ -314,7 +320,7 @@ nvkCatalogManager::LoadedCatalogue* nvkCatalogManager::loadCatalogue(const std::
         loaded->products.push_back(std::move(product));
     }
     LoadedCatalogue* result = loaded.get();
-    m_loadedCatalogues[catalogue] = std::move(loaded);
+    m_loadedCatalogues[info->m_id] = std::move(loaded);
     return result;
 }
 
@@ -426,21 +432,22 @@ nvkCatalogProduct* nvkCatalogManager::findProduct(const std::wstring& catalogue,
     // Of several products with one article number the first is the product.
     for (nvkCatalogProduct* product : loaded->root.m_products)
         if (product->m_artNr == article) return product;
-    const std::wstring key = catalogue + L"\n" + article;
+    const nvkCatalogInfo* info = findCatalogInfo(catalogue);
+    const std::wstring key = info->m_id + L"\n" + article;
     if (auto found = m_products.find(key); found != m_products.end()) return found->second.get();
     nvkCatalogAnbauteilReader anbauteile(loaded->file, m_anbauteile);
     const std::vector<std::wstring>* values = anbauteile.leaf(article);
     if (!values) return nullptr;
     auto product = std::make_unique<nvkCatalogProduct>();
-    product->m_catalogue = catalogue;
-    if (const nvkCatalogInfo* info = findCatalogInfo(catalogue)) product->m_kdx = info->m_kdx;
+    product->m_catalogue = info->m_id;
+    product->m_kdx = info->m_kdx;
     product->m_artNr = article;
     product->m_name = valueAt(*values, 1);
     product->m_text = product->m_name;
     product->m_maker = valueAt(*values, 2);
     readInsertionNames(*values, 7, product->m_data);
     product->m_anbauteile = anbauteile.parts(valueAt(*values, 6));
-    if (nvkCatalogInfo* info = findCatalogInfo(catalogue)) product->m_picture = pictureOf(*info, article);
+    product->m_picture = pictureOf(*info, article);
     nvkCatalogProduct* result = product.get();
     m_products[key] = std::move(product);
     return result;

@@ -63,11 +63,12 @@ public:
     // in list order; their display names into names when given. Answers the count.
     int getCatalogList(std::vector<nvkCatalogInfo*>& list, std::vector<std::wstring>* names,
                        const std::wstring& filter);
+    // The catalogue of the key: its id, or else its short name (the id when it has none).
     nvkCatalogInfo* findCatalogInfo(const std::wstring& key);
-    // The product of the catalogue (by id) and article; null when there is none. The manager
+    // The product of the catalogue (by key, as findCatalogInfo) and article; null when there is none. The manager
     // keeps the product.
     nvkCatalogProduct* findProduct(const std::wstring& catalogue, const std::wstring& article);
-    // The root of the catalogue (by id) with its products in the product file's order; null
+    // The root of the catalogue (by key) with its products in the product file's order; null
     // when there is no such catalogue or its product file cannot be read. The manager keeps it.
     nvkCatalogRoot* findCatalog(const std::wstring& catalogue);
     // Adds a part drawing to the catalogue (by id) as a product of its own (nvkCatalogAddFile.cpp):

@@ -14,7 +14,11 @@
 // object not numbered yet gets the number of an equal object, else the next free number, and
 // is cached at once, so a later equal object of the same run shares it. An object that a
 // manager of the same list already numbers (under any prefix) keeps that number and is not
-// numbered again. A cancelled prompt ends the run with nothing changed.
+// numbered again; but a selected object numbered by this manager whose data changed, so that it
+// no longer equals the objects numbered before it with the same number, gets the number of an
+// equal object with another number, else the next free one, and the run names how many did. A
+// run that numbers nothing makes no manager for a new prefix. A cancelled prompt ends the run
+// with nothing changed.
 #pragma once
 
 #include <string>

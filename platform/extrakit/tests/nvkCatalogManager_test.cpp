@@ -217,6 +217,38 @@ TEST_F(OwnCatalogue, TheRootWalksEveryProductInFileOrder)
     EXPECT_EQ(manager->findProduct(L"KAT", L"AK-50"), root->products()[1]);
 }
 
+// A catalogue whose short name differs from its id: the fitting index and placed parts name it by
+// its short name, so products, add-on parts and the root are found by either, read once.
+TEST_F(OwnCatalogue, ACatalogueIsFoundByItsShortNameAsByItsId)
+{
+    CNode list(L"Kataloge");
+    CNode* entry = list.AddChild(L"KAT");
+    entry->AddLeaf(L"ORDNER", L"KAT");
+    entry->AddLeaf(L"PRD", L"KAT/KAT.prd");
+    entry->AddLeaf(L"KUERZEL", L"KS");
+    CNode* other = list.AddChild(L"ANDERS");
+    other->AddLeaf(L"ORDNER", L"KAT");
+    other->AddLeaf(L"KUERZEL", L"KAT");
+    ASSERT_TRUE(basekit::writePrdFile((folder / "Kataloge.prd").wstring(), list, nullptr));
+    nvkCatalogManager* manager = nvkCatalogManager::getInstance();
+    manager->setCatalogListFile((folder / "Kataloge.prd").wstring());
+
+    ASSERT_NE(manager->findCatalogInfo(L"KS"), nullptr);
+    EXPECT_EQ(manager->findCatalogInfo(L"KS")->getStrID(), L"KAT");
+    EXPECT_EQ(manager->findCatalogInfo(L"KAT")->getStrID(), L"KAT") << "an id wins over another's short name";
+    EXPECT_EQ(manager->findCatalogInfo(L"ANDERS")->getStrID(), L"ANDERS");
+    EXPECT_EQ(manager->findCatalogInfo(L""), nullptr);
+    EXPECT_EQ(manager->findCatalogInfo(L"ks"), nullptr);
+    for (const wchar_t* article : {L"AK-50", L"ANTRIEB"}) {
+        SCOPED_TRACE(std::string(article, article + std::wcslen(article)));
+        nvkCatalogProduct* byKey = manager->findProduct(L"KS", article);
+        ASSERT_NE(byKey, nullptr);
+        EXPECT_EQ(manager->findProduct(L"KAT", article), byKey) << "one product, whichever name asks";
+        EXPECT_EQ(byKey->getCatalogueId(), L"KAT");
+    }
+    EXPECT_EQ(manager->findCatalog(L"KS"), manager->findCatalog(L"KAT"));
+}
+
 }  // namespace
 
 // Two modules' product classes for the same pair: the last set holds, and a module removes

@@ -3,6 +3,8 @@
 // looked up again from the DN when read.
 #include "CNorvakBehaelter.h"
 
+#include <cwchar>
+#include <initializer_list>
 #include <memory>
 
 #include "CLeaf.h"
@@ -11,6 +13,7 @@
 #include "nvkBehaelterKataloge.h"
 #include "nvkObjectVariableTree.h"
 #include "nvkTreeValueCheck.h"
+#include "nvkTubeplanModule.h"
 #include "nvkTubeplanLimits.h"
 #include "nvkVesselLimits.h"
 #include "sformat.h"
@@ -29,6 +32,37 @@ int versionOf(const CNode* node)
     int version = 0;
     if (leaf) leaf->GetOnlyValue(version);
     return version;
+}
+
+// Whether a stored value is a number as a whole (spaces around it allowed), and for a count or
+// flag a whole number; an empty value is a missing one. The range check reads only the leading
+// digits, so "1000x" would pass as 1000.
+bool wellFormed(const std::wstring& text, bool whole)
+{
+    if (text.find_first_not_of(L" \t") == std::wstring::npos) return true;
+    wchar_t* end = nullptr;
+    if (whole)
+        std::wcstoll(text.c_str(), &end, 10);
+    else
+        std::wcstod(text.c_str(), &end);
+    return end != text.c_str() && std::wstring(end).find_first_not_of(L" \t") == std::wstring::npos;
+}
+
+// The values of a leaf: each a well-formed number, then within its range; a missing leaf passes.
+bool valuesWithin(const CLeaf* leaf, const std::wstring& where, std::initializer_list<nvkTreeValueRule> rules,
+                  std::wstring* refusal)
+{
+    if (!leaf) return true;
+    for (const nvkTreeValueRule& rule : rules) {
+        if (rule.position < 1 || rule.position > leaf->NrOfValues(L':')) continue;
+        const std::wstring text = leaf->GetStrLeafValue(rule.position, L':');
+        if (wellFormed(text, rule.whole)) continue;
+        if (refusal)
+            *refusal = sformat(nvkTubeplanText(L"\"%s\", Wert %d: \"%s\" ist keine gültige Zahl.").c_str(), where.c_str(),
+                               rule.position, text.c_str());
+        return false;
+    }
+    return nvkTreeValuesWithin(leaf, where, rules, refusal);
 }
 
 // The counts of the "Allgemein" leaf, values 12 to 18, in the order of CNorvakBehaelter::listAt.
@@ -52,14 +86,14 @@ bool withinLimits(const CNode& tree, std::wstring* refusal)
     };
 
     const CLeaf* general = tree.FindLeaf(L"Allgemein");
-    if (!nvkTreeValuesWithin(general, L"Allgemein",
+    if (!valuesWithin(general, L"Allgemein",
                              {choice(2, 0, 1), choice(3, 1, 2), {4, 0.0, kMaxPressure}, length(5), length(6),
                               {7, 0.0, kMaxFootSize}, {8, 0.0, kMaxFootSize}, length(9), length(10), choice(11, 0, 1),
                               nozzles(12), nozzles(13), nozzles(14), nozzles(15), nozzles(16), nozzles(17), nozzles(18)},
                              refusal) ||
-        !nvkTreeValuesWithin(tree.FindLeaf(L"RechteckDaten"), L"RechteckDaten",
+        !valuesWithin(tree.FindLeaf(L"RechteckDaten"), L"RechteckDaten",
                              {length(1), length(2), feet(3), feet(4), choice(5, 0, 1)}, refusal) ||
-        !nvkTreeValuesWithin(tree.FindLeaf(L"RundDaten"), L"RundDaten", {{4, 0.0, maxDn}, feet(5)}, refusal))
+        !valuesWithin(tree.FindLeaf(L"RundDaten"), L"RundDaten", {{4, 0.0, maxDn}, feet(5)}, refusal))
         return false;
 
     int wanted = 0;
@@ -70,7 +104,7 @@ bool withinLimits(const CNode& tree, std::wstring* refusal)
         const CNode* child = tree.GetChildAt(i);
         if (child->GetName() != kNozzleName) continue;
         ++read;
-        if (!nvkTreeValuesWithin(child->FindLeaf(L"Allgemein"), sformat(L"Stutzen %d/Allgemein", read),
+        if (!valuesWithin(child->FindLeaf(L"Allgemein"), sformat(L"Stutzen %d/Allgemein", read),
                                  {{2, 0.0, maxDn}, {3, 0.0, kMaxPressure}, {4, -kMaxLength, kMaxLength},
                                   {5, -kMaxLength, kMaxLength}, length(6), {7, -kMaxLength, kMaxLength},
                                   {8, -kMaxTilt, kMaxTilt}, choice(9, 0, 1)},

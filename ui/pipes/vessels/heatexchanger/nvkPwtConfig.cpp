@@ -65,8 +65,9 @@ public:
     {
         const std::wstring field = text();
         long long value = 0;
-        if (!readWhole(field, value)) return 0;
-        if (value >= lowest && value <= highest) return static_cast<int>(value);
+        // An empty field is a missing one (0); any other text that is no whole number is damage.
+        if (!readWhole(field, value) && blank(field)) return 0;
+        if (readWhole(field, value) && value >= lowest && value <= highest) return static_cast<int>(value);
         if (m_fault.empty())
             m_fault = sformat(nvkTubeplanText(L"Ungültiger Wert \"%ls\" für %ls: erlaubt sind ganze Zahlen von %lld bis "
                                               L"%lld. Der Wärmetauscher wird nicht übernommen.")
@@ -75,13 +76,15 @@ public:
         return 0;
     }
     // A number text (a pressure stage, a DN) as it is: empty, or one whose number lies within
-    // lowest..highest; another (1e300, -5) is the fault of the record, as above.
+    // lowest..highest; another (1e300, -5, "50x") is the fault of the record, as above.
     std::wstring numberText(const std::wstring& what, double lowest, double highest)
     {
         const std::wstring field = text();
         if (field.empty()) return field;
-        const double value = CNumString(field).Value();
-        if (std::isfinite(value) && value >= lowest && value <= highest) return field;
+        const CNumString number(field);
+        const double value = number.Value();
+        // "50x" is damage, not 50.
+        if (number.IsValid() && std::isfinite(value) && value >= lowest && value <= highest) return field;
         if (m_fault.empty())
             m_fault = sformat(nvkTubeplanText(L"Ungültiger Wert \"%ls\" für %ls: erlaubt sind Zahlen von %g bis %g. Der "
                                               L"Wärmetauscher wird nicht übernommen.")
@@ -92,13 +95,18 @@ public:
     const std::wstring& fault() const { return m_fault; }
 
 private:
-    // The leading whole number of a field; false for none. A number beyond the long range is
-    // read as its end of that range, so it stays out of every bound.
+    // The whole number a field holds (spaces around it allowed); false when it holds anything
+    // else ("100x" is damaged, not 100). A number beyond the long range is read as its end of
+    // that range, so it stays out of every bound.
     static bool readWhole(const std::wstring& field, long long& value)
     {
         wchar_t* end = nullptr;
         value = std::wcstoll(field.c_str(), &end, 10);
-        return end != field.c_str();
+        return end != field.c_str() && blank(end);
+    }
+    static bool blank(const std::wstring& text)
+    {
+        return text.find_first_not_of(L" \t") == std::wstring::npos;
     }
 
     std::vector<std::wstring> m_fields;
@@ -146,9 +154,20 @@ bool pwtValidate(const tPwtConfig& config)
     else if (config.height <= 0) missing = L"Die Angabe der Höhe fehlt";
     else if (config.depth <= 0) missing = L"Die Angabe der Tiefe fehlt";
     else if (!(config.pressureStage.Value() > 1e-10)) missing = L"Die Angabe der Druckstufe fehlt";
-    if (!missing) return true;
-    message(nvkTubeplanText(missing));
-    return false;
+    if (missing) {
+        message(nvkTubeplanText(missing));
+        return false;
+    }
+    // A connection's offsets measure from the pack's edges: beyond its width or height the
+    // stub would stand beside the pack in the air.
+    for (int i = 0; i < kPwtConnections; ++i) {
+        const tPwtConnection& c = config.connections[i];
+        if (!c.present || (c.offsetX <= config.width && c.offsetY <= config.height)) continue;
+        message(sformat(nvkTubeplanText(L"Der Anschluss %ls liegt außerhalb der Plattenfläche (%i x %i mm).").c_str(),
+                        nvkTubeplanText(kLabels[i]).c_str(), config.width, config.height));
+        return false;
+    }
+    return true;
 }
 
 bool pwtToString(const tPwtConfig& config, std::wstring& text)

@@ -227,6 +227,13 @@ TEST(VesselFile, CountsAndSizesOutOfRangeRefuseTheTreeNamingLeafAndValue)
         {"a nozzle at 1e300", false, 1, L"Allgemein", 5, L"1e300", L"\"Stutzen 1/Allgemein\", Wert 5: \"1e300\""},
         {"a nozzle projecting 1e300", false, 3, L"Allgemein", 6, L"1e300", L"\"Stutzen 3/Allgemein\", Wert 6: \"1e300\""},
         {"a nozzle tilted by 4 rad", false, 1, L"Allgemein", 8, L"4", L"\"Stutzen 1/Allgemein\", Wert 8: \"4\""},
+        // Damaged numbers are not read as their leading digits.
+        {"a damaged height", false, 0, L"Allgemein", 5, L"1000x", L"\"Allgemein\", Wert 5: \"1000x\""},
+        {"a damaged count", false, 0, L"Allgemein", 14, L"1x", L"\"Allgemein\", Wert 14: \"1x\""},
+        {"a count with a fraction", false, 0, L"Allgemein", 14, L"1.5", L"\"Allgemein\", Wert 14: \"1.5\""},
+        {"a width of letters", true, 0, L"RechteckDaten", 1, L"abc", L"\"RechteckDaten\", Wert 1: \"abc\""},
+        {"a damaged DN", false, 0, L"RundDaten", 4, L"100 100", L"\"RundDaten\", Wert 4: \"100 100\""},
+        {"a damaged nozzle position", false, 1, L"Allgemein", 5, L"250mm", L"\"Stutzen 1/Allgemein\", Wert 5: \"250mm\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,6 +15,7 @@
 #include "AcDbLayoutManager.h"
 #include "AcDbLine.h"
 #include "AcDbObjectPointer.h"
+#include "AcDbText.h"
 #include "AcDbViewport.h"
 #include "HostInput.h"
 #include "HostLog.h"
@@ -155,3 +156,32 @@ TEST(AssemblyPlanScale, StandardScales)
 }
 
 }  // namespace
+
+// The layout generator's callback for objects a plan can hold but a label cannot: a null id, an
+// erased pipe, a text. Each answers true (the layout goes on) and leaves no label behind.
+TEST_F(AssemblyPlanTest, TheCallbackLabelsNothingItCannotLabelAndLetsTheLayoutGoOn)
+{
+    const AcDbObjectId erased = pipe({0, 3000, 0}, {1000, 3000, 0});
+    {
+        AcDbObjectPointer<AcDbEntity> gone(erased, AcDb::kForWrite);
+        ASSERT_EQ(gone.openStatus(), Acad::eOk);
+        gone->erase();
+    }
+    const AcDbObjectId text = addToModelSpace(drawing.db(), new AcDbText(AcGePoint3d(0, 4000, 0), L"Notiz"));
+    struct Case {
+        const char* name;
+        AcDbObjectId id;
+    } cases[] = {{"null id", AcDbObjectId()}, {"erased pipe", erased}, {"text", text}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_TRUE(labelLayoutObject(k.id, AcDbObjectId(), AcGePoint3d(1e300, -1e300, 0)));
+        if (k.id.isNull()) continue;
+        AcDbObjectIdArray labels;
+        EXPECT_EQ(nvkLabelManager::getLabelsFor(k.id, L"nvkDbPipeLabels_POS", AcDbObjectId(), labels), 0);
+    }
+    // A live pipe with a null viewport is labelled in the active one.
+    EXPECT_TRUE(labelLayoutObject(a, AcDbObjectId(), AcGePoint3d()));
+    AcDbObjectIdArray labels;
+    EXPECT_EQ(nvkLabelManager::getLabelsFor(a, L"nvkDbPipeLabels_POS", AcDbObjectId(), labels), 1);
+    EXPECT_TRUE(drawing.nothingLeftOpen());
+}

@@ -222,3 +222,66 @@ TEST_F(PipeNumberingTest, APrefixTypedInTheOtherCaseKeepsTheNumbersOfThatPrefix)
     ASSERT_EQ(manager.openStatus(), Acad::eOk) << "found whatever the case";
     EXPECT_EQ(manager->getPrefix(), L"W");
 }
+
+// A part edited after numbering no longer shares the number of the different parts it was equal
+// to: at the next run it takes the number of a part it now equals, else a new one; the first
+// part holding a number keeps it, and an unchanged part keeps its number.
+TEST_F(PipeNumberingTest, APartChangedAfterNumberingGetsANumberOfItsOwnKind)
+{
+    const AcDbObjectId a = pipe(50, 0), b = pipe(50, 500), c = pipe(80, 1000), d = pipe(50, 1500);
+    const AcDbObjectId e = pipe(50, 2000), f = pipe(50, 2500);
+    number({a, b, c, d, e, f});
+    ASSERT_EQ(numberOf(b), L"1");
+    auto resize = [&](AcDbObjectId id, double dn) {
+        AcDbObjectPointer<nvkDbRohr> part(id, AcDb::kForWrite);
+        ASSERT_EQ(part.openStatus(), Acad::eOk);
+        part->setDimensions(TestDrawing::row(drawing.table(set, L"RWB_ROHR"), dn));
+    };
+    resize(a, 100);  // the first holder of 1 changed: it keeps 1, the unchanged ones move
+    resize(b, 80);
+    resize(d, 65);
+    HostLog::instance().clear();
+    number({a, b, c, d, e});
+    struct Case {
+        const char* name;
+        AcDbObjectId id;
+        std::wstring number;
+    } cases[] = {
+        {"first holder keeps its number", a, L"1"},
+        {"now equal to the DN 80 pipe", b, L"2"},
+        {"unchanged DN 80 pipe", c, L"2"},
+        {"now like no numbered pipe", d, L"3"},
+        {"unchanged DN 50 pipe, no longer like the first", e, L"4"},
+        {"unselected DN 50 pipe is left", f, L"1"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(numberOf(k.id), k.number);
+    }
+    const std::string log = HostLog::instance().text();
+    EXPECT_NE(log.find("3 geänderte(s) Objekt(e) neu nummeriert."), std::string::npos) << log;
+    EXPECT_TRUE(drawing.nothingLeftOpen());
+}
+
+// A run that numbers nothing (only refused or already numbered objects) makes no manager for its
+// prefix, which the item list would show as an empty heading.
+TEST_F(PipeNumberingTest, ARunThatNumbersNothingMakesNoPrefix)
+{
+    const AcDbObjectId a = pipe(50, 0);
+    const AcDbObjectId text = addToModelSpace(drawing.db(), new AcDbText(AcGePoint3d(0, 2000, 0), L"Notiz"));
+    number({a}, L"W");
+    struct Case {
+        const char* name;
+        std::vector<AcDbObjectId> objects;
+    } cases[] = {
+        {"only a refused text", {text}},
+        {"only a part numbered under another prefix", {a}},
+        {"nothing selected", {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        number(k.objects, L"K");
+        EXPECT_TRUE(nvkDbNumberManager::getInstanceFor(drawing.db(), L"nvkDbDuctPosNr_PIPING_K").isNull());
+    }
+    EXPECT_EQ(numberOf(a, L"W"), L"1");
+}

@@ -184,6 +184,38 @@ TEST(PwtConfig, ValidationNamesTheFirstMissingValue)
     }
 }
 
+TEST(PwtConfig, AConnectionBeyondThePackFaceIsRefused)
+{
+    // A 400 x 600 pack: offsets measure from its edges, so up to 400 across and 600 up.
+    struct Case {
+        const char* name;
+        int connection, present, x, y;
+        bool valid;
+    } cases[] = {
+        {"on the face", 0, 1, 100, 50, true},
+        {"at the far edges", 5, 1, 400, 600, true},
+        {"beyond the width", 1, 1, 401, 50, false},
+        {"beyond the height", 6, 1, 100, 601, false},
+        {"a connection that is not there", 3, 0, 5000, 5000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkMessageBoxes::clearRecords();
+        tPwtConfig config;
+        config.width = 400;
+        config.height = 600;
+        config.depth = 200;
+        config.pressureStage = std::wstring(L"16");
+        config.connections[c.connection].present = c.present;
+        config.connections[c.connection].offsetX = c.x;
+        config.connections[c.connection].offsetY = c.y;
+        EXPECT_EQ(pwtValidate(config), c.valid);
+        const auto shown = boxes();
+        ASSERT_EQ(shown.size(), c.valid ? 0u : 1u);
+        if (!c.valid) EXPECT_NE(shown[0].find(L"außerhalb der Plattenfläche"), std::wstring::npos);
+    }
+}
+
 TEST(PwtConfig, FileIsCodePage1252TextWithOneZeroByteAndUnwritablePathsAreNamed)
 {
     const auto dir = tempFolder();
@@ -250,6 +282,13 @@ TEST(PwtConfig, ANumberOutOfItsRangeRefusesTheRecordAndNamesIt)
         {"DN 1e300", 8, L"1e300", L"DN (Vorderseite links oben)"},
         {"DN beyond any number", 8 + 6 * 3, L"1e999", L"DN (Vorderseite rechts unten)"},
         {"negative DN", 8 + 6 * 5, L"-5", L"DN (Rückseite rechts oben)"},
+        {"damaged width", 1, L"100x", L"Breite"},
+        {"width with a fraction", 1, L"600.5", L"Breite"},
+        {"damaged connection length", 9, L"12abc", L"Länge (Vorderseite links oben)"},
+        {"presence flag of letters", 6, L"ja", L"Anschluss vorhanden"},
+        {"damaged offset", 17, L"40 40", L"Abstand Y (Vorderseite rechts oben)"},
+        {"damaged DN", 8, L"50x", L"DN (Vorderseite links oben)"},
+        {"damaged pressure stage", 4, L"16bar", L"Druckstufe"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
