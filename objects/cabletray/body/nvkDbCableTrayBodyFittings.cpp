@@ -343,13 +343,15 @@ int nvkDbCableTrayBodyUtils::buildAbzweigMesh(int port0, int port1, int port2)
     const nvkDbCableTrayAnschluss* a0 = part->getKanalAnschluss(port0);
     const nvkDbCableTrayAnschluss* a2 = part->getKanalAnschluss(port2);
     const int k0 = ringIndexOf(port0), k1 = ringIndexOf(port1), k2 = ringIndexOf(port2);
-    const double r1 = radiusOf(*part, 11, u), r2 = radiusOf(*part, 12, u);
+    // A short branch takes a smaller first corner (the part's geometry places its centre so).
+    const double firstRadius = part->teeFirstCornerRadius();
+    const double r1 = firstRadius < A(11) ? firstRadius : radiusOf(*part, 11, u), r2 = radiusOf(*part, 12, u);
     OutlineWalk walk;
     walk.faceA.push_back(k0);
     walk.faceB.push_back(k0 + 3);
     walk.previousB = k0 + 3;
     walk.previousA = k0;
-    walkCorner(walk, part->arcCenter(1), -a0->getNormal(), A(10) - A(11) - A(17), k2 + 3, k2);
+    walkCorner(walk, part->arcCenter(1), -a0->getNormal(), A(10) - std::min(A(11), firstRadius) - A(17), k2 + 3, k2);
     if (A(5) + A(4) + A(9) > A(17) + r1 + A(2)) {
         walk.faceA.push_back(k2);
         walk.faceB.push_back(k2 + 3);

@@ -143,6 +143,11 @@ public:
     const AcGePoint3d& basePoint() const;
     const AcGePoint3d& basePoint2() const;
     AcGePoint3d arcCenter(int index) const;  // 1..4
+    // The radius of a tee's first inner corner (from the run to the branch): the row's radius,
+    // or less when the branch port stands less far beyond the run's side than that radius and
+    // the extension (a reducing tee whose row gives a short branch); the corner then ends at
+    // the branch port instead of beyond it, where the body would be left open.
+    double teeFirstCornerRadius() const;
     // Set by the rounded-corner body (1..4; another index does nothing).
     void setArcCenter(int index, const AcGePoint3d& centre);
     const AcGePoint3d& arcStart() const;

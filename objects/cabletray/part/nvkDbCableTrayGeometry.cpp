@@ -1,6 +1,7 @@
 // Geometry recompute, reference edges, faces and mitre planes of the cable-tray part.
 #include "nvkDbCableTray.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "AcGeLine3d.h"
@@ -35,6 +36,19 @@ double kinkDistance(double c, double s, double o)
 }  // namespace
 
 double nvkTrayRoundHalfUp(double value) { return std::floor(value + 0.5); }
+
+double nvkDbCableTray::teeFirstCornerRadius() const
+{
+    const double z = unitFactor();
+    const double r1 = z * m_parameterDouble[11];
+    const nvkDbCableTrayAnschluss* port0 = getKanalAnschluss(0);
+    const nvkDbCableTrayAnschluss* port2 = getKanalAnschluss(2);
+    if (m_bauteilTyp != kEtTStueck || !port0 || !port2) return r1;
+    // The branch lies on the side of -x of port 0.
+    const double beyondSide = -(port2->getPosition() - port0->getPosition()).dotProduct(port0->getXVec()) -
+                              z * port0->getBreite() / 2.0 - z * m_parameterDouble[17];
+    return beyondSide < r1 ? std::max(beyondSide, 0.0) : r1;
+}
 
 double nvkTrayRoundHalfUp2(double value) { return std::floor(value * 100.0 + 0.5) / 100.0; }
 
@@ -76,7 +90,7 @@ void nvkDbCableTray::recompute()
         m_basePoint = geometry.intersect(0, 2);
         const double length = z * m_parameterDouble[0];
         const double a = z * m_parameterDouble[10];
-        const double r1 = z * m_parameterDouble[11];
+        const double r1 = teeFirstCornerRadius();
         const double r2 = z * m_parameterDouble[12];
         const double b = z * port2->getBreite();
         const AcGeVector3d n0 = port0->getNormal();

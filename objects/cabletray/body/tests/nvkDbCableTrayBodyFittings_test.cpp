@@ -454,3 +454,55 @@ TEST(CableTrayFittingBodies, MeshListsGrowByAShareOfTheirSize)
     // Growing by half each time: about log(1e6 / 64) / log(1.5) = 24 times.
     EXPECT_LE(grown, 40);
 }
+
+// A reducing tee whose row gives a branch standing less far beyond the wide run's side than
+// the first corner's radius (widths 200/100, branch 100 from the narrow port's axis, radii 50):
+// the corner ended 50 beyond the branch port and left the body open between them. The corner
+// now ends at the branch port; every edge the walls and faces leave unpaired lies on a port
+// opening or has no length.
+TEST(CableTrayFittingBodies, ReducingTeesAreClosedBodies)
+{
+    struct Case {
+        const char* name;
+        double narrowWidth, branch, extension;
+        double firstRadius;
+    } cases[] = {
+        {"equal tee", 200, 100, 0, 50},
+        {"reducing tee, branch flush with the wide side", 100, 100, 0, 0},
+        {"reducing tee, branch 20 beyond the wide side", 100, 120, 0, 20},
+        {"reducing tee, branch long enough", 100, 160, 0, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part =
+            placed(kEtTStueck, 3,
+                   {{0, 700}, {1, 60}, {2, 200}, {4, c.narrowWidth}, {8, 100}, {9, c.branch}, {10, 150}, {11, 50},
+                    {12, 50}, {17, c.extension}});
+        part->setHasDeckel(true);
+        EXPECT_NEAR(part->teeFirstCornerRadius(), c.firstRadius, 1e-9);
+        nvkTrayMesh().circleSegments = 16;
+        nvkDbCableTrayBodyUtils builder;
+        builder.buildBodyFor(part.get(), 1);
+        const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+        // Edges left unpaired are the port openings (by where they lie) or have no length.
+        const auto at = [&mesh](int i) { return mesh.vertices[static_cast<std::size_t>(i)]; };
+        const auto onPortRing = [&](const AcGePoint3d& p, const AcGePoint3d& q) {
+            for (int port = 0; port < 3; ++port) {
+                const int k = mesh.portBlockStart[port];
+                for (int i = 0; i < 4; ++i) {
+                    const AcGePoint3d r = at(k + i), t = at(k + (i + 1) % 4);
+                    if ((p.distanceTo(r) < 1e-9 && q.distanceTo(t) < 1e-9) || (p.distanceTo(t) < 1e-9 && q.distanceTo(r) < 1e-9))
+                        return true;
+                }
+            }
+            return false;
+        };
+        const auto uses = directedEdges(mesh, meshFaces(mesh).size());
+        for (const auto& [edge, count] : uses) {
+            if (uses.count({edge.second, edge.first}) || onPortRing(at(edge.first), at(edge.second)))
+                continue;
+            EXPECT_NEAR(at(edge.first).distanceTo(at(edge.second)), 0.0, 1e-9) << edge.first << "-" << edge.second;
+        }
+        expectMeshIndicesValid(mesh);
+    }
+}
