@@ -7,6 +7,7 @@
 #include "AcGeLine3d.h"
 #include "AcGeMatrix3d.h"
 #include "CAnschlussGeo.h"
+#include "SaneCoordinates.h"
 #include "nvkBezug.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
@@ -67,6 +68,15 @@ Slot* addToSlots(Slot* (&slots)[N], int& count, nvkDbCableTray* parent)
     return created;
 }
 
+// A point typed or picked for an end: no number or beyond any drawing moves nothing.
+bool isSanePoint(const AcGePoint3d& p)
+{
+    return isSaneCoordinate(p.x) && isSaneCoordinate(p.y) && isSaneCoordinate(p.z);
+}
+
+// A size of a port or cut-out: positive and within any drawing.
+bool isSaneSize(double value) { return value > 0.0 && isSaneCoordinate(value); }
+
 }  // namespace
 
 // ---------------- Ports ----------------
@@ -80,14 +90,14 @@ nvkDbCableTrayAnschluss* nvkDbCableTray::addAnschluss()
 Acad::ErrorStatus nvkDbCableTray::setAnschlussBreite(const double& width, int index)
 {
     markChanged();
-    if (width <= 0.0) return Acad::eInvalidInput;
+    if (!isSaneSize(width)) return Acad::eInvalidInput;
     return setOnOneOrAll(m_anschluesse, index, [&](nvkDbCableTrayAnschluss& slot) { slot.setBreite(width); });
 }
 
 Acad::ErrorStatus nvkDbCableTray::setAnschlussHoehe(const double& height, int index)
 {
     markChanged();
-    if (height <= 0.0) return Acad::eInvalidInput;
+    if (!isSaneSize(height)) return Acad::eInvalidInput;
     return setOnOneOrAll(m_anschluesse, index, [&](nvkDbCableTrayAnschluss& slot) { slot.setHoehe(height); });
 }
 
@@ -309,6 +319,7 @@ bool nvkDbCableTray::reorientStutzen()
 int nvkDbCableTray::setPossibleStartpoint(const AcGePoint3d& point)
 {
     markChanged();
+    if (!isSanePoint(point)) return 0;
     nvkDbCableTrayAnschluss* port0 = getKanalAnschluss(0);
     nvkDbCableTrayAnschluss* port1 = getKanalAnschluss(1);
     if (!port0 || !port1) return 0;
@@ -369,6 +380,7 @@ int nvkDbCableTray::setPossibleStartpoint(const AcGePoint3d& point)
 int nvkDbCableTray::setPossibleEndpoint(const AcGePoint3d& point)
 {
     markChanged();
+    if (!isSanePoint(point)) return 0;
     nvkDbCableTrayAnschluss* port0 = getKanalAnschluss(0);
     nvkDbCableTrayAnschluss* port1 = getKanalAnschluss(1);
     if (!port0 || !port1) return 0;
@@ -424,6 +436,7 @@ void nvkDbCableTray::setLength(double lengthMM, int moveStart)
 int nvkDbCableTray::moveStartPoint(const AcGePoint3d& point)
 {
     markChanged();
+    if (!isSanePoint(point)) return 0;
     nvkDbCableTrayAnschluss* port0 = getKanalAnschluss(0);
     nvkDbCableTrayAnschluss* port1 = getKanalAnschluss(1);
     if (!port0 || !port1) return 0;
@@ -465,6 +478,7 @@ int nvkDbCableTray::moveStartPoint(const AcGePoint3d& point)
 int nvkDbCableTray::moveEndPoint(const AcGePoint3d& point)
 {
     markChanged();
+    if (!isSanePoint(point)) return 0;
     nvkDbCableTrayAnschluss* port0 = getKanalAnschluss(0);
     nvkDbCableTrayAnschluss* port1 = getKanalAnschluss(1);
     if (!port0 || !port1) return 0;
@@ -499,6 +513,7 @@ int nvkDbCableTray::moveEndPoint(const AcGePoint3d& point)
 
 Acad::ErrorStatus nvkDbCableTray::subMoveStretchPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset)
 {
+    if (!isSanePoint(AcGePoint3d::kOrigin + offset)) return Acad::eOk;
     const int count = indices.length();
     const auto moveWhole = [&] { transformBy(AcGeMatrix3d::translation(offset)); };
     if (m_bauteilGruppe == kEgKanal) {
@@ -545,21 +560,21 @@ nvkDbCableTrayAusschnitt* nvkDbCableTray::addAusschnitt()
 Acad::ErrorStatus nvkDbCableTray::setAusschnittBreite(const double& width, int index)
 {
     markChanged();
-    if (width <= 0.0) return Acad::eInvalidInput;
+    if (!isSaneSize(width)) return Acad::eInvalidInput;
     return setOnOneOrAll(m_ausschnitte, index, [&](nvkDbCableTrayAusschnitt& slot) { slot.setBreite(width); });
 }
 
 Acad::ErrorStatus nvkDbCableTray::setAusschnittHoehe(const double& height, int index)
 {
     markChanged();
-    if (height <= 0.0) return Acad::eInvalidInput;
+    if (!isSaneSize(height)) return Acad::eInvalidInput;
     return setOnOneOrAll(m_ausschnitte, index, [&](nvkDbCableTrayAusschnitt& slot) { slot.setHoehe(height); });
 }
 
 Acad::ErrorStatus nvkDbCableTray::setAusschnittRotation(const double& angle, int index)
 {
     markChanged();
-    if (angle < 0.0 || angle > kTwoPi) return Acad::eInvalidInput;
+    if (!(angle >= 0.0 && angle <= kTwoPi)) return Acad::eInvalidInput;
     return setOnOneOrAll(m_ausschnitte, index, [&](nvkDbCableTrayAusschnitt& slot) { slot.setRotation(angle); });
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "AcDbPolyline.h"
@@ -227,4 +228,65 @@ TEST(CableTrayCatalogueRow, AFailedChangeOfRowKeepsTheRowThePartWasDrawnFrom)
     EXPECT_EQ(tee->getPartRecId(), first);
     EXPECT_EQ(tee->getPartDictId(), firstTable);
     EXPECT_EQ(tee->getPartsSetId(), firstSet);
+}
+
+// An end point typed or picked as no number, or beyond any drawing, moves nothing: the grips,
+// the clamped moves and the stretch leave the part as it was (a no-number point made the part
+// 100 mm long, or put a port at infinity while answering success).
+TEST(CableTrayEditing, EndPointsThatAreNoNumberOrBeyondAnyDrawingMoveNothing)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const AcGePoint3d points[] = {{nan, 0, 0}, {inf, 0, 0}, {1e300, 0, 0}, {-1e300, 0, 0}, {500, 1e11, 0}};
+    const char* operations[] = {"grip at the start", "grip at the end", "possible end point", "possible start point",
+                                "stretch of the end"};
+    for (const AcGePoint3d& point : points) {
+        for (int op = 0; op < 5; ++op) {
+            SCOPED_TRACE(testing::Message() << operations[op] << " to " << point.x << "," << point.y);
+            std::unique_ptr<nvkDbCableTray> part(makeStraight(1500.0));
+            int result = -1;
+            switch (op) {
+            case 0: result = part->moveStartPoint(point); break;
+            case 1: result = part->moveEndPoint(point); break;
+            case 2: result = part->setPossibleEndpoint(point); break;
+            case 3: result = part->setPossibleStartpoint(point); break;
+            default: {
+                AcDbIntArray indices;
+                indices.append(1);
+                EXPECT_EQ(part->moveStretchPointsAt(indices, point - AcGePoint3d(1500, 0, 0)), Acad::eOk);
+                result = 0;
+            }
+            }
+            EXPECT_EQ(result, 0);
+            EXPECT_NEAR(part->length(), 1500.0, 1e-9);
+            EXPECT_TRUE(part->getKanalAnschluss(0)->getPosition().isEqualTo(AcGePoint3d(0, 0, 0)));
+            EXPECT_TRUE(part->getKanalAnschluss(1)->getPosition().isEqualTo(AcGePoint3d(1500, 0, 0)));
+        }
+    }
+}
+
+// Sizes of ports and cut-outs and cut-out rotations that are no number or beyond any drawing
+// are refused like a zero, and the stored size stays.
+TEST(CableTrayEditing, SizesThatAreNoNumberOrBeyondAnyDrawingAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double value : {nan, inf, -inf, 1e300, 0.0, -5.0}) {
+        SCOPED_TRACE(value);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(1500.0));
+        ASSERT_NE(part->addAusschnitt(100.0, 40.0, 500.0, 30.0, 0.0, 0.0), nullptr);
+        const double width = part->getAnschlussBreite(0), height = part->getAnschlussHoehe(0);
+        EXPECT_EQ(part->setAnschlussBreite(value, -1), Acad::eInvalidInput);
+        EXPECT_EQ(part->setAnschlussHoehe(value, 0), Acad::eInvalidInput);
+        EXPECT_EQ(part->setAusschnittBreite(value, -1), Acad::eInvalidInput);
+        EXPECT_EQ(part->setAusschnittHoehe(value, 0), Acad::eInvalidInput);
+        EXPECT_EQ(part->getAnschlussBreite(0), width);
+        EXPECT_EQ(part->getAnschlussHoehe(0), height);
+        EXPECT_EQ(part->getKanalAusschnitt(0)->getBreite(), 100.0);
+        EXPECT_EQ(part->getKanalAusschnitt(0)->getHoehe(), 40.0);
+        if (!(value >= 0.0)) {
+            EXPECT_EQ(part->setAusschnittRotation(value, 0), Acad::eInvalidInput);
+            EXPECT_EQ(part->getKanalAusschnitt(0)->rotation(), 0.0);
+        }
+    }
 }
