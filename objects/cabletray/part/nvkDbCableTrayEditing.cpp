@@ -141,6 +141,11 @@ Acad::ErrorStatus nvkDbCableTray::setAnschlussWinkel(int index, int other, doubl
     nvkDbCableTrayAnschluss* portI = getKanalAnschluss(index);
     nvkDbCableTrayAnschluss* portJ = getKanalAnschluss(other);
     if (!portI || !portJ) return Acad::eInvalidInput;
+    // An angle, extension or radius that is no number or beyond any drawing would put port j
+    // at infinity: refused, nothing changed.
+    if (!isSaneCoordinate(angle) || !isSaneCoordinate(extensionIndex) || !isSaneCoordinate(extensionOther) ||
+        !isSaneCoordinate(innerRadius))
+        return Acad::eInvalidInput;
     if (angle == 0.0) return Acad::eOk;
     m_parameterDouble[6] = extensionIndex;
     m_parameterDouble[5] = extensionOther;

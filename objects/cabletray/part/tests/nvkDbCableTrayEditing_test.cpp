@@ -290,3 +290,27 @@ TEST(CableTrayEditing, SizesThatAreNoNumberOrBeyondAnyDrawingAreRefused)
         }
     }
 }
+
+// Bending a part by an angle, extension or radius that is no number or beyond any drawing is
+// refused and leaves ports and parameters as they were (the far port went to no number).
+TEST(CableTrayEditing, BendValuesThatAreNoNumberOrBeyondAnyDrawingAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        double angle, extensionIndex, extensionOther, radius;
+    } cases[] = {{"angle no number", nan, 0, 0, 100},
+                 {"angle 1e300", 1e300, 0, 0, 100},
+                 {"extension no number", kPi / 2, nan, 0, 100},
+                 {"other extension 1e300", kPi / 2, 0, 1e300, 100},
+                 {"radius infinite", kPi / 2, 0, 0, std::numeric_limits<double>::infinity()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(1500.0));
+        const double radius = part->getParameterDouble(11);
+        EXPECT_EQ(part->setAnschlussWinkel(0, 1, c.angle, c.extensionIndex, c.extensionOther, c.radius),
+                  Acad::eInvalidInput);
+        EXPECT_TRUE(part->getKanalAnschluss(1)->getPosition().isEqualTo(AcGePoint3d(1500, 0, 0)));
+        EXPECT_EQ(part->getParameterDouble(11), radius);
+    }
+}
