@@ -123,10 +123,14 @@ Acad::ErrorStatus nvkDbCableTray::setAnschlussPosition(AcGePoint3d start, AcGePo
     nvkDbCableTrayAnschluss* port0 = getKanalAnschluss(0);
     nvkDbCableTrayAnschluss* port1 = getKanalAnschluss(1);
     if (!port0 || !port1) return Acad::eInvalidInput;
-    port0->setPosition(start);
-    port1->setPosition(end);
+    // Two picks on one point, an up vector along the run or a point beyond any drawing give no
+    // axes for the ports: refused before anything moves.
+    if (!isSanePoint(start) || !isSanePoint(end) || start.isEqualTo(end)) return Acad::eInvalidInput;
     const AcGeVector3d d = (end - start).normal();
     const AcGeVector3d x = up.crossProduct(d).normal();
+    if (x.isZeroLength() || !isSanePoint(AcGePoint3d::kOrigin + up)) return Acad::eInvalidInput;
+    port0->setPosition(start);
+    port1->setPosition(end);
     port0->setCoords(-x, up);
     port1->setCoords(x, up);
     m_parameterDouble[0] = start.distanceTo(end) / unitFactor();

@@ -314,3 +314,31 @@ TEST(CableTrayEditing, BendValuesThatAreNoNumberOrBeyondAnyDrawingAreRefused)
         EXPECT_EQ(part->getParameterDouble(11), radius);
     }
 }
+
+// Placing a part's two ends on one point, or with an up vector along the run, is refused and
+// leaves the part as it was (it answered success with both ports on one point, or with ports
+// whose axes no longer followed the run).
+TEST(CableTrayEditing, TwoEndsOnOnePointOrAnUpVectorAlongTheRunAreRefused)
+{
+    struct Case {
+        const char* name;
+        AcGePoint3d start, end;
+        AcGeVector3d up;
+    } cases[] = {{"both ends on one point", {100, 100, 0}, {100, 100, 0}, {0, 0, 1}},
+                 {"up along the run", {0, 0, 0}, {0, 0, 800}, {0, 0, 1}},
+                 {"no up vector", {0, 0, 0}, {800, 0, 0}, {0, 0, 0}},
+                 {"end beyond any drawing", {0, 0, 0}, {1e300, 0, 0}, {0, 0, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(1500.0));
+        EXPECT_EQ(part->setAnschlussPosition(c.start, c.end, c.up, 4), Acad::eInvalidInput);
+        EXPECT_TRUE(part->getKanalAnschluss(0)->getPosition().isEqualTo(AcGePoint3d(0, 0, 0)));
+        EXPECT_TRUE(part->getKanalAnschluss(1)->getPosition().isEqualTo(AcGePoint3d(1500, 0, 0)));
+        EXPECT_NEAR(part->length(), 1500.0, 1e-9);
+    }
+    // A sound placement still works.
+    std::unique_ptr<nvkDbCableTray> part(makeStraight(1500.0));
+    EXPECT_EQ(part->setAnschlussPosition(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 900, 0), AcGeVector3d(0, 0, 1), 4),
+              Acad::eOk);
+    EXPECT_NEAR(part->length(), 900.0, 1e-9);
+}
