@@ -74,6 +74,16 @@ bool isSanePoint(const AcGePoint3d& p)
     return isSaneCoordinate(p.x) && isSaneCoordinate(p.y) && isSaneCoordinate(p.z);
 }
 
+// A tee's or cross's run and first branch point span the part's plane only when the points are
+// within any drawing, the run's ends apart and the branch point off the run's line.
+bool runAndBranchSpanAPlane(const AcGePoint3d& start, const AcGePoint3d& end, const AcGePoint3d& branch)
+{
+    if (!isSanePoint(start) || !isSanePoint(end) || !isSanePoint(branch) || start.isEqualTo(end)) return false;
+    const AcGeVector3d e1 = (end - start).normal();
+    const AcGeVector3d towardsBranch = branch - start;
+    return !(towardsBranch - e1 * towardsBranch.dotProduct(e1)).isZeroLength();
+}
+
 // A size of a port or cut-out: positive and within any drawing.
 bool isSaneSize(double value) { return value > 0.0 && isSaneCoordinate(value); }
 
@@ -215,6 +225,7 @@ Acad::ErrorStatus nvkDbCableTray::setTeeFromPoints(const AcGePoint3d& start, AcG
 {
     markChanged();
     if (!getKanalAnschluss(0) || !getKanalAnschluss(1) || !getKanalAnschluss(2)) return Acad::eInvalidInput;
+    if (!runAndBranchSpanAPlane(start, end, branch)) return Acad::eInvalidInput;
     const double z = unitFactor();
     const AcGeVector3d d = (end - start).normal();
     if (z * m_parameterDouble[0] > 0.0) end = start + d * (z * m_parameterDouble[0]);
@@ -244,6 +255,7 @@ Acad::ErrorStatus nvkDbCableTray::setCrossFromPoints(const AcGePoint3d& start, c
     for (int i = 0; i < 4; ++i) {
         if (!getKanalAnschluss(i)) return Acad::eInvalidInput;
     }
+    if (!runAndBranchSpanAPlane(start, end, branch) || !isSanePoint(branch2)) return Acad::eInvalidInput;
     const AcGePoint3d middle = start + (end - start) * 0.5;
     const AcGeVector3d e1 = (end - middle).normal();
     const AcGeVector3d towardsBranch = branch - middle;

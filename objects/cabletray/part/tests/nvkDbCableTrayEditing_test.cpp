@@ -342,3 +342,37 @@ TEST(CableTrayEditing, TwoEndsOnOnePointOrAnUpVectorAlongTheRunAreRefused)
               Acad::eOk);
     EXPECT_NEAR(part->length(), 900.0, 1e-9);
 }
+
+// A tee or cross placed from points whose run has no length or whose branch point lies on the
+// run's line (or is no number) is refused and keeps its ports where they were.
+TEST(CableTrayEditing, BranchFittingsFromPointsThatSpanNoPlaneAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        AcGePoint3d start, end, branch;
+    } cases[] = {{"run of no length", {0, 0, 0}, {0, 0, 0}, {300, 200, 0}},
+                 {"branch on the run's line", {0, 0, 0}, {700, 0, 0}, {1000, 0, 0}},
+                 {"branch no number", {0, 0, 0}, {700, 0, 0}, {nan, 200, 0}}};
+    for (int ports : {3, 4}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << ports << " ports, " << c.name);
+            std::unique_ptr<nvkDbCableTray> part(makePart(ports == 3 ? kEtTStueck : kEtKreuzung, ports));
+            const std::pair<int, double> values[] = {{0, 700}, {1, 60}, {2, 200}, {4, 200}, {5, 150}, {6, 100},
+                                                     {8, 100}, {9, 100}, {10, 150}, {11, 50}, {12, 50}, {13, 50},
+                                                     {14, 50}};
+            for (const auto& [index, value] : values) part->setParameterDouble(index, value);
+            part->setDataWithStartPoint(AcDbObjectId(), AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0),
+                                        AcGeVector3d(0, -1, 0));
+            std::vector<AcGePoint3d> before;
+            for (int i = 0; i < ports; ++i) before.push_back(part->getKanalAnschluss(i)->getPosition());
+            AcGePoint3d end = c.end;
+            const Acad::ErrorStatus es = ports == 3
+                                             ? part->setTeeFromPoints(c.start, end, c.branch, 4)
+                                             : part->setCrossFromPoints(c.start, end, c.branch, AcGePoint3d(300, -200, 0), 4);
+            EXPECT_EQ(es, Acad::eInvalidInput);
+            for (int i = 0; i < ports; ++i)
+                EXPECT_TRUE(part->getKanalAnschluss(i)->getPosition().isEqualTo(before[static_cast<std::size_t>(i)])) << i;
+        }
+    }
+}
