@@ -343,14 +343,18 @@ int nvkDbCableTrayBodyUtils::buildAbzweigMesh(int port0, int port1, int port2)
     const nvkDbCableTrayAnschluss* a0 = part->getKanalAnschluss(port0);
     const nvkDbCableTrayAnschluss* a2 = part->getKanalAnschluss(port2);
     const int k0 = ringIndexOf(port0), k1 = ringIndexOf(port1), k2 = ringIndexOf(port2);
-    const double r1 = radiusOf(*part, 11, u), r2 = radiusOf(*part, 12, u);
+    // A short branch takes a smaller first corner (the part's geometry places its centre so).
+    const double firstRadius = part->teeFirstCornerRadius();
+    const double secondRadius = part->branchCornerRadius(2);
+    const double r1 = firstRadius < A(11) ? firstRadius : radiusOf(*part, 11, u);
+    const double r2 = secondRadius < A(12) ? secondRadius : radiusOf(*part, 12, u);
     OutlineWalk walk;
     walk.faceA.push_back(k0);
     walk.faceB.push_back(k0 + 3);
     walk.previousB = k0 + 3;
     walk.previousA = k0;
-    walkCorner(walk, part->arcCenter(1), -a0->getNormal(), A(10) - A(11) - A(17), k2 + 3, k2);
-    if (A(5) + A(4) + A(9) > A(17) + r1 + A(2)) {
+    walkCorner(walk, part->arcCenter(1), -a0->getNormal(), A(10) - std::min(A(11), firstRadius) - A(17), k2 + 3, k2);
+    if (A(5) + A(4) + A(9) > A(17) + r1 + A(2) - 1e-9 * u) {
         walk.faceA.push_back(k2);
         walk.faceB.push_back(k2 + 3);
     }
@@ -358,7 +362,7 @@ int nvkDbCableTrayBodyUtils::buildAbzweigMesh(int port0, int port1, int port2)
     walk.faceB.push_back(k2 + 2);
     walk.previousB = k2 + 2;
     walk.previousA = k2 + 1;
-    walkCorner(walk, part->arcCenter(2), -a2->getNormal(), A(9) - A(12) - A(17), k1 + 3, k1);
+    walkCorner(walk, part->arcCenter(2), -a2->getNormal(), A(9) - r2 - A(17), k1 + 3, k1);
     if (length > A(10) + A(8) + r2 + A(17)) {
         walk.faceA.push_back(k1);
         walk.faceB.push_back(k1 + 3);
@@ -406,8 +410,13 @@ int nvkDbCableTrayBodyUtils::buildDoppelabzweigMesh(int port0, int port1, int po
     const nvkDbCableTrayAnschluss* a3 = part->getKanalAnschluss(port3);
     const double w0 = part->getAnschlussBreite(port0) * u, w1 = part->getAnschlussBreite(port1) * u;
     const double w3 = part->getAnschlussBreite(port3) * u;
-    const double r1 = radiusOf(*part, 11, u), r2 = radiusOf(*part, 12, u);
-    const double r3 = radiusOf(*part, 13, u), r4 = radiusOf(*part, 14, u);
+    // Short branches take smaller corners on port 0's side (the part's geometry places their centres so).
+    double r[5] = {};
+    for (int corner = 1; corner <= 4; ++corner) {
+        const double room = part->branchCornerRadius(corner);
+        r[corner] = room < A(10 + corner) ? room : radiusOf(*part, 10 + corner, u);
+    }
+    const double r1 = r[1], r2 = r[2], r3 = r[3], r4 = r[4];
     const int k0 = ringIndexOf(port0), k1 = ringIndexOf(port1), k2 = ringIndexOf(port2), k3 = ringIndexOf(port3);
     OutlineWalk walk;
     walk.faceA.push_back(k0);
@@ -425,13 +434,17 @@ int nvkDbCableTrayBodyUtils::buildDoppelabzweigMesh(int port0, int port1, int po
         walk.previousA = ring + 1;
     };
     walkCorner(walk, part->arcCenter(1), -a0->getNormal(), A(10) - r1 - A(17), k2 + 3, k2);
-    reach(k2, 2 * A(9) + A(4) > r1 + A(2) + r4 + 2 * A(17));
+    // A ring's first corner is a vertex of its own where the corner before it ends short of the port:
+    // each corner's own room against its own radius (the run may narrow, the radii may differ).
+    // A corner cut to its branch's room ends on the ring: the ring's vertex is taken then too.
+    const double touch = 1e-9 * u;
+    reach(k2, A(9) + (w1 - w0) / 2.0 > r1 + A(17) - touch);
     walkCorner(walk, part->arcCenter(2), -a2->getNormal(), A(9) - r2 - A(17), k1 + 3, k1);
     reach(k1, length > A(10) + A(8) + r2 + A(17));
     walkCorner(walk, part->arcCenter(3), -a1->getNormal(), length - A(5) - w3 - r3 - A(17), k3 + 3, k3);
-    reach(k3, 2 * A(9) + A(4) > r2 + A(2) + r3 + 2 * A(17));
+    reach(k3, A(9) > r3 + A(17) - touch);
     walkCorner(walk, part->arcCenter(4), -a3->getNormal(), w1 / 2.0 + A(9) - (w0 / 2.0 + r4 + A(17)), k0 + 2, k0 + 1);
-    if (length > A(5) + A(6) + r4 + A(17)) {
+    if (A(5) > r4 + A(17) - touch) {
         walk.faceA.push_back(k0 + 1);
         walk.faceB.push_back(k0 + 2);
     }

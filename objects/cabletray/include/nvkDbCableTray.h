@@ -143,6 +143,15 @@ public:
     const AcGePoint3d& basePoint() const;
     const AcGePoint3d& basePoint2() const;
     AcGePoint3d arcCenter(int index) const;  // 1..4
+    // The radius of a tee's first inner corner (from the run to the branch): the row's radius,
+    // or less when the branch port stands less far beyond the run's side than that radius and
+    // the extension (a reducing tee whose row gives a short branch); the corner then ends at
+    // the branch port instead of beyond it, where the body would be left open.
+    double teeFirstCornerRadius() const;
+    // The same for every inner corner of a tee (1, 2) or cross (1 to 4): corners 1 and 2 stand at
+    // port 2, 3 and 4 at port 3; 1 and 4 on port 0's side, 2 and 3 on port 1's. Another kind
+    // answers the row's radius.
+    double branchCornerRadius(int corner) const;
     // Set by the rounded-corner body (1..4; another index does nothing).
     void setArcCenter(int index, const AcGePoint3d& centre);
     const AcGePoint3d& arcStart() const;

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "AcGeMatrix3d.h"
+#include "SaneCoordinates.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
 #include "nvkDbCabletrayDataDict.h"
@@ -68,8 +69,10 @@ void nvkDbCableTray::setMaterialId(const AcDbObjectId& rowId)
     nvkDbCabletrayDataDictRecord* row = nullptr;
     if (acdbOpenObject(row, rowId, AcDb::kForRead) != Acad::eOk) return;
     m_bauteilStyle = row->kanalStyle;
-    m_parameterDouble[21] = row->ladderSpace;
-    m_parameterDouble[22] = row->ladderWidth;
+    // A damaged row's rung values (no number, beyond any drawing) are not taken: written into
+    // the part they would have it refused as damaged when the drawing is opened again.
+    if (isSaneCoordinate(row->ladderSpace)) m_parameterDouble[21] = row->ladderSpace;
+    if (isSaneCoordinate(row->ladderWidth)) m_parameterDouble[22] = row->ladderWidth;
     if (row->hatTrennsteg == 0) {
         m_parameterDouble[20] = 0.0;
     } else if (m_parameterDouble[20] <= 0.0) {

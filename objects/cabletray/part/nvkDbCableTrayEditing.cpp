@@ -7,6 +7,7 @@
 #include "AcGeLine3d.h"
 #include "AcGeMatrix3d.h"
 #include "CAnschlussGeo.h"
+#include "SaneCoordinates.h"
 #include "nvkBezug.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
@@ -67,6 +68,25 @@ Slot* addToSlots(Slot* (&slots)[N], int& count, nvkDbCableTray* parent)
     return created;
 }
 
+// A point typed or picked for an end: no number or beyond any drawing moves nothing.
+bool isSanePoint(const AcGePoint3d& p)
+{
+    return isSaneCoordinate(p.x) && isSaneCoordinate(p.y) && isSaneCoordinate(p.z);
+}
+
+// A tee's or cross's run and first branch point span the part's plane only when the points are
+// within any drawing, the run's ends apart and the branch point off the run's line.
+bool runAndBranchSpanAPlane(const AcGePoint3d& start, const AcGePoint3d& end, const AcGePoint3d& branch)
+{
+    if (!isSanePoint(start) || !isSanePoint(end) || !isSanePoint(branch) || start.isEqualTo(end)) return false;
+    const AcGeVector3d e1 = (end - start).normal();
+    const AcGeVector3d towardsBranch = branch - start;
+    return !(towardsBranch - e1 * towardsBranch.dotProduct(e1)).isZeroLength();
+}
+
+// A size of a port or cut-out: positive and within any drawing.
+bool isSaneSize(double value) { return value > 0.0 && isSaneCoordinate(value); }
+
 }  // namespace
 
 // ---------------- Ports ----------------
@@ -80,14 +100,14 @@ nvkDbCableTrayAnschluss* nvkDbCableTray::addAnschluss()
 Acad::ErrorStatus nvkDbCableTray::setAnschlussBreite(const double& width, int index)
 {
     markChanged();
-    if (width <= 0.0) return Acad::eInvalidInput;
+    if (!isSaneSize(width)) return Acad::eInvalidInput;
     return setOnOneOrAll(m_anschluesse, index, [&](nvkDbCableTrayAnschluss& slot) { slot.setBreite(width); });
 }
 
 Acad::ErrorStatus nvkDbCableTray::setAnschlussHoehe(const double& height, int index)
 {
     markChanged();
-    if (height <= 0.0) return Acad::eInvalidInput;
+    if (!isSaneSize(height)) return Acad::eInvalidInput;
     return setOnOneOrAll(m_anschluesse, index, [&](nvkDbCableTrayAnschluss& slot) { slot.setHoehe(height); });
 }
 
@@ -113,10 +133,14 @@ Acad::ErrorStatus nvkDbCableTray::setAnschlussPosition(AcGePoint3d start, AcGePo
     nvkDbCableTrayAnschluss* port0 = getKanalAnschluss(0);
     nvkDbCableTrayAnschluss* port1 = getKanalAnschluss(1);
     if (!port0 || !port1) return Acad::eInvalidInput;
-    port0->setPosition(start);
-    port1->setPosition(end);
+    // Two picks on one point, an up vector along the run or a point beyond any drawing give no
+    // axes for the ports: refused before anything moves.
+    if (!isSanePoint(start) || !isSanePoint(end) || start.isEqualTo(end)) return Acad::eInvalidInput;
     const AcGeVector3d d = (end - start).normal();
     const AcGeVector3d x = up.crossProduct(d).normal();
+    if (x.isZeroLength() || !isSanePoint(AcGePoint3d::kOrigin + up)) return Acad::eInvalidInput;
+    port0->setPosition(start);
+    port1->setPosition(end);
     port0->setCoords(-x, up);
     port1->setCoords(x, up);
     m_parameterDouble[0] = start.distanceTo(end) / unitFactor();
@@ -131,6 +155,11 @@ Acad::ErrorStatus nvkDbCableTray::setAnschlussWinkel(int index, int other, doubl
     nvkDbCableTrayAnschluss* portI = getKanalAnschluss(index);
     nvkDbCableTrayAnschluss* portJ = getKanalAnschluss(other);
     if (!portI || !portJ) return Acad::eInvalidInput;
+    // An angle, extension or radius that is no number or beyond any drawing would put port j
+    // at infinity: refused, nothing changed.
+    if (!isSaneCoordinate(angle) || !isSaneCoordinate(extensionIndex) || !isSaneCoordinate(extensionOther) ||
+        !isSaneCoordinate(innerRadius))
+        return Acad::eInvalidInput;
     if (angle == 0.0) return Acad::eOk;
     m_parameterDouble[6] = extensionIndex;
     m_parameterDouble[5] = extensionOther;
@@ -196,6 +225,7 @@ Acad::ErrorStatus nvkDbCableTray::setTeeFromPoints(const AcGePoint3d& start, AcG
 {
     markChanged();
     if (!getKanalAnschluss(0) || !getKanalAnschluss(1) || !getKanalAnschluss(2)) return Acad::eInvalidInput;
+    if (!runAndBranchSpanAPlane(start, end, branch)) return Acad::eInvalidInput;
     const double z = unitFactor();
     const AcGeVector3d d = (end - start).normal();
     if (z * m_parameterDouble[0] > 0.0) end = start + d * (z * m_parameterDouble[0]);
@@ -225,6 +255,7 @@ Acad::ErrorStatus nvkDbCableTray::setCrossFromPoints(const AcGePoint3d& start, c
     for (int i = 0; i < 4; ++i) {
         if (!getKanalAnschluss(i)) return Acad::eInvalidInput;
     }
+    if (!runAndBranchSpanAPlane(start, end, branch) || !isSanePoint(branch2)) return Acad::eInvalidInput;
     const AcGePoint3d middle = start + (end - start) * 0.5;
     const AcGeVector3d e1 = (end - middle).normal();
     const AcGeVector3d towardsBranch = branch - middle;
@@ -309,6 +340,7 @@ bool nvkDbCableTray::reorientStutzen()
 int nvkDbCableTray::setPossibleStartpoint(const AcGePoint3d& point)
 {
     markChanged();
+    if (!isSanePoint(point)) return 0;
     nvkDbCableTrayAnschluss* port0 = getKanalAnschluss(0);
     nvkDbCableTrayAnschluss* port1 = getKanalAnschluss(1);
     if (!port0 || !port1) return 0;
@@ -369,6 +401,7 @@ int nvkDbCableTray::setPossibleStartpoint(const AcGePoint3d& point)
 int nvkDbCableTray::setPossibleEndpoint(const AcGePoint3d& point)
 {
     markChanged();
+    if (!isSanePoint(point)) return 0;
     nvkDbCableTrayAnschluss* port0 = getKanalAnschluss(0);
     nvkDbCableTrayAnschluss* port1 = getKanalAnschluss(1);
     if (!port0 || !port1) return 0;
@@ -424,6 +457,7 @@ void nvkDbCableTray::setLength(double lengthMM, int moveStart)
 int nvkDbCableTray::moveStartPoint(const AcGePoint3d& point)
 {
     markChanged();
+    if (!isSanePoint(point)) return 0;
     nvkDbCableTrayAnschluss* port0 = getKanalAnschluss(0);
     nvkDbCableTrayAnschluss* port1 = getKanalAnschluss(1);
     if (!port0 || !port1) return 0;
@@ -465,6 +499,7 @@ int nvkDbCableTray::moveStartPoint(const AcGePoint3d& point)
 int nvkDbCableTray::moveEndPoint(const AcGePoint3d& point)
 {
     markChanged();
+    if (!isSanePoint(point)) return 0;
     nvkDbCableTrayAnschluss* port0 = getKanalAnschluss(0);
     nvkDbCableTrayAnschluss* port1 = getKanalAnschluss(1);
     if (!port0 || !port1) return 0;
@@ -499,6 +534,7 @@ int nvkDbCableTray::moveEndPoint(const AcGePoint3d& point)
 
 Acad::ErrorStatus nvkDbCableTray::subMoveStretchPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset)
 {
+    if (!isSanePoint(AcGePoint3d::kOrigin + offset)) return Acad::eOk;
     const int count = indices.length();
     const auto moveWhole = [&] { transformBy(AcGeMatrix3d::translation(offset)); };
     if (m_bauteilGruppe == kEgKanal) {
@@ -545,21 +581,21 @@ nvkDbCableTrayAusschnitt* nvkDbCableTray::addAusschnitt()
 Acad::ErrorStatus nvkDbCableTray::setAusschnittBreite(const double& width, int index)
 {
     markChanged();
-    if (width <= 0.0) return Acad::eInvalidInput;
+    if (!isSaneSize(width)) return Acad::eInvalidInput;
     return setOnOneOrAll(m_ausschnitte, index, [&](nvkDbCableTrayAusschnitt& slot) { slot.setBreite(width); });
 }
 
 Acad::ErrorStatus nvkDbCableTray::setAusschnittHoehe(const double& height, int index)
 {
     markChanged();
-    if (height <= 0.0) return Acad::eInvalidInput;
+    if (!isSaneSize(height)) return Acad::eInvalidInput;
     return setOnOneOrAll(m_ausschnitte, index, [&](nvkDbCableTrayAusschnitt& slot) { slot.setHoehe(height); });
 }
 
 Acad::ErrorStatus nvkDbCableTray::setAusschnittRotation(const double& angle, int index)
 {
     markChanged();
-    if (angle < 0.0 || angle > kTwoPi) return Acad::eInvalidInput;
+    if (!(angle >= 0.0 && angle <= kTwoPi)) return Acad::eInvalidInput;
     return setOnOneOrAll(m_ausschnitte, index, [&](nvkDbCableTrayAusschnitt& slot) { slot.setRotation(angle); });
 }
 

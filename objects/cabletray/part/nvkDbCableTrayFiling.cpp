@@ -251,17 +251,21 @@ Acad::ErrorStatus nvkDbCableTray::subTransformBy(const AcGeMatrix3d& transform)
         }
         if (transform.det() < 0.0) followMirroredYAxis();
     } else {
-        // Millimetre parameters stay; the part grows through its unit factor.
+        // Millimetre parameters stay; the part grows through its unit factor. The axes follow
+        // the matrix too (they are kept as unit vectors), so a scaling that also turns or
+        // mirrors (an alignment with scaling, a scaled block taken apart) keeps the body
+        // on its ports.
         setObjZeinh(objZeinh() * scale);
         for (int i = 0; i < m_anschlussAnzahl; ++i) {
-            if (m_anschluesse[i]) m_anschluesse[i]->setPosition(transform * m_anschluesse[i]->getPosition());
+            if (m_anschluesse[i]) m_anschluesse[i]->doTransformBy(transform);
         }
         for (int i = 0; i < m_ausschnittAnzahl; ++i) {
             nvkDbCableTrayAusschnitt* cutOut = m_ausschnitte[i];
             if (!cutOut) continue;
-            cutOut->setPosition(transform * cutOut->getPosition());
+            cutOut->doTransformBy(transform);
             cutOut->setLocalCoordinates(cutOut->localX() * scale, cutOut->localY() * scale, cutOut->rotation(), false);
         }
+        if (transform.det() < 0.0) followMirroredYAxis();
     }
     resetAllGeoCaches();
     recompute();

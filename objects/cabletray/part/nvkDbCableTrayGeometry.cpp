@@ -1,6 +1,7 @@
 // Geometry recompute, reference edges, faces and mitre planes of the cable-tray part.
 #include "nvkDbCableTray.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "AcGeLine3d.h"
@@ -35,6 +36,32 @@ double kinkDistance(double c, double s, double o)
 }  // namespace
 
 double nvkTrayRoundHalfUp(double value) { return std::floor(value + 0.5); }
+
+double nvkDbCableTray::teeFirstCornerRadius() const
+{
+    if (m_bauteilTyp != kEtTStueck) return unitFactor() * m_parameterDouble[11];
+    return branchCornerRadius(1);
+}
+
+double nvkDbCableTray::branchCornerRadius(int corner) const
+{
+    const double z = unitFactor();
+    if (corner < 1 || corner > 4) return 0.0;
+    const double r = z * m_parameterDouble[10 + corner];
+    const bool second = corner >= 3;
+    const bool atPort0 = corner == 1 || corner == 4;
+    if (m_bauteilTyp != kEtKreuzung && (m_bauteilTyp != kEtTStueck || second)) return r;
+    const nvkDbCableTrayAnschluss* port0 = getKanalAnschluss(0);
+    const nvkDbCableTrayAnschluss* run = getKanalAnschluss(atPort0 ? 0 : 1);
+    const nvkDbCableTrayAnschluss* branch = getKanalAnschluss(second ? 3 : 2);
+    if (!port0 || !run || !branch) return r;
+    // The first branch lies on the side of -x of port 0, a cross's second on the side of +x; the
+    // room is measured from the side of the run's end the corner stands at.
+    const double side = second ? 1.0 : -1.0;
+    const double beyondSide = side * (branch->getPosition() - run->getPosition()).dotProduct(port0->getXVec()) -
+                              z * run->getBreite() / 2.0 - z * m_parameterDouble[17];
+    return beyondSide < r ? std::max(beyondSide, 0.0) : r;
+}
 
 double nvkTrayRoundHalfUp2(double value) { return std::floor(value * 100.0 + 0.5) / 100.0; }
 
@@ -76,8 +103,8 @@ void nvkDbCableTray::recompute()
         m_basePoint = geometry.intersect(0, 2);
         const double length = z * m_parameterDouble[0];
         const double a = z * m_parameterDouble[10];
-        const double r1 = z * m_parameterDouble[11];
-        const double r2 = z * m_parameterDouble[12];
+        const double r1 = teeFirstCornerRadius();
+        const double r2 = branchCornerRadius(2);
         const double b = z * port2->getBreite();
         const AcGeVector3d n0 = port0->getNormal();
         m_arcCenter[0] = port0->getPosition() - n0 * (a - r1) - x0 * (z * w0 / 2.0 + r1);
@@ -93,8 +120,8 @@ void nvkDbCableTray::recompute()
         const double e0 = p0.distanceTo(m_basePoint2), e1 = p1.distanceTo(m_basePoint2);
         const double b2 = z * m_anschluesse[2]->getBreite() / 2.0;
         const double b3 = z * m_anschluesse[3]->getBreite() / 2.0;
-        const double r1 = z * m_parameterDouble[11], r2 = z * m_parameterDouble[12];
-        const double r3 = z * m_parameterDouble[13], r4 = z * m_parameterDouble[14];
+        const double r1 = branchCornerRadius(1), r2 = branchCornerRadius(2);
+        const double r3 = branchCornerRadius(3), r4 = branchCornerRadius(4);
         const double half0 = z * w0 / 2.0, half1 = z * port1->getBreite() / 2.0;
         const AcGeVector3d n0 = port0->getNormal();
         m_arcCenter[0] = p0 - n0 * (d0 - b2 - r1) - x0 * (half0 + r1);

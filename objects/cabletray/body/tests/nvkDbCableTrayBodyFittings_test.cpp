@@ -65,6 +65,31 @@ std::unique_ptr<nvkDbCableTray> partOfKind(int kind, double extension)
     }
 }
 
+// Every edge the walls and faces of a fitting leave unpaired lies on a port opening (by where it
+// lies) or has no length: the body is closed but for its ports.
+void expectOnlyPortOpeningsUnpaired(const nvkTrayBodyMesh& mesh, int ports)
+{
+    const auto at = [&mesh](int i) { return mesh.vertices[static_cast<std::size_t>(i)]; };
+    const auto onPortRing = [&](const AcGePoint3d& p, const AcGePoint3d& q) {
+        for (int port = 0; port < ports; ++port) {
+            const int k = mesh.portBlockStart[port];
+            for (int i = 0; i < 4; ++i) {
+                const AcGePoint3d r = at(k + i), t = at(k + (i + 1) % 4);
+                if ((p.distanceTo(r) < 1e-9 && q.distanceTo(t) < 1e-9) || (p.distanceTo(t) < 1e-9 && q.distanceTo(r) < 1e-9))
+                    return true;
+            }
+        }
+        return false;
+    };
+    const auto uses = directedEdges(mesh, meshFaces(mesh).size());
+    for (const auto& [edge, count] : uses) {
+        if (uses.count({edge.second, edge.first}) || onPortRing(at(edge.first), at(edge.second))) continue;
+        EXPECT_NEAR(at(edge.first).distanceTo(at(edge.second)), 0.0, 1e-9)
+            << edge.first << "-" << edge.second << " at " << at(edge.first).x << "," << at(edge.first).y << " to "
+            << at(edge.second).x << "," << at(edge.second).y;
+    }
+}
+
 }  // namespace
 
 TEST(CableTrayFittingBodies, EveryFaceIndexIsAVertexForEveryKind)
@@ -453,4 +478,76 @@ TEST(CableTrayFittingBodies, MeshListsGrowByAShareOfTheirSize)
     }
     // Growing by half each time: about log(1e6 / 64) / log(1.5) = 24 times.
     EXPECT_LE(grown, 40);
+}
+
+// A reducing tee whose row gives a branch standing less far beyond the wide run's side than
+// the first corner's radius (widths 200/100, branch 100 from the narrow port's axis, radii 50):
+// the corner ended 50 beyond the branch port and left the body open between them. The corner
+// now ends at the branch port; every edge the walls and faces leave unpaired lies on a port
+// opening or has no length.
+TEST(CableTrayFittingBodies, ReducingTeesAreClosedBodies)
+{
+    struct Case {
+        const char* name;
+        double narrowWidth, branch, extension;
+        double firstRadius;
+    } cases[] = {
+        {"equal tee", 200, 100, 0, 50},
+        {"reducing tee, branch flush with the wide side", 100, 100, 0, 0},
+        {"reducing tee, branch 20 beyond the wide side", 100, 120, 0, 20},
+        {"reducing tee, branch long enough", 100, 160, 0, 50},
+        {"reducing tee, branch 20 beyond the wide side, with extensions", 100, 130, 10, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part =
+            placed(kEtTStueck, 3,
+                   {{0, 700}, {1, 60}, {2, 200}, {4, c.narrowWidth}, {8, 100}, {9, c.branch}, {10, 150}, {11, 50},
+                    {12, 50}, {17, c.extension}});
+        part->setHasDeckel(true);
+        EXPECT_NEAR(part->teeFirstCornerRadius(), c.firstRadius, 1e-9);
+        nvkTrayMesh().circleSegments = 16;
+        nvkDbCableTrayBodyUtils builder;
+        builder.buildBodyFor(part.get(), 1);
+        const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+        expectOnlyPortOpeningsUnpaired(mesh, 3);
+        expectMeshIndicesValid(mesh);
+    }
+}
+
+// A reducing cross (run 200 to 100) whose branches stand less far beyond the wide run's sides than
+// the corner radii on port 0's side, a cross with unequal radii, one whose branches are shorter
+// than their corners on port 1's side, and one whose second branch stands near port 1: every
+// corner takes its own branch's room and ends at its port.
+TEST(CableTrayFittingBodies, ReducingCrossesAreClosedBodies)
+{
+    struct Case {
+        const char* name;
+        double length, narrowWidth, branch, extension, secondBranch;
+        double radius1, radius4;
+    } cases[] = {
+        {"equal cross", 800, 200, 100, 0, 150, 50, 50},
+        {"reducing cross, branches flush with the wide sides", 800, 100, 50, 0, 150, 50, 50},
+        {"reducing cross, branches 20 beyond the wide sides", 800, 100, 70, 0, 150, 50, 50},
+        {"reducing cross, branches 20 beyond, with extensions", 800, 100, 80, 10, 150, 50, 50},
+        {"reducing cross, branches long enough", 800, 100, 110, 0, 150, 50, 50},
+        {"radii 30 and 70, branches 45 beyond the sides", 800, 200, 45, 0, 150, 30, 70},
+        {"branches 30 beyond the sides, radii 50", 800, 200, 30, 0, 150, 50, 50},
+        {"second branch 50 before port 1", 400, 200, 100, 0, 250, 50, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part =
+            placed(kEtKreuzung, 4,
+                   {{0, c.length}, {1, 60}, {2, 200}, {4, c.narrowWidth}, {6, 100}, {8, 100}, {9, c.branch},
+                    {10, 150}, {5, c.secondBranch}, {11, c.radius1}, {12, 50}, {13, 50}, {14, c.radius4},
+                    {17, c.extension}});
+        part->setHasDeckel(true);
+        nvkTrayMesh().circleSegments = 16;
+        nvkDbCableTrayBodyUtils builder;
+        builder.buildBodyFor(part.get(), 1);
+        const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+        expectOnlyPortOpeningsUnpaired(mesh, 4);
+        expectMeshIndicesValid(mesh);
+    }
 }

@@ -151,6 +151,22 @@ std::unique_ptr<nvkDbCableTray> tee()
                   AcGeVector3d(0, -1, 0));
 }
 
+// A tee and a cross whose run narrows and whose corners are cut to their branches' room.
+std::unique_ptr<nvkDbCableTray> reducingTee()
+{
+    return placed(kEtTStueck, 3,
+                  {{0, 700}, {1, 60}, {2, 200}, {4, 100}, {8, 100}, {9, 130}, {10, 150}, {11, 50}, {12, 50}, {17, 10}},
+                  AcGeVector3d(0, -1, 0));
+}
+
+std::unique_ptr<nvkDbCableTray> reducingCross()
+{
+    return placed(kEtKreuzung, 4,
+                  {{0, 800}, {1, 60}, {2, 200}, {4, 100}, {5, 150}, {6, 100}, {8, 100}, {9, 80}, {10, 150},
+                   {11, 50}, {12, 30}, {13, 50}, {14, 70}, {17, 10}},
+                  AcGeVector3d(0, -1, 0));
+}
+
 std::unique_ptr<nvkDbCableTray> reducer()
 {
     return placed(kEtUebergangAsym, 2, {{0, 300}, {1, 60}, {2, 200}, {3, 40}, {4, 100}, {5, 50}, {6, 10}, {17, 30}},
@@ -168,6 +184,8 @@ const PartCase kParts[] = {{"straight with cut-outs", &straightWithCutOuts},
                            {"ladder bend", &ladderBend},
                            {"vertical bend", &verticalBend},
                            {"tee", &tee},
+                           {"reducing tee", &reducingTee},
+                           {"reducing cross", &reducingCross},
                            {"asymmetric reducer", &reducer},
                            {"offset piece", &offsetPiece}};
 
@@ -253,6 +271,29 @@ TEST(CableTrayMirror, TheReferenceEdgeIsTheMirrorImageOfTheOriginals)
                 point.transformBy(mirror.matrix);
                 EXPECT_TRUE(copyEdges[copyType * 3 + i].isEqualTo(point, AcGeTol(1e-6, 1e-6))) << i;
             }
+        }
+    }
+}
+
+// A scaling that also turns or mirrors the part (an alignment with scaling): the copy's body is
+// the image of the original's, not a scaled body left on the old axes.
+TEST(CableTrayMirror, ScaledAndTurnedOrMirroredCopiesAreTheImageOfTheOriginal)
+{
+    traycoreInit();
+    const AcGeMatrix3d turn = AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis, AcGePoint3d(100, 0, 0));
+    const AcGeMatrix3d mirror = AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(0, 1000, 0), AcGeVector3d::kYAxis));
+    const AcGeMatrix3d scale = AcGeMatrix3d::scaling(2.0, AcGePoint3d(10, 20, 0));
+    const MirrorCase matrices[] = {{"scaled", scale}, {"scaled and turned", scale * turn},
+                                   {"scaled and mirrored", scale * mirror},
+                                   {"halved, turned and mirrored", AcGeMatrix3d::scaling(0.5) * turn * mirror}};
+    for (const PartCase& part : kParts) {
+        for (const MirrorCase& matrix : matrices) {
+            SCOPED_TRACE(std::string(part.name) + ", " + matrix.name);
+            std::unique_ptr<nvkDbCableTray> original = part.make();
+            std::unique_ptr<nvkDbCableTray> copy = mirroredCopy(*original, matrix.matrix);
+            EXPECT_EQ(facesNotMirrored(*original, *copy, matrix.matrix), 0);
+            EXPECT_NEAR(copy->objZeinh(), original->objZeinh() * matrix.matrix.scale(), 1e-12);
+            EXPECT_EQ(copy->getParameterDouble(2), original->getParameterDouble(2));
         }
     }
 }

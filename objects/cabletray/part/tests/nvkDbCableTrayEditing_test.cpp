@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "AcDbPolyline.h"
@@ -227,4 +228,151 @@ TEST(CableTrayCatalogueRow, AFailedChangeOfRowKeepsTheRowThePartWasDrawnFrom)
     EXPECT_EQ(tee->getPartRecId(), first);
     EXPECT_EQ(tee->getPartDictId(), firstTable);
     EXPECT_EQ(tee->getPartsSetId(), firstSet);
+}
+
+// An end point typed or picked as no number, or beyond any drawing, moves nothing: the grips,
+// the clamped moves and the stretch leave the part as it was (a no-number point made the part
+// 100 mm long, or put a port at infinity while answering success).
+TEST(CableTrayEditing, EndPointsThatAreNoNumberOrBeyondAnyDrawingMoveNothing)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const AcGePoint3d points[] = {{nan, 0, 0}, {inf, 0, 0}, {1e300, 0, 0}, {-1e300, 0, 0}, {500, 1e11, 0}};
+    const char* operations[] = {"grip at the start", "grip at the end", "possible end point", "possible start point",
+                                "stretch of the end"};
+    for (const AcGePoint3d& point : points) {
+        for (int op = 0; op < 5; ++op) {
+            SCOPED_TRACE(testing::Message() << operations[op] << " to " << point.x << "," << point.y);
+            std::unique_ptr<nvkDbCableTray> part(makeStraight(1500.0));
+            int result = -1;
+            switch (op) {
+            case 0: result = part->moveStartPoint(point); break;
+            case 1: result = part->moveEndPoint(point); break;
+            case 2: result = part->setPossibleEndpoint(point); break;
+            case 3: result = part->setPossibleStartpoint(point); break;
+            default: {
+                AcDbIntArray indices;
+                indices.append(1);
+                EXPECT_EQ(part->moveStretchPointsAt(indices, point - AcGePoint3d(1500, 0, 0)), Acad::eOk);
+                result = 0;
+            }
+            }
+            EXPECT_EQ(result, 0);
+            EXPECT_NEAR(part->length(), 1500.0, 1e-9);
+            EXPECT_TRUE(part->getKanalAnschluss(0)->getPosition().isEqualTo(AcGePoint3d(0, 0, 0)));
+            EXPECT_TRUE(part->getKanalAnschluss(1)->getPosition().isEqualTo(AcGePoint3d(1500, 0, 0)));
+        }
+    }
+}
+
+// Sizes of ports and cut-outs and cut-out rotations that are no number or beyond any drawing
+// are refused like a zero, and the stored size stays.
+TEST(CableTrayEditing, SizesThatAreNoNumberOrBeyondAnyDrawingAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double value : {nan, inf, -inf, 1e300, 0.0, -5.0}) {
+        SCOPED_TRACE(value);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(1500.0));
+        ASSERT_NE(part->addAusschnitt(100.0, 40.0, 500.0, 30.0, 0.0, 0.0), nullptr);
+        const double width = part->getAnschlussBreite(0), height = part->getAnschlussHoehe(0);
+        EXPECT_EQ(part->setAnschlussBreite(value, -1), Acad::eInvalidInput);
+        EXPECT_EQ(part->setAnschlussHoehe(value, 0), Acad::eInvalidInput);
+        EXPECT_EQ(part->setAusschnittBreite(value, -1), Acad::eInvalidInput);
+        EXPECT_EQ(part->setAusschnittHoehe(value, 0), Acad::eInvalidInput);
+        EXPECT_EQ(part->getAnschlussBreite(0), width);
+        EXPECT_EQ(part->getAnschlussHoehe(0), height);
+        EXPECT_EQ(part->getKanalAusschnitt(0)->getBreite(), 100.0);
+        EXPECT_EQ(part->getKanalAusschnitt(0)->getHoehe(), 40.0);
+        if (!(value >= 0.0)) {
+            EXPECT_EQ(part->setAusschnittRotation(value, 0), Acad::eInvalidInput);
+            EXPECT_EQ(part->getKanalAusschnitt(0)->rotation(), 0.0);
+        }
+    }
+}
+
+// Bending a part by an angle, extension or radius that is no number or beyond any drawing is
+// refused and leaves ports and parameters as they were (the far port went to no number).
+TEST(CableTrayEditing, BendValuesThatAreNoNumberOrBeyondAnyDrawingAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        double angle, extensionIndex, extensionOther, radius;
+    } cases[] = {{"angle no number", nan, 0, 0, 100},
+                 {"angle 1e300", 1e300, 0, 0, 100},
+                 {"extension no number", kPi / 2, nan, 0, 100},
+                 {"other extension 1e300", kPi / 2, 0, 1e300, 100},
+                 {"radius infinite", kPi / 2, 0, 0, std::numeric_limits<double>::infinity()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(1500.0));
+        const double radius = part->getParameterDouble(11);
+        EXPECT_EQ(part->setAnschlussWinkel(0, 1, c.angle, c.extensionIndex, c.extensionOther, c.radius),
+                  Acad::eInvalidInput);
+        EXPECT_TRUE(part->getKanalAnschluss(1)->getPosition().isEqualTo(AcGePoint3d(1500, 0, 0)));
+        EXPECT_EQ(part->getParameterDouble(11), radius);
+    }
+}
+
+// Placing a part's two ends on one point, or with an up vector along the run, is refused and
+// leaves the part as it was (it answered success with both ports on one point, or with ports
+// whose axes no longer followed the run).
+TEST(CableTrayEditing, TwoEndsOnOnePointOrAnUpVectorAlongTheRunAreRefused)
+{
+    struct Case {
+        const char* name;
+        AcGePoint3d start, end;
+        AcGeVector3d up;
+    } cases[] = {{"both ends on one point", {100, 100, 0}, {100, 100, 0}, {0, 0, 1}},
+                 {"up along the run", {0, 0, 0}, {0, 0, 800}, {0, 0, 1}},
+                 {"no up vector", {0, 0, 0}, {800, 0, 0}, {0, 0, 0}},
+                 {"end beyond any drawing", {0, 0, 0}, {1e300, 0, 0}, {0, 0, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(1500.0));
+        EXPECT_EQ(part->setAnschlussPosition(c.start, c.end, c.up, 4), Acad::eInvalidInput);
+        EXPECT_TRUE(part->getKanalAnschluss(0)->getPosition().isEqualTo(AcGePoint3d(0, 0, 0)));
+        EXPECT_TRUE(part->getKanalAnschluss(1)->getPosition().isEqualTo(AcGePoint3d(1500, 0, 0)));
+        EXPECT_NEAR(part->length(), 1500.0, 1e-9);
+    }
+    // A sound placement still works.
+    std::unique_ptr<nvkDbCableTray> part(makeStraight(1500.0));
+    EXPECT_EQ(part->setAnschlussPosition(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 900, 0), AcGeVector3d(0, 0, 1), 4),
+              Acad::eOk);
+    EXPECT_NEAR(part->length(), 900.0, 1e-9);
+}
+
+// A tee or cross placed from points whose run has no length or whose branch point lies on the
+// run's line (or is no number) is refused and keeps its ports where they were.
+TEST(CableTrayEditing, BranchFittingsFromPointsThatSpanNoPlaneAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        AcGePoint3d start, end, branch;
+    } cases[] = {{"run of no length", {0, 0, 0}, {0, 0, 0}, {300, 200, 0}},
+                 {"branch on the run's line", {0, 0, 0}, {700, 0, 0}, {1000, 0, 0}},
+                 {"branch no number", {0, 0, 0}, {700, 0, 0}, {nan, 200, 0}}};
+    for (int ports : {3, 4}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << ports << " ports, " << c.name);
+            std::unique_ptr<nvkDbCableTray> part(makePart(ports == 3 ? kEtTStueck : kEtKreuzung, ports));
+            const std::pair<int, double> values[] = {{0, 700}, {1, 60}, {2, 200}, {4, 200}, {5, 150}, {6, 100},
+                                                     {8, 100}, {9, 100}, {10, 150}, {11, 50}, {12, 50}, {13, 50},
+                                                     {14, 50}};
+            for (const auto& [index, value] : values) part->setParameterDouble(index, value);
+            part->setDataWithStartPoint(AcDbObjectId(), AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0),
+                                        AcGeVector3d(0, -1, 0));
+            std::vector<AcGePoint3d> before;
+            for (int i = 0; i < ports; ++i) before.push_back(part->getKanalAnschluss(i)->getPosition());
+            AcGePoint3d end = c.end;
+            const Acad::ErrorStatus es = ports == 3
+                                             ? part->setTeeFromPoints(c.start, end, c.branch, 4)
+                                             : part->setCrossFromPoints(c.start, end, c.branch, AcGePoint3d(300, -200, 0), 4);
+            EXPECT_EQ(es, Acad::eInvalidInput);
+            for (int i = 0; i < ports; ++i)
+                EXPECT_TRUE(part->getKanalAnschluss(i)->getPosition().isEqualTo(before[static_cast<std::size_t>(i)])) << i;
+        }
+    }
 }

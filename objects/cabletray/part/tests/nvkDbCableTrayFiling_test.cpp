@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "DwgMemoryFiler.h"
 #include "DxfItemFiler.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
+#include "nvkDbCabletrayDataDict.h"
 #include "traycore_test_support.h"
 
 namespace {
@@ -228,4 +231,41 @@ TEST(CableTrayFiling, DxfFilesAreRefusedAndOtherDxfFilersGetTheVersion)
     nvkDbCableTray back;
     EXPECT_EQ(back.dxfInFields(&copy), Acad::eOk);
     EXPECT_EQ(back.loadedVersion(), 2);
+}
+
+// A catalogue row whose rung values are no number or beyond any drawing (a damaged row in the
+// drawing, a huge value in the catalogue file) passes none of them to the part: the part would
+// be written with them and refused as damaged when the drawing is opened again.
+TEST(CableTrayFiling, DamagedRungValuesOfARowDoNotReachThePart)
+{
+    TrayDrawing drawing;
+    const AcDbObjectId set = drawing.loadSampleSet();
+    ASSERT_FALSE(set.isNull());
+    nvkDbCabletrayDataDict* table = nullptr;
+    ASSERT_EQ(acdbOpenObject(table, drawing.table(set, L"NTK_RINNE"), AcDb::kForRead), Acad::eOk);
+    double width = 0.0;
+    AcDbObjectId row;
+    table->getClosestHoehe(60.0, width, row);
+    table->close();
+    ASSERT_FALSE(row.isNull());
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double space, width;
+    } cases[] = {{nan, 20.0}, {200.0, 1e300}, {-std::numeric_limits<double>::infinity(), 20.0}, {1e11, nan}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.space << " " << c.width);
+        nvkDbCabletrayDataDictRecord* record = nullptr;
+        ASSERT_EQ(acdbOpenObject(record, row, AcDb::kForWrite), Acad::eOk);
+        record->ladderSpace = c.space;
+        record->ladderWidth = c.width;
+        record->close();
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(2000.0, 100.0, 60.0));
+        part->setLadderSpace(150.0);
+        part->setLadderWidth(30.0);
+        part->setMaterialId(row);
+        EXPECT_EQ(part->getParameterDouble(21), std::isfinite(c.space) && c.space < 1e10 ? c.space : 150.0);
+        EXPECT_EQ(part->getParameterDouble(22), std::isfinite(c.width) && c.width < 1e10 ? c.width : 30.0);
+        std::unique_ptr<nvkDbCableTray> copy;
+        EXPECT_EQ(roundTrip(*part, AcDb::kFileFiler, copy), Acad::eOk);
+    }
 }
