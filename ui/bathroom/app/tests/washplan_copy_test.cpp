@@ -114,6 +114,46 @@ TEST_F(WashplanTest, ASecondCopyOfOneWallByOneCommandIsErasedAndOtherCommandsCha
     }
 }
 
+// Two selected walls that read the same number (one put on the other's layer by hand): each
+// gets its own copy; only a further copy of either by the same command is erased.
+TEST_F(WashplanTest, TwoWallsOfOneNumberCopiedTogetherKeepBothCopies)
+{
+    const AcDbObjectId first = corner({0, 0, 0});
+    const AcDbObjectId second = corner({3000, 0, 0});
+    {
+        AcDbObjectPointer<AcDbEntity> body(second, AcDb::kForWrite);
+        ASSERT_EQ(body.openStatus(), Acad::eOk);
+        body->setLayer(layerOfEntity(first).c_str());
+    }
+    ASSERT_EQ(getInstwandNumber(second), getInstwandNumber(first));
+    const AcDbObjectId basin = fitting(second, {3300, 300, 800});
+    const struct {
+        const char* name;
+        int rounds;  // copies of the selection made by the one command
+    } cases[] = {{"one copy", 1}, {"a multiple copy", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        washplanCommandWillStart(L"COPY");
+        select({first, second, basin});
+        std::vector<AcDbObjectId> copies;
+        for (int round = 1; round <= c.rounds; ++round) {
+            const std::vector<AcDbObjectId> made = copyEntities({first, second, basin}, {0, 4000.0 * round, 0});
+            copies.insert(copies.end(), made.begin(), made.end());
+        }
+        washplanCommandEnded(L"COPY");
+        EXPECT_FALSE(copies[0].isErased());
+        EXPECT_FALSE(copies[1].isErased()) << "the second wall's copy is no second copy of the first";
+        EXPECT_NE(getInstwandNumber(copies[0]), getInstwandNumber(copies[1]));
+        EXPECT_EQ(linkOf(copies[2]), handleTextOf(copies[1])) << "the fitting follows its own wall's copy";
+        for (std::size_t k = 3; k < copies.size(); ++k)
+            if (k % 3 != 2) EXPECT_TRUE(copies[k].isErased()) << "a further copy by the same command";
+        for (const AcDbObjectId& id : copies) {
+            AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForWrite);
+            if (e.openStatus() == Acad::eOk) e->erase();
+        }
+    }
+}
+
 TEST_F(WashplanTest, APasteStartsFromTheDrawingItIsPastedInto)
 {
     const AcDbObjectId wall = corner({0, 0, 0});
