@@ -23,6 +23,37 @@ bool samePlanPoint(const AcGePoint3d& a, const AcGePoint3d& b)
     return std::hypot(a.x - b.x, a.y - b.y) <= kPointTolerance;
 }
 
+bool touches(const std::vector<AcGePoint3d>& corners, const AcGePoint3d& point)
+{
+    for (const AcGePoint3d& corner : corners)
+        if (samePlanPoint(corner, point)) return true;
+    return false;
+}
+
+// Pre-walls near the erased bodies whose end touches one of them and keeps a mitre its
+// joins no longer give are drawn again with their joins.
+void squareFreedEnds(const std::vector<AcGePoint3d>& corners)
+{
+    AcDbExtents box;
+    for (const AcGePoint3d& point : corners) box.addPoint(point);
+    box.expandBy(AcGeVector3d(kPointTolerance, kPointTolerance, kPointTolerance));
+    for (const AcDbObjectId& id : selectWallBodiesNear(box)) {
+        if (id.isErased()) continue;
+        CVorwand stored;
+        stored.entityId = id;
+        if (!stored.load(0) || !stored.placed) continue;
+        const bool startFreed = touches(corners, stored.startPoint) && std::fabs(stored.startExtension) > kExtensionTolerance;
+        const bool endFreed = touches(corners, stored.endPoint) && std::fabs(stored.endExtension) > kExtensionTolerance;
+        if (!startFreed && !endFreed) continue;
+        CVorwand joined;
+        joined.entityId = id;
+        if (!joined.load(1)) continue;
+        const bool startChanged = std::fabs(joined.startExtension - stored.startExtension) > kExtensionTolerance;
+        const bool endChanged = std::fabs(joined.endExtension - stored.endExtension) > kExtensionTolerance;
+        if ((startFreed && startChanged) || (endFreed && endChanged)) drawPreWall(joined);
+    }
+}
+
 class MitresFollowErase : public AcDbDatabaseReactor, public AcEditorReactor {
 public:
     void start()
@@ -86,37 +117,6 @@ public:
     }
 
 private:
-    // Pre-walls near the erased bodies whose end touches one of them and keeps a mitre its
-    // joins no longer give are drawn again with their joins.
-    void squareFreedEnds(const std::vector<AcGePoint3d>& corners)
-    {
-        AcDbExtents box;
-        for (const AcGePoint3d& point : corners) box.addPoint(point);
-        box.expandBy(AcGeVector3d(kPointTolerance, kPointTolerance, kPointTolerance));
-        for (const AcDbObjectId& id : selectWallBodiesNear(box)) {
-            if (id.isErased()) continue;
-            CVorwand stored;
-            stored.entityId = id;
-            if (!stored.load(0) || !stored.placed) continue;
-            const bool startFreed = touches(corners, stored.startPoint) && std::fabs(stored.startExtension) > kExtensionTolerance;
-            const bool endFreed = touches(corners, stored.endPoint) && std::fabs(stored.endExtension) > kExtensionTolerance;
-            if (!startFreed && !endFreed) continue;
-            CVorwand joined;
-            joined.entityId = id;
-            if (!joined.load(1)) continue;
-            const bool startChanged = std::fabs(joined.startExtension - stored.startExtension) > kExtensionTolerance;
-            const bool endChanged = std::fabs(joined.endExtension - stored.endExtension) > kExtensionTolerance;
-            if ((startFreed && startChanged) || (endFreed && endChanged)) drawPreWall(joined);
-        }
-    }
-
-    static bool touches(const std::vector<AcGePoint3d>& corners, const AcGePoint3d& point)
-    {
-        for (const AcGePoint3d& corner : corners)
-            if (samePlanPoint(corner, point)) return true;
-        return false;
-    }
-
     std::set<const AcDbDatabase*> m_drawings;
     std::vector<AcGePoint3d> m_corners;
     bool m_editorAttached = false;
@@ -135,3 +135,8 @@ MitresFollowErase& follower()
 void followErasedMitres() { follower().start(); }
 
 void stopFollowingErasedMitres() { follower().stop(); }
+
+void squareNeighboursOfErasedBody(const std::vector<AcGePoint3d>& corners)
+{
+    if (!corners.empty()) squareFreedEnds(corners);
+}

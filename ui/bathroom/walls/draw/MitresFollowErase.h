@@ -1,9 +1,16 @@
-// A pre-wall erased by any command (ERASE, the dialog's "Löschen", a cut clip) leaves the
-// neighbours it mitred with a slanted end against nothing; when the command ends, each such
-// neighbour is drawn again square at that end, in the same undo step, so its body and the frame
-// built from its joins agree.
+// A pre-wall erased by any command (ERASE, a cut clip) leaves the neighbours it mitred with a
+// slanted end against nothing; when the command ends, each such neighbour is drawn again square
+// at that end, in the same undo step, so its body and the frame built from its joins agree.
 #pragma once
+
+#include <vector>
+
+#include "AcGePoint3d.h"
 
 // Starts following erases in every drawing a command runs in; stops again (module unload).
 void followErasedMitres();
 void stopFollowingErasedMitres();
+
+// Squares at once the pre-walls that a body with these corners mitred: for an erase outside any
+// command (the dialog's), which no command end settles.
+void squareNeighboursOfErasedBody(const std::vector<AcGePoint3d>& corners);
