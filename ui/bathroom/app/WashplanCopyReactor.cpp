@@ -16,6 +16,7 @@
 #include "EraseEntity.h"
 #include "WallKinds.h"
 #include "FmtCmd.h"
+#include "MitresFollowErase.h"
 #include "NORVAKVARS.h"
 #include "NorvakPasteToCommandLine.h"
 #include "RESBUFCLASS.h"
@@ -223,6 +224,9 @@ void relinkCopies()
         copy->renumber(copies[s], fittingsOf[s]);
         delete copy;
     }
+    // Once every copy has its number, a copy whose mitre met a wall left behind ends square.
+    for (const AcDbObjectId& copy : copies)
+        if (!copy.isNull()) squareCopiedWallsFreedEnds(copy);
     DesktopUtils::UpdateData(L"Installationswände", 0);
 }
 

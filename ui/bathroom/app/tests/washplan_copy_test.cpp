@@ -325,3 +325,53 @@ TEST_F(WashplanTest, ACopyKeepsExactlyTheValuesTheTableSays)
         }
     }
 }
+
+// A wall copied away from the wall it was mitred with ends square, body and joins alike; two
+// mitred walls copied together keep their mitre.
+TEST_F(WashplanTest, ACopyOfAMitredWallEndsSquareUnlessItsNeighbourCameAlong)
+{
+    auto draw = [](CVorwand& wall, const AcGePoint3d& start, const AcGePoint3d& end) {
+        wall.formCode = 0;
+        wall.startPoint = start;
+        wall.endPoint = end;
+        wall.length = wall.lengthExact = start.distanceTo(end);
+        wall.depth = 200;
+        for (double& h : wall.height) h = 1200;
+        wall.assignNextNumber();
+        ASSERT_TRUE(wall.computeOutline(true));
+        ASSERT_EQ(joinPreWall(wall), 1);
+        ASSERT_EQ(drawPreWall(wall), 1);
+    };
+    const struct {
+        const char* name;
+        bool bothCopied;
+        double extension;  // the start extension of the second wall's copy
+    } cases[] = {{"the mitred wall alone", false, 0.0}, {"both walls", true, -200.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_drawing.reset();
+        m_drawing = std::make_unique<TestDrawing>();
+        GetNorvakVarsPtr()->set(L"ZEICHNUNGSEINHEIT", 1.0, 0);
+        roomCorner();
+        CVorwand first, second;
+        draw(first, {2000, 0, 0}, {0, 0, 0});
+        draw(second, {0, 0, 0}, {0, 2000, 0});
+        ASSERT_NEAR(second.startExtension, -200.0, 1e-6);
+        std::vector<AcDbObjectId> selected = {second.entityId};
+        if (c.bothCopied) {
+            // The first wall was drawn again with its mitre: its body now.
+            const std::vector<AcDbObjectId> bodies = selectAllWallBodies();
+            for (const AcDbObjectId& id : bodies)
+                if (id != second.entityId) selected.insert(selected.begin(), id);
+        }
+        washplanCommandWillStart(L"COPY");
+        select(selected);
+        copyEntities(selected, {5000, 5000, 0});
+        washplanCommandEnded(L"COPY");
+        CVorwand stored, joined;
+        ASSERT_EQ(selectVorwandAt(stored, AcGePoint3d(5100, 6000, 0), 0), 1);
+        ASSERT_EQ(selectVorwandAt(joined, AcGePoint3d(5100, 6000, 0), 1), 1);
+        EXPECT_NEAR(stored.startExtension, c.extension, 1e-6);
+        EXPECT_NEAR(joined.startExtension, c.extension, 1e-6);
+    }
+}

@@ -136,6 +136,24 @@ void followErasedMitres() { follower().start(); }
 
 void stopFollowingErasedMitres() { follower().stop(); }
 
+void squareCopiedWallsFreedEnds(AcDbObjectId body)
+{
+    CVorwand stored, joined;
+    stored.entityId = joined.entityId = body;
+    if (!stored.load(0) || !joined.load(1)) return;
+    // Only an end that kept a mitre its joins no longer give is drawn again.
+    const bool startFreed = std::fabs(stored.startExtension) > kExtensionTolerance &&
+                            std::fabs(joined.startExtension) <= kExtensionTolerance;
+    const bool endFreed = std::fabs(stored.endExtension) > kExtensionTolerance &&
+                          std::fabs(joined.endExtension) <= kExtensionTolerance;
+    if (!startFreed && !endFreed) return;
+    CVorwand wall;
+    wall.entityId = body;
+    if (!wall.load(0)) return;
+    joinPreWall(wall);
+    drawPreWall(wall);
+}
+
 void squareNeighboursOfErasedBody(const std::vector<AcGePoint3d>& corners)
 {
     if (!corners.empty()) squareFreedEnds(corners);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "AcDbObjectId.h"
 #include "AcGePoint3d.h"
 
 // Starts following erases in every drawing a command runs in; stops again (module unload).
@@ -14,3 +15,7 @@ void stopFollowingErasedMitres();
 // Squares at once the pre-walls that a body with these corners mitred: for an erase outside any
 // command (the dialog's), which no command end settles.
 void squareNeighboursOfErasedBody(const std::vector<AcGePoint3d>& corners);
+
+// A copied pre-wall whose mitre met a wall that was not copied along ends square there: drawn
+// again with its joins (a copy that meets a neighbour at its new place is mitred with it).
+void squareCopiedWallsFreedEnds(AcDbObjectId body);
