@@ -16,6 +16,7 @@
 #include "EraseEntity.h"
 #include "WallKinds.h"
 #include "FmtCmd.h"
+#include "MitresFollowErase.h"
 #include "NORVAKVARS.h"
 #include "NorvakPasteToCommandLine.h"
 #include "RESBUFCLASS.h"
@@ -189,11 +190,16 @@ void relinkCopies()
         const int number = getInstwandNumber(id);
         auto source = std::find(sourceNumbers.begin(), sourceNumbers.end(), number);
         if (source == sourceNumbers.end()) continue;  // a wall of another number is left alone
-        const std::size_t s = static_cast<std::size_t>(source - sourceNumbers.begin());
-        if (copies[s].isNull())
-            copies[s] = id;
+        // Two selected walls may read one number (one put on the other's layer by hand): the
+        // copy goes to the first of them still without one; only when each has its copy is this
+        // a second copy of the same wall by the same command.
+        auto free = source;
+        while (free != sourceNumbers.end() && !copies[static_cast<std::size_t>(free - sourceNumbers.begin())].isNull())
+            free = std::find(free + 1, sourceNumbers.end(), number);
+        if (free != sourceNumbers.end())
+            copies[static_cast<std::size_t>(free - sourceNumbers.begin())] = id;
         else
-            eraseEntity(id);  // a second copy of the same wall by the same command
+            eraseEntity(id);
     }
 
     for (const AcDbObjectId& fitting : fittings) {
@@ -218,6 +224,9 @@ void relinkCopies()
         copy->renumber(copies[s], fittingsOf[s]);
         delete copy;
     }
+    // Once every copy has its number, a copy whose mitre met a wall left behind ends square.
+    for (const AcDbObjectId& copy : copies)
+        if (!copy.isNull()) squareCopiedWallsFreedEnds(copy);
     DesktopUtils::UpdateData(L"Installationswände", 0);
 }
 

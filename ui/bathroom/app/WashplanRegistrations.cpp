@@ -11,6 +11,7 @@
 #include "CPosPropDlg.h"
 #include "CVorwandDlg.h"
 #include "DialogTemplate.h"
+#include "MitresFollowErase.h"
 #include "MontageBesonderheit.h"
 #include "NvkSettingsLoad.h"
 #include "VorwandDialogTemplates.h"
@@ -102,6 +103,8 @@ const Registration kRegistrations[] = {
     {WashplanStage::kModule, nullptr, &forgetWallLinkIndex},
     // An erased wall body takes its frame and other parts along.
     {WashplanStage::kModule, &followWallErases, &stopFollowingWallErases},
+    // An erased pre-wall's mitred neighbours are drawn square again at that end.
+    {WashplanStage::kModule, &followErasedMitres, &stopFollowingErasedMitres},
     // The catalogue's options panel, made when first shown.
     {WashplanStage::kModule, nullptr, &destroyCatalogOptionsDialog},
     // What the module read at first use: the special-assembly tree, the product edition and the

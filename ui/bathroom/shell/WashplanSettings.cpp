@@ -1,6 +1,7 @@
 #include "WashplanSettings.h"
 
 #include <cfloat>
+#include <cmath>
 #include <climits>
 
 #include "NORVAKVARS.h"
@@ -116,6 +117,15 @@ double drawingDouble(const wchar_t* key, int saveType, double fallback)
     NORVAKVARS* vars = GetNorvakVarsPtr();
     double value = fallback;
     if (!vars->get(key, value, saveType)) return fallback;
+    // A stored value that is no number, below zero or above what the settings allow (damaged
+    // or edited data) would reach every wall's geometry: the declared default stands in for it.
+    // Zero stays: a drawing may hold walls planned without cladding.
+    double minimum = 0.0, maximum = 0.0;
+    const bool ranged = NORVAKVARS::getRange(key, minimum, maximum);
+    if (!std::isfinite(value) || value < 0.0 || (ranged && value > maximum)) {
+        const Declaration* twin = configurationTwin(key);
+        return twin ? twin->number : fallback;
+    }
     return value;
 }
 

@@ -114,6 +114,46 @@ TEST_F(WashplanTest, ASecondCopyOfOneWallByOneCommandIsErasedAndOtherCommandsCha
     }
 }
 
+// Two selected walls that read the same number (one put on the other's layer by hand): each
+// gets its own copy; only a further copy of either by the same command is erased.
+TEST_F(WashplanTest, TwoWallsOfOneNumberCopiedTogetherKeepBothCopies)
+{
+    const AcDbObjectId first = corner({0, 0, 0});
+    const AcDbObjectId second = corner({3000, 0, 0});
+    {
+        AcDbObjectPointer<AcDbEntity> body(second, AcDb::kForWrite);
+        ASSERT_EQ(body.openStatus(), Acad::eOk);
+        body->setLayer(layerOfEntity(first).c_str());
+    }
+    ASSERT_EQ(getInstwandNumber(second), getInstwandNumber(first));
+    const AcDbObjectId basin = fitting(second, {3300, 300, 800});
+    const struct {
+        const char* name;
+        int rounds;  // copies of the selection made by the one command
+    } cases[] = {{"one copy", 1}, {"a multiple copy", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        washplanCommandWillStart(L"COPY");
+        select({first, second, basin});
+        std::vector<AcDbObjectId> copies;
+        for (int round = 1; round <= c.rounds; ++round) {
+            const std::vector<AcDbObjectId> made = copyEntities({first, second, basin}, {0, 4000.0 * round, 0});
+            copies.insert(copies.end(), made.begin(), made.end());
+        }
+        washplanCommandEnded(L"COPY");
+        EXPECT_FALSE(copies[0].isErased());
+        EXPECT_FALSE(copies[1].isErased()) << "the second wall's copy is no second copy of the first";
+        EXPECT_NE(getInstwandNumber(copies[0]), getInstwandNumber(copies[1]));
+        EXPECT_EQ(linkOf(copies[2]), handleTextOf(copies[1])) << "the fitting follows its own wall's copy";
+        for (std::size_t k = 3; k < copies.size(); ++k)
+            if (k % 3 != 2) EXPECT_TRUE(copies[k].isErased()) << "a further copy by the same command";
+        for (const AcDbObjectId& id : copies) {
+            AcDbObjectPointer<AcDbEntity> e(id, AcDb::kForWrite);
+            if (e.openStatus() == Acad::eOk) e->erase();
+        }
+    }
+}
+
 TEST_F(WashplanTest, APasteStartsFromTheDrawingItIsPastedInto)
 {
     const AcDbObjectId wall = corner({0, 0, 0});
@@ -283,5 +323,55 @@ TEST_F(WashplanTest, ACopyKeepsExactlyTheValuesTheTableSays)
                 break;
             }
         }
+    }
+}
+
+// A wall copied away from the wall it was mitred with ends square, body and joins alike; two
+// mitred walls copied together keep their mitre.
+TEST_F(WashplanTest, ACopyOfAMitredWallEndsSquareUnlessItsNeighbourCameAlong)
+{
+    auto draw = [](CVorwand& wall, const AcGePoint3d& start, const AcGePoint3d& end) {
+        wall.formCode = 0;
+        wall.startPoint = start;
+        wall.endPoint = end;
+        wall.length = wall.lengthExact = start.distanceTo(end);
+        wall.depth = 200;
+        for (double& h : wall.height) h = 1200;
+        wall.assignNextNumber();
+        ASSERT_TRUE(wall.computeOutline(true));
+        ASSERT_EQ(joinPreWall(wall), 1);
+        ASSERT_EQ(drawPreWall(wall), 1);
+    };
+    const struct {
+        const char* name;
+        bool bothCopied;
+        double extension;  // the start extension of the second wall's copy
+    } cases[] = {{"the mitred wall alone", false, 0.0}, {"both walls", true, -200.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_drawing.reset();
+        m_drawing = std::make_unique<TestDrawing>();
+        GetNorvakVarsPtr()->set(L"ZEICHNUNGSEINHEIT", 1.0, 0);
+        roomCorner();
+        CVorwand first, second;
+        draw(first, {2000, 0, 0}, {0, 0, 0});
+        draw(second, {0, 0, 0}, {0, 2000, 0});
+        ASSERT_NEAR(second.startExtension, -200.0, 1e-6);
+        std::vector<AcDbObjectId> selected = {second.entityId};
+        if (c.bothCopied) {
+            // The first wall was drawn again with its mitre: its body now.
+            const std::vector<AcDbObjectId> bodies = selectAllWallBodies();
+            for (const AcDbObjectId& id : bodies)
+                if (id != second.entityId) selected.insert(selected.begin(), id);
+        }
+        washplanCommandWillStart(L"COPY");
+        select(selected);
+        copyEntities(selected, {5000, 5000, 0});
+        washplanCommandEnded(L"COPY");
+        CVorwand stored, joined;
+        ASSERT_EQ(selectVorwandAt(stored, AcGePoint3d(5100, 6000, 0), 0), 1);
+        ASSERT_EQ(selectVorwandAt(joined, AcGePoint3d(5100, 6000, 0), 1), 1);
+        EXPECT_NEAR(stored.startExtension, c.extension, 1e-6);
+        EXPECT_NEAR(joined.startExtension, c.extension, 1e-6);
     }
 }

@@ -3,9 +3,11 @@
 // the drawing settings start from the configuration; panel buttons paste their commands.
 #include "washplan_test_support.h"
 
+#include <cmath>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "CDesktopControl.h"
@@ -130,6 +132,37 @@ TEST_F(WashplanTest, ANewDrawingStartsFromTheConfigurationAndRegistersItsApplica
     resbuf* found = acdbTblSearch(L"APPID", L"NORVAK_POSNR", 0);
     EXPECT_NE(found, nullptr) << "the second drawing registers the applications as well";
     acutRelRb(found);
+}
+
+// A drawing's stored value that is no number, below zero or above what its settings allow
+// (damaged or edited data) reaches no wall: the accessors give the declared default instead.
+TEST_F(WashplanTest, ADamagedDrawingSettingReadsAsItsDefault)
+{
+    struct Accessor {
+        const wchar_t* key;
+        double (*read)();
+        double fallback;  // the declared default
+        double sound;     // a value inside the range, given back as it is
+        double expected;  // what the accessor makes of the sound value
+    };
+    const Accessor accessors[] = {
+        {L"IW_VERKLEIDUNGSDICKE", &getIwVerkleidungsdicke, 20.0, 12.5, 12.5},
+        {L"IW_DIST_MASSIV", &getIwDistMassiv, 0.0, 40.0, 40.0},
+        {L"IW_DIST_BODEN", &getIwDistBoden, 0.0, 30.0, 30.0},
+        {L"IW_DIST_INSTWAND", &getIwHalbeDistInstwand, 0.0, 50.0, 25.0},
+    };
+    const double damaged[] = {std::nan(""), -5.0, 1e300, std::numeric_limits<double>::infinity(), 5000.5};
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    for (const Accessor& a : accessors) {
+        SCOPED_TRACE(std::string(a.key, a.key + std::wcslen(a.key)));
+        for (double value : damaged) {
+            SCOPED_TRACE(value);
+            vars->set(a.key, value, 0);
+            EXPECT_DOUBLE_EQ(a.read(), a.fallback);
+        }
+        vars->set(a.key, a.sound, 0);
+        EXPECT_DOUBLE_EQ(a.read(), a.expected);
+    }
 }
 
 TEST_F(WashplanTest, ADrawingOpenedAfterTheUnloadGetsNothingOfTheModuleTillItLoadsAgain)

@@ -30,6 +30,7 @@
 #include "nvkSetUcs.h"
 #include "GeometryConstants.h"
 #include "CornerDrawing.h"
+#include "MitresFollowErase.h"
 #include "PreWallDrawing.h"
 #include "PreWallPlacement.h"
 #include "sformat.h"
@@ -202,9 +203,15 @@ int deleteWall(AcDbObjectId wallBody)
         std::unique_ptr<CInstwand> wall(openInstwand(wallBody, 1));
         if (CVorwand* preWall = asVorwand(wall)) neighbours = coupledWallIdsOf(*preWall);
     }
+    tNetGeometry body;
+    getPNet(wallBody, body);
     eraseInstwand(wallBody);
     FramePlannerBoxes planner;
     for (AcDbObjectId neighbour : neighbours) updateKonstruktionForId(neighbour, &planner);
+    // The dialog deletes outside any command: the neighbours the wall mitred are squared here,
+    // after their frames were built from their joins.
+    squareNeighboursOfErasedBody(std::vector<AcGePoint3d>(body.vertices.begin() + (body.vertices.empty() ? 0 : 1),
+                                                          body.vertices.end()));
     acedCommand(RTSTR, L"brisok", RTNONE);
     return 1;
 }

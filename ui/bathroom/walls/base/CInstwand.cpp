@@ -255,8 +255,12 @@ int getInstwandNumber(AcDbObjectId entity)
 {
     std::wstring key;
     if (FrameworkHelpers::DecomposeLayerPartDKey(layerOfEntity(entity), 3, key) && !key.empty() &&
-        std::iswdigit(key[0]))
-        return static_cast<int>(std::wcstol(key.c_str(), nullptr, 10));
+        std::iswdigit(key[0])) {
+        // A key beyond the numbers a wall can have (a hand-made or damaged layer) is no number:
+        // cut to an int it would name another wall.
+        const long long number = std::wcstoll(key.c_str(), nullptr, 10);
+        return number > INT_MAX ? -1 : static_cast<int>(number);
+    }
     NORVAKVARS* vars = GetNorvakVarsPtr();
     int number = 0;
     if (vars->get(L"IW_ID", number, 4, entity)) return number;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cwctype>
 
+#include "AcApDocManager.h"
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbObjectPointer.h"
@@ -136,6 +137,30 @@ TEST_F(WallCommandsTest, AWallCoupledAtBothEndsChangedThenDeletedRebuildsBothNei
         EXPECT_EQ(g_framed, (std::vector<AcDbObjectId>{left, right}));
     }
     EXPECT_EQ(g_alive, 0);
+}
+
+// The dialog deletes a wall outside any command: the neighbour it mitred is drawn square at
+// that end there and then, its frame built for the square wall, as after ERASE.
+TEST_F(WallCommandsTest, DeletingAWallFromTheDialogSquaresTheNeighbourItMitred)
+{
+    roomCorner();
+    preWall({2000, 0, 0}, {0, 0, 0}, 200, 1200);
+    CVorwand second;
+    shape(second, {0, 0, 0}, {0, 2000, 0}, 200, 1200);
+    ASSERT_EQ(joinPreWall(second), 1);
+    ASSERT_EQ(drawPreWall(second), 1);
+    CVorwand first;
+    ASSERT_EQ(selectVorwandAt(first, AcGePoint3d(1000, 100, 0), 0), 1);
+    ASSERT_NEAR(first.endExtension, -200.0, 1e-6);
+    GetNorvakVarsPtr()->set(L"AUTO_KOMPLETT", 2, 2);
+    {
+        AcAxDocLock lock;  // as the dialog's button takes it
+        ASSERT_EQ(deleteWall(second.entityId), 1);
+    }
+    CVorwand stored;
+    ASSERT_EQ(selectVorwandAt(stored, AcGePoint3d(1000, 100, 0), 0), 1);
+    EXPECT_NEAR(stored.endExtension, 0.0, 1e-6);
+    EXPECT_EQ(g_framed, (std::vector<AcDbObjectId>{first.entityId})) << "the neighbour's frame was rebuilt";
 }
 
 TEST_F(WallCommandsTest, NeighboursAreRebuiltByBodyIdWhileEachRebuildDetectsAgain)

@@ -36,11 +36,17 @@ TEST_F(WashplanTest, TheNumberOfAWallComesFromItsLayerItsSettingOrItsName)
     const AcDbObjectId withName = line({0, 0, 0}, {1, 0, 0}, L"INSTWAND");
     GetNorvakVarsPtr()->set(L"IW_NAME", std::wstring(L"Installationswand 9"), 4, withName);
     const AcDbObjectId nothing = line({0, 0, 0}, {1, 0, 0}, L"INSTWAND");
+    // A layer key beyond the numbers a wall can have (a hand-made or damaged layer) is no number:
+    // cut to an int it would name another wall.
+    const AcDbObjectId beyond = line({0, 0, 0}, {1, 0, 0}, L"EG_BAD_A_4294967297_VWÄNDE_$OHNE$");
+    const AcDbObjectId manyDigits =
+        line({0, 0, 0}, {1, 0, 0}, (L"EG_BAD_A_" + std::wstring(400, L'9') + L"_VWÄNDE_$OHNE$").c_str());
     const struct {
         const char* name;
         AcDbObjectId id;
         int number;
-    } cases[] = {{"plan-type key 07", onLayer, 7}, {"IW_ID", withId, 5}, {"IW_NAME", withName, 9}, {"none", nothing, -1}};
+    } cases[] = {{"plan-type key 07", onLayer, 7}, {"IW_ID", withId, 5},        {"IW_NAME", withName, 9},
+                 {"none", nothing, -1},             {"key past an int", beyond, -1}, {"400 digits", manyDigits, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(getInstwandNumber(c.id), c.number);

@@ -2,6 +2,8 @@
 #include "prewall_test_support.h"
 #include "PreWallDrawing.h"
 #include "AcDbObjectPointer.h"
+#include "AcEdCommandStack.h"
+#include "AcEditor.h"
 
 #include <cmath>
 #include <random>
@@ -120,6 +122,69 @@ TEST_F(PreWallTest, AnEqualDepthInnerCornerMitresWhicheverWallIsDrawnFirst)
     EXPECT_NEAR(probe.startExtension, -200.0, 1e-6);
     EXPECT_TRUE(probe.netGeometry.vertices[2].isEqualTo(AcGePoint3d(200, 200, 0), AcGeTol(1e-6, 1e-6)));
     EXPECT_TRUE(second.netGeometry.vertices[4].isEqualTo(AcGePoint3d(200, 200, 0), AcGeTol(1e-6, 1e-6)));
+}
+
+namespace {
+
+// The body a test command erases, as a planner's ERASE does.
+AcDbObjectId g_toErase;
+void eraseOneBody()
+{
+    AcDbObjectPointer<AcDbEntity> body(g_toErase, AcDb::kForWrite);
+    if (body.openStatus() == Acad::eOk) body->erase();
+}
+
+}  // namespace
+
+// An erased neighbour that mitred a wall leaves it square at that end when the command ends,
+// body and joins alike; UNDO brings back both walls as they were.
+TEST_F(PreWallTest, AWallWhoseMitredNeighbourIsErasedIsDrawnSquareAgain)
+{
+    acedRegCmds->addCommand(L"MITRETEST", L"TESTERASEBODY", L"TESTERASEBODY", 0, &eraseOneBody);
+    struct Case {
+        const char* name;
+        bool eraseFirst;        // else the wall drawn second is erased
+        AcGePoint3d remaining;  // a point on the wall that stays
+        bool atEnd;             // the remaining wall's mitred end is its end (else its start)
+    };
+    const Case cases[] = {
+        {"the wall drawn first erased", true, {100, 1000, 0}, false},
+        {"the wall drawn second erased", false, {1000, 100, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshDrawing();
+        roomCorner();
+        preWall({2000, 0, 0}, {0, 0, 0}, 200, 1200);
+        CVorwand second;
+        shape(second, {0, 0, 0}, {0, 2000, 0}, 200, 1200);
+        ASSERT_EQ(joinPreWall(second), 1);
+        ASSERT_EQ(drawPreWall(second), 1);
+        CVorwand first;
+        ASSERT_EQ(selectVorwandAt(first, AcGePoint3d(1000, 100, 0), 0), 1);
+        g_toErase = c.eraseFirst ? first.entityId : second.entityId;
+        CVorwand before;
+        ASSERT_EQ(selectVorwandAt(before, c.remaining, 0), 1);
+        ASSERT_NEAR(c.atEnd ? before.endExtension : before.startExtension, -200.0, 1e-6);
+
+        ASSERT_TRUE(acedEditor->runCommand(L"TESTERASEBODY"));
+        CVorwand stored, joined;
+        ASSERT_EQ(selectVorwandAt(stored, c.remaining, 0), 1);
+        ASSERT_EQ(selectVorwandAt(joined, c.remaining, 1), 1);
+        EXPECT_NEAR(stored.startExtension, 0.0, 1e-6);
+        EXPECT_NEAR(stored.endExtension, 0.0, 1e-6);
+        EXPECT_NEAR(joined.startExtension, stored.startExtension, 1e-6);
+        EXPECT_NEAR(joined.endExtension, stored.endExtension, 1e-6);
+        EXPECT_TRUE(before.entityId.isErased()) << "the wall was drawn again";
+
+        ASSERT_TRUE(db()->undoLastGroup());
+        CVorwand undone;
+        ASSERT_EQ(selectVorwandAt(undone, c.remaining, 0), 1);
+        EXPECT_EQ(undone.entityId, before.entityId);
+        EXPECT_NEAR(c.atEnd ? undone.endExtension : undone.startExtension, -200.0, 1e-6);
+        EXPECT_FALSE(g_toErase.isErased());
+    }
+    acedRegCmds->removeGroup(L"MITRETEST");
 }
 
 TEST_F(PreWallTest, LinesAtTheEndsWithinTheirAngles)
