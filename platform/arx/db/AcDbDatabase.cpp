@@ -589,6 +589,10 @@ void AcDbDatabase::recordNewObject(AcDbObject* object)
     m_undoGroups.back().entries.push_back(entry);
 }
 
+namespace {
+AcDbDatabase::UndoneListener g_undoneListener = nullptr;
+}  // namespace
+
 bool AcDbDatabase::undoLastGroup()
 {
     if (m_undoDepth > 0 || m_undoGroups.empty()) return false;
@@ -609,8 +613,11 @@ bool AcDbDatabase::undoLastGroup()
         arxNoteSlotChanged(slot);
         if (wasErased != slot->erased) arxNoteErased(slot->built, slot->erased);
     }
+    if (g_undoneListener) g_undoneListener(this);
     return true;
 }
+
+void AcDbDatabase::setUndoneListener(UndoneListener listener) { g_undoneListener = listener; }
 
 Acad::ErrorStatus AcDbDatabase::readDwgFile(const wchar_t* fileName, int, bool, const wchar_t*)
 {
