@@ -4,6 +4,9 @@
 build="$1"
 out="$2"
 here="$(cd "$(dirname "${BASH_SOURCE[1]}")" && pwd)"
+# The host's checks after each command (kept graphics against a fresh draw) are on in example
+# sessions; timing runs leave them off.
+export NORVAK_HOST_CHECKS="${NORVAK_HOST_CHECKS:-regen}"
 export NORVAK_DATA_DIR="${NORVAK_DATA_DIR:-$(cd "$here/../../data" && pwd)}"
 mkdir -p "$out"
 cd "$out"

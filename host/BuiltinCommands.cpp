@@ -32,6 +32,7 @@
 #include "SaneCoordinates.h"
 #include "SettingsCommands.h"
 #include "SystemVariables.h"
+#include "TransformLimits.h"
 #include "UnitsDialog.h"
 #include "HostLog.h"
 #include "LayoutRenderer.h"
@@ -376,6 +377,16 @@ std::vector<AcDbObjectId> transformEntities(const std::vector<AcDbObjectId>& ids
     return done;
 }
 
+// Refuses an edit that would leave an object its reader cannot read back; nothing is changed.
+bool refuseUnreadable(CadHost& host, const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& transform,
+                      const wchar_t* verb)
+{
+    std::wstring fault;
+    if (transformKeepsReadable(ids, transform, fault)) return false;
+    host.reportFailure(L"Cannot " + std::wstring(verb) + L": " + fault + L". Nothing was changed.");
+    return true;
+}
+
 // Reports the entities of a selection that an edit left alone, as a failure of the command.
 void reportRefused(CadHost& host, std::size_t selected, std::size_t done, const wchar_t* verb)
 {
@@ -420,6 +431,7 @@ void moveCommand(CadHost& host)
     AcGePoint3d base, target;
     if (!promptPoint(host, L"Specify base point: ", base)) return;
     if (!promptPoint(host, L"Specify second point: ", target)) return;
+    if (refuseUnreadable(host, ids, AcGeMatrix3d::translation(target - base), L"move")) return;
     std::size_t moved = transformEntities(ids, AcGeMatrix3d::translation(target - base)).size();
     log(std::to_wstring(moved) + L" moved.\n");
     reportRefused(host, ids.size(), moved, L"move");
@@ -432,6 +444,7 @@ void copyCommand(CadHost& host)
     AcGePoint3d base, target;
     if (!promptPoint(host, L"Specify base point: ", base)) return;
     while (promptPoint(host, L"Specify second point or <exit>: ", target)) {
+        if (refuseUnreadable(host, ids, AcGeMatrix3d::translation(target - base), L"copy")) continue;
         std::size_t copied = copyEntities(host, ids, AcGeMatrix3d::translation(target - base)).size();
         log(std::to_wstring(copied) + L" copied.\n");
         reportRefused(host, ids.size(), copied, L"copy");
@@ -447,6 +460,7 @@ void rotateCommand(CadHost& host)
     double degrees = 0;
     if (!promptNumber(host, L"Specify rotation angle <0>: ", degrees)) return;
     AcGeMatrix3d rotation = AcGeMatrix3d::rotation(degrees * 3.14159265358979323846 / 180.0, AcGeVector3d::kZAxis, base);
+    if (refuseUnreadable(host, ids, rotation, L"rotate")) return;
     std::size_t rotated = transformEntities(ids, rotation).size();
     log(std::to_wstring(rotated) + L" rotated.\n");
     reportRefused(host, ids.size(), rotated, L"rotate");
@@ -469,6 +483,7 @@ void mirrorCommand(CadHost& host)
     AcGeVector3d along = second - first;
     AcGePlane plane(first, along.crossProduct(AcGeVector3d::kZAxis).normal());
     AcGeMatrix3d mirroring = AcGeMatrix3d::mirroring(plane);
+    if (refuseUnreadable(host, ids, mirroring, L"mirror")) return;
     if (eraseSource) {
         std::size_t mirrored = transformEntities(ids, mirroring).size();
         log(std::to_wstring(mirrored) + L" mirrored.\n");

@@ -17,6 +17,7 @@
 #include "AcEdSelectionSet.h"
 #include "AcEditor.h"
 #include "AcGiGraphicsCache.h"
+#include "RegenCheck.h"
 #include "AcRxClass.h"
 #include "AcRxDictionary.h"
 #include "CDialog.h"
@@ -92,7 +93,7 @@ CadHost::CadHost() : m_graphicsCache(std::make_unique<AcGiGraphicsCache>())
 
 CadHost::~CadHost()
 {
-    m_graphicsCache->clear();
+    forgetKeptGraphics();
     // The drawing goes first: its objects may be of the modules' classes.
     if (m_database) {
         sendToModules(AcRx::kUnloadDwgMsg);
@@ -127,7 +128,7 @@ bool CadHost::startDrawing(const std::wstring& path)
 
 bool CadHost::replaceDrawing(std::unique_ptr<AcDbDatabase> database)
 {
-    m_graphicsCache->clear();
+    forgetKeptGraphics();
     if (m_database) sendToModules(AcRx::kUnloadDwgMsg);
     acdbHostApplicationServices()->setWorkingDatabase(database.get());
     try {
@@ -240,8 +241,9 @@ bool CadHost::loadModule(const std::wstring& name)
         }
     }
     m_modules.push_back(Module{name, path, handle, entry, classNames});
-    m_graphicsCache->clear();  // objects of its classes may have been drawn as proxies
+    forgetKeptGraphics();  // objects of its classes may have been drawn as proxies
     if (m_database) {
+        restoreModuleObjects(m_modules.back());
         AcAxDocLock lock(m_database.get());
         entry(AcRx::kLoadDwgMsg, handle);
     }
@@ -268,12 +270,24 @@ bool CadHost::unloadModule(const std::wstring& name)
         }
     }
     it->entry(AcRx::kUnloadAppMsg, it->handle);
-    m_graphicsCache->clear();  // kept graphics may point into views the module took away
+    forgetKeptGraphics();  // kept graphics may point into views the module took away
     // The library stays mapped: objects of its classes may still live in an open drawing
     // (they are kept as the module left them), and their code must not disappear under them.
     HostLog::instance().write(L"\nModule \"" + it->name + L"\" unloaded.\n");
     m_modules.erase(it);
     return true;
+}
+
+void CadHost::restoreModuleObjects(const Module& module)
+{
+    // The drawing's placeholders of the module's classes become the objects again, as they
+    // would be read when the drawing is opened with the module loaded; the module then gets
+    // the drawing's load message with its objects in place.
+    const int restored = DrawingFile::restoreFromProxies(*m_database, module.classNames);
+    if (restored > 0) {
+        HostLog::instance().write(L"\n" + std::to_wstring(restored) + L" object(s) of module \"" + module.name +
+                                  L"\" are read back from their placeholders.\n");
+    }
 }
 
 void CadHost::unloadAll()

@@ -14,6 +14,7 @@
 
 class AcDbDatabase;
 class AcGiGraphicsCache;
+class RegenCheck;
 
 class CadHost {
 public:
@@ -48,6 +49,13 @@ public:
     AcGiGraphicsCache& graphicsCache() { return *m_graphicsCache; }
     bool quitRequested() const { return m_quit; }
 
+    // The checks run after every command (off unless switched on; timing runs leave them off).
+    // "regen": kept graphics against a fresh draw (RegenCheck.h). False for an unknown name.
+    bool enableCheck(const std::wstring& name);
+    // Runs the checks switched on, at the end of a command (still within its undo step); each
+    // finding is an error line.
+    void runChecksAfterCommand();
+
     using Command = std::function<void(CadHost&)>;
     // Registers one of the host's own commands with the command stack.
     void addBuiltin(const std::wstring& name, Command command, bool recordsUndo = true);
@@ -73,11 +81,18 @@ private:
     };
     bool runDirective(const std::wstring& directive, int line);
     void runCommand(const InputToken& token);
+    // Drops what the viewer and the checks kept of the drawing's graphics.
+    void forgetKeptGraphics();
     void sendToModules(AcRx::AppMsgCode message);
+    // Turns the open drawing's placeholders of a module just loaded back into its objects.
+    void restoreModuleObjects(const Module& module);
     std::string resolveModulePath(const std::wstring& name) const;
 
     std::unique_ptr<AcDbDatabase> m_database;
     std::unique_ptr<AcGiGraphicsCache> m_graphicsCache;
+    std::unique_ptr<RegenCheck> m_regenCheck;
+    struct CheckReactor;
+    std::shared_ptr<CheckReactor> m_checkReactor;  // runs the checks as each command ends
     std::vector<Module> m_modules;
     std::vector<std::wstring> m_loading;  // modules being loaded (their needs first), upper case
     std::vector<std::wstring> m_builtins;

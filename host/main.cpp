@@ -1,13 +1,18 @@
-// cadhost [--load MODULE]... [--script FILE] [--log FILE] [--no-link-check] [DRAWING]
+// cadhost [--load MODULE]... [--check NAME]... [--script FILE] [--log FILE] [--no-link-check] [DRAWING]
 // Loads modules by name, runs a script as typed at the command line, and unloads the
-// modules in reverse order at the end. Exit status: 0 when every line ran as expected and
-// every error logged (a failed command, a refused input, an error line) was declared by the
-// script with @expect-error or @allow-error; 1 otherwise; 2 for a bad command line.
+// modules in reverse order at the end. --check switches on a check run after every command
+// ("regen"); the environment's NORVAK_HOST_CHECKS (names separated by commas) does the same.
 // --no-link-check leaves out the check after every command that no link or owner entry was
 // left broken (timing runs); links whose ports were moved apart are freed either way.
+// Exit status: 0 when every line ran as expected and every error logged (a failed command, a
+// refused input, an error line) was declared by the script with @expect-error or
+// @allow-error; 1 otherwise; 2 for a bad command line.
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -23,7 +28,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: cadhost [--load MODULE]... [--script FILE] [--log FILE] [--no-link-check] [DRAWING]\n");
+    std::fprintf(stderr, "usage: cadhost [--load MODULE]... [--check NAME]... [--script FILE] [--log FILE] [--no-link-check] [DRAWING]\n");
     return 2;
 }
 
@@ -55,7 +60,20 @@ static bool takeOption(int& argc, char** argv, const char* option)
 int main(int argc, char** argv)
 {
     const bool linkCheck = !takeOption(argc, argv, "--no-link-check");
+    // Under a file-size limit a write past it fails with EFBIG instead of ending the program:
+    // every writer then refuses with "the file is too large", keeps the previous file and
+    // takes its temporary away.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::wstring> modules;
+    std::vector<std::wstring> checks;
+    if (const char* named = std::getenv("NORVAK_HOST_CHECKS")) {
+        std::string list = named;
+        for (std::size_t from = 0; from <= list.size();) {
+            const std::size_t comma = std::min(list.find(',', from), list.size());
+            if (comma > from) checks.push_back(fromUtf8(list.substr(from, comma - from)));
+            from = comma + 1;
+        }
+    }
     std::string scriptPath, logPath, drawing;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -68,6 +86,9 @@ int main(int argc, char** argv)
         if (arg == "--load") {
             if (!value(text)) return usage();
             modules.push_back(fromUtf8(text));
+        } else if (arg == "--check") {
+            if (!value(text)) return usage();
+            checks.push_back(fromUtf8(text));
         } else if (arg == "--script") {
             if (!value(scriptPath)) return usage();
         } else if (arg == "--log") {
@@ -98,6 +119,12 @@ int main(int argc, char** argv)
         CadHost host;
         CommandLinkCheck links(host, linkCheck);
         host.setModuleFolder(defaultModuleFolder(argv[0]));
+        for (const std::wstring& check : checks) {
+            if (!host.enableCheck(check)) {
+                std::fprintf(stderr, "cadhost: unknown check \"%s\"\n", toUtf8(check).c_str());
+                return 2;
+            }
+        }
         // Modules first: the drawing's objects of their classes are then read as what they
         // are, not as proxies.
         // Both log an error line when they fail; it counts unless the script declares it.

@@ -202,7 +202,13 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         acedRegCmds->addCommand(kGroup, L"BATHROOMNICHESIZE", L"BATHROOMNICHESIZE", 0, &setNicheSize);
         acedRegCmds->addCommand(kGroup, L"BATHROOMFRAMES", L"BATHROOMFRAMES", 0, &countFrameBlocks);
     } else if (message == AcRx::kUnloadAppMsg) {
-        CDesktopManager::Release();
+        // The panel and its entries belong to the modules that added them (Washplan's stay
+        // while Washplan is loaded): only the window this module gave the panel goes.
+        if (g_host) {
+            CDesktopManager* m = CDesktopManager::GetDesktopManager();
+            CWnd* previous = m->Detach();
+            if (previous != g_host.get()) m->Attach(previous);
+        }
         g_host.reset();
         acedRegCmds->removeGroup(kGroup);
     }

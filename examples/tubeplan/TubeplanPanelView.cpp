@@ -131,7 +131,13 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         acedRegCmds->addCommand(kGroup, L"TUBEPLANPICTURE", L"TUBEPLANPICTURE", 0, &writePicture);
         acedRegCmds->addCommand(kGroup, L"TUBEPLANSTATUS", L"TUBEPLANSTATUS", 0, &status);
     } else if (message == AcRx::kUnloadAppMsg) {
-        CDesktopManager::Release();
+        // The panel and its entries belong to the modules that added them (Tubeplan's stay
+        // while Tubeplan is loaded): only the window this module gave the panel goes.
+        if (g_host) {
+            CDesktopManager* m = CDesktopManager::GetDesktopManager();
+            CWnd* previous = m->Detach();
+            if (previous != g_host.get()) m->Attach(previous);
+        }
         g_host.reset();
         acedRegCmds->removeGroup(kGroup);
     }

@@ -229,4 +229,7 @@ void installDrawingSettingsInDrawings()
 {
     static ArxDrawingSettingsStorage storage;
     NORVAKVARS::setDrawingStorage(&storage);
+    // The values a command wrote into the drawing are part of its undo: after UNDO the store
+    // reads the drawing's records again instead of answering what it kept in memory.
+    AcDbDatabase::setUndoneListener([](AcDbDatabase* database) { NORVAKVARS::forgetDrawing(database); });
 }

@@ -4,6 +4,7 @@
 #include "CLogger.h"
 #include "CNode.h"
 #include "DrawingSettingsStorage.h"
+#include "HostLog.h"
 #include "PrdFormat.h"
 #include "ReactorDispatch.h"
 #include "TextCodec.h"
@@ -342,6 +343,8 @@ public:
         loadDrawing(database, dictionary, scope);
         if (dictionary == kDefaultDictionary) {
             // The drawing unit factor: millimetres unless the drawing says otherwise.
+            // Millimetres are 1; a metre drawing 1000, an inch drawing 25.4.
+            NORVAKVARS::setRange(L"ZEICHNUNGSEINHEIT", 1e-6, 1e6);
             if (!scope.values.count(L"ZEICHNUNGSEINHEIT")) {
                 Entry unit;
                 unit.defaultValue = makeValue(1.0);
@@ -448,6 +451,8 @@ public:
     void reportFileError(const std::wstring& message)
     {
         lastFileError = message;
+        // On the command line as well: a settings file set aside is something a person must hear of.
+        HostLog::instance().write(L"\n" + message + L"\n");
         CLogger::GetInstance()->Write("NORVAKVARS", "read", 0, L"%ls", message.c_str());
     }
 
@@ -735,6 +740,56 @@ std::wstring homeConfigFolder()
 // The store's operations share one implementation per value type.
 namespace {
 
+std::map<std::wstring, std::pair<double, double>>& declaredRanges()
+{
+    static std::map<std::wstring, std::pair<double, double>> ranges;
+    return ranges;
+}
+
+double numberOf(const Value& v)
+{
+    if (v.type == VarType::Int) return v.i == kVarUnsetInt ? kVarUnsetDouble : static_cast<double>(v.i);
+    return v.d;
+}
+
+// True when a number value lies outside the key's declared range. A value equal to the
+// declaration's own default ("not chosen": a dialog memory's largest double) always fits.
+bool outsideRange(const std::wstring& key, const Value& value, const Value& declaredDefault, double& minimum,
+                  double& maximum)
+{
+    if (!isNumber(value.type)) return false;
+    const auto range = declaredRanges().find(key);
+    if (range == declaredRanges().end()) return false;
+    Value asDefault;
+    if (convertTo(value, declaredDefault.type, asDefault) && sameValue(asDefault, declaredDefault)) return false;
+    minimum = range->second.first;
+    maximum = range->second.second;
+    const double number = numberOf(value);
+    return !(number >= minimum && number <= maximum);
+}
+
+// Names a value outside its key's range on the command line and in the log.
+void nameOutsideRange(const std::wstring& key, const Value& value, double minimum, double maximum,
+                      const Value& declaredDefault, const wchar_t* from)
+{
+    const std::wstring message = L"The setting " + key + L" = " + valueText(value) + L" " + from +
+                                 L" lies outside its range " + sformat(L"%g", minimum) + L" to " +
+                                 sformat(L"%g", maximum) + L"; its default " + valueText(declaredDefault) +
+                                 L" is used.";
+    HostLog::instance().write(L"\n" + message + L"\n");
+    CLogger::GetInstance()->Write("NORVAKVARS", "range", 0, L"%ls", message.c_str());
+}
+
+// A stored value (from a file or a drawing) outside its key's range gives way to the default.
+void enforceRange(const std::wstring& key, Entry& entry)
+{
+    double minimum = 0, maximum = 0;
+    if (!entry.isSet || !outsideRange(key, entry.value, entry.defaultValue, minimum, maximum)) return;
+    nameOutsideRange(key, entry.value, minimum, maximum, entry.defaultValue, L"as stored");
+    entry.value = entry.defaultValue;
+    entry.isSet = false;
+}
+
 int doMake(const void* bound, const std::wstring& dictionary, const std::wstring& key, const Value& value, int saveType,
            const NvkVarObject& object)
 {
@@ -801,6 +856,11 @@ int doSet(const void* bound, const std::wstring& dictionary, const std::wstring&
     Value converted;
     if (!convertTo(value, found.entry->defaultValue.type, converted))
         return kVarTypeMismatch;
+    // A program's value outside the key's range is named; the default takes its place.
+    if (double minimum = 0, maximum = 0; outsideRange(key, converted, found.entry->defaultValue, minimum, maximum)) {
+        nameOutsideRange(key, converted, minimum, maximum, found.entry->defaultValue, L"given by a command");
+        converted = found.entry->defaultValue;
+    }
     // Storing the value the dialog memory or the drawing already holds writes nothing (a pass
     // stores some values on every step).
     if (found.entry->isSet && sameValue(found.entry->value, converted)) {
@@ -839,6 +899,7 @@ bool doGet(const void* bound, const std::wstring& dictionary, const std::wstring
         status = kVarUnknownKey;
         return false;
     }
+    enforceRange(key, *found.entry);
     Value converted;
     if (!convertTo(found.entry->current(), type, converted)) {
         status = kVarTypeMismatch;
@@ -1026,16 +1087,6 @@ std::wstring NORVAKVARS::lastFileError()
     std::lock_guard<std::recursive_mutex> lock(b.mutex);
     return b.lastFileError;
 }
-
-namespace {
-
-std::map<std::wstring, std::pair<double, double>>& declaredRanges()
-{
-    static std::map<std::wstring, std::pair<double, double>> ranges;
-    return ranges;
-}
-
-}  // namespace
 
 void NORVAKVARS::setRange(const std::wstring& key, double minimum, double maximum)
 {

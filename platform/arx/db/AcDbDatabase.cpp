@@ -602,6 +602,10 @@ AcDbObjectIdArray AcDbDatabase::idsRecordedInOpenGroup() const
     return ids;
 }
 
+namespace {
+AcDbDatabase::UndoneListener g_undoneListener = nullptr;
+}  // namespace
+
 bool AcDbDatabase::undoLastGroup()
 {
     if (m_undoDepth > 0 || m_undoGroups.empty()) return false;
@@ -625,8 +629,11 @@ bool AcDbDatabase::undoLastGroup()
         if (wasErased != slot->erased) arxNoteErased(slot->built, slot->erased);
     }
     forgetUndoneEntities(made);
+    if (g_undoneListener) g_undoneListener(this);
     return true;
 }
+
+void AcDbDatabase::setUndoneListener(UndoneListener listener) { g_undoneListener = listener; }
 
 void AcDbDatabase::forgetUndoneEntities(const std::vector<AcDbObjectSlot*>& made)
 {

@@ -127,6 +127,10 @@ public:
     bool undoGroupOpen() const { return m_undoDepth > 0; }
     // Restores the state before the last closed group; false when there is none.
     bool undoLastGroup();
+    // Called after each undone group with its database: whoever keeps values read from the
+    // drawing's objects (the settings store) reads them again. One listener, set by the host.
+    using UndoneListener = void (*)(AcDbDatabase* database);
+    static void setUndoneListener(UndoneListener listener);
     std::size_t undoGroupCount() const { return m_undoGroups.size(); }
     // Called by objects on their first change inside a write open (state before it).
     void recordUndo(AcDbObject* object, const std::vector<std::uint8_t>& state);

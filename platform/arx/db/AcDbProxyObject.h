@@ -17,6 +17,9 @@ struct ProxyClassInfo {
     std::wstring appName;
     int proxyFlags = 0;
     bool isEntity = false;
+    // Kept because its class, though loaded, could not read the bytes: loading the class again
+    // would not read them either.
+    bool unreadable = false;
 };
 
 // A stand-in kept for a damaged row, and the checksum the row carried.

@@ -536,7 +536,9 @@ AcDbObject* arxBuildStoredObject(AcDbObjectSlot* slot)
         }
     }
     if (keepAsProxy) {
-        object = makeProxy(cls.info, row.data, row.size);
+        ProxyClassInfo info = cls.info;
+        info.unreadable = object != nullptr;
+        object = makeProxy(info, row.data, row.size);
         database->attachObject(slot, object);
     }
     AcDbObjectId ownerId;
@@ -629,6 +631,84 @@ int DrawingFile::keepAsProxies(AcDbDatabase& database, const std::vector<std::ws
         ++turned;
     }
     return turned;
+}
+
+std::wstring DrawingFile::readBackFailure(const AcDbObject& object)
+{
+    AcDbDatabase* database = object.database();
+    if (!database || arxProxyView(&object).cls) return {};  // a placeholder writes its bytes back
+    DwgMemoryFiler out(AcDb::kFileFiler, database);
+    if (database->fileOutInPlace(&object, &out) != Acad::eOk || out.filerStatus() != Acad::eOk)
+        return L"it cannot be filed";
+    const std::vector<std::uint8_t> bytes = out.bytes();
+    AcRxObject* created = object.isA() ? object.isA()->create() : nullptr;
+    std::unique_ptr<AcDbObject> copy(AcDbObject::cast(created));
+    if (!copy) {
+        delete created;
+        return {};  // nothing to read it with: OPEN keeps it as a placeholder either way
+    }
+    DwgMemoryFiler in(AcDb::kFileFiler, database);
+    in.setView(bytes.data(), bytes.size());
+    return readFailure(in, database->fileInPlace(copy.get(), &in, false));
+}
+
+int DrawingFile::restoreFromProxies(AcDbDatabase& database, const std::vector<std::wstring>& classNames)
+{
+    auto named = [&](const std::wstring& name) {
+        return std::find(classNames.begin(), classNames.end(), name) != classNames.end();
+    };
+    int restored = 0;
+    StoredObjectRows* stored = database.storedRows();
+    std::vector<bool> freed(stored ? stored->classes.size() : 0, false);
+    for (std::size_t i = 0; i < freed.size(); ++i) {
+        StoredObjectRows::Class& storedClass = stored->classes[i];
+        if (!named(storedClass.info.className)) continue;
+        freed[i] = storedClass.keptAsProxy;
+        storedClass.keptAsProxy = false;  // rows not built yet are built as objects again
+    }
+    for (const AcDbObjectId& id : database.allObjectIds()) {
+        AcDbObjectSlot* slot = id.slot();
+        if (!slot->built && slot->storedRow != 0 && stored) {
+            if (!freed[stored->row(slot->storedRow).classIndex]) continue;
+            arxNoteSlotChanged(slot);  // an object again, as far as anyone can tell
+            ++restored;
+            continue;
+        }
+        AcDbObject* proxy = arxSlotObject(slot);
+        const ProxyView view = arxProxyView(proxy);
+        if (!view.cls || view.cls->unreadable || (view.damage && view.damage->damaged)) continue;
+        if (!named(view.cls->className)) continue;
+        if (proxy->isReadEnabled() && proxy->isResident()) continue;  // open: left as it is
+        AcRxObject* created = acrxFindClass(view.cls->className.c_str())
+                                  ? acrxFindClass(view.cls->className.c_str())->create()
+                                  : nullptr;
+        AcDbObject* object = AcDbObject::cast(created);
+        if (!object) {
+            delete created;
+            continue;
+        }
+        const ProxyClassInfo info = *view.cls;
+        const std::vector<std::uint8_t> bytes = *view.data;
+        const AcDbObjectId owner = proxy->ownerId();
+        database.attachObject(slot, object);  // the placeholder goes
+        DwgMemoryFiler filer(AcDb::kFileFiler, &database);
+        filer.setCreateMissingIds(true);
+        filer.setView(bytes.data(), bytes.size());
+        const std::wstring reason = readFailure(filer, database.fileInPlace(object, &filer, false));
+        if (!reason.empty()) {
+            HostLog::instance().error(L"Object " + id.handle().text() + L" of class " + info.className +
+                                      L" could not be read (" + reason + L"); it is kept unchanged as a proxy.");
+            ProxyClassInfo kept = info;
+            kept.unreadable = true;
+            object = makeProxy(kept, bytes.data(), bytes.size());
+            database.attachObject(slot, object);
+        } else {
+            ++restored;
+        }
+        object->setOwnerId(owner);
+        arxNoteSlotChanged(slot);
+    }
+    return restored;
 }
 
 Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& path)
@@ -1255,6 +1335,7 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
         ::close(imageFd);
         if (!written) {
             std::remove(temporary.c_str());
+            if (error == EFBIG) return reportSaveError(L"the file is too large.");
             return reportSaveError(L"the file cannot be completed (" + fromUtf8(std::strerror(error)) + L")");
         }
     }

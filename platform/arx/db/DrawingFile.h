@@ -14,6 +14,7 @@
 #include "Acad.h"
 
 class AcDbDatabase;
+class AcDbObject;
 class AcDbObjectId;
 
 class DrawingFile {
@@ -29,6 +30,17 @@ public:
     // a save writes. Answers how many objects were turned; open objects are left and named
     // in the log.
     static int keepAsProxies(AcDbDatabase& database, const std::vector<std::wstring>& classNames);
+    // The reverse, when the named classes are there again (their module was loaded): every
+    // placeholder of them is read back into the object it stands for, as opening the drawing
+    // would read it, and rows still stored are built as objects from then on. A placeholder
+    // kept because its class could not read it stays; one that cannot be read now stays too
+    // and is named. Answers how many objects were read back.
+    // Why the object, filed as a save would file it now, could not be read back by its class
+    // when the drawing is opened again (a coordinate beyond what its reader accepts ...);
+    // empty when it reads back whole. The object is left as it is.
+    static std::wstring readBackFailure(const AcDbObject& object);
+
+    static int restoreFromProxies(AcDbDatabase& database, const std::vector<std::wstring>& classNames);
 
     // The filed bytes and class name of an object still as it was read from its drawing file
     // (not built yet: nothing has opened it), for a caller that needs a field of many objects

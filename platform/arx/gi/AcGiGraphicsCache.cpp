@@ -331,9 +331,11 @@ void AcGiGraphicsCache::forget(Entry& entry)
     m_entries.pop_back();
 }
 
+std::uint64_t AcGiGraphicsCache::configuration() const { return m_followsConfiguration ? g_displayConfiguration : 0; }
+
 bool AcGiGraphicsCache::valid(const EntityGraphics& graphics, const AcGiViewSettings& settings) const
 {
-    if (graphics.displayConfiguration != g_displayConfiguration) return false;
+    if (graphics.displayConfiguration != configuration()) return false;
     for (const EntityGraphics::ObjectStamp& object : graphics.objects)
         if (object.slot->changeStamp != object.stamp) return false;
     return graphics.view.answersAlike(settings, graphics.askedViewValues);
@@ -353,12 +355,12 @@ bool AcGiGraphicsCache::valid(Entry& entry, const AcGiDrawRecorder& recorder)
 {
     const std::uint64_t now = arxLastChangeStamp();
     const std::uint64_t view = viewNumber(recorder);
-    if (entry.unchangedAt == now && entry.alikeInView == view && entry.displayConfiguration == g_displayConfiguration)
+    if (entry.unchangedAt == now && entry.alikeInView == view && entry.displayConfiguration == configuration())
         return true;
     if (!valid(*entry.graphics, m_view)) return false;
     entry.unchangedAt = now;
     entry.alikeInView = view;
-    entry.displayConfiguration = g_displayConfiguration;
+    entry.displayConfiguration = configuration();
     return true;
 }
 
@@ -388,7 +390,7 @@ std::shared_ptr<const EntityGraphics> AcGiGraphicsCache::regenerate(AcGiDrawReco
 
     // Drawn into storage of its own first: the pool takes only what is kept.
     EntityGraphics drawn;
-    drawn.displayConfiguration = g_displayConfiguration;
+    drawn.displayConfiguration = configuration();
     SlotCollector collector{&drawn.objects};
     AcDbObject* entity = nullptr;
     Acad::ErrorStatus es;

@@ -111,6 +111,10 @@ public:
         m_budgetSet = true;
     }
     std::size_t memoryUsed() const { return m_bytes; }
+    // Off: a change of the display configuration leaves the kept graphics valid. For a cache
+    // that holds the graphics of one configuration only, its owner clearing it when that
+    // configuration changes (the host's check of kept graphics keeps one per display mode).
+    void setFollowsDisplayConfiguration(bool follows) { m_followsConfiguration = follows; }
     const Statistics& statistics() const { return m_statistics; }
     void resetStatistics() { m_statistics = Statistics(); }
 
@@ -130,6 +134,7 @@ private:
     };
 
     bool valid(const EntityGraphics& graphics, const AcGiViewSettings& settings) const;
+    std::uint64_t configuration() const;  // the display configuration the graphics are kept for
     bool valid(Entry& entry, const AcGiDrawRecorder& recorder);
     // Numbers the recorder's view settings: the same number while they stay the same.
     std::uint64_t viewNumber(const AcGiDrawRecorder& recorder);
@@ -157,6 +162,7 @@ private:
     std::size_t m_budget = kDefaultMemoryBudget;
     bool m_budgetSet = false;
     std::size_t m_bytes = 0;  // what the kept graphics take
+    bool m_followsConfiguration = true;
     AcGiViewSettings m_view;  // the settings of the last regeneration, numbered m_viewNumber
     std::uint64_t m_viewNumber = 0;
     // Where kept graphics are put (in the order they are drawn); see AcGiGraphicsCache.cpp.

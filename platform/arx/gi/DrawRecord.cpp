@@ -1,6 +1,7 @@
 #include "DrawRecord.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ostream>
 
@@ -115,51 +116,68 @@ std::size_t shellEdgeCount(const std::vector<ShellFace>& faces)
 
 namespace {
 
-bool samePoints(const std::vector<AcGePoint3d>& a, const std::vector<AcGePoint3d>& b)
+// Exact when tolerance is 0; else two numbers are alike within tolerance times the larger
+// magnitude (at least 1), so a point transformed in place and one computed afresh agree.
+bool near(double a, double b, double tolerance)
+{
+    if (a == b) return true;
+    if (tolerance <= 0.0) return false;
+    return std::fabs(a - b) <= tolerance * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
+
+bool samePoint(const AcGePoint3d& a, const AcGePoint3d& b, double tolerance = 0.0)
+{
+    return near(a.x, b.x, tolerance) && near(a.y, b.y, tolerance) && near(a.z, b.z, tolerance);
+}
+bool sameVector(const AcGeVector3d& a, const AcGeVector3d& b, double tolerance = 0.0)
+{
+    return near(a.x, b.x, tolerance) && near(a.y, b.y, tolerance) && near(a.z, b.z, tolerance);
+}
+
+bool samePoints(const std::vector<AcGePoint3d>& a, const std::vector<AcGePoint3d>& b, double tolerance)
 {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].z != b[i].z) return false;
+        if (!samePoint(a[i], b[i], tolerance)) return false;
     return true;
 }
 
-bool sameVectors(const std::vector<AcGeVector3d>& a, const std::vector<AcGeVector3d>& b)
+bool sameVectors(const std::vector<AcGeVector3d>& a, const std::vector<AcGeVector3d>& b, double tolerance)
 {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].z != b[i].z) return false;
+        if (!sameVector(a[i], b[i], tolerance)) return false;
     return true;
 }
 
-bool sameVector(const AcGeVector3d& a, const AcGeVector3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-bool samePoint(const AcGePoint3d& a, const AcGePoint3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-
-bool sameMatrix(const AcGeMatrix3d& a, const AcGeMatrix3d& b)
+bool sameMatrix(const AcGeMatrix3d& a, const AcGeMatrix3d& b, double tolerance)
 {
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
-            if (a(row, column) != b(row, column)) return false;
+            if (!near(a(row, column), b(row, column), tolerance)) return false;
     return true;
 }
 
-// The name of the first field in which two primitives differ, or null.
-const char* primitiveDifference(const DrawPrimitive& a, const DrawPrimitive& b)
+// The name of the first field in which two primitives differ, or null. With a tolerance the
+// drawable's address is not compared: a record kept from an earlier draw names the object
+// that drew then.
+const char* primitiveDifference(const DrawPrimitive& a, const DrawPrimitive& b, double tol)
 {
     if (a.kind != b.kind) return "kind";
     if (a.traits != b.traits) return "traits";
-    if (!sameMatrix(a.modelToWorld, b.modelToWorld)) return "modelToWorld";
+    if (!sameMatrix(a.modelToWorld, b.modelToWorld, tol)) return "modelToWorld";
     if (a.transformDepth != b.transformDepth) return "transformDepth";
     if (a.nestingDepth != b.nestingDepth) return "nestingDepth";
     if (a.parent != b.parent) return "parent";
     if (a.fromViewportDraw != b.fromViewportDraw) return "fromViewportDraw";
-    if (!samePoints(a.points, b.points)) return "points";
-    if (!sameVector(a.normal, b.normal) || a.hasNormal != b.hasNormal) return "normal";
+    if (!samePoints(a.points, b.points, tol)) return "points";
+    if (!sameVector(a.normal, b.normal, tol) || a.hasNormal != b.hasNormal) return "normal";
     if (a.subEntityMarker != b.subEntityMarker) return "subEntityMarker";
-    if (!sameVectors(a.pointNormals, b.pointNormals)) return "pointNormals";
+    if (!sameVectors(a.pointNormals, b.pointNormals, tol)) return "pointNormals";
     if (a.pointMarkers != b.pointMarkers) return "pointMarkers";
-    if (!samePoint(a.centre, b.centre)) return "centre";
-    if (a.radius != b.radius) return "radius";
-    if (!sameVector(a.startVector, b.startVector) || a.sweepAngle != b.sweepAngle) return "arc";
+    if (!samePoint(a.centre, b.centre, tol)) return "centre";
+    if (!near(a.radius, b.radius, tol)) return "radius";
+    if (!sameVector(a.startVector, b.startVector, tol) || !near(a.sweepAngle, b.sweepAngle, tol)) return "arc";
     if (a.arcType != b.arcType || a.threePointForm != b.threePointForm) return "arcType";
     if (a.rows != b.rows || a.columns != b.columns) return "rows/columns";
     if (a.faceList != b.faceList) return "faceList";
@@ -167,22 +185,25 @@ const char* primitiveDifference(const DrawPrimitive& a, const DrawPrimitive& b)
     if (a.edgeColors != b.edgeColors) return "edgeColors";
     if (a.edgeMarkers != b.edgeMarkers) return "edgeMarkers";
     if (a.faceColors != b.faceColors) return "faceColors";
-    if (!sameVectors(a.faceNormals, b.faceNormals)) return "faceNormals";
+    if (!sameVectors(a.faceNormals, b.faceNormals, tol)) return "faceNormals";
     if (a.faceVisibility != b.faceVisibility) return "faceVisibility";
-    if (!sameVectors(a.vertexNormals, b.vertexNormals)) return "vertexNormals";
+    if (!sameVectors(a.vertexNormals, b.vertexNormals, tol)) return "vertexNormals";
     if (a.autoGenerateNormals != b.autoGenerateNormals) return "autoGenerateNormals";
-    if (!sameVector(a.direction, b.direction) || a.height != b.height || a.widthFactor != b.widthFactor ||
-        a.obliqueAngle != b.obliqueAngle || a.text != b.text)
+    if (!sameVector(a.direction, b.direction, tol) || !near(a.height, b.height, tol) ||
+        !near(a.widthFactor, b.widthFactor, tol) || !near(a.obliqueAngle, b.obliqueAngle, tol) || a.text != b.text)
         return "text";
     if (a.className != b.className || a.drawableFlags != b.drawableFlags || a.worldDrawResult != b.worldDrawResult ||
-        a.viewportDrawCalled != b.viewportDrawCalled || a.endIndex != b.endIndex || a.drawable != b.drawable)
+        a.viewportDrawCalled != b.viewportDrawCalled || a.endIndex != b.endIndex ||
+        (tol <= 0.0 && a.drawable != b.drawable))
         return "drawable";
     return nullptr;
 }
 
 }  // namespace
 
-std::string firstDifference(const DrawRecord& a, const DrawRecord& b)
+std::string firstDifference(const DrawRecord& a, const DrawRecord& b) { return firstDifferenceWithin(a, b, 0.0); }
+
+std::string firstDifferenceWithin(const DrawRecord& a, const DrawRecord& b, double tolerance)
 {
     if (a.regenType != b.regenType) return "regenType";
     if (a.plotGeneration != b.plotGeneration) return "plotGeneration";
@@ -196,14 +217,18 @@ std::string firstDifference(const DrawRecord& a, const DrawRecord& b)
     if (a.primitives.size() != b.primitives.size())
         return "primitive count " + std::to_string(a.primitives.size()) + " vs " + std::to_string(b.primitives.size());
     for (std::size_t i = 0; i < a.primitives.size(); ++i)
-        if (const char* field = primitiveDifference(a.primitives[i], b.primitives[i]))
+        if (const char* field = primitiveDifference(a.primitives[i], b.primitives[i], tolerance))
             return "primitive " + std::to_string(i) + " (" + primitiveKindName(a.primitives[i].kind) + "): " + field;
-    if (a.deviationQueries.size() != b.deviationQueries.size()) return "deviation query count";
-    for (std::size_t i = 0; i < a.deviationQueries.size(); ++i) {
-        const DeviationQuery& qa = a.deviationQueries[i];
-        const DeviationQuery& qb = b.deviationQueries[i];
-        if (qa.type != qb.type || !samePoint(qa.point, qb.point) || qa.answer != qb.answer)
-            return "deviation query " + std::to_string(i);
+    // What a draw asked on its way is no part of the picture: a replay of kept graphics asks
+    // less than the draw that made them.
+    if (tolerance <= 0.0) {
+        if (a.deviationQueries.size() != b.deviationQueries.size()) return "deviation query count";
+        for (std::size_t i = 0; i < a.deviationQueries.size(); ++i) {
+            const DeviationQuery& qa = a.deviationQueries[i];
+            const DeviationQuery& qb = b.deviationQueries[i];
+            if (qa.type != qb.type || !samePoint(qa.point, qb.point) || qa.answer != qb.answer)
+                return "deviation query " + std::to_string(i);
+        }
     }
     if (a.rejectedCalls != b.rejectedCalls) return "rejected calls";
     if (a.unmatchedPops != b.unmatchedPops || a.unpoppedTransforms != b.unpoppedTransforms) return "transform pops";

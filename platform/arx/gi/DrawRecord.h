@@ -179,6 +179,10 @@ std::size_t shellEdgeCount(const std::vector<ShellFace>& faces);
 // primitive with its index and field, a deviation query, a rejected call); empty when they
 // are equal in every field. Numbers compare exactly, `drawable` by address.
 std::string firstDifference(const DrawRecord& a, const DrawRecord& b);
+// The same, with numbers alike within a relative tolerance (of the larger magnitude, at least
+// 1), nested drawables compared by what they drew, not by address, and the deviation queries
+// left out: a record kept from an earlier draw against one drawn afresh.
+std::string firstDifferenceWithin(const DrawRecord& a, const DrawRecord& b, double tolerance);
 
 // Readable forms for test failure messages.
 std::ostream& operator<<(std::ostream& out, PrimitiveKind kind);

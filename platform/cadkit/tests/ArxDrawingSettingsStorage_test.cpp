@@ -111,3 +111,38 @@ TEST(ArxDrawingSettingsStorage, DrawingsInTheOneRecordLayoutKeepTheirSettings)
 }
 
 }  // namespace
+
+namespace {
+
+// What a command writes into the drawing's settings, a drawing value or a value kept per
+// object, is taken back by UNDO with the rest of the command.
+TEST(ArxDrawingSettingsStorage, UndoTakesBackTheSettingsACommandWrote)
+{
+    struct Case {
+        const char* name;
+        int saveType;
+        bool perObject;
+    };
+    const Case cases[] = {{"drawing value", VST_DRAWING, false}, {"per-object value", VST_OBJECT, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NORVAKVARS::resetSession();
+        installDrawingSettingsInDrawings();
+        {
+            AcDbDatabase db;
+            const NvkVarObject object = c.perObject ? NvkVarObject(db.modelSpaceId()) : NvkVarObject();
+            NORVAKVARS vars(&db);
+            ASSERT_EQ(vars.make_set(L"EXUNDO_SIZE", 80.0, c.saveType, object), kVarOk);
+            db.beginUndoGroup();
+            ASSERT_EQ(vars.set(L"EXUNDO_SIZE", 125.0, c.saveType, object), kVarOk);
+            db.endUndoGroup();
+            EXPECT_EQ(vars.getDouble(L"EXUNDO_SIZE", 0.0, c.saveType, object), 125.0);
+            ASSERT_TRUE(db.undoLastGroup());
+            EXPECT_EQ(vars.getDouble(L"EXUNDO_SIZE", 0.0, c.saveType, object), 80.0);
+        }
+        NORVAKVARS::setDrawingStorage(nullptr);
+        NORVAKVARS::resetSession();
+    }
+}
+
+}  // namespace

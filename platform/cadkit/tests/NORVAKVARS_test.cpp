@@ -5,6 +5,8 @@
 #include "AcEditor.h"
 #include "CNode.h"
 #include "DrawingSettingsStorage.h"
+#include "HostLog.h"
+#include <sys/stat.h>
 #include "TextCodec.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <limits>
 #include <map>
 #include <memory>
@@ -652,4 +655,96 @@ TEST_F(NorvakVarsTest, NonFiniteNumbersAreNeverStored)
     std::ofstream(configFile(), std::ios::binary) << "[NORVAKVARS]\nVER=1\n[VALUES]\nEXDIALOG_GAP=d:1:1:2.5:1e999\n[/]\n[/]\n";
     vars->make(L"EXDIALOG_GAP", 2.5, 1);
     EXPECT_TRUE(std::isfinite(vars->getDouble(L"EXDIALOG_GAP"))) << "an overflowing value in the file";
+}
+
+// A number outside its key's declared range, wherever it comes from (the settings file, the
+// dialog-memory file, a program's set), is named on the command line and the default used; the
+// declaration's own default (a "nothing chosen" largest double) always passes.
+TEST_F(NorvakVarsTest, NumbersOutsideTheirRangeAreNamedAndTheDefaultUsed)
+{
+    struct Case {
+        const char* name;
+        int saveType;        // 1 settings file, 3 dialog memory
+        const char* stored;  // the value in the file; null: set by a program
+        double programValue;
+        double declared;     // the declaration's default
+        double expected;
+        bool named;
+    };
+    const Case cases[] = {
+        {"file below", 1, "-5", 0, 20.0, 20.0, true},
+        {"file far above", 1, "1e300", 0, 20.0, 20.0, true},
+        {"file zero", 1, "0", 0, 20.0, 20.0, true},
+        {"file inside", 1, "12.5", 0, 20.0, 12.5, false},
+        {"memory below", 3, "-5", 0, 20.0, 20.0, true},
+        {"memory nothing chosen", 3, "1.7976931348623157e308", 0, DBL_MAX, DBL_MAX, false},
+        {"program below", 1, nullptr, -5.0, 20.0, 20.0, true},
+        {"program far above", 3, nullptr, 1e300, 20.0, 20.0, true},
+        {"program far below", 3, nullptr, -1e300, 20.0, 20.0, true},
+        {"program inside", 1, nullptr, 7.0, 20.0, 7.0, false},
+        {"program nothing chosen", 3, nullptr, DBL_MAX, DBL_MAX, DBL_MAX, false},
+    };
+    const std::wstring key = L"EXRANGE_THICKNESS";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restartSession();
+        std::filesystem::remove_all(configFile().parent_path());
+        if (c.stored) {
+            std::filesystem::create_directories(configFile().parent_path());
+            // As the store writes it: the declaration's default beside the value.
+            std::ofstream(c.saveType == 1 ? configFile() : dialogFile(), std::ios::binary)
+                << std::setprecision(17) << "[NORVAKVARS]\nVER=1\n[VALUES]\nEXRANGE_THICKNESS=d:" << c.saveType
+                << ":1:" << c.declared << ":" << c.stored << "\n[/]\n[/]\n";
+        }
+        const std::size_t logBefore = HostLog::instance().text().size();
+        NORVAKVARS* vars = GetNorvakVarsPtr();
+        NORVAKVARS::setRange(key, 1.0, 200.0);
+        vars->make(key, c.declared, c.saveType);
+        if (!c.stored) vars->set(key, c.programValue, c.saveType);
+        EXPECT_EQ(vars->getDouble(key), c.expected);
+        const std::string said = HostLog::instance().text().substr(logBefore);
+        EXPECT_EQ(said.find("EXRANGE_THICKNESS") != std::string::npos, c.named) << said;
+        if (c.named) EXPECT_NE(said.find("outside its range"), std::string::npos) << said;
+    }
+}
+
+// Something other than a regular file at a settings file's name is named on the command line
+// (and set aside as before); a link to a sound file is read through.
+TEST_F(NorvakVarsTest, ASettingsFileThatIsNoFileIsNamed)
+{
+    enum class Kind { Folder, Fifo, LinkToFolder, LinkToFile };
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool named;
+    };
+    const Case cases[] = {
+        {"folder", Kind::Folder, true},
+        {"FIFO", Kind::Fifo, true},
+        {"link to a folder", Kind::LinkToFolder, true},
+        {"link to a sound file", Kind::LinkToFile, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restartSession();
+        std::filesystem::remove_all(m_home / "norvak");
+        std::filesystem::remove_all(m_home / "elsewhere");
+        std::filesystem::create_directories(m_home / "norvak");
+        std::filesystem::create_directories(m_home / "elsewhere" / "folder");
+        std::ofstream(m_home / "elsewhere" / "settings.prd")
+            << "[NORVAKVARS]\nVER=1\n[VALUES]\nEXDIALOG_PIN=i:1:1:1:7\n[/]\n[/]\n";
+        const std::string path = configFile().string();
+        switch (c.kind) {
+        case Kind::Folder: std::filesystem::create_directories(path); break;
+        case Kind::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+        case Kind::LinkToFolder: std::filesystem::create_symlink(m_home / "elsewhere" / "folder", path); break;
+        case Kind::LinkToFile: std::filesystem::create_symlink(m_home / "elsewhere" / "settings.prd", path); break;
+        }
+        const std::size_t logBefore = HostLog::instance().text().size();
+        NORVAKVARS* vars = GetNorvakVarsPtr();
+        vars->make(L"EXDIALOG_PIN", 1, 1);
+        EXPECT_EQ(vars->getInt(L"EXDIALOG_PIN"), c.named ? 1 : 7);
+        const std::string said = HostLog::instance().text().substr(logBefore);
+        EXPECT_EQ(said.find("settings.prd") != std::string::npos, c.named) << said;
+    }
 }

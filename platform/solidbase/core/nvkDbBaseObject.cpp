@@ -26,6 +26,7 @@ struct nvkDbBaseObject::GeoCacheEntry {
     int segments = 0;
     AcGeVector3d viewDirection;
     int regenType = 0;
+    std::uint64_t state = 0;  // geoCacheState() when it was made
     nvkGeoCache cache;
 };
 
@@ -210,24 +211,63 @@ Acad::ErrorStatus nvkDbBaseObject::setChanged(bool changed)
     return Acad::eOk;
 }
 
+namespace {
+
+// The caches handed out while a fresh-geometry scope lives, each with the part that asked.
+struct FreshCaches {
+    int depth = 0;
+    std::vector<std::pair<const void*, std::unique_ptr<nvkDbBaseObject::GeoCacheEntry>>> entries;
+};
+FreshCaches& freshCaches()
+{
+    static FreshCaches caches;
+    return caches;
+}
+
+bool sameKey(const nvkDbBaseObject::GeoCacheEntry& entry, const AcRxClass* viewClass, int displayMode, int segments,
+             const AcGeVector3d& viewDirection, int regenType, std::uint64_t state)
+{
+    return entry.viewClass == viewClass && entry.displayMode == displayMode && entry.segments == segments &&
+           entry.regenType == regenType && entry.state == state && entry.viewDirection.isEqualTo(viewDirection);
+}
+
+}  // namespace
+
+nvkDbBaseObject::FreshGeometryScope::FreshGeometryScope() { ++freshCaches().depth; }
+
+nvkDbBaseObject::FreshGeometryScope::~FreshGeometryScope()
+{
+    if (--freshCaches().depth == 0) freshCaches().entries.clear();
+}
+
 nvkGeoCache* nvkDbBaseObject::getGeoCacheFor(const AcRxClass* viewClass, int displayMode, int segments,
                                              const AcGeVector3d& viewDirection, int regenType) const
 {
-    for (const auto& entry : m_geoCaches) {
-        if (entry->viewClass == viewClass && entry->displayMode == displayMode && entry->segments == segments &&
-            entry->regenType == regenType && entry->viewDirection.isEqualTo(viewDirection)) {
-            return &entry->cache;
+    const std::uint64_t state = geoCacheState();
+    auto made = [&] {
+        auto entry = std::make_unique<GeoCacheEntry>();
+        entry->viewClass = viewClass;
+        entry->displayMode = displayMode;
+        entry->segments = segments;
+        entry->viewDirection = viewDirection;
+        entry->regenType = regenType;
+        entry->state = state;
+        return entry;
+    };
+    if (FreshCaches& fresh = freshCaches(); fresh.depth > 0) {
+        for (const auto& [part, entry] : fresh.entries) {
+            if (part == this && sameKey(*entry, viewClass, displayMode, segments, viewDirection, regenType, state))
+                return &entry->cache;
         }
+        fresh.entries.emplace_back(this, made());
+        return &fresh.entries.back().second->cache;
+    }
+    for (const auto& entry : m_geoCaches) {
+        if (sameKey(*entry, viewClass, displayMode, segments, viewDirection, regenType, state)) return &entry->cache;
     }
     // Turning the view makes new keys; the oldest caches go so a part never hoards them.
     if (static_cast<int>(m_geoCaches.size()) >= kMaxGeoCaches) m_geoCaches.erase(m_geoCaches.begin());
-    auto entry = std::make_unique<GeoCacheEntry>();
-    entry->viewClass = viewClass;
-    entry->displayMode = displayMode;
-    entry->segments = segments;
-    entry->viewDirection = viewDirection;
-    entry->regenType = regenType;
-    m_geoCaches.push_back(std::move(entry));
+    m_geoCaches.push_back(made());
     return &m_geoCaches.back()->cache;
 }
 

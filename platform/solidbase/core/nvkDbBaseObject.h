@@ -14,6 +14,8 @@
 // Parts-list data (nvkBauteildaten) is built by the part classes: the base answers none.
 #pragma once
 
+#include <cstdint>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -112,10 +114,24 @@ public:
     // the oldest goes first. The pointer stays valid until the caches are reset or the
     // cache is pushed out by newer keys, so callers use it within one draw.
     static constexpr int kMaxGeoCaches = 32;
+    // What else of the part its views read besides the key's values (a connected part: which
+    // ports are joined); part of every cache's key, so a change of it draws afresh.
+    virtual std::uint64_t geoCacheState() const { return 0; }
     nvkGeoCache* getGeoCacheFor(const AcRxClass* viewClass, int displayMode, int segments,
                                 const AcGeVector3d& viewDirection, int regenType = 0) const;
     int geoCacheCount() const;
     void resetAllGeoCaches() const;
+    // While one lives, every part draws afresh: the caches asked for are new ones kept apart
+    // (for the length of the scope) and the parts' own kept caches are neither read nor
+    // changed. The host's check of kept graphics compares such a draw with the usual one.
+    struct GeoCacheEntry;  // one cache with its key
+    class FreshGeometryScope {
+    public:
+        FreshGeometryScope();
+        ~FreshGeometryScope();
+        FreshGeometryScope(const FreshGeometryScope&) = delete;
+        FreshGeometryScope& operator=(const FreshGeometryScope&) = delete;
+    };
     void transformAllGeoCaches(const AcGeMatrix3d& transform) const;
 
     // --- Information and parts-list data ---
@@ -179,7 +195,6 @@ protected:
                                           int flags) override;
 
 private:
-    struct GeoCacheEntry;
     double m_objZeinh = 1.0;
     AcDbObjectId m_partRecId;
     AcDbObjectId m_partDictId;

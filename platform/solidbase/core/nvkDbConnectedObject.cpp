@@ -560,3 +560,14 @@ double nvkDbConnectedObject::thicknessToAxisFrom(const AcGeVector3d& direction) 
     }
     return reach;
 }
+
+std::uint64_t nvkDbConnectedObject::geoCacheState() const
+{
+    std::uint64_t joined = 0;
+    const int ports = anschlussAnzahl();
+    for (int i = 0; i < ports; ++i) {
+        const NvkAnschluss* port = getAnschluss(i);
+        if (port && port->isConnected()) joined |= std::uint64_t(1) << std::min(i, 63);
+    }
+    return joined;
+}

@@ -37,6 +37,9 @@ public:
     // --- Ports ---
     // Port count, with or without the cut-out ports (the base has none of its own).
     virtual int anschlussAnzahl(bool mitAusschnitten = true) const;
+    // Which ports are joined (one bit a port, the 64th standing for every later one): the
+    // views draw an open port otherwise than a joined one.
+    std::uint64_t geoCacheState() const override;
     virtual NvkAnschluss* getAnschluss(int index);
     virtual const NvkAnschluss* getAnschluss(int index) const;
     // Takes ownership of the ports and appends them, making the part their parent.

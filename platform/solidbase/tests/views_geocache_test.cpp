@@ -12,6 +12,13 @@
 
 namespace {
 
+// Any id a port may name as its neighbour.
+AcDbObjectId aNeighbour()
+{
+    static AcDbDatabase* db = new AcDbDatabase();
+    return db->modelSpaceId();
+}
+
 class GeoCacheViews : public ::testing::Test {
 protected:
     void SetUp() override
@@ -66,11 +73,20 @@ TEST_F(GeoCacheViews, AChangeOrAnotherViewBuildsAnew)
         {"unit factor changed (caches reset)", [](SbTestPart& p) { p.setObjZeinh(2.0); }, {0, 0, 1}, 2},
         {"caches reset explicitly", [](SbTestPart& p) { p.resetAllGeoCaches(); }, {0, 0, 1}, 2},
         {"another view direction", [](SbTestPart&) {}, {1, 0, 0}, 2},
+        // An open port is drawn otherwise than a joined one: joining it must not replay the
+        // open port's graphics.
+        {"a port joined", [](SbTestPart& p) { p.getAnschluss(0)->setConnection(aNeighbour(), 0); }, {0, 0, 1}, 2},
+        {"a port freed", [](SbTestPart& p) { p.getAnschluss(1)->clearConnection(); }, {0, 0, 1}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SbCachedView::builds() = 0;
         SbTestPart part;
+        AcArray<NvkAnschluss*> ports;
+        ports.append(makePort({0, 0, 0}, {-1, 0, 0}, 100.0));
+        ports.append(makePort({100, 0, 0}, {1, 0, 0}, 100.0));
+        ASSERT_EQ(part.appendNewAnschluesse(ports), Acad::eOk);
+        part.getAnschluss(1)->setConnection(aNeighbour(), 0);
         draw(part);
         c.change(part);
         draw(part, c.camera);

@@ -57,6 +57,7 @@ std::wstring rememberedPressureKey(AcDbObjectId partsSetId, AcDbObjectId tableId
     AcDbObjectPointer<nvkPartsDataDict> dict(tableId, AcDb::kForRead);
     if (dict.openStatus() == Acad::eOk) table = dict->getStrId();
     if (set.empty() || table.empty()) return std::wstring();
+    NORVAKVARS::setRange(L"SYSPN_" + set + L"_" + table, 0.1, 1000.0);  // a nominal pressure in bar
     return L"SYSPN_" + set + L"_" + table;
 }
 

@@ -22,7 +22,9 @@ const wchar_t* const kLevelKeys[4] = {L"3DT_CURRENT_L1_DATA", L"3DT_CURRENT_L2_D
 
 std::wstring levelKey(int level, const std::wstring& group)
 {
-    return level == 0 ? std::wstring(kLevelKeys[0]) : std::wstring(kLevelKeys[level]) + group;
+    const std::wstring key = level == 0 ? std::wstring(kLevelKeys[0]) : std::wstring(kLevelKeys[level]) + group;
+    NORVAKVARS::setRange(key, 1e-6, 1e6);  // a remembered catalogue level: a size, an angle, a pressure
+    return key;
 }
 }  // namespace
 
