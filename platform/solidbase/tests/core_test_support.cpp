@@ -1,5 +1,7 @@
 #include "core_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDwgFiler.h"
 #include "AcRxMembers.h"
@@ -63,4 +65,29 @@ AcDbObjectId addTestPart(AcDbDatabase& db, const AcGePoint3d& start, const AcGeP
     part->close();
     space->close();
     return id;
+}
+
+Link linkOf(AcDbObjectId partId, int port)
+{
+    nvkDbConnectedObject* part = nullptr;
+    Link link;
+    if (acdbOpenObject(part, partId, AcDb::kForRead) != Acad::eOk) return link;
+    if (const NvkAnschluss* p = part->getAnschluss(port)) link = {p->getConBauteilId(), p->getConAnsNr()};
+    part->close();
+    return link;
+}
+
+void edit(AcDbObjectId id, const std::function<void(nvkDbConnectedObject&)>& change)
+{
+    nvkDbConnectedObject* part = nullptr;
+    ASSERT_EQ(acdbOpenObject(part, id, AcDb::kForWrite), Acad::eOk);
+    change(*part);
+    part->close();
+}
+
+JoinedPair::JoinedPair()
+{
+    a = addTestPart(db, {0, 0, 0}, {1000, 0, 0});
+    b = addTestPart(db, {1000, 0, 0}, {2000, 0, 0});
+    EXPECT_EQ(nvkDbConnectedObject::connectAnschluesse(a, 1, b, 0), Acad::eOk);
 }

@@ -2,6 +2,8 @@
 // like a module's class), parts in a drawing, and ports built in one line.
 #pragma once
 
+#include <functional>
+
 #include "AcDbDatabase.h"
 #include "NvkAnschluss.h"
 #include "nvkDbMediumObject.h"
@@ -38,3 +40,20 @@ NvkAnschluss* makePort(const AcGePoint3d& position, const AcGeVector3d& normal, 
 // A straight test part from start to end with two ports facing out of it, appended to the
 // database's model space; answers its id (the part is closed).
 AcDbObjectId addTestPart(AcDbDatabase& db, const AcGePoint3d& start, const AcGePoint3d& end, double dn = 100.0);
+
+// The partner a part's port names, read as it is stored.
+struct Link {
+    AcDbObjectId partner;
+    int partnerPort = -1;
+};
+Link linkOf(AcDbObjectId partId, int port);
+
+// Opens the part for write, runs the edit and closes it (a failed open fails the test).
+void edit(AcDbObjectId id, const std::function<void(nvkDbConnectedObject&)>& change);
+
+// Two test parts end to end in a drawing of their own, port 1 of a joined to port 0 of b.
+struct JoinedPair {
+    AcDbDatabase db;
+    AcDbObjectId a, b;
+    JoinedPair();
+};

@@ -7,42 +7,6 @@
 
 namespace link_undo_test {
 
-struct Link {
-    AcDbObjectId partner;
-    int partnerPort = -1;
-};
-
-Link linkOf(AcDbObjectId partId, int port)
-{
-    nvkDbConnectedObject* part = nullptr;
-    Link link;
-    if (acdbOpenObject(part, partId, AcDb::kForRead) != Acad::eOk) return link;
-    if (const NvkAnschluss* p = part->getAnschluss(port)) link = {p->getConBauteilId(), p->getConAnsNr()};
-    part->close();
-    return link;
-}
-
-// Opens the part for write, runs the edit and closes it.
-void edit(AcDbObjectId id, const std::function<void(nvkDbConnectedObject&)>& change)
-{
-    nvkDbConnectedObject* part = nullptr;
-    ASSERT_EQ(acdbOpenObject(part, id, AcDb::kForWrite), Acad::eOk);
-    change(*part);
-    part->close();
-}
-
-struct JoinedPair {
-    AcDbDatabase db;
-    AcDbObjectId a, b;
-    JoinedPair()
-    {
-        a = addTestPart(db, {0, 0, 0}, {1000, 0, 0});
-        b = addTestPart(db, {1000, 0, 0}, {2000, 0, 0});
-        EXPECT_EQ(nvkDbConnectedObject::connectAnschluesse(a, 1, b, 0), Acad::eOk);
-    }
-};
-
-
 // A command that frees or moves a link by writing to the port it was handed (no write check
 // before the write) is undone with the link back as it was.
 TEST(LinkUndo, PortWritesPastTheWriteCheckAreUndone)
