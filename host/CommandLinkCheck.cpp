@@ -1,5 +1,6 @@
 #include "CommandLinkCheck.h"
 
+#include <array>
 #include <cwctype>
 #include <vector>
 
@@ -80,13 +81,9 @@ struct AcceptedFault {
     const wchar_t* partClass;  // the class of the part whose link is broken
     const wchar_t* reason;
 };
-constexpr const wchar_t* kBendCopyReason =
-    L"a copied bend keeps the links of its original: the bend's reader does not free the links to "
-    L"partners left behind on an id translation as the other pipe parts' readers do (pipe module)";
-constexpr AcceptedFault kAccepted[] = {
-    {L"COPY", NvkLinkFault::kNotNamedBack, L"nvkDbBogen", kBendCopyReason},
-    {L"MIRROR", NvkLinkFault::kNotNamedBack, L"nvkDbBogen", kBendCopyReason},
-};
+// None at present: a fault found here is mended where it is born, and only one that cannot be
+// mended yet is listed, with its reason.
+constexpr std::array<AcceptedFault, 0> kAccepted{};
 
 std::wstring className(std::uint64_t handle, AcDbDatabase* database)
 {

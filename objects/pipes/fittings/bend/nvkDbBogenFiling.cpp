@@ -36,10 +36,12 @@ Acad::ErrorStatus nvkDbBogen::dwgInFields(AcDbDwgFiler* filer)
     if (es != Acad::eOk) return es;
     m_readVersion = version;
     if (version < kPipeFirstCurrentLayout) return nvkPipeDwgInFieldsLegacy(*this, filer, version);
+    const CloneLinks linksBefore = snapshotCloneLinks(filer, {&m_port0, &m_port1});
     m_port0.readDwgFields(filer);
     m_port1.readDwgFields(filer);
     m_port0.setParent(this);
     m_port1.setParent(this);
+    freeUncopiedCloneLinks(linksBefore, {&m_port0, &m_port1});
     filer->readVector3d(&m_bezugOffset0);
     filer->readVector3d(&m_bezugOffset1);
     filer->readDouble(&m_angle);

@@ -609,3 +609,37 @@ TEST_F(BendObject, SolidOfTheArcAndTheFramesHandedOut)
 }
 
 }  // namespace
+
+// COPY of a bend alone: its ports come out free, while a bend copied together with its pipe is
+// joined to the pipe's copy; the original keeps its joint either way.
+TEST_F(BendObject, PortsOfACopyAreJoinedOnlyToCopiedPartners)
+{
+    const AcDbObjectId bendId = makeBend(TestDrawing::row(variableTable, {15}), AcGePoint3d(0, 0, 0),
+                                         AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, degrees(90), false);
+    const AcDbObjectId pipeId =
+        addToModelSpace(drawing.db(), new BaseTestPart(AcGePoint3d(-100, 0, 0), AcGePoint3d(0, 0, 0), 15.0, 21.3));
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(pipeId, 1, bendId, 0), Acad::eOk);
+    for (const bool withPipe : {false, true}) {
+        SCOPED_TRACE(withPipe ? "copied with its pipe" : "copied alone");
+        AcDbObjectIdArray ids;
+        if (withPipe) ids.append(pipeId);
+        ids.append(bendId);
+        AcDbIdMapping idMap;
+        ASSERT_EQ(drawing.db()->deepCloneObjects(ids, drawing.db()->modelSpaceId(), idMap), Acad::eOk);
+        AcDbIdPair bendPair(bendId, AcDbObjectId::kNull, false), pipePair(pipeId, AcDbObjectId::kNull, false);
+        ASSERT_TRUE(idMap.compute(bendPair));
+        {
+            OpenBend copy(bendPair.value());
+            ASSERT_TRUE(copy.get());
+            if (withPipe) {
+                ASSERT_TRUE(idMap.compute(pipePair));
+                EXPECT_EQ(copy->getAnschluss(0)->getConBauteilId(), pipePair.value());
+                EXPECT_EQ(copy->getAnschluss(0)->getConAnsNr(), 1);
+            } else {
+                EXPECT_TRUE(copy->getAnschluss(0)->getConBauteilId().isNull());
+            }
+        }
+        OpenBend original(bendId);
+        EXPECT_EQ(original->getAnschluss(0)->getConBauteilId(), pipeId);
+    }
+}
