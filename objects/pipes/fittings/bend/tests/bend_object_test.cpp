@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "AcDbIdMapping.h"
 #include "AcDb3dSolid.h"
 #include "Catabase.h"
 #include "AcDbExtents.h"
