@@ -611,36 +611,42 @@ TEST_F(BendObject, SolidOfTheArcAndTheFramesHandedOut)
 
 }  // namespace
 
-// COPY of a bend alone: its ports come out free, while a bend copied together with its pipe is
-// joined to the pipe's copy; the original keeps its joint either way.
+// COPY of a bend alone: its ports come out free, while a bend copied together with its neighbour
+// is joined to the neighbour's copy; the original keeps its joint either way.
 TEST_F(BendObject, PortsOfACopyAreJoinedOnlyToCopiedPartners)
 {
-    const AcDbObjectId bendId = makeBend(TestDrawing::row(variableTable, {15}), AcGePoint3d(0, 0, 0),
-                                         AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, degrees(90), false);
-    const AcDbObjectId pipeId =
-        addToModelSpace(drawing.db(), new BaseTestPart(AcGePoint3d(-100, 0, 0), AcGePoint3d(0, 0, 0), 15.0, 21.3));
-    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(pipeId, 1, bendId, 0), Acad::eOk);
-    for (const bool withPipe : {false, true}) {
-        SCOPED_TRACE(withPipe ? "copied with its pipe" : "copied alone");
+    const AcDbObjectId rowId = TestDrawing::row(variableTable, {15});
+    const AcDbObjectId firstId =
+        makeBend(rowId, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, degrees(90), false);
+    AcGePoint3d firstEnd;
+    {
+        OpenBend first(firstId);
+        firstEnd = first->endPoint();
+    }
+    const AcDbObjectId secondId =
+        makeBend(rowId, firstEnd, AcGeVector3d::kYAxis, -AcGeVector3d::kXAxis, degrees(90), false);
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(firstId, 1, secondId, 0), Acad::eOk);
+    for (const bool withNeighbour : {false, true}) {
+        SCOPED_TRACE(withNeighbour ? "copied with its neighbour" : "copied alone");
         AcDbObjectIdArray ids;
-        if (withPipe) ids.append(pipeId);
-        ids.append(bendId);
+        if (withNeighbour) ids.append(secondId);
+        ids.append(firstId);
         AcDbIdMapping idMap;
         ASSERT_EQ(drawing.db()->deepCloneObjects(ids, drawing.db()->modelSpaceId(), idMap), Acad::eOk);
-        AcDbIdPair bendPair(bendId, AcDbObjectId::kNull, false), pipePair(pipeId, AcDbObjectId::kNull, false);
-        ASSERT_TRUE(idMap.compute(bendPair));
+        AcDbIdPair firstPair(firstId, AcDbObjectId::kNull, false), secondPair(secondId, AcDbObjectId::kNull, false);
+        ASSERT_TRUE(idMap.compute(firstPair));
         {
-            OpenBend copy(bendPair.value());
+            OpenBend copy(firstPair.value());
             ASSERT_TRUE(copy.get());
-            if (withPipe) {
-                ASSERT_TRUE(idMap.compute(pipePair));
-                EXPECT_EQ(copy->getAnschluss(0)->getConBauteilId(), pipePair.value());
-                EXPECT_EQ(copy->getAnschluss(0)->getConAnsNr(), 1);
+            if (withNeighbour) {
+                ASSERT_TRUE(idMap.compute(secondPair));
+                EXPECT_EQ(copy->getAnschluss(1)->getConBauteilId(), secondPair.value());
+                EXPECT_EQ(copy->getAnschluss(1)->getConAnsNr(), 0);
             } else {
-                EXPECT_TRUE(copy->getAnschluss(0)->getConBauteilId().isNull());
+                EXPECT_TRUE(copy->getAnschluss(1)->getConBauteilId().isNull());
             }
         }
-        OpenBend original(bendId);
-        EXPECT_EQ(original->getAnschluss(0)->getConBauteilId(), pipeId);
+        OpenBend original(firstId);
+        EXPECT_EQ(original->getAnschluss(1)->getConBauteilId(), secondId);
     }
 }
