@@ -856,11 +856,9 @@ int doSet(const void* bound, const std::wstring& dictionary, const std::wstring&
     Value converted;
     if (!convertTo(value, found.entry->defaultValue.type, converted))
         return kVarTypeMismatch;
-    // A program's value outside the key's range is named; the default takes its place.
-    if (double minimum = 0, maximum = 0; outsideRange(key, converted, found.entry->defaultValue, minimum, maximum)) {
-        nameOutsideRange(key, converted, minimum, maximum, found.entry->defaultValue, L"given by a command");
-        converted = found.entry->defaultValue;
-    }
+    // A command's own value is stored as given: the key's range bounds what a person types and
+    // what files and drawings hold, while the system itself stores values outside the typed range
+    // on purpose (a cladding thickness of 0 for walls planned without cladding).
     // Storing the value the dialog memory or the drawing already holds writes nothing (a pass
     // stores some values on every step).
     if (found.entry->isSet && sameValue(found.entry->value, converted)) {

@@ -657,9 +657,9 @@ TEST_F(NorvakVarsTest, NonFiniteNumbersAreNeverStored)
     EXPECT_TRUE(std::isfinite(vars->getDouble(L"EXDIALOG_GAP"))) << "an overflowing value in the file";
 }
 
-// A number outside its key's declared range, wherever it comes from (the settings file, the
-// dialog-memory file, a program's set), is named on the command line and the default used; the
-// declaration's own default (a "nothing chosen" largest double) always passes.
+// A number outside its key's declared range in the settings file or the dialog-memory file is
+// named on the command line and the default used; the declaration's own default (a "nothing
+// chosen" largest double) always passes. A command's own set is stored as given.
 TEST_F(NorvakVarsTest, NumbersOutsideTheirRangeAreNamedAndTheDefaultUsed)
 {
     struct Case {
@@ -678,9 +678,9 @@ TEST_F(NorvakVarsTest, NumbersOutsideTheirRangeAreNamedAndTheDefaultUsed)
         {"file inside", 1, "12.5", 0, 20.0, 12.5, false},
         {"memory below", 3, "-5", 0, 20.0, 20.0, true},
         {"memory nothing chosen", 3, "1.7976931348623157e308", 0, DBL_MAX, DBL_MAX, false},
-        {"program below", 1, nullptr, -5.0, 20.0, 20.0, true},
-        {"program far above", 3, nullptr, 1e300, 20.0, 20.0, true},
-        {"program far below", 3, nullptr, -1e300, 20.0, 20.0, true},
+        {"program below", 1, nullptr, -5.0, 20.0, -5.0, false},
+        {"program far above", 3, nullptr, 1e300, 20.0, 1e300, false},
+        {"program far below", 3, nullptr, -1e300, 20.0, -1e300, false},
         {"program inside", 1, nullptr, 7.0, 20.0, 7.0, false},
         {"program nothing chosen", 3, nullptr, DBL_MAX, DBL_MAX, DBL_MAX, false},
     };
