@@ -746,50 +746,6 @@ std::map<std::wstring, std::pair<double, double>>& declaredRanges()
     return ranges;
 }
 
-double numberOf(const Value& v)
-{
-    if (v.type == VarType::Int) return v.i == kVarUnsetInt ? kVarUnsetDouble : static_cast<double>(v.i);
-    return v.d;
-}
-
-// True when a number value lies outside the key's declared range. A value equal to the
-// declaration's own default ("not chosen": a dialog memory's largest double) always fits.
-bool outsideRange(const std::wstring& key, const Value& value, const Value& declaredDefault, double& minimum,
-                  double& maximum)
-{
-    if (!isNumber(value.type)) return false;
-    const auto range = declaredRanges().find(key);
-    if (range == declaredRanges().end()) return false;
-    Value asDefault;
-    if (convertTo(value, declaredDefault.type, asDefault) && sameValue(asDefault, declaredDefault)) return false;
-    minimum = range->second.first;
-    maximum = range->second.second;
-    const double number = numberOf(value);
-    return !(number >= minimum && number <= maximum);
-}
-
-// Names a value outside its key's range on the command line and in the log.
-void nameOutsideRange(const std::wstring& key, const Value& value, double minimum, double maximum,
-                      const Value& declaredDefault, const wchar_t* from)
-{
-    const std::wstring message = L"The setting " + key + L" = " + valueText(value) + L" " + from +
-                                 L" lies outside its range " + sformat(L"%g", minimum) + L" to " +
-                                 sformat(L"%g", maximum) + L"; its default " + valueText(declaredDefault) +
-                                 L" is used.";
-    HostLog::instance().write(L"\n" + message + L"\n");
-    CLogger::GetInstance()->Write("NORVAKVARS", "range", 0, L"%ls", message.c_str());
-}
-
-// A stored value (from a file or a drawing) outside its key's range gives way to the default.
-void enforceRange(const std::wstring& key, Entry& entry)
-{
-    double minimum = 0, maximum = 0;
-    if (!entry.isSet || !outsideRange(key, entry.value, entry.defaultValue, minimum, maximum)) return;
-    nameOutsideRange(key, entry.value, minimum, maximum, entry.defaultValue, L"as stored");
-    entry.value = entry.defaultValue;
-    entry.isSet = false;
-}
-
 int doMake(const void* bound, const std::wstring& dictionary, const std::wstring& key, const Value& value, int saveType,
            const NvkVarObject& object)
 {
@@ -856,9 +812,6 @@ int doSet(const void* bound, const std::wstring& dictionary, const std::wstring&
     Value converted;
     if (!convertTo(value, found.entry->defaultValue.type, converted))
         return kVarTypeMismatch;
-    // A command's own value is stored as given: the key's range bounds what a person types and
-    // what files and drawings hold, while the system itself stores values outside the typed range
-    // on purpose (a cladding thickness of 0 for walls planned without cladding).
     // Storing the value the dialog memory or the drawing already holds writes nothing (a pass
     // stores some values on every step).
     if (found.entry->isSet && sameValue(found.entry->value, converted)) {
@@ -897,7 +850,6 @@ bool doGet(const void* bound, const std::wstring& dictionary, const std::wstring
         status = kVarUnknownKey;
         return false;
     }
-    enforceRange(key, *found.entry);
     Value converted;
     if (!convertTo(found.entry->current(), type, converted)) {
         status = kVarTypeMismatch;

@@ -657,57 +657,6 @@ TEST_F(NorvakVarsTest, NonFiniteNumbersAreNeverStored)
     EXPECT_TRUE(std::isfinite(vars->getDouble(L"EXDIALOG_GAP"))) << "an overflowing value in the file";
 }
 
-// A number outside its key's declared range in the settings file or the dialog-memory file is
-// named on the command line and the default used; the declaration's own default (a "nothing
-// chosen" largest double) always passes. A command's own set is stored as given.
-TEST_F(NorvakVarsTest, NumbersOutsideTheirRangeAreNamedAndTheDefaultUsed)
-{
-    struct Case {
-        const char* name;
-        int saveType;        // 1 settings file, 3 dialog memory
-        const char* stored;  // the value in the file; null: set by a program
-        double programValue;
-        double declared;     // the declaration's default
-        double expected;
-        bool named;
-    };
-    const Case cases[] = {
-        {"file below", 1, "-5", 0, 20.0, 20.0, true},
-        {"file far above", 1, "1e300", 0, 20.0, 20.0, true},
-        {"file zero", 1, "0", 0, 20.0, 20.0, true},
-        {"file inside", 1, "12.5", 0, 20.0, 12.5, false},
-        {"memory below", 3, "-5", 0, 20.0, 20.0, true},
-        {"memory nothing chosen", 3, "1.7976931348623157e308", 0, DBL_MAX, DBL_MAX, false},
-        {"program below", 1, nullptr, -5.0, 20.0, -5.0, false},
-        {"program far above", 3, nullptr, 1e300, 20.0, 1e300, false},
-        {"program far below", 3, nullptr, -1e300, 20.0, -1e300, false},
-        {"program inside", 1, nullptr, 7.0, 20.0, 7.0, false},
-        {"program nothing chosen", 3, nullptr, DBL_MAX, DBL_MAX, DBL_MAX, false},
-    };
-    const std::wstring key = L"EXRANGE_THICKNESS";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        restartSession();
-        std::filesystem::remove_all(configFile().parent_path());
-        if (c.stored) {
-            std::filesystem::create_directories(configFile().parent_path());
-            // As the store writes it: the declaration's default beside the value.
-            std::ofstream(c.saveType == 1 ? configFile() : dialogFile(), std::ios::binary)
-                << std::setprecision(17) << "[NORVAKVARS]\nVER=1\n[VALUES]\nEXRANGE_THICKNESS=d:" << c.saveType
-                << ":1:" << c.declared << ":" << c.stored << "\n[/]\n[/]\n";
-        }
-        const std::size_t logBefore = HostLog::instance().text().size();
-        NORVAKVARS* vars = GetNorvakVarsPtr();
-        NORVAKVARS::setRange(key, 1.0, 200.0);
-        vars->make(key, c.declared, c.saveType);
-        if (!c.stored) vars->set(key, c.programValue, c.saveType);
-        EXPECT_EQ(vars->getDouble(key), c.expected);
-        const std::string said = HostLog::instance().text().substr(logBefore);
-        EXPECT_EQ(said.find("EXRANGE_THICKNESS") != std::string::npos, c.named) << said;
-        if (c.named) EXPECT_NE(said.find("outside its range"), std::string::npos) << said;
-    }
-}
-
 // Something other than a regular file at a settings file's name is named on the command line
 // (and set aside as before); a link to a sound file is read through.
 TEST_F(NorvakVarsTest, ASettingsFileThatIsNoFileIsNamed)
