@@ -28,24 +28,6 @@ using BPolygon = bg::model::polygon<BPoint, false, false>;
 using BLine = bg::model::linestring<BPoint>;
 using BSegment = bg::model::segment<BPoint>;
 
-struct Room {
-    const char* name;
-    std::vector<Pt> outline;
-    Pt start;
-    Pt end;
-};
-
-std::vector<Pt> bayWindow()
-{
-    std::vector<Pt> points = {{0, 0}, {5000, 0}, {5000, 3500}};
-    for (int i = 0; i <= 40; ++i) {
-        const double a = M_PI * i / 40.0;
-        points.emplace_back(2500.0 + 1500.0 * std::cos(a), 3500.0 + 900.0 * std::sin(a));
-    }
-    points.emplace_back(0, 3500);
-    return points;
-}
-
 std::vector<Room> rooms()
 {
     return {

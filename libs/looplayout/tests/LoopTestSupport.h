@@ -8,12 +8,33 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
 using Pt = std::pair<double, double>;
+
+// A room of the layout tests: its outline and the two lead points.
+struct Room {
+    const char* name;
+    std::vector<Pt> outline;
+    Pt start;
+    Pt end;
+};
+
+// A 5 x 3.5 m room with a bay window of short edges along its far side.
+inline std::vector<Pt> bayWindow()
+{
+    std::vector<Pt> points = {{0, 0}, {5000, 0}, {5000, 3500}};
+    for (int i = 0; i <= 40; ++i) {
+        const double a = M_PI * i / 40.0;
+        points.emplace_back(2500.0 + 1500.0 * std::cos(a), 3500.0 + 900.0 * std::sin(a));
+    }
+    points.emplace_back(0, 3500);
+    return points;
+}
 
 // The path the layout lays in the room's outline from the start to the end point; the points it
 // hands out are freed here.
