@@ -1,9 +1,12 @@
 // Grips of rigid pipe parts: layouts, option menus, actions, drags and typed values.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "AcDbDatabase.h"
 #include "AcDbObjectPointer.h"
 #include "AcEdInput.h"
 #include "CGripUtil.h"
@@ -591,3 +594,81 @@ TEST_F(GripTest, TypedValuesOutOfRangeAreRefusedAndThePartStays)
 }
 
 }  // namespace
+
+namespace {
+
+// The parts of the drawing as UNDO must give them back: every port's place and the part and
+// port it names (by handle), one sorted line per live part.
+std::vector<std::string> partsAndLinks(AcDbDatabase* db)
+{
+    std::vector<std::string> lines;
+    for (AcDbObjectId id : db->allObjectIds()) {
+        nvkDbConnectedObject* part = nullptr;
+        if (id.isErased() || acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) continue;
+        const std::wstring handle = id.handle().text();
+        std::string line(handle.begin(), handle.end());
+        for (int i = 0; i < part->anschlussAnzahl(false); ++i) {
+            const NvkAnschluss* p = part->getAnschluss(i);
+            if (!p) continue;
+            const AcGePoint3d at = p->getPosition();
+            char place[96];
+            std::snprintf(place, sizeof place, " [%d %.3f,%.3f,%.3f", i, at.x, at.y, at.z);
+            line += place;
+            if (p->isConnected()) {
+                const std::wstring partner = p->getConBauteilId().handle().text();
+                line += " -> " + std::string(partner.begin(), partner.end()) + "#" + std::to_string(p->getConAnsNr());
+            }
+            line += "]";
+        }
+        part->close();
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+}  // namespace
+
+// One UNDO after a grip edit of a bend between two pipes gives back the drawing as before,
+// the bend's and its neighbours' links included.
+TEST_F(GripTest, UndoAfterABendGripEditGivesBackThePartsAndTheirLinks)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* grip;
+        std::vector<std::wstring> answers;
+        int messageAnswer;  // 0: no question expected
+    };
+    const Case cases[] = {
+        {"catalogue angle", L"nvkDbBogen::MoveStartGrip", {L"ANG45"}, IDYES},
+        {"size, neighbours follow", L"nvkDbBogen::MoveStartGrip", {L"DN 65"}, IDYES},
+        {"size, neighbours stay", L"nvkDbBogen::MoveEndGrip", {L"DN 65"}, IDNO},
+        {"moved", L"nvkDbBogen::MoveMidGrip", {L"MOVE", L"500,500,0"}, IDYES},
+        {"turned", L"nvkDbBogen::MoveEndGrip", {L"ROTATE", L"90"}, IDYES},
+    };
+    const AcDbObjectId table = fixedBendTable({15, 22.5, 30, 45, 87.5, 90});
+    double y = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        y += 5000.0;
+        NvkBasisBauteilEditing::reset();
+        nvkMessageBoxes::clearRecords();
+        nvkMessageBoxes::clearAnswers();
+        const AcDbObjectId bend = addBend(TestDrawing::row(table, {50, 90}), {0, y, 0}, 90);
+        const AcGePoint3d start = portPoint(bend, 0), end = portPoint(bend, 1);
+        const AcDbObjectId before = addPipe(50, start - AcGeVector3d(1000, 0, 0), start);
+        const AcDbObjectId after = addPipe(50, end, end + AcGeVector3d(0, 1000, 0));
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(before, 1, bend, 0), Acad::eOk);
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(bend, 1, after, 0), Acad::eOk);
+        AcDbDatabase* db = drawing.db();
+        const std::vector<std::string> drawn = partsAndLinks(db);
+        for (int i = 0; i < 4; ++i) nvkMessageBoxes::pushAnswer(c.messageAnswer);
+        db->beginUndoGroup();
+        EXPECT_EQ(gripEdit(bend, c.grip, c.answers), RTNORM);
+        db->endUndoGroup();
+        EXPECT_NE(partsAndLinks(db), drawn) << "the edit changed the drawing";
+        ASSERT_TRUE(db->undoLastGroup());
+        EXPECT_EQ(partsAndLinks(db), drawn);
+        EXPECT_TRUE(nothingLeftOpen());
+    }
+}

@@ -2,15 +2,21 @@
 // paths with doubles for the services it calls, and a direct variant checked on the drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iomanip>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "AcDbDatabase.h"
 #include "AcDbObjectPointer.h"
 #include "AcEdInput.h"
 #include "HostInput.h"
 #include "HostLog.h"
 #include "WinMessageBox.h"
 #include "nvkDbBogen.h"
+#include "nvkDbConnectedObject.h"
 #include "nvkIsoManager.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
@@ -397,3 +403,83 @@ TEST_F(TeeConnectionTest, ThePipeIsPickedByAPointOnIt)
 }
 
 }  // namespace
+
+namespace {
+
+// The drawing's parts as UNDO must give them back: class, every port's place and the part and
+// port it names (by handle), one sorted line per live part.
+std::vector<std::string> partsAndLinks(AcDbDatabase* db)
+{
+    std::vector<std::string> lines;
+    for (AcDbObjectId id : db->allObjectIds()) {
+        nvkDbConnectedObject* part = nullptr;
+        if (id.isErased() || acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) continue;
+        std::ostringstream line;
+        line << std::fixed << std::setprecision(3);
+        const std::wstring handle = id.handle().text();
+        line << std::string(handle.begin(), handle.end());
+        for (int i = 0; i < part->anschlussAnzahl(false); ++i) {
+            const NvkAnschluss* p = part->getAnschluss(i);
+            if (!p) continue;
+            const AcGePoint3d at = p->getPosition();
+            line << " [" << i << " " << at.x << "," << at.y << "," << at.z;
+            if (p->isConnected()) {
+                const std::wstring partner = p->getConBauteilId().handle().text();
+                line << " -> " << std::string(partner.begin(), partner.end()) << "#" << p->getConAnsNr();
+            }
+            line << "]";
+        }
+        part->close();
+        lines.push_back(line.str());
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+}  // namespace
+
+// One UNDO after the tee connection gives back the drawing as before it, the links of the pipe
+// and of the source included, whichever way the choice went.
+TEST_F(TeeConnectionTest, UndoGivesBackThePipeTheSourceAndTheirLinks)
+{
+    struct Case {
+        const char* name;
+        AcGePoint3d from, to;
+        bool builders;
+        std::vector<const wchar_t*> answers;
+    };
+    const Case cases[] = {
+        {"direct variant", {1000, 1500, 0}, {1000, 600, 0}, false, {}},
+        {"one of several, the second chosen", {1000, 1500, 300}, {1000, 600, 300}, true, {L"NEXT", L"ENDE"}},
+        {"several, escaped", {1000, 1500, 300}, {1000, 600, 300}, true, {kEscapeToken}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeeFixture local;
+        if (c.builders) {
+            AcDbObjectPointer<nvkDbRohr> pipe(local.mainPipe, AcDb::kForRead);
+            AcDbObjectPointer<nvkPartsDataDict> table(pipe->getPartDictId(), AcDb::kForWrite);
+            table->setDataCategory(L"1");
+        }
+        // The main pipe joined at its far end, and the source joined at its far end, so the
+        // links that UNDO must give back are there on both.
+        const AcDbObjectId beyond = local.addPipe(100, AcGePoint3d(4000, 0, 0), AcGePoint3d(5000, 0, 0));
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(local.mainPipe, 1, beyond, 0), Acad::eOk);
+        const AcDbObjectId source = local.addPipe(100, c.from, c.to);
+        const AcDbObjectId feed = local.addPipe(100, c.from + AcGeVector3d(0, 800, 0), c.from);
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(feed, 1, source, 0), Acad::eOk);
+        AcDbDatabase* db = local.drawing.db();
+        const std::vector<std::string> before = partsAndLinks(db);
+        nvk3dBaseConstructData data = local.portOf(source, 1);
+        HostInput::instance().clear();
+        HostInput::instance().push(handleOf(local.mainPipe));
+        for (const wchar_t* a : c.answers) HostInput::instance().push(a);
+        db->beginUndoGroup();
+        EXPECT_EQ(insertTStueckConnection(&data, local.teeServices), 1);
+        db->endUndoGroup();
+        if (c.answers.empty() || c.answers.back() != kEscapeToken)
+            EXPECT_NE(partsAndLinks(db), before) << "the connection was made";
+        ASSERT_TRUE(db->undoLastGroup());
+        EXPECT_EQ(partsAndLinks(db), before);
+    }
+}
