@@ -17,6 +17,7 @@
 #include "NvkKeyWordManager.h"
 #include "SolidbaseDbData.h"
 #include "nvk3dBaseConstructData.h"
+#include "nvkBezug.h"
 #include "nvkConstructInput.h"
 #include "nvkDbBogen.h"
 #include "nvkDbConnectedObject.h"
@@ -421,6 +422,17 @@ int slideTeeIn(const TeeJob& job, nvkDbTStueck* templateTee, const nvkTeeConnect
                : 0;
 }
 
+// The thickness setters only store the value: a part placed before it got its thickness keeps
+// a reference edge laid on the old insulation (until the drawing is read again). Laying the edge
+// by way of the axis puts it on the insulation the part now has; the axis stays.
+void layReferenceEdgeAgain(nvkDbPipeBaseObject* part)
+{
+    const int type = part->getBezugTypeAt(0);
+    if (type == kBezugAchse) return;
+    part->setBezugTypeAt(0, kBezugAchse);
+    part->setBezugTypeAt(0, type);
+}
+
 // Every variant's parts get the pipe's properties and the source's insulation and go into the
 // drawing, visible; their ids per variant.
 std::vector<AcDbObjectIdArray> appendVariants(const TeeJob& job, nvkVariantList& list)
@@ -440,6 +452,7 @@ std::vector<AcDbObjectIdArray> appendVariants(const TeeJob& job, nvkVariantList&
                 if (auto* straight = nvkDbRohr::cast(entity)) straight->setIsostaerke(job.sourceThickness);
                 if (auto* reducer = nvkDbUebergang::cast(entity))
                     reducer->setIsostaerken(job.sourceThickness, job.sourceThickness);
+                if (auto* part = nvkDbPipeBaseObject::cast(entity)) layReferenceEdgeAgain(part);
             }
         if (open) target->close();
     }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <iomanip>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "WinMessageBox.h"
 #include "nvkDbBogen.h"
 #include "nvkDbConnectedObject.h"
+#include "nvkDbPipeBaseObject.h"
+#include "nvkBezug.h"
 #include "nvkIsoManager.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
@@ -482,4 +486,37 @@ TEST_F(TeeConnectionTest, UndoGivesBackThePipeTheSourceAndTheirLinks)
         ASSERT_TRUE(db->undoLastGroup());
         EXPECT_EQ(partsAndLinks(db), before);
     }
+}
+
+// The new parts take the source's insulation after they were placed: their reference edges lie
+// on the insulation they got, as a copy of each made afresh from its stored data has them.
+TEST_F(TeeConnectionTest, NewPartsLayTheirReferenceEdgesOnTheInsulationTheyGet)
+{
+    const AcDbObjectId wool = nvkIsoManager::createNewIsoDictRec(L"MW");
+    const AcDbObjectId source = addPipe(100, AcGePoint3d(1000, 1500, 300), AcGePoint3d(1000, 600, 300));
+    {
+        AcDbObjectPointer<nvkDbRohr> pipe(source, AcDb::kForWrite);
+        pipe->setBezugAt(0, kBezugUntenMitte);
+        pipe->setIsostaerke(60.0);
+        pipe->setIsoDictRecId(wool);
+    }
+    const std::vector<AcDbObjectId> before = liveIds();
+    nvk3dBaseConstructData data = portOf(source, 1);
+    queue({handleOf(mainPipe).c_str()});
+    ASSERT_EQ(insertTStueckConnection(&data, teeServices), 1);
+    int checked = 0;
+    for (const AcDbObjectId& id : liveIds()) {
+        if (std::find(before.begin(), before.end(), id) != before.end()) continue;
+        AcDbObjectPointer<nvkDbPipeBaseObject> part(id, AcDb::kForRead);
+        if (part.openStatus() != Acad::eOk) continue;
+        std::unique_ptr<nvkDbPipeBaseObject> fresh(nvkDbPipeBaseObject::cast(part->clone()));
+        ASSERT_TRUE(fresh);
+        for (int i = 0; i < part->anschlussAnzahl(false); ++i) {
+            SCOPED_TRACE(std::string(part->isA()->name(), part->isA()->name() + wcslen(part->isA()->name())) +
+                         " port " + std::to_string(i) + " type " + std::to_string(part->getBezugTypeAt(i)));
+            EXPECT_TRUE(part->bezugOffsetAt(i).isEqualTo(fresh->bezugOffsetAt(i)));
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
