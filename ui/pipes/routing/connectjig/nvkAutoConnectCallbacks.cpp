@@ -12,6 +12,7 @@
 #include "nvkDbBogen.h"
 #include "nvkDbPipeBaseDataDict.h"
 #include "nvkDbPipeBaseObject.h"
+#include "nvkBezug.h"
 #include "nvkDbRohr.h"
 #include "nvkPartCreation.h"
 #include "nvkPartsDataDict.h"
@@ -79,7 +80,15 @@ void takeJobData(nvkPipeAutoConnect* jig, AcDbEntity* entity)
     part->setSystemDruckAt(1, jig->pressure);
     part->setIsoDescription(jig->isoText);
     part->setIsoDictRecId(jig->isoRecord);
-    if (auto* pipe = nvkDbRohr::cast(entity)) pipe->setIsostaerke(jig->isoThickness);
+    auto* pipe = nvkDbRohr::cast(entity);
+    if (!pipe) return;
+    pipe->setIsostaerke(jig->isoThickness);
+    // The setter only stores the thickness; the chain search placed the pipe with its own, so
+    // its reference edge is laid again (by way of the axis, which stays) on the job's insulation.
+    const int type = pipe->getBezugTypeAt(0);
+    if (type == kBezugAchse) return;
+    pipe->setBezugAt(0, kBezugAchse);
+    pipe->setBezugAt(0, type);
 }
 
 // Moves the end of a straight pipe at `port` by `shift` (end point for port 1, start for 0).

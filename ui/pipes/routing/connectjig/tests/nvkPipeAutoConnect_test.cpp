@@ -20,6 +20,7 @@
 #include "AcGiDrawRecorder.h"
 #include "DrawRecord.h"
 #include "nvkAutoConnect.h"
+#include "nvkBezug.h"
 #include "nvkDbBogenDataDict.h"
 #include "nvkDbRohr.h"
 #include "nvkJigSettings.h"
@@ -475,3 +476,41 @@ TEST_F(AutoConnectTest, BendOptionWithNothingAroundSaysSoAndReturnsToTheMenu)
 }
 
 }  // namespace
+
+namespace {
+
+// Whether every port's reference offset of the part is the one a copy made from its stored data
+// has (the copy lays it afresh from its thickness); the first port that differs, else -1.
+int staleReferencePort(const nvkDbPipeBaseObject& part)
+{
+    std::unique_ptr<nvkDbPipeBaseObject> fresh(nvkDbPipeBaseObject::cast(part.clone()));
+    if (!fresh) return 99;
+    for (int i = 0; i < part.anschlussAnzahl(false); ++i)
+        if (!part.bezugOffsetAt(i).isEqualTo(fresh->bezugOffsetAt(i))) return i;
+    return -1;
+}
+
+}  // namespace
+
+// A pipe of the join takes the job's insulation after the chain search placed it: its reference
+// edge lies on that insulation.
+TEST_F(AutoConnectTest, JoinedPipesLayTheirReferenceEdgeOnTheJobsInsulation)
+{
+    std::unique_ptr<nvkDbBogen> left(createAutoConnectBend(jig, 50, 90 * kDeg, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, 1, 0));
+    std::unique_ptr<nvkDbBogen> right(
+        createAutoConnectBend(jig, 50, 90 * kDeg, {2000, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 0));
+    ASSERT_TRUE(left && right);
+    left->setBezugTypeAt(1, kBezugObenLinks);
+    right->setBezugTypeAt(0, kBezugObenLinks);
+    jig->isoThickness = 60.0;
+    nvkAutoConnectPartArray parts;
+    int i1 = 0, i2 = 0, i3 = 0;
+    ASSERT_EQ(autoConnectJoinCallback(left.get(), 1, right.get(), 0, 0, parts, i1, i2, i3, nullptr), 1);
+    ASSERT_GE(parts.length(), 1);
+    auto* pipe = nvkDbRohr::cast(parts[0]);
+    ASSERT_NE(pipe, nullptr);
+    EXPECT_DOUBLE_EQ(pipe->isostaerke(), 60.0);
+    EXPECT_NE(pipe->getBezugTypeAt(0), kBezugAchse) << "the edge lies off the axis, so the thickness matters";
+    EXPECT_EQ(staleReferencePort(*pipe), -1);
+    clear(parts);
+}
