@@ -10,6 +10,7 @@
 #include "nvkDbConnectedObject.h"
 #include "nvkDbFlexRohr.h"
 #include "nvkDbPipeBaseObject.h"
+#include "nvkBezug.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
 #include "nvkDbUebergang.h"
@@ -64,6 +65,12 @@ void giveInsulation(AcDbEntity* entity, const PipeInsulation& insulation)
         tee->setIsostaerken(insulation.thickness, insulation.thickness, insulation.thickness);
     else
         part->setIsostaerke(insulation.thickness);
+    // The thickness setters only store the value, and the chain search placed the part with its
+    // own: the reference edge is laid again (by way of the axis, which stays) on this insulation.
+    const int type = part->getBezugTypeAt(0);
+    if (type == kBezugAchse) return;
+    part->setBezugTypeAt(0, kBezugAchse);
+    part->setBezugTypeAt(0, type);
 }
 
 // What one end of the pipe is joined to: the neighbour's connection, or (free end, or a

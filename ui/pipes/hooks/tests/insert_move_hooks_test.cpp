@@ -133,12 +133,14 @@ TEST_F(HooksTest, LinePartsFillTheRunOnBothSidesWithReversedAndFreeEnds)
         AcGePoint3d start, end;       // the pipe
         AcGeVector3d teeRun;          // the tee's run direction
         bool neighbourAtEnd;          // a pipe joined at the pipe's end
+        int bezug = kBezugAchse;      // the pipe's reference edge
     };
     const Case cases[] = {
         {"free ends", {0, 0, 0}, {1000, 0, 0}, AcGeVector3d::kXAxis, false},
         {"tee turned against the pipe", {0, 0, 0}, {1000, 0, 0}, -AcGeVector3d::kXAxis, false},
         {"pipe drawn backwards", {1000, 0, 0}, {0, 0, 0}, AcGeVector3d::kXAxis, false},
         {"joined to a pipe at its end", {0, 0, 0}, {1000, 0, 0}, AcGeVector3d::kXAxis, true},
+        {"reference edge on the insulation", {0, 0, 0}, {1000, 0, 0}, AcGeVector3d::kXAxis, false, kBezugObenLinks},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,6 +148,7 @@ TEST_F(HooksTest, LinePartsFillTheRunOnBothSidesWithReversedAndFreeEnds)
         pipe->setIsoDictRecId(sampleSet);  // any record: the pieces must carry this id
         pipe->setIsoDescription(L"Mineralwolle 30");
         pipe->setIsostaerke(30);
+        pipe->setBezugAt(0, c.bezug);  // laid on the thickness above
         pipe->setColorIndex(5);
         const AcDbObjectId pipeId = addToModelSpace(drawing.db(), pipe);
         AcDbObjectId neighbour;
@@ -181,6 +184,11 @@ TEST_F(HooksTest, LinePartsFillTheRunOnBothSidesWithReversedAndFreeEnds)
                 EXPECT_EQ(piece->colorIndex(), 5) << "the pieces look like the pipe they replace";
                 EXPECT_EQ(piece->getPartDictId(), drawing.table(sampleSet, L"RWB_ROHR"));
                 EXPECT_TRUE(piece->objectId().isNull()) << "handed over, not appended";
+                // The reference edge lies on the insulation the piece has, as a copy made from
+                // its stored data lays it.
+                std::unique_ptr<nvkDbRohr> fresh(nvkDbRohr::cast(piece->clone()));
+                ASSERT_TRUE(fresh);
+                EXPECT_TRUE(piece->bezugOffsetAt(0).isEqualTo(fresh->bezugOffsetAt(0)));
             }
         }
         deleteAll(first);
