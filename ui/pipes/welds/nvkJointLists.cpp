@@ -12,6 +12,7 @@
 #include "AcEdSelectionSet.h"
 #include "NvkAnschluss.h"
 #include "nvkDbConnectedObject.h"
+#include "nvkDbNetComponent.h"
 #include "nvkPipeWelds.h"
 
 bool nvkSelectParts(std::vector<AcDbObjectId>& ids)
@@ -29,7 +30,11 @@ void nvkEraseListed(const AcDbObjectIdArray& ids)
         AcDbEntity* listed = nullptr;
         if (ids[i].isNull() || ids[i].isErased() || acdbOpenObject(listed, ids[i], AcDb::kForWrite) != Acad::eOk)
             continue;
-        listed->erase();
+        // A list read from a damaged or foreign drawing may name anything: of the network's
+        // parts only what a joint command makes goes, never a pipe or a neighbour of the joint.
+        const nvkDbNetComponent* component = nvkDbNetComponent::cast(listed);
+        const bool jointPart = component && component->getBauteilKlasse() == kJointPartClass;
+        if (jointPart || !nvkDbConnectedObject::cast(listed)) listed->erase();
         listed->close();
     }
 }

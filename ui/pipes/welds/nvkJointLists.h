@@ -19,7 +19,11 @@ class nvkDbConnectedObject;
 // The ids of the user's selection; false unless the selection ended normally.
 bool nvkSelectParts(std::vector<AcDbObjectId>& ids);
 
-// Erases the listed entities (null and erased ids are passed over).
+// The part class of what the joint commands make: welds and screw sets.
+constexpr int kJointPartClass = 1510;
+
+// Erases the listed entities; null and erased ids, and parts of the network that are no joint
+// parts (pipes, fittings, components), are passed over.
 void nvkEraseListed(const AcDbObjectIdArray& ids);
 
 // Erases the entities listed at the port of the part (open for write) and leaves the list empty.

@@ -14,6 +14,7 @@
 #include "NvkAnschluss.h"
 #include "catalogue_fixture.h"
 #include "joint_fixture.h"
+#include "nvkDbConnectedObject.h"
 #include "nvkDbNetComponent.h"
 #include "nvkPipeWelds.h"
 
@@ -184,4 +185,32 @@ TEST_F(PipeWeldsTest, PortsWithSizesNoPipeHasGetNoWeld)
         EXPECT_EQ(weldList(b, 1).size(), 1u);
         EXPECT_EQ(weldsIn(db()).size(), before + 1);
     }
+}
+
+// A list that names what is no joint part (damaged or foreign data: a pipe, a line, an id twice)
+// loses only the joint parts it names; the rest of the drawing stays.
+TEST_F(PipeWeldsTest, AListNamingOtherThingsErasesOnlyItsJointParts)
+{
+    const AcDbObjectId a = addPipe(db(), 0, 1000);
+    const AcDbObjectId b = addPipe(db(), 1000, 2000);
+    const AcDbObjectId other = addPipe(db(), 0, 500);
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(a, 1, b, 0), Acad::eOk);
+    placeWeldsOn({a, b});
+    const std::vector<AcDbObjectId> welds = weldsIn(db());
+    ASSERT_EQ(welds.size(), 1u);
+    {
+        AcDbObjectPointer<nvkDbConnectedObject> part(a, AcDb::kForWrite);
+        AcDbObjectIdArray list;
+        part->getExtIdArrayData(1, L"WELD_DATA", list);
+        ASSERT_EQ(list.length(), 1);
+        list.append(other);
+        list.append(b);
+        list.append(welds[0]);
+        part->setExtIdArrayData(1, L"WELD_DATA", list);
+    }
+    removeWeldsOn({a});
+    EXPECT_TRUE(welds[0].isErased()) << "the weld goes";
+    EXPECT_FALSE(other.isErased()) << "a pipe the list names stays";
+    EXPECT_FALSE(b.isErased()) << "the joined neighbour stays";
+    EXPECT_TRUE(weldList(a, 1).empty());
 }
