@@ -1,5 +1,7 @@
 #include "nvkGripMenus.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <vector>
 
@@ -21,6 +23,14 @@
 namespace {
 
 std::wstring bitmap(int id) { return std::to_wstring(id); }
+
+// Whether a catalogue value is the part's own. A bend keeps its angle in radians, so its degrees
+// come back a few units in the last place off the catalogue's (30 as 29.999999999999996); the
+// catalogue's own lookups allow for that, and so does the current entry's marker.
+bool sameCatalogueValue(double a, double b)
+{
+    return a == b || std::fabs(a - b) <= 1e-9 * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
+}
 
 enum class Kind { Rohr, Bogen, TStueck, Uebergang, Flansch, Endbauteil, None };
 
@@ -137,7 +147,7 @@ void addDnMenu(nvkGripMenu& menu, const PartState& st)
     menu.text += nvkTubeplanText(L"<SM_DIM|Dimension");
     for (double dn : st.dns) {
         const std::wstring v = basekit::formatNumber(L"%.0f", dn);
-        const bool current = dn == st.dn;
+        const bool current = sameCatalogueValue(dn, st.dn);
         menu.text += current ? nvkFormatMenuKey(L"@s.H.1@<DN %.0f|DN %.0f||%i>", {v, v, bitmap(26157)})
                              : nvkFormatMenuKey(L"@s.H.1@<DN %.0f|DN %.0f>", {v, v});
         menu.dnEntries[L"DN " + v] = dn;
@@ -151,7 +161,7 @@ void addAngleMenu(nvkGripMenu& menu, const PartState& st)
     for (double a : st.angles) {
         // The catalogue angle unrounded, so that 22.5 and 87.5 degrees can be chosen.
         const std::wstring v = basekit::formatNumber(L"%g", a);
-        const bool current = a == st.angle;
+        const bool current = sameCatalogueValue(a, st.angle);
         menu.text += current ? nvkFormatMenuKey(L"@s.H.1@<ANG%.0f|Winkel %.0f°||%i>", {v, v, bitmap(26157)})
                              : nvkFormatMenuKey(L"@s.H.1@<ANG%.0f|Winkel %.0f°>", {v, v});
         menu.angleEntries[L"ANG" + v] = a;

@@ -672,3 +672,27 @@ TEST_F(GripTest, UndoAfterABendGripEditGivesBackThePartsAndTheirLinks)
         EXPECT_TRUE(nothingLeftOpen());
     }
 }
+
+// The bend's own catalogue angle carries the marker in the angle list, whatever its degrees
+// become after the bend keeps them in radians (30 degrees read back as 29.999999999999996).
+TEST_F(GripTest, TheBendsOwnAngleIsMarkedInTheAngleList)
+{
+    const std::vector<double> angles = {15, 22.5, 30, 45, 60, 75, 87.5, 90};
+    const AcDbObjectId table = fixedBendTable(angles);
+    for (double angle : angles) {
+        SCOPED_TRACE(angle);
+        const AcDbObjectId bend = addBend(TestDrawing::row(table, {50, angle}), {0, 0, 0}, angle);
+        ASSERT_NEAR(bendAngleDegrees(bend), angle, 1e-9);
+        const std::vector<Entry> menu = entriesOf(menuOf(bend, L"nvkDbBogen::MoveStartGrip"));
+        int marked = 0;
+        for (double other : angles) {
+            char key[32];
+            std::snprintf(key, sizeof key, "ANG%g", other);
+            const std::string k(key);
+            const int bitmap = bitmapOf(menu, std::wstring(k.begin(), k.end()));
+            if (other == angle) EXPECT_EQ(bitmap, 26157) << k;
+            marked += bitmap == 26157 ? 1 : 0;
+        }
+        EXPECT_EQ(marked, 1);
+    }
+}
