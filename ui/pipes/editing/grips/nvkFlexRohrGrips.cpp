@@ -18,6 +18,7 @@
 #include "nvkPartsDataDict.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeGrips.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
 #include "sformat.h"
 
@@ -48,6 +49,19 @@ bool onSegment(const AcGePoint3d& a, const AcGePoint3d& b, const AcGePoint3d& p)
     const double t = (p - a).dotProduct(ab) / (length * length);
     if (t < -AcGeContext::gTol.equalPoint() / length || t > 1.0 + AcGeContext::gTol.equalPoint() / length) return false;
     return (a + ab * t).isEqualTo(p);
+}
+
+// Whether the dragged point and every control point moved by the offset stay within the
+// coordinates the module takes; the refusal is printed once otherwise.
+bool withinDrawing(const AcGePoint3dArray& points, const AcGeVector3d& offset, const AcGePoint3d& dragged)
+{
+    if (!nvkCheckPointLimit(dragged)) return false;
+    for (const AcGePoint3d& p : points)
+        if (!nvkWithinLimit(nvkLimit::kCoordinate, p.x + offset.x) ||
+            !nvkWithinLimit(nvkLimit::kCoordinate, p.y + offset.y) ||
+            !nvkWithinLimit(nvkLimit::kCoordinate, p.z + offset.z))
+            return nvkCheckPointLimit(p + offset);
+    return true;
 }
 
 }  // namespace
@@ -115,6 +129,12 @@ Acad::ErrorStatus moveFlexRohrGripPointsAt(AcDbEntity* entity, const AcDbVoidPtr
     const AcGePoint3d N = B + offset;
     bool changed = false;
     AcGePoint3d current = N;
+    // A point typed or dragged beyond the coordinates the module takes (1e300, nan) is refused
+    // with its message, and the pipe keeps its path.
+    if (!withinDrawing(pipe->getControlPoints(), offset, N)) {
+        CGripUtil::updateDimensions(pipe);
+        return Acad::eOk;
+    }
     if (named(grip, kMoveAll)) {
         changed = pipe->transformBy(AcGeMatrix3d::translation(offset)) == Acad::eOk;
         current = pipe->midpoint();

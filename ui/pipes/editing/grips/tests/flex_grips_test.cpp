@@ -1,4 +1,5 @@
 // Grips of flexible pipes: layout, control-point and segment drags, connection grips' menus.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,39 @@ TEST_F(GripTest, FlexibleConnectionGripsContinueFromAFreeEndAndMoveWithoutAsking
     EXPECT_EQ(gripEdit(pipe, L"nvkDbFlexRohr::MoveEndGrip", {L"KONS-E", at, L"Ende"}), RTNORM);
     EXPECT_FALSE(partnerAt(pipe, 1).isNull()) << HostLog::instance().text();
     EXPECT_TRUE(nothingLeftOpen());
+}
+
+// A drag to a point no drawing can hold (typed 1e300, or beyond it) leaves the path as it was;
+// the pipe's path stays finite.
+TEST_F(GripTest, FlexiblePipeDragsBeyondTheDrawingsRangeChangeNothing)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* grip;
+        const wchar_t* answer;
+    };
+    const Case cases[] = {
+        {"control point to 1e300", L"1", L"1e300,0,0"},
+        {"first control point by 1e300", L"0", L"@0,1e300,0"},
+        {"segment by 1e300", L"4", L"@0,0,1e300"},
+        {"connection direction towards 1e300", L"nvkDbFlexRohr::MoveEndGrip", L"STRETCH"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId pipe = addFlexPipe({{0, 0, 0}, {500, 0, 0}, {1000, 0, 0}});
+        const std::vector<AcGePoint3d> before = controlPoints(pipe);
+        std::vector<std::wstring> answers = {c.answer};
+        if (std::wstring(c.answer) == L"STRETCH") answers.push_back(L"1e300,1e300,0");
+        gripEdit(pipe, c.grip, answers);
+        const std::vector<AcGePoint3d> points = controlPoints(pipe);
+        ASSERT_EQ(points.size(), before.size());
+        for (std::size_t i = 0; i < points.size(); ++i) EXPECT_TRUE(points[i].isEqualTo(before[i])) << i;
+        AcDbObjectPointer<nvkDbFlexRohr> read(pipe, AcDb::kForRead);
+        const AcGeVector3d end = read->richtVecSecondAns();
+        EXPECT_TRUE(std::isfinite(end.x) && std::isfinite(end.y) && std::isfinite(end.z));
+        read.close();
+        EXPECT_TRUE(nothingLeftOpen());
+    }
 }
 
 }  // namespace
