@@ -273,6 +273,9 @@ void CDlg3DRohrTrasseMain::loadFromSettings()
         if (fields.size() < 3 || !decimalNumber(fields[0], distance) || trim(fields[1]).empty() ||
             trim(fields[2]).empty())
             continue;
+        // A clear distance the grid would refuse (damaged or foreign data: 1e300, a negative
+        // gap) reads as none, so the lines keep their pairing with the per-line lists.
+        if (!nvkWithinLimit(nvkLimit::kDistance, distance)) distance = 0.0;
         data.lineTable.push_back(basekit::formatNumber(L"%.0f", distance));
         data.lineTable.push_back(trim(fields[1]));
         data.lineTable.push_back(trim(fields[2]));
@@ -304,7 +307,10 @@ void CDlg3DRohrTrasseMain::loadFromSettings()
         long dn = 0, pressure = 0, insulation = 0;
         wholeNumber(lists[1][i], dn);
         wholeNumber(lists[2][i], pressure);
-        wholeNumber(lists[3][i], insulation);
+        // An insulation no dialog takes (damaged data) reads as none, as a missing one does.
+        if (!wholeNumber(lists[3][i], insulation) ||
+            !nvkWithinLimit(nvkLimit::kThickness, static_cast<double>(insulation)))
+            insulation = 0;
         const AcDbObjectId set = partsSetNamed(lists[0][i]);
         data.numbers[key(L"DN", line)] = static_cast<double>(dn);
         data.numbers[key(L"SYSPN", line)] = static_cast<double>(pressure);

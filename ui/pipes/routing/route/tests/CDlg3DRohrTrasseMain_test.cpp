@@ -352,3 +352,35 @@ TEST_F(RouteDialogTest, AScriptFillsTheGridByKeysAndTyping)
     EXPECT_EQ(text(L"TRASSE_DEF_DISPHZ"), L"0:HZ:HZR;50:HZ:HZR;");
     EXPECT_EQ(text(L"TRASSE_DEF"), L"0:HZ:HZR;120:HZ:HZR;");  // 30.15 + 50 + 30.15 = 110.3
 }
+
+// Stored lines read from the drawing with numbers no dialog could have written (damaged or
+// foreign data): a clear distance or an insulation beyond what can be typed reads as 0, so the
+// route's lines keep their pairing and OK writes axis distances a route can be drawn with.
+TEST_F(RouteDialogTest, StoredNumbersOutOfRangeReadAsZero)
+{
+    struct Case {
+        const wchar_t* display;
+        const wchar_t* insulation;
+        const wchar_t* definition;
+    } cases[] = {
+        {L"0:HZ:HZR;1e300:HZ:HZR;", L"30;0;", L"0:HZ:HZR;100:HZ:HZR;"},
+        {L"0:HZ:HZR;-500:HZ:HZR;", L"30;0;", L"0:HZ:HZR;100:HZ:HZR;"},
+        {L"0:HZ:HZR;50:HZ:HZR;", L"30;99999999999999999999;", L"0:HZ:HZR;150:HZ:HZR;"},
+        {L"0:HZ:HZR;50:HZ:HZR;", L"30;-40;", L"0:HZ:HZR;150:HZ:HZR;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.display, c.display + std::wcslen(c.display)) + " " +
+                     std::string(c.insulation, c.insulation + std::wcslen(c.insulation)));
+        vars->set(L"TRASSE_DEF_DISPHZ", std::wstring(c.display), 0);
+        vars->set(L"TRASSE_CURRENT_PARTS_SETSHZ", std::wstring(L"Stahl EN 10220 PN16;Stahl EN 10220 PN16;"), 0);
+        vars->set(L"TRASSE_CURRENT_PARTS_DNSHZ", std::wstring(L"50;50;"), 0);
+        vars->set(L"TRASSE_CURRENT_PARTS_SYSDRUCKHZ", std::wstring(L"16;16;"), 0);
+        vars->set(L"TRASSE_CURRENT_PARTS_ISOSTHZ", std::wstring(c.insulation), 0);
+        vars->set(L"TRASSE_CURRENT_PARTS_ISOMATHZ", std::wstring(L";;"), 0);
+        auto dialog = open(0);
+        ASSERT_EQ(nvkTrasseData().lineCount(), 2);
+        dialog->OnOK();
+        EXPECT_EQ(dialog->modalResult(), IDOK);
+        EXPECT_EQ(text(L"TRASSE_DEF"), c.definition);
+    }
+}
