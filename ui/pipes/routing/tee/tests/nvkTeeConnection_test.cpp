@@ -520,3 +520,58 @@ TEST_F(TeeConnectionTest, NewPartsLayTheirReferenceEdgesOnTheInsulationTheyGet)
     }
     EXPECT_GT(checked, 0);
 }
+
+// The pipe picked is the source's own part: a tee cannot join a pipe to itself.
+TEST_F(TeeConnectionTest, ThePipeOfTheSourceItselfIsNoTarget)
+{
+    for (int port : {0, 1}) {
+        SCOPED_TRACE(port);
+        TeeFixture local;
+        AcDbDatabase* db = local.drawing.db();
+        const std::vector<std::string> before = partsAndLinks(db);
+        nvk3dBaseConstructData data = local.portOf(local.mainPipe, port);
+        HostInput::instance().clear();
+        HostInput::instance().push(handleOf(local.mainPipe));
+        HostInput::instance().push(L"");
+        const int result = insertTStueckConnection(&data, local.teeServices);
+        HostLog::instance().clear();
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(partsAndLinks(db), before);
+        EXPECT_EQ(TeeFixture::autoConnectCalls, 0);
+    }
+}
+
+// A source connection that is joined already keeps its joint: whatever the connection leaves
+// behind, every link names a part that names it back at the same place.
+TEST_F(TeeConnectionTest, AJoinedSourceConnectionLeavesNoOneWayLink)
+{
+    TeeFixture local;
+    const AcDbObjectId source = local.addPipe(100, AcGePoint3d(1000, 1500, 0), AcGePoint3d(1000, 600, 0));
+    const AcDbObjectId other = local.addPipe(100, AcGePoint3d(1000, 600, 0), AcGePoint3d(1000, 300, 0));
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(source, 1, other, 0), Acad::eOk);
+    nvk3dBaseConstructData data = local.portOf(source, 1);
+    HostInput::instance().clear();
+    HostInput::instance().push(handleOf(local.mainPipe));
+    HostInput::instance().push(L"");
+    insertTStueckConnection(&data, local.teeServices);
+    int links = 0;
+    for (AcDbObjectId id : local.liveIds()) {
+        AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+        if (part.openStatus() != Acad::eOk) continue;
+        for (int i = 0; i < part->anschlussAnzahl(false); ++i) {
+            const NvkAnschluss* p = part->getAnschluss(i);
+            if (!p || !p->isConnected()) continue;
+            ++links;
+            SCOPED_TRACE(std::string(part->isA()->name(), part->isA()->name() + wcslen(part->isA()->name())) +
+                         " port " + std::to_string(i));
+            AcDbObjectPointer<nvkDbConnectedObject> partner(p->getConBauteilId(), AcDb::kForRead);
+            ASSERT_EQ(partner.openStatus(), Acad::eOk) << "names a part that is gone";
+            const NvkAnschluss* back = partner->getAnschluss(p->getConAnsNr());
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->getConBauteilId(), id) << "one way";
+            EXPECT_EQ(back->getConAnsNr(), i) << "one way";
+            EXPECT_NEAR(back->getPosition().distanceTo(p->getPosition()), 0.0, 1e-3) << "apart";
+        }
+    }
+    EXPECT_GT(links, 0);
+}
