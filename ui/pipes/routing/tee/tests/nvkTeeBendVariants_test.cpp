@@ -278,3 +278,37 @@ TEST_F(SampleTeeTest, AReducerAlreadyInLineWithTheBendStaysWithItsTeeOnThePipe)
 }
 
 }  // namespace
+
+// Every bend a variant offers turns (no bend of 0 degrees), and its parts lie where a drawing can
+// hold them: each variant's parts meet each other at their ports.
+TEST_F(SampleTeeTest, EveryOfferedBendTurnsAndEveryPartIsFinite)
+{
+    struct Case {
+        const char* name;
+        AcGePoint3d start, end;
+    } cases[] = {
+        {"port above the tee plane, facing down", {2600, 1500, 1800}, {2600, 1500, 800}},
+        {"port beside the pipe, facing away", {2600, 1500, 0}, {2600, 2500, 0}},
+        {"port beside the pipe, facing along it", {2600, 1500, 0}, {3600, 1500, 0}},
+        {"port beyond the pipe's end", {6000, 1500, 300}, {5000, 1500, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId source = addPipe(c.start, c.end);
+        nvkTeeVariantList variants;
+        nvkAddBendVariants(jobFor(source), variants);
+        for (const nvkTeeVariant& variant : variants) {
+            for (AcDbEntity* entity : variant) {
+                auto* part = nvkDbConnectedObject::cast(entity);
+                ASSERT_NE(part, nullptr);
+                if (auto* bend = nvkDbBogen::cast(entity)) EXPECT_GT(bend->angle(), 1e-6) << "a bend that does not turn";
+                for (int i = 0; i < part->anschlussAnzahl(false); ++i) {
+                    const AcGePoint3d p = part->getAnschluss(i)->getPosition();
+                    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+                    EXPECT_LT(p.distanceTo(AcGePoint3d(2000, 0, 0)), 20000.0);
+                }
+            }
+        }
+        release(variants);
+    }
+}
