@@ -575,3 +575,44 @@ TEST_F(TeeConnectionTest, AJoinedSourceConnectionLeavesNoOneWayLink)
     }
     EXPECT_GT(links, 0);
 }
+
+// A riser as the pipe (its slope is 1) with the builders on: whatever variant is taken, every
+// part lies where the drawing can hold it and every link joins two ports at one place.
+TEST_F(TeeConnectionTest, ARiserAsThePipeGivesOnlySoundParts)
+{
+    for (const wchar_t* answer : {L"", L"NEXT", kEscapeToken}) {
+        SCOPED_TRACE(std::string(answer, answer + wcslen(answer)));
+        TeeFixture local;
+        const AcDbObjectId riser = local.addPipe(100, AcGePoint3d(3000, 3000, 0), AcGePoint3d(3000, 3000, 4000));
+        {
+            AcDbObjectPointer<nvkDbRohr> pipe(riser, AcDb::kForRead);
+            AcDbObjectPointer<nvkPartsDataDict> table(pipe->getPartDictId(), AcDb::kForWrite);
+            table->setDataCategory(L"1");
+        }
+        const AcDbObjectId source = local.addPipe(100, AcGePoint3d(1000, 1500, 2300), AcGePoint3d(1800, 1500, 2300));
+        nvk3dBaseConstructData data = local.portOf(source, 1);
+        HostInput::instance().clear();
+        HostInput::instance().push(handleOf(riser));
+        HostInput::instance().push(answer);
+        HostInput::instance().push(L"");
+        insertTStueckConnection(&data, local.teeServices);
+        HostInput::instance().clear();
+        for (AcDbObjectId id : local.liveIds()) {
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            if (part.openStatus() != Acad::eOk) continue;
+            for (int i = 0; i < part->anschlussAnzahl(false); ++i) {
+                const NvkAnschluss* p = part->getAnschluss(i);
+                const AcGePoint3d at = p->getPosition();
+                EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+                EXPECT_LT(at.distanceTo(AcGePoint3d(2000, 2000, 2000)), 20000.0);
+                if (!p->isConnected()) continue;
+                AcDbObjectPointer<nvkDbConnectedObject> partner(p->getConBauteilId(), AcDb::kForRead);
+                ASSERT_EQ(partner.openStatus(), Acad::eOk);
+                const NvkAnschluss* back = partner->getAnschluss(p->getConAnsNr());
+                ASSERT_NE(back, nullptr);
+                EXPECT_EQ(back->getConBauteilId(), id);
+                EXPECT_NEAR(back->getPosition().distanceTo(at), 0.0, 1e-3);
+            }
+        }
+    }
+}
