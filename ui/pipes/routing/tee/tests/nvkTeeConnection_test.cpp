@@ -2,9 +2,12 @@
 // paths with doubles for the services it calls, and a direct variant checked on the drawing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <filesystem>
 #include <iomanip>
 #include <memory>
 #include <sstream>
@@ -615,4 +618,58 @@ TEST_F(TeeConnectionTest, ARiserAsThePipeGivesOnlySoundParts)
             }
         }
     }
+}
+
+namespace {
+
+// Every part's ports with their reference offsets, as the drawing's reader will see them.
+std::vector<std::string> portsAndEdges(AcDbDatabase* db)
+{
+    std::vector<std::string> lines;
+    for (AcDbObjectId id : db->allObjectIds()) {
+        nvkDbPipeBaseObject* part = nullptr;
+        if (id.isErased() || acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) continue;
+        const std::wstring handle = id.handle().text();
+        std::ostringstream line;
+        line << std::fixed << std::setprecision(3) << std::string(handle.begin(), handle.end());
+        for (int i = 0; i < part->anschlussAnzahl(false); ++i) {
+            const AcGePoint3d at = part->getAnschluss(i)->getPosition();
+            const AcGeVector3d edge = part->bezugOffsetAt(i);
+            line << " [" << at.x + 0.0 << "," << at.y + 0.0 << "," << at.z + 0.0 << " edge " << edge.x + 0.0 << ","
+                 << edge.y + 0.0 << "," << edge.z + 0.0 << "]";
+        }
+        part->close();
+        lines.push_back(line.str());
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+}  // namespace
+
+// What the tee connection leaves reads back the same from the saved drawing: places and
+// reference edges of every part.
+TEST_F(TeeConnectionTest, TheConnectionReadsBackAsItWasLeft)
+{
+    const AcDbObjectId wool = nvkIsoManager::createNewIsoDictRec(L"MW");
+    const AcDbObjectId source = addPipe(100, AcGePoint3d(1000, 1500, 300), AcGePoint3d(1000, 600, 300));
+    {
+        AcDbObjectPointer<nvkDbRohr> pipe(source, AcDb::kForWrite);
+        pipe->setIsostaerke(60.0);
+        pipe->setBezugAt(0, kBezugUntenMitte);  // laid on the thickness above
+        pipe->setIsoDictRecId(wool);
+    }
+    nvk3dBaseConstructData data = portOf(source, 1);
+    queue({handleOf(mainPipe).c_str()});
+    ASSERT_EQ(insertTStueckConnection(&data, teeServices), 1);
+    const std::vector<std::string> left = portsAndEdges(drawing.db());
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("tee_reopen_" + std::to_string(::getpid()) + ".dwg");
+    ASSERT_EQ(drawing.db()->saveAs(file.wstring().c_str()), Acad::eOk);
+    {
+        auto reopened = std::make_unique<AcDbDatabase>(false, true);
+        ASSERT_EQ(reopened->readDwgFile(file.wstring().c_str()), Acad::eOk);
+        EXPECT_EQ(portsAndEdges(reopened.get()), left);
+    }
+    std::filesystem::remove(file);
 }
