@@ -298,8 +298,8 @@ int nvkDbCableTrayBodyUtils::addLadderRungs(AcGePoint3d p1, AcGePoint3d p2, AcGe
             addRailBand({p2, p4}, w, -across, false);
         }
     }
-    const int rungs = stepCountFor(runLength, pitch, mesh.part ? mesh.part->objZeinh() : 1.0);
     if (!(pitch > 0.0)) return 0;
+    const int rungs = rungsWithin(runLength, w, m, mesh.part ? mesh.part->objZeinh() : 1.0);
     const AcGeLine3d railOne(p1, p3 - p1);
     const AcGeLine3d railTwo(p2, p4 - p2);
     const auto cutToRails = [&](AcGePoint3d& c, AcGePoint3d& d, AcGePoint3d& e, AcGePoint3d& f) {
@@ -333,6 +333,20 @@ int nvkDbCableTrayBodyUtils::addLadderRungs(AcGePoint3d p1, AcGePoint3d p2, AcGe
         addQuadPoints(qc, qd, qe, qf);
     }
     return rungs + (closingRung ? 1 : 0);
+}
+
+int nvkDbCableTrayBodyUtils::rungsWithin(double runLength, double w, double m, double unit)
+{
+    // The rungs stand at m/2 + k (w + m) from the start, each w long: only those that end
+    // within the run are laid (rounding the count half up would put the last one past the
+    // run's end, over the neighbour or off a fitting's floor).
+    const double pitch = w + m;
+    if (!(pitch > 0.0) || !std::isfinite(runLength)) return 0;
+    const double room = runLength - m / 2.0 - w + 1e-9 * (unit > 0.0 ? unit : 1.0);
+    if (!(room >= 0.0)) return 0;
+    // One rung, and one more per whole pitch left: bounded as every other step count.
+    return std::min(stepCountFor(runLength, pitch, unit), 1 + static_cast<int>(std::min(
+                                                                  std::floor(room / pitch), double(kMaxStepsPerRun))));
 }
 
 int nvkDbCableTrayBodyUtils::stepCountFor(double length, double pitch, double unit)
@@ -373,7 +387,9 @@ void nvkDbCableTrayBodyUtils::addRailBand(const std::vector<AcGePoint3d>& input,
     const AcGeVector3d up = part ? part->normal() : AcGeVector3d::kZAxis;
     const std::size_t n = points.size();
     const AcGeVector3d firstSide = (points[1] - points[0]).normal().crossProduct(up);
-    const double sign = firstSide.isCodirectionalTo(direction) ? 1.0 : -1.0;
+    // The band's side from the first segment: the given direction need not be square to it
+    // (a tapered rail, a band swept round a corner), only on the same side.
+    const double sign = firstSide.dotProduct(direction) >= 0.0 ? 1.0 : -1.0;
     std::vector<AcGePoint3d> offsets(n);
     offsets[0] = points[0] + direction * width;
     for (std::size_t i = 1; i + 1 < n; ++i) {

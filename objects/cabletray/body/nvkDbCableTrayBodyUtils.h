@@ -95,6 +95,8 @@ public:
     int buildWinkel(int port0, int port1, int n);
     int buildAbzweigMesh(int port0, int port1, int port2);
     int buildDoppelabzweigMesh(int port0, int port1, int port2, int port3);
+    // Rails and rungs of the run of a tee or cross from port 0's ring to port 1's ring.
+    void addMainRunLadder(int port0, int port1, bool closingRung);
     // The segment count of a bend: the stored count when at least 1, else one per 22.5
     // degrees rounded half up, at least 1 (and never more than kMaxBendSegments).
     static int bendSegmentCount(const nvkDbCableTray& part);
@@ -141,6 +143,9 @@ public:
     // apart and never more than kMaxStepsPerRun, so that damaged catalogue values or a stored
     // leg of kilometres cannot make a loop run for ever.
     static int stepCountFor(double length, double pitch, double unit);
+    // How many rungs w wide, m apart (the first m/2 from the start), end within a run of the
+    // length; bounded as stepCountFor.
+    static int rungsWithin(double runLength, double w, double m, double unit);
     // No sound part comes near it: 10000 rungs are 3 km of ladder at the usual 300 mm pitch,
     // 10000 joints 30 km of tray in 3 m sections.
     static constexpr int kMaxStepsPerRun = 10000;

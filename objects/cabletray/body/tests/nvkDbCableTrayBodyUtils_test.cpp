@@ -221,6 +221,8 @@ TEST(CableTrayBody, RungsOfStraightRuns)
         double firstFrom, lastTo;
     } cases[] = {{"3000 at 50/250", 3000, 50, 250, 10, 125, 2875},
                  {"shorter than the pitch", 100, 50, 250, 0, 0, 0},
+                 // 700 / 200 = 3.5 would round to 4, the fourth from 675 to 725: past the end.
+                 {"the last rung ends within the run", 700, 50, 150, 3, 75, 525},
                  {"no width and no spacing", 3000, 0, 0, 0, 0, 0},
                  {"tiny pitch", 3000, 1e-9, 0, 3001, 0, 0}};
     for (const Case& c : cases) {
