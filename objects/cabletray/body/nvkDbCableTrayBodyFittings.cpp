@@ -388,14 +388,8 @@ int nvkDbCableTrayBodyUtils::buildAbzweigMesh(int port0, int port1, int port2)
     const AcGePoint3d q1 = mesh.vertices[b2 + s0], q2 = mesh.vertices[b2 + s1];
     addLadderRungs(q1, q2, q1 + in2 * branch, q2 + in2 * branch, in2, false, true);
     const double w = mesh.rungWidth;
-    const auto arcBand = [&](const AcGePoint3d& centre, double radius, const AcGeVector3d& along, double turn) {
-        const AcGePoint3d e1 = q1 + in2 * branch, e2 = q2 + in2 * branch;
-        const AcGePoint3d nearer = e1.distanceTo(centre) <= e2.distanceTo(centre) ? e1 : e2;
-        const AcGePoint3d start = nearer - in2 * radius;
-        addArcBand(start, start + along * w, part->normal(), centre, turn, 4);
-    };
-    if (w < A(11)) arcBand(part->arcCenter(1), A(11), part->richtVec(), -kPi / 2.0);
-    if (w < A(12)) arcBand(part->arcCenter(2), A(12), -part->richtVec(), kPi / 2.0);
+    if (w < A(11)) cornerBand(part->arcCenter(1), r1, part->richtVec(), -kPi / 2.0);
+    if (w < A(12)) cornerBand(part->arcCenter(2), r2, -part->richtVec(), kPi / 2.0);
     return 1;
 }
 
@@ -465,14 +459,8 @@ int nvkDbCableTrayBodyUtils::buildDoppelabzweigMesh(int port0, int port1, int po
         const AcGeVector3d in = -anschluss->getNormal();
         const AcGePoint3d q1 = mesh.vertices[block + s0], q2 = mesh.vertices[block + s1];
         addLadderRungs(q1, q2, q1 + in * branch, q2 + in * branch, in, false, true);
-        const AcGePoint3d e1 = q1 + in * branch, e2 = q2 + in * branch;
         const auto band = [&](int corner, const AcGeVector3d& along, double turn) {
-            const double radius = A(10 + corner);
-            if (!(w < radius)) return;
-            const AcGePoint3d centre = part->arcCenter(corner);
-            const AcGePoint3d nearer = e1.distanceTo(centre) <= e2.distanceTo(centre) ? e1 : e2;
-            const AcGePoint3d start = nearer - in * radius;
-            addArcBand(start, start + along * w, part->normal(), centre, turn, 4);
+            if (w < A(10 + corner)) cornerBand(part->arcCenter(corner), r[corner], along, turn);
         };
         band(cornerA, alongA, -kPi / 2.0);
         band(cornerB, alongB, kPi / 2.0);
@@ -480,6 +468,17 @@ int nvkDbCableTrayBodyUtils::buildDoppelabzweigMesh(int port0, int port1, int po
     branchRun(port2, a2, 1, 2, part->richtVec(), -part->richtVec());
     branchRun(port3, a3, 3, 4, -part->richtVec(), part->richtVec());
     return 1;
+}
+
+void nvkDbCableTrayBodyUtils::cornerBand(const AcGePoint3d& centre, double radius, const AcGeVector3d& along,
+                                         double turn)
+{
+    // The band follows the rounded corner from where its arc meets the branch wall (the centre
+    // moved by the radius along the run) round to the run's edge, w wide on the floor's side.
+    // Taken from the branch run's far end instead, as for an equal tee, it would start off the
+    // corner where the branch run stops short of the run's edge (a reducing tee or cross).
+    const AcGePoint3d start = centre + along * radius;
+    addArcBand(start, start + along * nvkTrayMesh().rungWidth, nvkTrayMesh().part->normal(), centre, turn, 4);
 }
 
 void nvkDbCableTrayBodyUtils::addMainRunLadder(int port0, int port1, bool closingRung)

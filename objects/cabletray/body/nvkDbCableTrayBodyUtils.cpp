@@ -110,6 +110,7 @@ int nvkDbCableTrayBodyUtils::buildBodyFor(nvkDbCableTray* part, int displayMode)
             mesh.runningTotal += 4;
         }
     }
+    if (mesh.ladder) boundLadderSizes(ports);
     const int kind = part->bauteilTyp();
     const double angle = part->getParameterDouble(15);
     if (ports == 2) {
@@ -130,6 +131,24 @@ int nvkDbCableTrayBodyUtils::buildBodyFor(nvkDbCableTray* part, int displayMode)
     part->recordGraphicsModified(true);
     part->setGraphicsDirty(false, false);
     return 1;
+}
+
+void nvkDbCableTrayBodyUtils::boundLadderSizes(int ports)
+{
+    // Rung width and spacing come from catalogue rows and stored parts: one that is no number
+    // or negative lays no rungs, and a rail band wider than the ladder's floor at its narrowest
+    // port would reach over the other rail and off the part.
+    nvkTrayBodyMesh& mesh = nvkTrayMesh();
+    if (!std::isfinite(mesh.rungWidth) || !(mesh.rungWidth > 0.0)) mesh.rungWidth = 0.0;
+    if (!std::isfinite(mesh.rungSpacing) || !(mesh.rungSpacing >= 0.0)) mesh.rungSpacing = 0.0;
+    if (mesh.rungWidth == 0.0) mesh.rungSpacing = 0.0;
+    const int s0 = (mesh.oppositeSide % 4 + 4) % 4, s1 = (s0 + 1) % 4;
+    for (int i = 0; i < ports && i < 4; ++i) {
+        const int ring = mesh.portBlockStart[i];
+        const double floor = mesh.vertices[static_cast<std::size_t>(ring + s0)].distanceTo(
+            mesh.vertices[static_cast<std::size_t>(ring + s1)]);
+        mesh.rungWidth = std::min(mesh.rungWidth, floor);
+    }
 }
 
 int nvkDbCableTrayBodyUtils::buildKanal(bool isFitting, NvkStreamAcad*, NvkDispRepTData*)
@@ -364,6 +383,7 @@ void nvkDbCableTrayBodyUtils::addRailBands(AcGePoint3d p1, AcGePoint3d p2, doubl
                                            const AcGeVector3d& run, const AcGeVector3d& across)
 {
     const double w = nvkTrayMesh().rungWidth;
+    if (!(w > 0.0)) return;
     addQuadPoints(p1, p1 + across * w, p1 + across * w + run * length, p1 + run * length);
     addQuadPoints(p2 - across * w, p2, p2 + run * length, p2 + run * length - across * w);
 }
@@ -371,6 +391,7 @@ void nvkDbCableTrayBodyUtils::addRailBands(AcGePoint3d p1, AcGePoint3d p2, doubl
 void nvkDbCableTrayBodyUtils::addRailBand(const std::vector<AcGePoint3d>& input, double width,
                                           const AcGeVector3d& direction, bool translate)
 {
+    if (!(width > 0.0)) return;
     // Points that coincide (a port without extension) make no segment.
     std::vector<AcGePoint3d> points;
     for (const AcGePoint3d& point : input) {

@@ -97,6 +97,8 @@ public:
     int buildDoppelabzweigMesh(int port0, int port1, int port2, int port3);
     // Rails and rungs of the run of a tee or cross from port 0's ring to port 1's ring.
     void addMainRunLadder(int port0, int port1, bool closingRung);
+    // The rail band round a rounded inner corner of a tee or cross (turning by `turn`).
+    void cornerBand(const AcGePoint3d& centre, double radius, const AcGeVector3d& along, double turn);
     // The segment count of a bend: the stored count when at least 1, else one per 22.5
     // degrees rounded half up, at least 1 (and never more than kMaxBendSegments).
     static int bendSegmentCount(const nvkDbCableTray& part);
@@ -162,6 +164,8 @@ public:
     static double extensionOf(const nvkDbCableTray& part, int port);
 
 private:
+    // Ladder rung width and spacing as the rails and rungs can take them (see the .cpp).
+    void boundLadderSizes(int ports);
     bool sideDrawn(int side) const;
     void addHolesOfSide(int side);
     struct OutlineWalk;

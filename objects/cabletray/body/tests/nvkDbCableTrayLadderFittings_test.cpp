@@ -27,7 +27,8 @@ struct Fitting {
     Values values;
 };
 
-std::unique_ptr<nvkDbCableTray> fittingOf(const Fitting& fitting, const AcGeMatrix3d& placement, bool ladder)
+std::unique_ptr<nvkDbCableTray> fittingOf(const Fitting& fitting, const AcGeMatrix3d& placement, bool ladder,
+                                          double rungWidth = 50.0, double rungSpacing = 150.0)
 {
     std::unique_ptr<nvkDbCableTray> part(makePart(fitting.kind, fitting.kind == kEtTStueck ? 3 : 4));
     for (const auto& [index, value] : fitting.values) part->setParameterDouble(index, value);
@@ -35,8 +36,8 @@ std::unique_ptr<nvkDbCableTray> fittingOf(const Fitting& fitting, const AcGeMatr
     part->transformBy(placement);
     if (ladder) {
         part->setBauteilStyle(kEsKabelleiter);
-        part->setLadderWidth(50.0);
-        part->setLadderSpace(150.0);
+        part->setLadderWidth(rungWidth);
+        part->setLadderSpace(rungSpacing);
     } else {
         part->setHasDeckel(true);
     }
@@ -140,6 +141,53 @@ const Fitting kFittings[] = {
 
 }  // namespace
 
+// Every face the ladder added (beyond the walk's vertices) with every corner and points along
+// every edge on the floor; answers the number of such faces.
+int expectLadderOnFloor(const Floor& floor, std::size_t walkVertices)
+{
+    const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+    int ladderFaces = 0;
+    for (const MeshFace& face : meshFaces(mesh)) {
+        if (face.indices.front() < static_cast<int>(walkVertices)) continue;
+        ++ladderFaces;
+        for (std::size_t i = 0; i < face.indices.size(); ++i) {
+            const AcGePoint3d a = mesh.vertices[face.indices[i]];
+            const AcGePoint3d b = mesh.vertices[face.indices[(i + 1) % face.indices.size()]];
+            for (int k = 0; k <= 8; ++k) {
+                const AcGePoint3d p = a + (b - a) * (k / 8.0);
+                EXPECT_TRUE(floor.holds(p, 1e-6)) << "face " << ladderFaces << " at " << p.x << ", " << p.y << ", " << p.z;
+            }
+        }
+    }
+    return ladderFaces;
+}
+
+// Rung sizes from a damaged catalogue row or part: none that is no number or negative, and no
+// rail band wider than the narrowest port's floor (the branch of a tee here is 100 wide).
+TEST(CableTrayLadderFittings, DamagedRungSizesKeepTheLadderOnTheFloor)
+{
+    const struct {
+        const char* name;
+        double width, spacing;
+        bool rungs;
+    } cases[] = {{"negative width", -50, 150, false}, {"width no number", std::nan(""), 150, false},
+                 {"negative spacing", 50, -150, true}, {"width 1e300", 1e300, 150, true},
+                 {"width 80 over a branch 100 wide", 80, 150, true}};
+    for (const auto& c : cases) {
+        for (const Fitting& fitting : {kFittings[0], kFittings[7], kFittings[8]}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + fitting.name);
+            std::unique_ptr<nvkDbCableTray> plain = fittingOf(fitting, AcGeMatrix3d(), false);
+            const Floor floor = floorOf(*plain);
+            const std::size_t walkVertices = nvkTrayMesh().vertices.size();
+            std::unique_ptr<nvkDbCableTray> ladder = fittingOf(fitting, AcGeMatrix3d(), true, c.width, c.spacing);
+            nvkDbCableTrayBodyUtils builder;
+            builder.buildBodyFor(ladder.get(), 1);
+            const int faces = expectLadderOnFloor(floor, walkVertices);
+            if (!c.rungs) EXPECT_EQ(faces, 0);
+        }
+    }
+}
+
 TEST(CableTrayLadderFittings, EveryRungAndRailLiesOnTheFittingsOwnFloor)
 {
     const AcGeMatrix3d turned = AcGeMatrix3d::rotation(0.7, AcGeVector3d(0.2, -0.3, 1.0).normal(), AcGePoint3d(50, 80, 0));
@@ -150,30 +198,18 @@ TEST(CableTrayLadderFittings, EveryRungAndRailLiesOnTheFittingsOwnFloor)
     } placements[] = {{"as placed", AcGeMatrix3d()}, {"turned", turned}, {"mirrored", mirrored}};
     for (const Fitting& fitting : kFittings) {
         for (const auto& placement : placements) {
-            SCOPED_TRACE(std::string(fitting.name) + ", " + placement.name);
-            std::unique_ptr<nvkDbCableTray> plain = fittingOf(fitting, placement.matrix, false);
-            const Floor floor = floorOf(*plain);
-            const std::size_t walkVertices = nvkTrayMesh().vertices.size();
-            std::unique_ptr<nvkDbCableTray> ladder = fittingOf(fitting, placement.matrix, true);
-            nvkDbCableTrayBodyUtils builder;
-            builder.buildBodyFor(ladder.get(), 1);
-            const nvkTrayBodyMesh& mesh = nvkTrayMesh();
-            ASSERT_GT(mesh.vertices.size(), walkVertices);
-            int ladderFaces = 0;
-            for (const MeshFace& face : meshFaces(mesh)) {
-                if (face.indices.front() < static_cast<int>(walkVertices)) continue;
-                ++ladderFaces;
-                // Every corner and points along every edge of the band or rung.
-                for (std::size_t i = 0; i < face.indices.size(); ++i) {
-                    const AcGePoint3d a = mesh.vertices[face.indices[i]];
-                    const AcGePoint3d b = mesh.vertices[face.indices[(i + 1) % face.indices.size()]];
-                    for (int k = 0; k <= 8; ++k) {
-                        const AcGePoint3d p = a + (b - a) * (k / 8.0);
-                        EXPECT_TRUE(floor.holds(p, 1e-6)) << "face " << ladderFaces << " at " << p.x << ", " << p.y << ", " << p.z;
-                    }
-                }
+            // Rails half as wide as the narrowest floor, and a hair narrower.
+            for (double width : {50.0, 49.99}) {
+                SCOPED_TRACE(std::string(fitting.name) + ", " + placement.name + ", rung width " +
+                             std::to_string(width));
+                std::unique_ptr<nvkDbCableTray> plain = fittingOf(fitting, placement.matrix, false);
+                const Floor floor = floorOf(*plain);
+                const std::size_t walkVertices = nvkTrayMesh().vertices.size();
+                std::unique_ptr<nvkDbCableTray> ladder = fittingOf(fitting, placement.matrix, true, width);
+                nvkDbCableTrayBodyUtils builder;
+                builder.buildBodyFor(ladder.get(), 1);
+                EXPECT_GT(expectLadderOnFloor(floor, walkVertices), 4);
             }
-            EXPECT_GT(ladderFaces, 4);
         }
     }
 }
