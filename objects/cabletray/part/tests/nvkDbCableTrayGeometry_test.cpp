@@ -172,6 +172,27 @@ TEST(CableTrayPlacement, MirroredBendReadsBackPositiveWithTheUpVectorTurned)
     expectPoint(part->basePoint(), 200, 0, 0);
 }
 
+// A bend or angle of 180 degrees or more has legs that never meet (the tangent length of 180
+// degrees is about 1e16 times the radius, which put port 1 that far off), and one of no number
+// has no corner: both placement forms refuse it and leave the part as it was.
+TEST(CableTrayPlacement, BendsOfHalfATurnOrMoreOrNoNumberAreRefused)
+{
+    for (double angle : {180.0, -180.0, 270.0, std::nan(""), 1e300}) {
+        for (bool axisPoint : {false, true}) {
+            SCOPED_TRACE(testing::Message() << angle << (axisPoint ? " axis point" : " start point"));
+            std::unique_ptr<nvkDbCableTray> part = placed(kEtBogen, 2, {{1, 60}, {2, 200}, {11, 100}, {15, 90}});
+            const AcGePoint3d end = part->endPoint();
+            part->setParameterDouble(15, angle);
+            const int placedAgain = axisPoint
+                                        ? part->setDataWithAxisPoint(AcDbObjectId(), AcGePoint3d(0, 0, 0), kD, kB)
+                                        : part->setDataWithStartPoint(AcDbObjectId(), AcGePoint3d(0, 0, 0), kD, kB);
+            EXPECT_EQ(placedAgain, 0);
+            EXPECT_TRUE(part->endPoint().isEqualTo(end));
+            EXPECT_EQ(part->getKanalAnschluss(0)->getPosition().x, 0.0);
+        }
+    }
+}
+
 TEST(CableTrayPlacement, CrossAndAxisPointForms)
 {
     std::unique_ptr<nvkDbCableTray> cross =
