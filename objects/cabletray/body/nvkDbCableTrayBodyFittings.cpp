@@ -229,8 +229,9 @@ void nvkDbCableTrayBodyUtils::buildLadderBogen(const AcGePoint3d& pA, const AcGe
     const std::vector<AcGePoint3d> railB = railFrom(pB);
     const AcGeVector3d across = (pB - pA).normal();
     const bool translate = axis.isParallelTo(across);
-    addRailBand(railA, w, across, translate);
-    addRailBand(railB, w, -across, translate);
+    const AcGeVector3d acrossEnd = (railB.back() - railA.back()).normal(), acrossEndBack = -acrossEnd;
+    addRailBand(railA, w, across, translate, &acrossEnd);
+    addRailBand(railB, w, -across, translate, &acrossEndBack);
     if (!(pitch > 0.0)) return;
     // Rungs of the first straight leg.
     AcGePoint3d c = pA, d = pB;
@@ -243,7 +244,19 @@ void nvkDbCableTrayBodyUtils::buildLadderBogen(const AcGePoint3d& pA, const AcGe
     AcGePoint3d q[4] = {pA - normal0 * (extension0 - w / 2.0), pB - normal0 * (extension0 - w / 2.0),
                         pB - normal0 * (extension0 + w / 2.0), pA - normal0 * (extension0 + w / 2.0)};
     for (int k = 0; k <= segments; ++k) {
-        addQuadPoints(q[0], q[1], q[2], q[3]);
+        AcGePoint3d rung[4] = {q[0], q[1], q[2], q[3]};
+        // The first rung is centred on the arc's start and the last on its end: beside a leg
+        // shorter than half a rung they would stand beyond the port, over the neighbour. They
+        // end at the port instead.
+        if (k == 0 && extension0 < w / 2.0) {
+            rung[0] = pA;
+            rung[1] = pB;
+        }
+        if (k == segments && extension1 < w / 2.0) {
+            rung[2] = railB.back();
+            rung[3] = railA.back();
+        }
+        addQuadPoints(rung[0], rung[1], rung[2], rung[3]);
         for (AcGePoint3d& point : q) point.rotateBy(step, axis, centre);
     }
     // Rungs of the second straight leg, from the rails' ends.

@@ -389,7 +389,7 @@ void nvkDbCableTrayBodyUtils::addRailBands(AcGePoint3d p1, AcGePoint3d p2, doubl
 }
 
 void nvkDbCableTrayBodyUtils::addRailBand(const std::vector<AcGePoint3d>& input, double width,
-                                          const AcGeVector3d& direction, bool translate)
+                                          const AcGeVector3d& direction, bool translate, const AcGeVector3d* endDirection)
 {
     if (!(width > 0.0)) return;
     // Points that coincide (a port without extension) make no segment.
@@ -423,6 +423,14 @@ void nvkDbCableTrayBodyUtils::addRailBand(const std::vector<AcGePoint3d>& input,
     }
     const AcGeVector3d last = (points[n - 1] - points[n - 2]).normal();
     offsets[n - 1] = points[n - 1] + last.crossProduct(up) * (sign * width);
+    // A band that ends on a port ends square to it: where the last segment is a chord of an arc
+    // (a bend without a leg), square to the chord would reach past the port.
+    if (endDirection && !endDirection->isZeroLength() && !endDirection->isParallelTo(last)) {
+        AcGePoint3d hit;
+        if (AcGeLine3d(offsets[n - 2], last).intersectWith(AcGeLine3d(points[n - 1], *endDirection), hit)) {
+            offsets[n - 1] = hit;
+        }
+    }
     std::vector<AcGePoint3d> polygon(points);
     for (std::size_t i = n; i-- > 0;) polygon.push_back(offsets[i]);
     addPolygonPoints(polygon);

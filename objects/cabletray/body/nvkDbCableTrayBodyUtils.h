@@ -131,8 +131,9 @@ public:
                        const AcGeVector3d& run, bool closingRung, bool rails);
     void addRailBands(AcGePoint3d p1, AcGePoint3d p2, double length, const AcGeVector3d& run,
                       const AcGeVector3d& across);
+    // With an end direction (across the port the band ends on) a mitred band ends along it.
     void addRailBand(const std::vector<AcGePoint3d>& points, double width, const AcGeVector3d& direction,
-                     bool translate);
+                     bool translate, const AcGeVector3d* endDirection = nullptr);
     // A band from p1 (as wide as p1 to p2) swept by angle about the axis through the centre.
     void addArcBand(AcGePoint3d p1, AcGePoint3d p2, const AcGeVector3d& axis, AcGePoint3d centre,
                     double angle, int steps);

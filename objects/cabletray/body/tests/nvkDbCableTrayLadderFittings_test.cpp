@@ -213,3 +213,40 @@ TEST(CableTrayLadderFittings, EveryRungAndRailLiesOnTheFittingsOwnFloor)
         }
     }
 }
+
+// A bend ladder's arc rungs are centred on the arc's ends: with legs shorter than half a rung
+// the first and last stood beyond the ports, over the neighbours. Every ladder point now lies
+// between the two port planes, turned or mirrored too.
+TEST(CableTrayLadderFittings, BendRungsStayBetweenThePorts)
+{
+    const AcGeMatrix3d turned = AcGeMatrix3d::rotation(0.7, AcGeVector3d(0.2, -0.3, 1.0).normal(), AcGePoint3d(50, 80, 0));
+    const AcGeMatrix3d mirrored = AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(0, 300, 0), AcGeVector3d(1, 2, 0)));
+    for (double legs : {0.0, 10.0, 25.0, 400.0}) {
+        for (double angle : {90.0, 45.0, -60.0}) {
+            for (const AcGeMatrix3d& placement : {AcGeMatrix3d(), turned, mirrored}) {
+                SCOPED_TRACE(testing::Message() << "legs " << legs << " angle " << angle);
+                std::unique_ptr<nvkDbCableTray> part(makePart(kEtBogen, 2));
+                for (const auto& [index, value] : Values{{1, 60}, {2, 200}, {4, 200}, {11, 100}, {15, angle},
+                                                         {5, legs}, {6, legs}}) {
+                    part->setParameterDouble(index, value);
+                }
+                part->setDataWithStartPoint(AcDbObjectId(), AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0),
+                                            AcGeVector3d(0, -1, 0));
+                part->transformBy(placement);
+                part->setBauteilStyle(kEsKabelleiter);
+                part->setLadderWidth(50.0);
+                part->setLadderSpace(150.0);
+                nvkDbCableTrayBodyUtils builder;
+                builder.buildBodyFor(part.get(), 1);
+                const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+                for (int port = 0; port < 2; ++port) {
+                    const nvkDbCableTrayAnschluss* anschluss = part->getKanalAnschluss(port);
+                    for (const AcGePoint3d& point : mesh.vertices) {
+                        EXPECT_GE((point - anschluss->getPosition()).dotProduct(-anschluss->getNormal()), -1e-6)
+                            << "port " << port << " at " << point.x << ", " << point.y << ", " << point.z;
+                    }
+                }
+            }
+        }
+    }
+}
