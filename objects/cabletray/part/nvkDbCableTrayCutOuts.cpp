@@ -12,6 +12,7 @@
 #include "AcGePoint2d.h"
 #include "CAnschlussGeo.h"
 #include "GeometryConstants.h"
+#include "SaneCoordinates.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
 #include "nvkExtents.h"
@@ -104,6 +105,12 @@ nvkDbCableTrayAusschnitt* nvkDbCableTray::addAusschnitt(const double& width, con
                                                         const double& y, const double& rotation, const double&)
 {
     if (m_ausschnittAnzahl >= kMaxAusschnitte) return nullptr;
+    // The reader refuses a cut-out of no number or beyond any drawing as damage, which would make
+    // the saved part unreadable; an opening without width or height is none.
+    for (double value : {width, height, x, y, rotation}) {
+        if (!isSaneCoordinate(value)) return nullptr;
+    }
+    if (!(width > 0.0) || !(height > 0.0)) return nullptr;
     nvkDbCableTrayAusschnitt* cutOut = addAusschnitt();
     cutOut->setBreite(width);
     cutOut->setHoehe(height);

@@ -126,6 +126,30 @@ TEST(CableTrayCutOuts, PlacementKeepsClearOfSectionJoints)
     }
 }
 
+// A cut-out whose size or place is no number, or beyond any drawing, would be saved with the part
+// and refused as damage when the drawing is read again (the whole tray then reads as a proxy);
+// one without width or height is no opening: neither is made, and the part keeps its cut-outs.
+TEST(CableTrayCutOuts, ACutOutOfNoNumberOrBeyondAnyDrawingIsNotMade)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        double width, height, x, y, rotation;
+    } cases[] = {{"width no number", nan, 40, 500, 30, 0},  {"height 1e300", 100, 1e300, 500, 30, 0},
+                 {"x no number", 100, 40, nan, 30, 0},      {"y 1e300", 100, 40, 500, 1e300, 0},
+                 {"rotation no number", 100, 40, 500, 30, nan},
+                 {"no width", 0, 40, 500, 30, 0},           {"negative height", 100, -40, 500, 30, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(3000.0));
+        ASSERT_NE(part->addAusschnitt(100.0, 40.0, 1500.0, 30.0, 0.0, 0.0), nullptr);
+        EXPECT_EQ(part->addAusschnitt(c.width, c.height, c.x, c.y, c.rotation, 0.0), nullptr);
+        EXPECT_EQ(part->ausschnittAnzahl(), 1);
+        std::unique_ptr<nvkDbCableTray> copy;
+        EXPECT_EQ(roundTrip(*part, AcDb::kFileFiler, copy), Acad::eOk);
+    }
+}
+
 TEST(CableTrayCutOuts, RecalculationKeepsClearOfEndsAndInsideTheFace)
 {
     std::unique_ptr<nvkDbCableTray> part(makeStraight(2000.0, 200.0, 60.0));
