@@ -176,6 +176,32 @@ TEST(CableTrayCutOuts, EraseMarksAndReorganisationRemoves)
     EXPECT_EQ(part->eraseAusschnitt(0, true), Acad::eInvalidInput);
 }
 
+// Cutting shortens: a point beyond the other end turned the tray inside out (its start past its
+// end), one behind the cut end lengthened it and erased cut-outs it never cut off. Both are
+// refused and the part stays as it was.
+TEST(CableTrayCutOuts, CuttingBeyondTheOtherEndOrOutwardsIsRefused)
+{
+    const struct {
+        const char* name;
+        bool atStart;
+        AcGePoint3d point;
+    } cases[] = {{"start cut beyond the end", true, {3500, 0, 0}},
+                 {"start cut behind the start", true, {-500, 0, 0}},
+                 {"end cut behind the start", false, {-500, 0, 0}},
+                 {"end cut beyond the end", false, {3500, 0, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(3000.0));
+        part->addAusschnitt(100.0, 40.0, 300.0, 20.0, 0.0, 0.0);
+        part->addAusschnitt(100.0, 40.0, 2700.0, 20.0, 0.0, 0.0);
+        EXPECT_EQ(c.atStart ? part->cutStartpoint(c.point) : part->cutEndpoint(c.point), 0);
+        EXPECT_TRUE(part->startPoint().isEqualTo(AcGePoint3d(0, 0, 0)));
+        EXPECT_TRUE(part->endPoint().isEqualTo(AcGePoint3d(3000, 0, 0)));
+        ASSERT_EQ(part->ausschnittAnzahl(), 2);
+        EXPECT_NEAR(part->getKanalAusschnitt(1)->localX(), 2700.0, 1e-9);
+    }
+}
+
 TEST(CableTrayCutOuts, CuttingErasesCutOffCutOutsAndKeepsTheOthersInPlace)
 {
     std::unique_ptr<nvkDbCableTray> part(makeStraight(3000.0));
