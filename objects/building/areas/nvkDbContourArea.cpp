@@ -1,5 +1,7 @@
 #include "nvkDbContourArea.h"
 
+#include "SaneCoordinates.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -95,6 +97,8 @@ void nvkDbContourArea::modifyHeight(int index, double height)
 {
     assertWriteEnabled();
     if (index < 0 || index >= static_cast<int>(m_heights.size())) return;
+    // The reader refuses such a height as damage: taking it would make the saved area unreadable.
+    if (!isSaneCoordinate(height)) return;
     m_heights[static_cast<std::size_t>(index)] = height;
 }
 
@@ -107,6 +111,7 @@ void nvkDbContourArea::setType(EType type)
 void nvkDbContourArea::setRefPoint(const AcGePoint3d& point)
 {
     assertWriteEnabled();
+    if (!isSaneCoordinate(point.x) || !isSaneCoordinate(point.y) || !isSaneCoordinate(point.z)) return;
     m_refPoint = point;
 }
 

@@ -1,6 +1,7 @@
 #include "ZonecoreBaseRecord.h"
 
 #include <cmath>
+#include <set>
 
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
@@ -44,12 +45,21 @@ bool ZonecoreBaseRecord::collectExtents(AcDbExtents& box, bool secondContour) co
 {
     assertReadEnabled();
     nvkBeginExtents(box);
+    // The records of the walk under way: child lists of a damaged drawing may run in a circle
+    // (a record named below itself), which would recurse for ever; each record counts once.
+    static std::set<AcDbObjectId>* walked = nullptr;
+    std::set<AcDbObjectId> ownWalk;
+    const bool outermost = walked == nullptr;
+    if (outermost) walked = &ownWalk;
+    walked->insert(objectId());
     AcDbExtents accumulator;
     for (const AcDbObjectId& childId : m_childIds) {
+        if (!walked->insert(childId).second) continue;
         AcDbObjectPointer<ZonecoreBaseRecord> child(childId, AcDb::kForRead);
         if (child.openStatus() != Acad::eOk) continue;
         child->collectExtents(accumulator, secondContour);
     }
+    if (outermost) walked = nullptr;
     box.addExt(accumulator);
     return true;
 }

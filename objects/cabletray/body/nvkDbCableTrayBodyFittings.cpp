@@ -229,8 +229,9 @@ void nvkDbCableTrayBodyUtils::buildLadderBogen(const AcGePoint3d& pA, const AcGe
     const std::vector<AcGePoint3d> railB = railFrom(pB);
     const AcGeVector3d across = (pB - pA).normal();
     const bool translate = axis.isParallelTo(across);
-    addRailBand(railA, w, across, translate);
-    addRailBand(railB, w, -across, translate);
+    const AcGeVector3d acrossEnd = (railB.back() - railA.back()).normal(), acrossEndBack = -acrossEnd;
+    addRailBand(railA, w, across, translate, &acrossEnd);
+    addRailBand(railB, w, -across, translate, &acrossEndBack);
     if (!(pitch > 0.0)) return;
     // Rungs of the first straight leg.
     AcGePoint3d c = pA, d = pB;
@@ -243,7 +244,19 @@ void nvkDbCableTrayBodyUtils::buildLadderBogen(const AcGePoint3d& pA, const AcGe
     AcGePoint3d q[4] = {pA - normal0 * (extension0 - w / 2.0), pB - normal0 * (extension0 - w / 2.0),
                         pB - normal0 * (extension0 + w / 2.0), pA - normal0 * (extension0 + w / 2.0)};
     for (int k = 0; k <= segments; ++k) {
-        addQuadPoints(q[0], q[1], q[2], q[3]);
+        AcGePoint3d rung[4] = {q[0], q[1], q[2], q[3]};
+        // The first rung is centred on the arc's start and the last on its end: beside a leg
+        // shorter than half a rung they would stand beyond the port, over the neighbour. They
+        // end at the port instead.
+        if (k == 0 && extension0 < w / 2.0) {
+            rung[0] = pA;
+            rung[1] = pB;
+        }
+        if (k == segments && extension1 < w / 2.0) {
+            rung[2] = railB.back();
+            rung[3] = railA.back();
+        }
+        addQuadPoints(rung[0], rung[1], rung[2], rung[3]);
         for (AcGePoint3d& point : q) point.rotateBy(step, axis, centre);
     }
     // Rungs of the second straight leg, from the rails' ends.
@@ -354,7 +367,9 @@ int nvkDbCableTrayBodyUtils::buildAbzweigMesh(int port0, int port1, int port2)
     walk.previousB = k0 + 3;
     walk.previousA = k0;
     walkCorner(walk, part->arcCenter(1), -a0->getNormal(), A(10) - std::min(A(11), firstRadius) - A(17), k2 + 3, k2);
-    if (A(5) + A(4) + A(9) > A(17) + r1 + A(2) - 1e-9 * u) {
+    // Port 2 stands A_4 - A_5 + A_9 from port 0's far side: [5] moves port 1 towards the
+    // branch when negative (a reducing tee centred or flush on the branch side).
+    if (A(4) - A(5) + A(9) > A(17) + r1 + A(2) - 1e-9 * u) {
         walk.faceA.push_back(k2);
         walk.faceB.push_back(k2 + 3);
     }
@@ -378,22 +393,16 @@ int nvkDbCableTrayBodyUtils::buildAbzweigMesh(int port0, int port1, int port2)
     if (!mesh.ladder) return 1;
     const int s0 = mesh.oppositeSide;
     const int s1 = (s0 + 1) % 4;
-    const int b0 = mesh.portBlockStart[port0], b1 = mesh.portBlockStart[port1], b2 = mesh.portBlockStart[port2];
-    addLadderRungs(mesh.vertices[b0 + s0], mesh.vertices[b0 + s1], mesh.vertices[b1 + s0], mesh.vertices[b1 + s1],
-                   part->richtVec(), true, true);
+    const int b2 = mesh.portBlockStart[port2];
+    addMainRunLadder(port0, port1, true);
     const AcGeVector3d in2 = -a2->getNormal();
-    const double branch = A(9) + (part->getAnschlussBreite(1) - part->getAnschlussBreite(0)) * u;
+    // From port 2 to port 0's edge on the branch side (see above for [5]).
+    const double branch = A(9) + (part->getAnschlussBreite(1) - part->getAnschlussBreite(0)) * u - A(5);
     const AcGePoint3d q1 = mesh.vertices[b2 + s0], q2 = mesh.vertices[b2 + s1];
     addLadderRungs(q1, q2, q1 + in2 * branch, q2 + in2 * branch, in2, false, true);
     const double w = mesh.rungWidth;
-    const auto arcBand = [&](const AcGePoint3d& centre, double radius, const AcGeVector3d& along, double turn) {
-        const AcGePoint3d e1 = q1 + in2 * branch, e2 = q2 + in2 * branch;
-        const AcGePoint3d nearer = e1.distanceTo(centre) <= e2.distanceTo(centre) ? e1 : e2;
-        const AcGePoint3d start = nearer - in2 * radius;
-        addArcBand(start, start + along * w, part->normal(), centre, turn, 4);
-    };
-    if (w < A(11)) arcBand(part->arcCenter(1), A(11), part->richtVec(), -kPi / 2.0);
-    if (w < A(12)) arcBand(part->arcCenter(2), A(12), -part->richtVec(), kPi / 2.0);
+    if (w < A(11)) cornerBand(part->arcCenter(1), r1, part->richtVec(), -kPi / 2.0);
+    if (w < A(12)) cornerBand(part->arcCenter(2), r2, -part->richtVec(), kPi / 2.0);
     return 1;
 }
 
@@ -454,9 +463,7 @@ int nvkDbCableTrayBodyUtils::buildDoppelabzweigMesh(int port0, int port1, int po
     if (!mesh.ladder) return 1;
     const int s0 = mesh.oppositeSide;
     const int s1 = (s0 + 1) % 4;
-    const int b0 = mesh.portBlockStart[port0], b1 = mesh.portBlockStart[port1];
-    addLadderRungs(mesh.vertices[b0 + s0], mesh.vertices[b0 + s1], mesh.vertices[b1 + s0], mesh.vertices[b1 + s1],
-                   part->richtVec(), false, true);
+    addMainRunLadder(port0, port1, false);
     const double branch = w1 + A(9) - w0;
     const double w = mesh.rungWidth;
     const auto branchRun = [&](int port, const nvkDbCableTrayAnschluss* anschluss, int cornerA, int cornerB,
@@ -465,14 +472,8 @@ int nvkDbCableTrayBodyUtils::buildDoppelabzweigMesh(int port0, int port1, int po
         const AcGeVector3d in = -anschluss->getNormal();
         const AcGePoint3d q1 = mesh.vertices[block + s0], q2 = mesh.vertices[block + s1];
         addLadderRungs(q1, q2, q1 + in * branch, q2 + in * branch, in, false, true);
-        const AcGePoint3d e1 = q1 + in * branch, e2 = q2 + in * branch;
         const auto band = [&](int corner, const AcGeVector3d& along, double turn) {
-            const double radius = A(10 + corner);
-            if (!(w < radius)) return;
-            const AcGePoint3d centre = part->arcCenter(corner);
-            const AcGePoint3d nearer = e1.distanceTo(centre) <= e2.distanceTo(centre) ? e1 : e2;
-            const AcGePoint3d start = nearer - in * radius;
-            addArcBand(start, start + along * w, part->normal(), centre, turn, 4);
+            if (w < A(10 + corner)) cornerBand(part->arcCenter(corner), r[corner], along, turn);
         };
         band(cornerA, alongA, -kPi / 2.0);
         band(cornerB, alongB, kPi / 2.0);
@@ -480,6 +481,80 @@ int nvkDbCableTrayBodyUtils::buildDoppelabzweigMesh(int port0, int port1, int po
     branchRun(port2, a2, 1, 2, part->richtVec(), -part->richtVec());
     branchRun(port3, a3, 3, 4, -part->richtVec(), part->richtVec());
     return 1;
+}
+
+void nvkDbCableTrayBodyUtils::cornerBand(const AcGePoint3d& centre, double radius, const AcGeVector3d& along,
+                                         double turn)
+{
+    // The band follows the rounded corner from where its arc meets the branch wall (the centre
+    // moved by the radius along the run) round to the run's edge, w wide on the floor's side.
+    // Taken from the branch run's far end instead, as for an equal tee, it would start off the
+    // corner where the branch run stops short of the run's edge (a reducing tee or cross).
+    const AcGePoint3d start = centre + along * radius;
+    addArcBand(start, start + along * nvkTrayMesh().rungWidth, nvkTrayMesh().part->normal(), centre, turn, 4);
+}
+
+void nvkDbCableTrayBodyUtils::addMainRunLadder(int port0, int port1, bool closingRung)
+{
+    // The run of a tee or cross from port 0 to port 1. Where port 1 is narrower or wider on a
+    // side that has a branch, that side's wall steps at the branch (port 0's edge before it,
+    // port 1's after it): a rail straight from corner to corner would cut across the corner
+    // and off the floor. Such a rail keeps to port 0's edge up to the branch's middle and to
+    // port 1's edge after it, and the run is laid in pieces between the steps. A side without
+    // a branch follows its straight (possibly slanted) back wall.
+    nvkTrayBodyMesh& mesh = nvkTrayMesh();
+    const nvkDbCableTray* part = mesh.part;
+    const int s0 = mesh.oppositeSide;
+    const int s1 = (s0 + 1) % 4;
+    const int b0 = mesh.portBlockStart[port0], b1 = mesh.portBlockStart[port1];
+    const AcGeVector3d run = part->richtVec().normal();
+    const nvkDbCableTrayAnschluss* a0 = part->getKanalAnschluss(port0);
+    struct Rail {
+        AcGePoint3d start, end;
+        double length = 0.0;   // along the run
+        double step = -1.0;    // station of the step, or none
+        AcGePoint3d at(double t, bool after) const
+        {
+            if (step < 0.0) return length > 0.0 ? start + (end - start) * (t / length) : start;
+            return t < step || (t == step && !after) ? start + run() * t : end - run() * (length - t);
+        }
+        AcGeVector3d direction;
+        const AcGeVector3d& run() const { return direction; }
+    };
+    Rail rails[2];
+    const int corners[2] = {s0, s1};
+    std::vector<double> stations = {0.0};
+    for (int r = 0; r < 2; ++r) {
+        Rail& rail = rails[r];
+        rail.start = mesh.vertices[static_cast<std::size_t>(b0 + corners[r])];
+        rail.end = mesh.vertices[static_cast<std::size_t>(b1 + corners[r])];
+        rail.direction = run;
+        rail.length = (rail.end - rail.start).dotProduct(run);
+        const AcGeVector3d offset = (rail.end - rail.start) - run * rail.length;
+        // Port 2's branch leaves on the side of -x(0), port 3's on the side of +x(0).
+        const int branch = (rail.start - a0->getPosition()).dotProduct(a0->getXVec()) < 0.0 ? 2 : 3;
+        const nvkDbCableTrayAnschluss* branchPort =
+            branch < part->kanalAnschlussAnzahl() ? part->getKanalAnschluss(branch) : nullptr;
+        if (!branchPort || offset.length() <= 1e-9 * rail.length) continue;
+        const double station = (branchPort->getPosition() - rail.start).dotProduct(run);
+        if (!(station > 0.0 && station < rail.length)) continue;
+        rail.step = station;
+        stations.push_back(station);
+    }
+    const double total = std::min(rails[0].length, rails[1].length);
+    if (!(total > 0.0)) return;
+    std::sort(stations.begin(), stations.end());
+    stations.push_back(total);
+    for (std::size_t i = 0; i + 1 < stations.size(); ++i) {
+        const double from = stations[i], to = stations[i + 1];
+        if (!(to > from)) continue;
+        const bool last = i + 2 == stations.size();
+        const bool whole = stations.size() == 2;
+        // A run without steps is laid from the ring corners themselves, as always.
+        addLadderRungs(whole ? rails[0].start : rails[0].at(from, true), whole ? rails[1].start : rails[1].at(from, true),
+                       whole ? rails[0].end : rails[0].at(to, false), whole ? rails[1].end : rails[1].at(to, false), run,
+                       closingRung && last, true);
+    }
 }
 
 int nvkDbCableTrayBodyUtils::buildRoundedCorner()

@@ -110,6 +110,7 @@ int nvkDbCableTrayBodyUtils::buildBodyFor(nvkDbCableTray* part, int displayMode)
             mesh.runningTotal += 4;
         }
     }
+    if (mesh.ladder) boundLadderSizes(ports);
     const int kind = part->bauteilTyp();
     const double angle = part->getParameterDouble(15);
     if (ports == 2) {
@@ -130,6 +131,24 @@ int nvkDbCableTrayBodyUtils::buildBodyFor(nvkDbCableTray* part, int displayMode)
     part->recordGraphicsModified(true);
     part->setGraphicsDirty(false, false);
     return 1;
+}
+
+void nvkDbCableTrayBodyUtils::boundLadderSizes(int ports)
+{
+    // Rung width and spacing come from catalogue rows and stored parts: one that is no number
+    // or negative lays no rungs, and a rail band wider than the ladder's floor at its narrowest
+    // port would reach over the other rail and off the part.
+    nvkTrayBodyMesh& mesh = nvkTrayMesh();
+    if (!std::isfinite(mesh.rungWidth) || !(mesh.rungWidth > 0.0)) mesh.rungWidth = 0.0;
+    if (!std::isfinite(mesh.rungSpacing) || !(mesh.rungSpacing >= 0.0)) mesh.rungSpacing = 0.0;
+    if (mesh.rungWidth == 0.0) mesh.rungSpacing = 0.0;
+    const int s0 = (mesh.oppositeSide % 4 + 4) % 4, s1 = (s0 + 1) % 4;
+    for (int i = 0; i < ports && i < 4; ++i) {
+        const int ring = mesh.portBlockStart[i];
+        const double floor = mesh.vertices[static_cast<std::size_t>(ring + s0)].distanceTo(
+            mesh.vertices[static_cast<std::size_t>(ring + s1)]);
+        mesh.rungWidth = std::min(mesh.rungWidth, floor);
+    }
 }
 
 int nvkDbCableTrayBodyUtils::buildKanal(bool isFitting, NvkStreamAcad*, NvkDispRepTData*)
@@ -298,8 +317,8 @@ int nvkDbCableTrayBodyUtils::addLadderRungs(AcGePoint3d p1, AcGePoint3d p2, AcGe
             addRailBand({p2, p4}, w, -across, false);
         }
     }
-    const int rungs = stepCountFor(runLength, pitch, mesh.part ? mesh.part->objZeinh() : 1.0);
     if (!(pitch > 0.0)) return 0;
+    const int rungs = rungsWithin(runLength, w, m, mesh.part ? mesh.part->objZeinh() : 1.0);
     const AcGeLine3d railOne(p1, p3 - p1);
     const AcGeLine3d railTwo(p2, p4 - p2);
     const auto cutToRails = [&](AcGePoint3d& c, AcGePoint3d& d, AcGePoint3d& e, AcGePoint3d& f) {
@@ -335,6 +354,20 @@ int nvkDbCableTrayBodyUtils::addLadderRungs(AcGePoint3d p1, AcGePoint3d p2, AcGe
     return rungs + (closingRung ? 1 : 0);
 }
 
+int nvkDbCableTrayBodyUtils::rungsWithin(double runLength, double w, double m, double unit)
+{
+    // The rungs stand at m/2 + k (w + m) from the start, each w long: only those that end
+    // within the run are laid (rounding the count half up would put the last one past the
+    // run's end, over the neighbour or off a fitting's floor).
+    const double pitch = w + m;
+    if (!(pitch > 0.0) || !std::isfinite(runLength)) return 0;
+    const double room = runLength - m / 2.0 - w + 1e-9 * (unit > 0.0 ? unit : 1.0);
+    if (!(room >= 0.0)) return 0;
+    // One rung, and one more per whole pitch left: bounded as every other step count.
+    return std::min(stepCountFor(runLength, pitch, unit), 1 + static_cast<int>(std::min(
+                                                                  std::floor(room / pitch), double(kMaxStepsPerRun))));
+}
+
 int nvkDbCableTrayBodyUtils::stepCountFor(double length, double pitch, double unit)
 {
     // A pitch from damaged catalogue values must not loop for ever: no pitch, no rungs; and
@@ -350,13 +383,15 @@ void nvkDbCableTrayBodyUtils::addRailBands(AcGePoint3d p1, AcGePoint3d p2, doubl
                                            const AcGeVector3d& run, const AcGeVector3d& across)
 {
     const double w = nvkTrayMesh().rungWidth;
+    if (!(w > 0.0)) return;
     addQuadPoints(p1, p1 + across * w, p1 + across * w + run * length, p1 + run * length);
     addQuadPoints(p2 - across * w, p2, p2 + run * length, p2 + run * length - across * w);
 }
 
 void nvkDbCableTrayBodyUtils::addRailBand(const std::vector<AcGePoint3d>& input, double width,
-                                          const AcGeVector3d& direction, bool translate)
+                                          const AcGeVector3d& direction, bool translate, const AcGeVector3d* endDirection)
 {
+    if (!(width > 0.0)) return;
     // Points that coincide (a port without extension) make no segment.
     std::vector<AcGePoint3d> points;
     for (const AcGePoint3d& point : input) {
@@ -373,7 +408,9 @@ void nvkDbCableTrayBodyUtils::addRailBand(const std::vector<AcGePoint3d>& input,
     const AcGeVector3d up = part ? part->normal() : AcGeVector3d::kZAxis;
     const std::size_t n = points.size();
     const AcGeVector3d firstSide = (points[1] - points[0]).normal().crossProduct(up);
-    const double sign = firstSide.isCodirectionalTo(direction) ? 1.0 : -1.0;
+    // The band's side from the first segment: the given direction need not be square to it
+    // (a tapered rail, a band swept round a corner), only on the same side.
+    const double sign = firstSide.dotProduct(direction) >= 0.0 ? 1.0 : -1.0;
     std::vector<AcGePoint3d> offsets(n);
     offsets[0] = points[0] + direction * width;
     for (std::size_t i = 1; i + 1 < n; ++i) {
@@ -386,6 +423,14 @@ void nvkDbCableTrayBodyUtils::addRailBand(const std::vector<AcGePoint3d>& input,
     }
     const AcGeVector3d last = (points[n - 1] - points[n - 2]).normal();
     offsets[n - 1] = points[n - 1] + last.crossProduct(up) * (sign * width);
+    // A band that ends on a port ends square to it: where the last segment is a chord of an arc
+    // (a bend without a leg), square to the chord would reach past the port.
+    if (endDirection && !endDirection->isZeroLength() && !endDirection->isParallelTo(last)) {
+        AcGePoint3d hit;
+        if (AcGeLine3d(offsets[n - 2], last).intersectWith(AcGeLine3d(points[n - 1], *endDirection), hit)) {
+            offsets[n - 1] = hit;
+        }
+    }
     std::vector<AcGePoint3d> polygon(points);
     for (std::size_t i = n; i-- > 0;) polygon.push_back(offsets[i]);
     addPolygonPoints(polygon);

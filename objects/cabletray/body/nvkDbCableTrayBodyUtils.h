@@ -95,6 +95,10 @@ public:
     int buildWinkel(int port0, int port1, int n);
     int buildAbzweigMesh(int port0, int port1, int port2);
     int buildDoppelabzweigMesh(int port0, int port1, int port2, int port3);
+    // Rails and rungs of the run of a tee or cross from port 0's ring to port 1's ring.
+    void addMainRunLadder(int port0, int port1, bool closingRung);
+    // The rail band round a rounded inner corner of a tee or cross (turning by `turn`).
+    void cornerBand(const AcGePoint3d& centre, double radius, const AcGeVector3d& along, double turn);
     // The segment count of a bend: the stored count when at least 1, else one per 22.5
     // degrees rounded half up, at least 1 (and never more than kMaxBendSegments).
     static int bendSegmentCount(const nvkDbCableTray& part);
@@ -127,8 +131,9 @@ public:
                        const AcGeVector3d& run, bool closingRung, bool rails);
     void addRailBands(AcGePoint3d p1, AcGePoint3d p2, double length, const AcGeVector3d& run,
                       const AcGeVector3d& across);
+    // With an end direction (across the port the band ends on) a mitred band ends along it.
     void addRailBand(const std::vector<AcGePoint3d>& points, double width, const AcGeVector3d& direction,
-                     bool translate);
+                     bool translate, const AcGeVector3d* endDirection = nullptr);
     // A band from p1 (as wide as p1 to p2) swept by angle about the axis through the centre.
     void addArcBand(AcGePoint3d p1, AcGePoint3d p2, const AcGeVector3d& axis, AcGePoint3d centre,
                     double angle, int steps);
@@ -141,6 +146,9 @@ public:
     // apart and never more than kMaxStepsPerRun, so that damaged catalogue values or a stored
     // leg of kilometres cannot make a loop run for ever.
     static int stepCountFor(double length, double pitch, double unit);
+    // How many rungs w wide, m apart (the first m/2 from the start), end within a run of the
+    // length; bounded as stepCountFor.
+    static int rungsWithin(double runLength, double w, double m, double unit);
     // No sound part comes near it: 10000 rungs are 3 km of ladder at the usual 300 mm pitch,
     // 10000 joints 30 km of tray in 3 m sections.
     static constexpr int kMaxStepsPerRun = 10000;
@@ -157,6 +165,8 @@ public:
     static double extensionOf(const nvkDbCableTray& part, int port);
 
 private:
+    // Ladder rung width and spacing as the rails and rungs can take them (see the .cpp).
+    void boundLadderSizes(int ports);
     bool sideDrawn(int side) const;
     void addHolesOfSide(int side);
     struct OutlineWalk;

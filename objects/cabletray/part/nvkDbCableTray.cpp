@@ -1,5 +1,7 @@
 #include "nvkDbCableTray.h"
 
+#include "SaneCoordinates.h"
+
 #include <cmath>
 #include <limits>
 
@@ -143,6 +145,8 @@ std::wstring nvkDbCableTray::bauteilTypKuerzel(int typ) const
 Acad::ErrorStatus nvkDbCableTray::setParameterDouble(int index, double value)
 {
     if (index < 0 || index >= kDoubleCount) return Acad::eInvalidInput;
+    // The reader refuses a part holding such a value as damage: the saved tray would not read back.
+    if (!isSaneCoordinate(value)) return Acad::eInvalidInput;
     m_parameterDouble[index] = value;
     return Acad::eOk;
 }

@@ -12,6 +12,7 @@
 #include "AcGePoint2d.h"
 #include "CAnschlussGeo.h"
 #include "GeometryConstants.h"
+#include "SaneCoordinates.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
 #include "nvkExtents.h"
@@ -40,6 +41,18 @@ bool jointClearance(double x, double w2, double sectionLength, double partLength
         }
     }
     return false;
+}
+
+// Whether a cut at the point shortens the part: its place along the axis from port 0 lies
+// between the two ports (not behind the cut end, which would lengthen the part, nor past the
+// other end, which would turn it inside out).
+bool shortens(const AcGePoint3d& point, const AcGePoint3d& start, const AcGePoint3d& end)
+{
+    const AcGeVector3d run = end - start;
+    const double length = run.length();
+    if (!(length > 0.0)) return false;
+    const double along = (point - start).dotProduct(run / length);
+    return along > 0.0 && along < length;
 }
 
 }  // namespace
@@ -104,6 +117,12 @@ nvkDbCableTrayAusschnitt* nvkDbCableTray::addAusschnitt(const double& width, con
                                                         const double& y, const double& rotation, const double&)
 {
     if (m_ausschnittAnzahl >= kMaxAusschnitte) return nullptr;
+    // The reader refuses a cut-out of no number or beyond any drawing as damage, which would make
+    // the saved part unreadable; an opening without width or height is none.
+    for (double value : {width, height, x, y, rotation}) {
+        if (!isSaneCoordinate(value)) return nullptr;
+    }
+    if (!(width > 0.0) || !(height > 0.0)) return nullptr;
     nvkDbCableTrayAusschnitt* cutOut = addAusschnitt();
     cutOut->setBreite(width);
     cutOut->setHoehe(height);
@@ -218,6 +237,7 @@ int nvkDbCableTray::cutStartpoint(const AcGePoint3d& point)
     if ((point - port0->getPosition()).isZeroLength()) return 1;
     const double z = unitFactor();
     if (port1 && point.distanceTo(port1->getPosition()) < kMinLengthMM * z) return 0;
+    if (port1 && !shortens(point, port0->getPosition(), port1->getPosition())) return 0;
     if (m_ausschnittAnzahl > 0) {
         const double cut = point.distanceTo(port0->getPosition());
         for (int i = 0; i < m_ausschnittAnzahl; ++i) {
@@ -246,6 +266,7 @@ int nvkDbCableTray::cutEndpoint(const AcGePoint3d& point)
     if ((point - port1->getPosition()).isZeroLength()) return 1;
     const double z = unitFactor();
     if (point.distanceTo(port0->getPosition()) < kMinLengthMM * z) return 0;
+    if (!shortens(point, port0->getPosition(), port1->getPosition())) return 0;
     if (m_ausschnittAnzahl > 0) {
         const double newLength = point.distanceTo(port0->getPosition());
         for (int i = 0; i < m_ausschnittAnzahl; ++i) {

@@ -602,25 +602,25 @@ Acad::ErrorStatus nvkDbCableTray::setAusschnittRotation(const double& angle, int
 void nvkDbCableTray::setPositionTrennstegHoch(double position)
 {
     markChanged();
-    m_parameterDouble[18] = position;
+    if (isSaneCoordinate(position)) m_parameterDouble[18] = position;
 }
 
 void nvkDbCableTray::setTrennstegHoehe(double height)
 {
     markChanged();
-    m_parameterDouble[20] = height;
+    if (isSaneCoordinate(height)) m_parameterDouble[20] = height;
 }
 
 void nvkDbCableTray::setLadderSpace(double spacing)
 {
     markChanged();
-    m_parameterDouble[21] = spacing;
+    if (isSaneCoordinate(spacing)) m_parameterDouble[21] = spacing;
 }
 
 void nvkDbCableTray::setLadderWidth(double width)
 {
     markChanged();
-    m_parameterDouble[22] = width;
+    if (isSaneCoordinate(width)) m_parameterDouble[22] = width;
 }
 
 void nvkDbCableTray::setPasslaenge(int index, double lengthMM)

@@ -298,6 +298,10 @@ namespace {
 
 // Sizes and tangent length shared by both bend forms; answers the angle (degrees, positive)
 // and whether the part is mirrored.
+// A change of direction of half a turn or more has legs that never meet (the tangent length
+// grows without bound towards 180 degrees), and one of no number has no corner.
+bool bendAngleCanBePlaced(double degrees) { return std::fabs(degrees) < 180.0; }
+
 double prepareBend(nvkDbCableTray& part, bool& mirrored)
 {
     double& angle = Access::p(part, 15);
@@ -317,6 +321,7 @@ double prepareBend(nvkDbCableTray& part, bool& mirrored)
 int nvkDbCableTray::setDataWithStartPointRichtungsaenderung(const AcDbObjectId& row, const AcGePoint3d& p,
                                                             const AcGeVector3d& d, const AcGeVector3d& b)
 {
+    if (!bendAngleCanBePlaced(m_parameterDouble[15])) return 0;
     Access::begin(*this, row, p, d, b, false);
     if (m_anschlussAnzahl < 2) return 0;
     bool mirrored = false;
@@ -337,6 +342,7 @@ int nvkDbCableTray::setDataWithStartPointRichtungsaenderung(const AcDbObjectId& 
 int nvkDbCableTray::setDataWithAxisPointRichtungsaenderung(const AcDbObjectId& row, const AcGePoint3d& p,
                                                            const AcGeVector3d& d, const AcGeVector3d& b)
 {
+    if (!bendAngleCanBePlaced(m_parameterDouble[15])) return 0;
     Access::begin(*this, row, p, d, b, false);
     if (m_anschlussAnzahl < 2) return 0;
     bool mirrored = false;

@@ -106,6 +106,8 @@ elektroAufmassEntry nvkDbCableTray::getAufmassDaten(bool, double laengeVorgabe, 
         std::wstring text;
         for (int i = 0; i < m_ausschnittAnzahl; ++i) {
             const nvkDbCableTrayAusschnitt* cutOut = m_ausschnitte[i];
+            // A cut-out marked erased is no longer drawn nor saved: it is not listed either.
+            if (!cutOut || cutOut->isErased()) continue;
             if (!text.empty()) text += L"\n";
             text += sformat(nvkTrayTranslate(L"@3dElektro@1 rechteckiger Ausschnitt %.1fx%.1f mm").c_str(),
                                   cutOut->getBreite(), cutOut->getHoehe());
@@ -203,7 +205,9 @@ elektroAufmassEntry nvkDbCableTray::getAufmassDaten(bool, double laengeVorgabe, 
         entry.abrechnungsFlaeche = entry.flaeche > 1.0 ? entry.flaeche : 1.0;
         double weighedArea = entry.flaeche;
         if (m_bauteilTyp == kEtKanal || m_bauteilTyp == kEtKanalKurz) {
-            for (int i = 0; i < m_ausschnittAnzahl; ++i) weighedArea -= m_ausschnitte[i]->getFlaeche();
+            for (int i = 0; i < m_ausschnittAnzahl; ++i) {
+                if (m_ausschnitte[i] && !m_ausschnitte[i]->isErased()) weighedArea -= m_ausschnitte[i]->getFlaeche();
+            }
         }
         entry.gesamtGewicht = weightOf(catalogue, weighedArea);
     }

@@ -2,6 +2,8 @@
 // position number.
 #include "nvkDbCableTray.h"
 
+#include "SaneCoordinates.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -42,7 +44,11 @@ int nvkDbCableTray::wasBinIch()
     if (extension == 0.0) {
         if (NORVAKVARS* vars = nvkTrayVars()) {
             double value = 0.0;
-            if (vars->get(L"ELEKTRO_ANLAENGUNG", value, VST_DECLARED, NvkVarObject())) extension = value;
+            // A setting beyond any drawing (a damaged or foreign drawing) would be stored in the
+            // part and make the saved part unreadable.
+            if (vars->get(L"ELEKTRO_ANLAENGUNG", value, VST_DECLARED, NvkVarObject()) && isSaneCoordinate(value)) {
+                extension = value;
+            }
         }
     }
     recompute();

@@ -109,7 +109,14 @@ TEST(ContourArea, HeightsAndRoofPoints)
     EXPECT_EQ(area->getPointHeight(5), 0.0);
     area->modifyHeight(5, 10.0);
     area->modifyHeight(-1, 10.0);
+    // A height the reader would refuse as damage (so that the saved area would not read back)
+    // is not taken: the stored height stays.
+    for (double absurd : {std::nan(""), 1e300, -HUGE_VAL}) area->modifyHeight(2, absurd);
     EXPECT_EQ(heights(*area), (std::vector<double>{0, 0, 2500, 0, 0}));
+    area->setRefPoint(AcGePoint3d(100, 200, 0));
+    area->setRefPoint(AcGePoint3d(std::nan(""), 0, 0));
+    area->setRefPoint(AcGePoint3d(0, 1e300, 0));
+    EXPECT_TRUE(area->refPoint().isEqualTo(AcGePoint3d(100, 200, 0)));
 }
 
 TEST(ContourArea, EditsKeepOneHeightPerPoint)

@@ -271,6 +271,27 @@ TEST(ZonecoreManagers, ExtentsCoverEveryComponent)
     EXPECT_TRUE(unchanged.maxPoint().isEqualTo(AcGePoint3d(2, 2, 2)));
 }
 
+// A damaged drawing whose child lists run in a circle (a storey named as a child of its own flat,
+// a room its own child): the extents walk visits each record once and ends.
+TEST(ZonecoreManagers, ExtentsOfChildListsInACircleEnd)
+{
+    WorkingDrawing drawing;
+    AcDbDatabase* db = drawing.db();
+    const AcDbObjectId storey = ZonecoreGeschossManager::instance()->addRecord(new ZonecoreGeschossRecord(), db);
+    const AcDbObjectId flat = ZonecoreWohnungManager::instance()->addRecord(new ZonecoreWohnungRecord(), db);
+    const AcDbObjectId room = ZonecoreRaumManager::instance()->addRecord(new ZonecoreRaumRecord(), db);
+    addChildTo(storey, flat);
+    addChildTo(flat, room);
+    addChildTo(flat, storey);
+    addChildTo(room, room);
+    addChildTo(room, ZonecoreRaumbauteilManager::instance()->addRecord(component({{0, 0, 0}, {4, 5, 6}}), db));
+    AcDbObjectPointer<ZonecoreBaseRecord> record(storey, AcDb::kForRead);
+    AcDbExtents box;
+    EXPECT_TRUE(record->collectExtents(box, false));
+    EXPECT_TRUE(box.minPoint().isEqualTo(AcGePoint3d(0, 0, 0)));
+    EXPECT_TRUE(box.maxPoint().isEqualTo(AcGePoint3d(4, 5, 6)));
+}
+
 TEST(ZonecoreManagers, ChildListsAndMarker)
 {
     WorkingDrawing drawing;

@@ -491,19 +491,22 @@ TEST(CableTrayFittingBodies, ReducingTeesAreClosedBodies)
         const char* name;
         double narrowWidth, branch, extension;
         double firstRadius;
+        double offset = 0.0;  // [5]: port 1 towards the branch when negative
     } cases[] = {
         {"equal tee", 200, 100, 0, 50},
         {"reducing tee, branch flush with the wide side", 100, 100, 0, 0},
         {"reducing tee, branch 20 beyond the wide side", 100, 120, 0, 20},
         {"reducing tee, branch long enough", 100, 160, 0, 50},
         {"reducing tee, branch 20 beyond the wide side, with extensions", 100, 130, 10, 20},
+        {"reducing tee centred, branch long enough", 100, 160, 0, 50, -50},
+        {"reducing tee flush on the branch side, branch long enough", 100, 160, 0, 50, -100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<nvkDbCableTray> part =
             placed(kEtTStueck, 3,
-                   {{0, 700}, {1, 60}, {2, 200}, {4, c.narrowWidth}, {8, 100}, {9, c.branch}, {10, 150}, {11, 50},
-                    {12, 50}, {17, c.extension}});
+                   {{0, 700}, {1, 60}, {2, 200}, {4, c.narrowWidth}, {5, c.offset}, {8, 100}, {9, c.branch},
+                    {10, 150}, {11, 50}, {12, 50}, {17, c.extension}});
         part->setHasDeckel(true);
         EXPECT_NEAR(part->teeFirstCornerRadius(), c.firstRadius, 1e-9);
         nvkTrayMesh().circleSegments = 16;

@@ -219,9 +219,12 @@ TEST(CableTrayBody, RungsOfStraightRuns)
         double length, width, spacing;
         int rungs;
         double firstFrom, lastTo;
+        int rails = 2;  // no rail bands without a rung width
     } cases[] = {{"3000 at 50/250", 3000, 50, 250, 10, 125, 2875},
                  {"shorter than the pitch", 100, 50, 250, 0, 0, 0},
-                 {"no width and no spacing", 3000, 0, 0, 0, 0, 0},
+                 // 700 / 200 = 3.5 would round to 4, the fourth from 675 to 725: past the end.
+                 {"the last rung ends within the run", 700, 50, 150, 3, 75, 525},
+                 {"no width and no spacing", 3000, 0, 0, 0, 0, 0, 0},
                  {"tiny pitch", 3000, 1e-9, 0, 3001, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,7 +236,7 @@ TEST(CableTrayBody, RungsOfStraightRuns)
         builder.buildBodyFor(part.get(), 1);
         const nvkTrayBodyMesh& mesh = nvkTrayMesh();
         // Two side faces and two rail bands come before the rungs.
-        EXPECT_EQ(mesh.faceCount(), 4 + c.rungs);
+        EXPECT_EQ(mesh.faceCount(), 2 + c.rails + c.rungs);
         expectIndicesInRange(mesh);
         if (c.rungs > 0 && c.firstFrom > 0) {
             const std::vector<FaceInfo> faces = facesOf(mesh);

@@ -126,6 +126,30 @@ TEST(CableTrayCutOuts, PlacementKeepsClearOfSectionJoints)
     }
 }
 
+// A cut-out whose size or place is no number, or beyond any drawing, would be saved with the part
+// and refused as damage when the drawing is read again (the whole tray then reads as a proxy);
+// one without width or height is no opening: neither is made, and the part keeps its cut-outs.
+TEST(CableTrayCutOuts, ACutOutOfNoNumberOrBeyondAnyDrawingIsNotMade)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        double width, height, x, y, rotation;
+    } cases[] = {{"width no number", nan, 40, 500, 30, 0},  {"height 1e300", 100, 1e300, 500, 30, 0},
+                 {"x no number", 100, 40, nan, 30, 0},      {"y 1e300", 100, 40, 500, 1e300, 0},
+                 {"rotation no number", 100, 40, 500, 30, nan},
+                 {"no width", 0, 40, 500, 30, 0},           {"negative height", 100, -40, 500, 30, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(3000.0));
+        ASSERT_NE(part->addAusschnitt(100.0, 40.0, 1500.0, 30.0, 0.0, 0.0), nullptr);
+        EXPECT_EQ(part->addAusschnitt(c.width, c.height, c.x, c.y, c.rotation, 0.0), nullptr);
+        EXPECT_EQ(part->ausschnittAnzahl(), 1);
+        std::unique_ptr<nvkDbCableTray> copy;
+        EXPECT_EQ(roundTrip(*part, AcDb::kFileFiler, copy), Acad::eOk);
+    }
+}
+
 TEST(CableTrayCutOuts, RecalculationKeepsClearOfEndsAndInsideTheFace)
 {
     std::unique_ptr<nvkDbCableTray> part(makeStraight(2000.0, 200.0, 60.0));
@@ -150,6 +174,32 @@ TEST(CableTrayCutOuts, EraseMarksAndReorganisationRemoves)
     part->reorgAusschnittIndices();
     EXPECT_EQ(part->ausschnittAnzahl(), 0);
     EXPECT_EQ(part->eraseAusschnitt(0, true), Acad::eInvalidInput);
+}
+
+// Cutting shortens: a point beyond the other end turned the tray inside out (its start past its
+// end), one behind the cut end lengthened it and erased cut-outs it never cut off. Both are
+// refused and the part stays as it was.
+TEST(CableTrayCutOuts, CuttingBeyondTheOtherEndOrOutwardsIsRefused)
+{
+    const struct {
+        const char* name;
+        bool atStart;
+        AcGePoint3d point;
+    } cases[] = {{"start cut beyond the end", true, {3500, 0, 0}},
+                 {"start cut behind the start", true, {-500, 0, 0}},
+                 {"end cut behind the start", false, {-500, 0, 0}},
+                 {"end cut beyond the end", false, {3500, 0, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(3000.0));
+        part->addAusschnitt(100.0, 40.0, 300.0, 20.0, 0.0, 0.0);
+        part->addAusschnitt(100.0, 40.0, 2700.0, 20.0, 0.0, 0.0);
+        EXPECT_EQ(c.atStart ? part->cutStartpoint(c.point) : part->cutEndpoint(c.point), 0);
+        EXPECT_TRUE(part->startPoint().isEqualTo(AcGePoint3d(0, 0, 0)));
+        EXPECT_TRUE(part->endPoint().isEqualTo(AcGePoint3d(3000, 0, 0)));
+        ASSERT_EQ(part->ausschnittAnzahl(), 2);
+        EXPECT_NEAR(part->getKanalAusschnitt(1)->localX(), 2700.0, 1e-9);
+    }
 }
 
 TEST(CableTrayCutOuts, CuttingErasesCutOffCutOutsAndKeepsTheOthersInPlace)

@@ -203,6 +203,27 @@ TEST(CableTrayFiling, AnOpenSideOutsideTheFourSidesReadsModuloFour)
     }
 }
 
+// A part holding a parameter that is no number, or beyond any drawing, reads back as damage: the
+// setters do not take such a value, so a saved tray always reads back.
+TEST(CableTrayFiling, ParametersTheReaderWouldRefuseAreNotTaken)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double absurd : {nan, 1e300, -std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(absurd);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(3000.0));
+        part->setLadderWidth(50.0);
+        EXPECT_EQ(part->setParameterDouble(15, absurd), Acad::eInvalidInput);
+        EXPECT_EQ(part->getParameterDouble(15), 0.0);
+        part->setLadderWidth(absurd);
+        part->setLadderSpace(absurd);
+        part->setTrennstegHoehe(absurd);
+        part->setPositionTrennstegHoch(absurd);
+        EXPECT_EQ(part->getParameterDouble(22), 50.0);
+        std::unique_ptr<nvkDbCableTray> copy;
+        EXPECT_EQ(roundTrip(*part, AcDb::kFileFiler, copy), Acad::eOk);
+    }
+}
+
 TEST(CableTrayFiling, TruncatedRecordsAnswerAStatus)
 {
     std::unique_ptr<nvkDbCableTray> part = sampleTray();

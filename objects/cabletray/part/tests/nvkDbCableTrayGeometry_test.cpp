@@ -2,6 +2,8 @@
 // cable-tray parts.
 #include "nvkDbCableTray.h"
 
+#include "NORVAKVARS.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -172,6 +174,27 @@ TEST(CableTrayPlacement, MirroredBendReadsBackPositiveWithTheUpVectorTurned)
     expectPoint(part->basePoint(), 200, 0, 0);
 }
 
+// A bend or angle of 180 degrees or more has legs that never meet (the tangent length of 180
+// degrees is about 1e16 times the radius, which put port 1 that far off): both placement forms
+// refuse it and leave the part as it was.
+TEST(CableTrayPlacement, BendsOfHalfATurnOrMoreAreRefused)
+{
+    for (double angle : {180.0, -180.0, 270.0, 1e9}) {
+        for (bool axisPoint : {false, true}) {
+            SCOPED_TRACE(testing::Message() << angle << (axisPoint ? " axis point" : " start point"));
+            std::unique_ptr<nvkDbCableTray> part = placed(kEtBogen, 2, {{1, 60}, {2, 200}, {11, 100}, {15, 90}});
+            const AcGePoint3d end = part->endPoint();
+            part->setParameterDouble(15, angle);
+            const int placedAgain = axisPoint
+                                        ? part->setDataWithAxisPoint(AcDbObjectId(), AcGePoint3d(0, 0, 0), kD, kB)
+                                        : part->setDataWithStartPoint(AcDbObjectId(), AcGePoint3d(0, 0, 0), kD, kB);
+            EXPECT_EQ(placedAgain, 0);
+            EXPECT_TRUE(part->endPoint().isEqualTo(end));
+            EXPECT_EQ(part->getKanalAnschluss(0)->getPosition().x, 0.0);
+        }
+    }
+}
+
 TEST(CableTrayPlacement, CrossAndAxisPointForms)
 {
     std::unique_ptr<nvkDbCableTray> cross =
@@ -251,6 +274,33 @@ TEST(CableTrayClassification, PortsDecideTheKind)
             EXPECT_DOUBLE_EQ(part->getParameterDouble(5), c.p5);
             EXPECT_DOUBLE_EQ(part->getParameterDouble(6), c.p6);
         }
+    }
+}
+
+// The straight extension a fitting takes from the drawing setting when it has none of its own:
+// a setting beyond any drawing (a damaged or foreign drawing) would be stored in the part, and
+// the saved part would then read back as damaged. It is not taken.
+TEST(CableTrayClassification, AnExtensionSettingBeyondAnyDrawingIsNotTaken)
+{
+    TrayDrawing drawing;
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    ASSERT_NE(vars, nullptr);
+    for (double setting : {40.0, 1e300}) {
+        SCOPED_TRACE(setting);
+        vars->make_set(L"ELEKTRO_ANLAENGUNG", setting, VST_DRAWING);
+        double stored = 0.0;
+        ASSERT_TRUE(vars->get(L"ELEKTRO_ANLAENGUNG", stored, VST_DECLARED, NvkVarObject()));
+        ASSERT_EQ(stored, setting);
+        std::unique_ptr<nvkDbCableTray> part(makePart(kEtKanal, 2));
+        part->getKanalAnschluss(0)->setBreite(120.0);
+        part->getKanalAnschluss(0)->setHoehe(60.0);
+        part->getKanalAnschluss(1)->setBreite(100.0);
+        part->getKanalAnschluss(1)->setHoehe(60.0);
+        part->setAnschlussPosition(AcGePoint3d(0, 0, 0), AcGePoint3d(500, 0, 0), AcGeVector3d(0, 0, 1), 4);
+        EXPECT_EQ(part->wasBinIch(), kEtUebergangSym);
+        EXPECT_DOUBLE_EQ(part->getParameterDouble(17), setting == 40.0 ? 40.0 : 0.0);
+        std::unique_ptr<nvkDbCableTray> copy;
+        EXPECT_EQ(roundTrip(*part, AcDb::kFileFiler, copy), Acad::eOk);
     }
 }
 

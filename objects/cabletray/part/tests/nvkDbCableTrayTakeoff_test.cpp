@@ -44,18 +44,25 @@ TEST(CableTrayTakeoff, WeightFromTheCatalogueLessTheCutOuts)
         const char* name;
         int cutOuts;
         double weight;  // kg: sheet thickness 1 mm x 7.85 kg/m² per mm x area
-    } cases[] = {{"plain", 0, 1.0 * 7.85 * 0.96}, {"two cut-outs", 2, 1.0 * 7.85 * (0.96 - 0.002)}};
+        bool firstErased = false;  // marked erased, not yet removed: no longer drawn nor listed
+    } cases[] = {{"plain", 0, 1.0 * 7.85 * 0.96},
+                 {"two cut-outs", 2, 1.0 * 7.85 * (0.96 - 0.002)},
+                 {"two cut-outs, the first marked erased", 2, 1.0 * 7.85 * (0.96 - 0.001), true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<nvkDbCableTray> part(makeStraight(3000.0, 100.0, 60.0));
         part->setMaterialId(row);
         for (int i = 0; i < c.cutOuts; ++i) part->addAusschnitt(50.0, 20.0, 500.0 + 1000.0 * i, 20.0, 0.0, 0.0);
+        if (c.firstErased) ASSERT_EQ(part->eraseAusschnitt(0, false), Acad::eOk);
         const elektroAufmassEntry entry = part->getAufmassDaten(false, 0.0, std::wstring());
         EXPECT_NEAR(entry.gesamtGewicht, c.weight, 1e-9);
         EXPECT_DOUBLE_EQ(entry.gewichtBasis, 1.0);
         EXPECT_EQ(entry.werkstoff, L"DX51D+Z275");
         EXPECT_EQ(entry.zeile.artikelNummer, L"KR60");
-        if (c.cutOuts == 2) {
+        if (c.firstErased) {
+            EXPECT_NE(entry.zeile.zusatztext.find(L"50.0x20.0"), std::wstring::npos);
+            EXPECT_EQ(entry.zeile.zusatztext.find(L"\n"), std::wstring::npos);
+        } else if (c.cutOuts == 2) {
             EXPECT_NE(entry.zeile.zusatztext.find(L"50.0x20.0"), std::wstring::npos);
             EXPECT_NE(entry.zeile.zusatztext.find(L"\n"), std::wstring::npos);
         }
