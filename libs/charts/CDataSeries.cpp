@@ -90,8 +90,8 @@ CDataPoint* CDataSeries::hitTest(CPoint mouse, int chartType, C2DScale* scale, d
         return p;
     };
     if (chartType == CHART_AREAS) {
-        const std::vector<POINT> polygon =
-            CDataSeriesArray::areaPolygon(*scale, plot, *this, chartType, offsetX, offsetY);
+        const std::vector<POINT> area = CDataSeriesArray::areaPolygon(*scale, plot, *this, chartType, offsetX, offsetY);
+        const std::vector<POINT> polygon = CDataSeriesArray::clippedToPlot(area.data(), static_cast<int>(area.size()), plot);
         CRgn region;
         region.CreatePolygonRgn(polygon.data(), static_cast<int>(polygon.size()), ALTERNATE);
         return hitRegion(region, m_points[0]);
@@ -125,7 +125,8 @@ CDataPoint* CDataSeries::hitTest(CPoint mouse, int chartType, C2DScale* scale, d
                 for (int c = 2; c < 6; ++c)
                     hexagon[c].y -= raise;
             }
-            region.CreatePolygonRgn(hexagon, 6, ALTERNATE);
+            const std::vector<POINT> clipped = CDataSeriesArray::clippedToPlot(hexagon, 6, plot);
+            region.CreatePolygonRgn(clipped.data(), static_cast<int>(clipped.size()), ALTERNATE);
             break;
         }
         default: return nullptr;  // pies and time charts have no point regions

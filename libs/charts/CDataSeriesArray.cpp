@@ -233,3 +233,52 @@ std::vector<POINT> CDataSeriesArray::areaPolygon(const C2DScale& scale, const RE
     points.push_back(last);
     return points;
 }
+
+namespace {
+
+// Margin of the clip rectangle around the plot: beyond the deepest 3D look (255 pixels) and
+// the widest pen.
+constexpr double kClipMargin = 1024.0;
+
+}  // namespace
+
+std::vector<POINT> CDataSeriesArray::clippedToPlot(const POINT* points, int count, const RECT& plot)
+{
+    struct Pt {
+        double x, y;
+    };
+    std::vector<Pt> ring;
+    for (int i = 0; points && i < count; ++i)
+        ring.push_back({static_cast<double>(points[i].x), static_cast<double>(points[i].y)});
+    const double left = plot.left - kClipMargin, right = plot.right + kClipMargin;
+    const double top = plot.top - kClipMargin, bottom = plot.bottom + kClipMargin;
+    // One half-plane after the other (Sutherland-Hodgman); the rectangle is convex, so every
+    // point inside it keeps its winding number and both fill rules fill what they filled.
+    auto clip = [&ring](auto inside, auto cross) {
+        std::vector<Pt> out;
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const Pt& a = ring[i];
+            const Pt& b = ring[(i + 1) % ring.size()];
+            const bool aIn = inside(a), bIn = inside(b);
+            if (aIn)
+                out.push_back(a);
+            if (aIn != bIn)
+                out.push_back(cross(a, b));
+        }
+        ring.swap(out);
+    };
+    auto atX = [](double x) {
+        return [x](const Pt& a, const Pt& b) { return Pt{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+    };
+    auto atY = [](double y) {
+        return [y](const Pt& a, const Pt& b) { return Pt{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+    };
+    clip([left](const Pt& p) { return p.x >= left; }, atX(left));
+    clip([right](const Pt& p) { return p.x <= right; }, atX(right));
+    clip([top](const Pt& p) { return p.y >= top; }, atY(top));
+    clip([bottom](const Pt& p) { return p.y <= bottom; }, atY(bottom));
+    std::vector<POINT> out;
+    for (const Pt& p : ring)
+        out.push_back({static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))});
+    return out;
+}

@@ -53,6 +53,12 @@ public:
     // The area polygon of a series (types 8 and 512).
     static std::vector<POINT> areaPolygon(const C2DScale& scale, const RECT& plot, const CDataSeries& series,
                                           int chartType, double offsetX, double offsetY);
+    // A polygon to fill or hit-test, cut to the plot rectangle widened by a margin beyond any
+    // depth or pen. A value far outside the axis range maps millions of pixels away, and a
+    // region or fill reaching there is worked out row by row: one such point held the window
+    // for a minute at every paint. Inside the widened rectangle the polygon is unchanged, and
+    // so is every pixel of the plot window; what is cut off lies beyond the window's edge.
+    static std::vector<POINT> clippedToPlot(const POINT* points, int count, const RECT& plot);
 
     CArray<CDataSeries*> m_series;
     unsigned short m_window = 0;
@@ -76,5 +82,7 @@ private:
     void drawBars();
     void drawPie(bool threeDimensional);
     void drawAreas();
+    // Fills a polygon with the current pen and brush, cut to the plot (clippedToPlot).
+    void fillClipped(const POINT* points, int count, const RECT& plot);
     void resetExtents();
 };

@@ -91,6 +91,13 @@ void CDataSeriesArray::draw(CMemDC* dc, C2DScale* scale)
     }
 }
 
+void CDataSeriesArray::fillClipped(const POINT* points, int count, const RECT& plot)
+{
+    const std::vector<POINT> clipped = clippedToPlot(points, count, plot);
+    if (clipped.size() >= 3)
+        m_dc->polygon(clipped.data(), static_cast<int>(clipped.size()));
+}
+
 void CDataSeriesArray::drawLines()
 {
     auto pointsOf = [this](const CDataSeries* s) {
@@ -110,8 +117,9 @@ void CDataSeriesArray::drawLines()
             std::vector<POINT> band = line;
             const std::vector<POINT> next = pointsOf(m_series[i + 1]);
             band.insert(band.end(), next.rbegin(), next.rend());
+            band = clippedToPlot(band.data(), static_cast<int>(band.size()), *m_scale->getPlotRect());
             CRgn region;
-            if (region.CreatePolygonRgn(band.data(), static_cast<int>(band.size()), WINDING)) {
+            if (band.size() >= 3 && region.CreatePolygonRgn(band.data(), static_cast<int>(band.size()), WINDING)) {
                 CBrush brush(chart_colors::darken(s->m_fillColor));
                 m_dc->fillRgn(&region, &brush);
             }
@@ -173,15 +181,15 @@ void CDataSeriesArray::drawBars()
                                      {bar.right + dX, bar.top - dY}};
             {
                 Tools tools(m_dc, 1, chart_colors::halve(h), &front);
-                m_dc->polygon(frontFace, 4);
+                fillClipped(frontFace, 4, plot);
             }
             {
                 Tools tools(m_dc, 1, chart_colors::halve(h), &side);
-                m_dc->polygon(sideFace, 4);
+                fillClipped(sideFace, 4, plot);
             }
             {
                 Tools tools(m_dc, 1, chart_colors::halve(h), &h);
-                m_dc->polygon(topFace, 4);
+                fillClipped(topFace, 4, plot);
             }
             if ((m_flags & 0x1000) && j == 0) {
                 const int width = m_dc->GetTextExtent(p->m_label).cx;
@@ -321,7 +329,7 @@ void CDataSeriesArray::drawAreas()
         const POINT quad[] = {{xp - 1, zeroY}, {xp - 1, yp}, {xp - 1 + s, yl}, {xp - 1 + s, zeroY}};
         {
             Tools tools(m_dc, 1, series->m_color, &series->m_color);
-            m_dc->polygon(quad, 4);
+            fillClipped(quad, 4, plot);
         }
         Tools edge(m_dc, 1, chart_colors::halve(series->m_color), nullptr);
         m_dc->moveTo(quad[1].x, quad[1].y);
@@ -350,7 +358,8 @@ void CDataSeriesArray::drawAreas()
         const bool whole = !timeAreas || full || (!scroll && g_areaCounter >= 2);
         if (whole) {
             Tools tools(m_dc, 1, series->m_color, &series->m_color);
-            m_dc->polygon(polygon.data(), static_cast<int>(polygon.size()));
+            const std::vector<POINT> clipped = clippedToPlot(polygon.data(), static_cast<int>(polygon.size()), plot);
+            m_dc->polygon(clipped.data(), static_cast<int>(clipped.size()));
             filledWhole = true;
         }
         if (scroll)

@@ -2,6 +2,7 @@
 #include "nvkFhkKdxSysUtil.h"
 
 #include "CatalogueSource.h"
+#include "CNvkSubStr.h"
 #include "Catabase.h"
 
 #include <cwchar>
@@ -25,16 +26,19 @@ wchar_t separatorFor(std::initializer_list<const CString*> fields)
     return separator;
 }
 
-// The fields of a key; a field that is not there leaves its target unchanged.
+// The fields of a key; a field that is not there leaves its target unchanged. Numbers are read
+// by the key splitter: strictly (a field that is not wholly a number leaves the target as it
+// was) or by their leading number (an empty field reads 0), and a number beyond an int reads as
+// the largest int of its sign, never cut to its low bits.
 class KeyFields {
 public:
     explicit KeyFields(const wchar_t* key)
     {
         const std::wstring text(key);
-        const wchar_t separator = text.find(kRegistered) != std::wstring::npos ? kRegistered : kColon;
+        m_separator = text.find(kRegistered) != std::wstring::npos ? kRegistered : kColon;
         std::size_t start = 0;
         for (;;) {
-            const std::size_t end = text.find(separator, start);
+            const std::size_t end = text.find(m_separator, start);
             m_fields.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
             if (end == std::wstring::npos)
                 break;
@@ -48,28 +52,19 @@ public:
         if (has(field))
             out = CString(m_fields[static_cast<std::size_t>(field - 1)]);
     }
-    void read(int field, int& out) const
+    void read(int field, int& out, bool strict) const
     {
-        if (!has(field))
-            return;
-        const std::wstring& text = m_fields[static_cast<std::size_t>(field - 1)];
-        wchar_t* end = nullptr;
-        const long value = std::wcstol(text.c_str(), &end, 10);
-        if (end != text.c_str())
-            out = static_cast<int>(value);
+        if (has(field))
+            CNvkSubStr(m_fields[static_cast<std::size_t>(field - 1)], m_separator).Get(out, strict);
     }
-    void read(int field, double& out) const
+    void read(int field, double& out, bool strict) const
     {
-        if (!has(field))
-            return;
-        const std::wstring& text = m_fields[static_cast<std::size_t>(field - 1)];
-        wchar_t* end = nullptr;
-        const double value = std::wcstod(text.c_str(), &end);
-        if (end != text.c_str())
-            out = value;
+        if (has(field))
+            CNvkSubStr(m_fields[static_cast<std::size_t>(field - 1)], m_separator).Get(out, strict);
     }
 
 private:
+    wchar_t m_separator = kColon;
     std::vector<std::wstring> m_fields;
 };
 
@@ -164,7 +159,7 @@ bool nvkFhkKdxSysUtil::setFromFhkSystemKeyForBauteil(const wchar_t* key, CMatTab
         if (!key)
             return false;
         const KeyFields fields(key);
-        fields.read(3, i1);
+        fields.read(3, i1, true);
         if (!resolveCommon(fields, groupRoot, groupTable, a, b))
             return false;
         return a != 0 && b != 0;
@@ -182,14 +177,14 @@ bool nvkFhkKdxSysUtil::setFromFhkSystemKeyForVerlegeflaeche(const wchar_t* key, 
         if (!key)
             return false;
         const KeyFields fields(key);
-        fields.read(3, i1);
-        fields.read(10, i2);
+        fields.read(3, i1, true);
+        fields.read(10, i2, false);
         CString text;
         fields.read(11, text);
         if (!text.IsEmpty())
             s = text;
-        fields.read(12, x1);
-        fields.read(13, x2);
+        fields.read(12, x1, false);
+        fields.read(13, x2, false);
         if (!resolveCommon(fields, groupRoot, groupTable, a, b))
             return false;
         return a != 0 && b != 0;
@@ -208,9 +203,9 @@ bool nvkFhkKdxSysUtil::setFromFhkSystemKeyForRohrverlegung(const wchar_t* key, C
             return false;
         const KeyFields fields(key);
         i2 = -1;
-        fields.read(3, i1);
-        fields.read(6, i2);
-        fields.read(7, i3);
+        fields.read(3, i1, true);
+        fields.read(6, i2, false);
+        fields.read(7, i3, true);
         CString plateName, articleC;
         fields.read(8, plateName);
         fields.read(9, articleC);

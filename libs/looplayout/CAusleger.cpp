@@ -85,6 +85,38 @@ bool insideOutline(const std::vector<nvkBasePoint2d>& v, const nvkBasePoint2d& p
     return inside;
 }
 
+// Whether a point of the laid path lies outside the room: farther outside its outline than
+// rounding explains. The caller's own start and end point (the path's first and last) may lie
+// anywhere and are not asked about.
+bool leavesOutline(const CPointPtrArray& path, const CPointPtrArray& outline)
+{
+    std::vector<nvkBasePoint2d> v;
+    double size = 0.0;
+    for (std::intptr_t i = 0; i < outline.GetSize(); ++i) {
+        if (outline[i] && isFinitePoint(*outline[i])) {
+            v.push_back(*outline[i]);
+            size = std::max({size, std::fabs(outline[i]->x), std::fabs(outline[i]->y)});
+        }
+    }
+    if (v.size() < 3)
+        return false;
+    const double tolerance = 2e-5 + 1e-9 * size;
+    auto onBoundary = [&](const nvkBasePoint2d& p) {
+        for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+            nvkBasePoint2d foot, footAgain, same;
+            if (getDistanceToSegment(p, v[j], v[i], same, foot, footAgain, true) <= tolerance)
+                return true;
+        }
+        return false;
+    };
+    for (std::intptr_t k = 1; k + 1 < path.GetSize(); ++k) {
+        const nvkBasePoint2d* p = path[k];
+        if (p && !insideOutline(v, *p) && !onBoundary(*p))
+            return true;
+    }
+    return false;
+}
+
 // A wall of no thickness drawn into the room (the outline runs out along it and straight
 // back to where it left) is a wall like any other: the pipe keeps the edge distance from it
 // and never crosses it. The outline gets it as a wall one millimetre thick, so that the
@@ -225,7 +257,10 @@ void CAusleger::legeAus(CPointPtrArray& result, CPointPtrArray& outerPolygon, CP
                 }
             }
         }
-        if (layout.pResult && layout.pResult->GetSize() > 2) {
+        // A path that leaves the room is no layout (a room narrower than the edge distance
+        // allows, or a spacing of a unit or two, turned the first ring outwards): the caller
+        // gets the start and end point, as for any layout that cannot be made.
+        if (layout.pResult && layout.pResult->GetSize() > 2 && !leavesOutline(*layout.pResult, outerPolygon)) {
             // Each point changes owner as it is added: when an Add fails, the points already
             // in the caller's array are the handler's to take back, the rest the layout's.
             for (std::intptr_t i = 0; i < layout.pResult->GetSize(); ++i) {

@@ -232,3 +232,56 @@ TEST(CDataSeriesArray, BarCaptionsVanishAllAtOnceWhenCrowded)
 }
 
 }  // namespace
+
+namespace {
+
+// A value far beyond a fixed Y range of 0..40 (1e9 lies some 5e9 pixels above the plot): the
+// band between two lines, the area and the bar are drawn as far as they show, and the drawing
+// ends as quickly as any other (it filled row by row up to the value's pixel, for minutes).
+TEST(CDataSeriesArray, ValuesFarBeyondTheRangeAreDrawnAsFarAsTheyShow)
+{
+    const COLORREF red = RGB(200, 0, 0);
+    const struct {
+        const char* name;
+        CHART_TYPE type;
+        COLORREF seriesColour;
+        COLORREF fill;
+        COLORREF expected;  // at x = 2, y = 30 in scale values
+    } cases[] = {
+        {"band of a line chart", CHART_LINES, RGB(0, 0, 0), RGB(0, 120, 0), chart_colors::darken(RGB(0, 120, 0))},
+        {"area", CHART_AREAS, red, 0, red},
+        {"bar", CHART_BARS, red, 0, chart_colors::darken(red)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CClientDC screen(nullptr);
+        CBitmap bitmap;
+        const CRect canvas(0, 0, 200, 200);
+        CMemDC dc(&screen, &canvas, &bitmap);
+        dc.FillSolidRect(&canvas, RGB(255, 255, 255));
+        C2DScale scale;
+        scale.setDepth(0);
+        double minX = 0, maxX = 4, minY = 0, maxY = 40;
+        scale.setRange(AXIS_X, minX, maxX);
+        scale.setRange(AXIS_Y, minY, maxY);
+        CDataSeriesArray data;
+        data.applyChartType(c.type);
+        data.addDataSeries(L"upper", c.seriesColour, 1, c.fill);
+        data.addDataSeries(L"lower", RGB(0, 0, 0), 1, 0);
+        // Bars stand at their index + 1 (the first series left of it): the far value is the bar
+        // at 2. Areas run by index.
+        const double xs[] = {0, 1, 3};
+        for (int k = 0; k < 3; ++k)
+            data.addPoint(CDataPoint(c.type == CHART_LINES ? xs[k] * 2 : k, k == 1 ? 1e9 : 20, red), 0);
+        for (int k = 0; k < 3; ++k)
+            data.addPoint(CDataPoint(k * 2, 0, red), 1);
+        RECT plot = {0, 0, 200, 200};
+        scale.setPlotRect(&plot);
+        const CPoint probe(scale.mapX(c.type == CHART_AREAS ? 1 : 2), scale.mapY(30));
+        data.draw(&dc, &scale);
+        scale.setPlotRect(nullptr);
+        EXPECT_EQ(dc.GetPixel(probe.x - (c.type == CHART_BARS ? 5 : 0), probe.y), c.expected);
+    }
+}
+
+}  // namespace

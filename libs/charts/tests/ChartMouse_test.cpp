@@ -177,3 +177,38 @@ TEST_F(ChartMouse, CtrlDragTurnsTheViewExceptForLinesAndFlatPies)
 }
 
 }  // namespace
+
+namespace {
+
+// A value far outside a fixed axis range maps hundreds of thousands of pixels away. Its bar or
+// area is still hit where it shows, and the hit rectangle (the popup's anchor) stays near the
+// plot instead of reaching to where the value would lie; the region was worked out row by row
+// down there, for every mouse move.
+TEST_F(ChartMouse, ValuesFarOutsideTheRangeAreHitWhereTheyShow)
+{
+    const struct {
+        const char* name;
+        CHART_TYPE type;
+    } cases[] = {{"bars", CHART_BARS}, {"areas", CHART_AREAS}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.received.clear();
+        build(c.type);
+        CDataPoint far(2, 1e5, RGB(200, 0, 0));
+        chart.addDataPoint(&far, 0);
+        chart.setAxisScale(AXIS_X, 0, 4);
+        chart.setAxisScale(AXIS_Y, 0, 40);
+        chart.refresh(TRUE);
+        mfcPaintPendingWindows();
+        const RECT area = plot().plotArea();
+        const CPoint inside = c.type == CHART_BARS ? pixelOf(4, 20) : pixelOf(3, 1);
+        send(WM_LBUTTONDBLCLK, 0, inside);
+        ASSERT_EQ(host.count(kChartMsgPointDoubleClick), 1);
+        const CRect hit(lastPoint(kChartMsgPointDoubleClick)->m_hitRect);
+        EXPECT_GE(hit.top, area.top - 1024);
+        EXPECT_LE(hit.bottom, area.bottom + 1024);
+        chart.DestroyWindow();
+    }
+}
+
+}  // namespace

@@ -190,6 +190,52 @@ TEST(SystemKeys, MalformedKeys)
     EXPECT_FALSE(nvkFhkKdxSysUtil::setFromFhkSystemKeyForBauteil(L"TEST:Einfach", root, group, i1, a, b));
 }
 
+// The numbers of a key are read as the key splitter reads them: fields 3 and 7 only when they
+// are wholly a number (else the caller's value stays), the others as their leading number (an
+// empty field is 0), a number beyond an int as the largest int of its sign. Read by their
+// digits into a long and cut to an int, 4294967295 became -1, and a pipe-laying key with that
+// in field 6 (or an empty field 6) parsed as "no laying given" although its article is unknown.
+TEST(SystemKeys, NumbersReadAsTheKeySplitterReadsThem)
+{
+    TempInstallation installation("keys_numbers", kAwkwardSql);
+    const struct {
+        const char* name;
+        const wchar_t* key;
+        bool parses;
+        int i1, i2, i3;
+    } cases[] = {
+        {"field 3 beyond an int", L"TEST:Einfach:4294967297:PLAIN_A:PLAIN_B", true, 2147483647, -1, 7},
+        {"field 3 not wholly a number", L"TEST:Einfach:12a:PLAIN_A:PLAIN_B", true, 5, -1, 7},
+        {"field 3 below an int", L"TEST:Einfach:-99999999999:PLAIN_A:PLAIN_B", true, -2147483647 - 1, -1, 7},
+        {"field 6 of 32 bits set, article unknown", L"TEST:Einfach:1:NOPE:PLAIN_B:4294967295", false, 1, 2147483647, 7},
+        {"field 6 empty, article unknown", L"TEST:Einfach:1:NOPE:PLAIN_B:", false, 1, 0, 7},
+        {"field 6 by its digits", L"TEST:Einfach:1:PLAIN_A:PLAIN_B:3x:4", true, 1, 3, 4},
+        {"field 7 not wholly a number", L"TEST:Einfach:1:PLAIN_A:PLAIN_B:3:4y", true, 1, 3, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMatTable *root = nullptr, *group = nullptr, *plate = nullptr;
+        int i1 = 5, i2 = 0, i3 = 7;
+        unsigned long a = 0, b = 0, cc = 0;
+        EXPECT_EQ(nvkFhkKdxSysUtil::setFromFhkSystemKeyForRohrverlegung(c.key, root, group, i1, a, b, i2, i3, plate, cc),
+                  c.parses);
+        EXPECT_EQ(i1, c.i1);
+        EXPECT_EQ(i2, c.i2);
+        EXPECT_EQ(i3, c.i3);
+    }
+    // The laying area's numbers: field 10 and the two reals by their leading number.
+    CMatTable *root = nullptr, *group = nullptr;
+    int i1 = 0, i2 = 9;
+    unsigned long a = 0, b = 0;
+    CString s;
+    double x1 = 1.0, x2 = 1.0;
+    EXPECT_TRUE(nvkFhkKdxSysUtil::setFromFhkSystemKeyForVerlegeflaeche(
+        L"TEST:Einfach:1:PLAIN_A:PLAIN_B:::::4294967297:Flur::2.5m", root, group, i1, a, b, i2, s, x1, x2));
+    EXPECT_EQ(i2, 2147483647);
+    EXPECT_EQ(x1, 0.0);
+    EXPECT_EQ(x2, 2.5);
+}
+
 // Candidate names of an element's plate table, first match wins.
 const char* const kPlateSql = R"SQL(
 INSERT INTO mat_table(id, parent, name) VALUES (1, NULL, 'G'), (2, 1, 'Verlegeplatten'),

@@ -152,6 +152,44 @@ TEST(LayoutEntry, FailuresGiveStartAndEndInTheCallersOrder)
     EXPECT_EQ(lay({{0, 0}, {100, 0}}, CAusleger::eSpirale, {10, 0}, {20, 0}), (std::vector<Pt>{{10, 0}, {20, 0}}));
 }
 
+// A room narrower than the edge distance allows, or a spacing of a unit or two, turned the first
+// ring outwards: the pipe ran up to 75 units outside the room and the layout answered it as a
+// loop. Such a path is no layout: the caller gets the start and end point.
+TEST(LayoutEntry, APathThatLeavesTheRoomIsNoLayout)
+{
+    struct Case {
+        const char* name;
+        std::vector<Pt> room;
+        CAusleger::EAuslegeart kind;
+        double spacing;
+    };
+    const std::vector<Pt> small = {{0, 0}, {50, 0}, {50, 40}, {0, 40}};
+    const Case cases[] = {
+        {"meander in a room of 1 x 0.8", {{0, 0}, {1, 0}, {1, 0.8}, {0, 0.8}}, CAusleger::eMaeander, 150.0},
+        {"spiral at spacing 1", small, CAusleger::eSpirale, 1.0},
+        {"meander at spacing 1", small, CAusleger::eMaeander, 1.0},
+        {"spiral at spacing 2", small, CAusleger::eSpirale, 2.0},
+        {"meander at spacing 2", small, CAusleger::eMaeander, 2.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Pt start{c.room[1].first * 0.2, 0}, end{c.room[1].first * 0.4, 0};
+        EXPECT_EQ(lay(c.room, c.kind, start, end, c.spacing, c.spacing / 2), (std::vector<Pt>{start, end}));
+    }
+    // At spacing 5 the same room is laid inside its walls.
+    for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
+        SCOPED_TRACE(kind);
+        const auto path = lay(small, kind, {10, 0}, {20, 0}, 5.0, 2.5);
+        EXPECT_GT(path.size(), 10u);
+        for (const Pt& p : path) {
+            EXPECT_GE(p.first, 0.0);
+            EXPECT_LE(p.first, 50.0);
+            EXPECT_GE(p.second, 0.0);
+            EXPECT_LE(p.second, 40.0);
+        }
+    }
+}
+
 TEST(LayoutEntry, SuccessfulLoopsRunFromStartToEnd)
 {
     for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
