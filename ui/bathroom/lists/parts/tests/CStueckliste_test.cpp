@@ -191,6 +191,24 @@ TEST_F(StuecklisteTest, RailsInBarsAreCutAndAnOverlongRailIsNamed)
     EXPECT_NE(boxes[0].text.find(L"Installationswand"), std::wstring::npos);
 }
 
+// A rail scaled beyond any whole number of millimetres (damaged data, a wild scale) is named as
+// too long to cut, as the saw list names it, instead of counting as some other length.
+TEST_F(StuecklisteTest, ARailBeyondAnyBarIsNamedInBars)
+{
+    vars()->set(L"STL_AUSGABE_SCHIENE_TYP", 2, 2);
+    for (double length : {3e9, -1e300}) {
+        SCOPED_TRACE(length);
+        AcDbObjectIdArray ids;
+        ids.append(block(L"Profil", 1800));
+        ids.append(block(L"Profil", length));
+        nvkMessageBoxes::clearRecords();
+        CStueckliste list;
+        list.collect(ids);
+        EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kRailsInBars).quantity, 0);
+        ASSERT_EQ(nvkMessageBoxes::records().size(), 1u) << "the rail is named, not cut as some other length";
+    }
+}
+
 // A mirrored rail is scaled by minus its length: it adds its length in every rail mode.
 TEST_F(StuecklisteTest, AMirroredRailCountsItsLength)
 {
