@@ -162,7 +162,10 @@ void CStueckliste::countReference(AcDbObjectId reference, int railMode, std::vec
         return;
     }
     // Nine characters of "StepVerbinder" are "StepVerbi"; ten of "_StepVerbinder" "_StepVerbi".
-    if (startsWithNoCase(name, L"StepVerbi") || startsWithNoCase(name, L"_StepVerbi")) {
+    // The frame builds its hinged connector as a block "Kwixverbinder_<angle>" of two connector
+    // halves on a hinge screw: the same parts.
+    if (startsWithNoCase(name, L"StepVerbi") || startsWithNoCase(name, L"_StepVerbi") ||
+        startsWithNoCase(name, L"Kwixverbinder_") || startsWithNoCase(name, L"_Kwixverbinder_")) {
         m_fixed[kConnectors].quantity += 2;
         m_fixed[kJoints].quantity += 1;
         if (!m_fixed[kJoints].product) m_fixed[kJoints].product = product;

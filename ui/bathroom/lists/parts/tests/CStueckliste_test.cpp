@@ -108,6 +108,9 @@ TEST_F(StuecklisteTest, BlockNamesCountAsTheirParts)
     } cases[] = {
         {L"StepVerbinder", 2, 1, 0, 0, 0},
         {L"_stepverbinder45", 2, 1, 0, 0, 0},
+        // The frame's hinged connector: two connector halves on a hinge screw.
+        {L"Kwixverbinder_5235", 2, 1, 0, 0, 0},
+        {L"_Kwixverbinder_110", 2, 1, 0, 0, 0},
         {L"Verbinder45", 1, 0, 0, 0, 0},
         {L"_VERBINDER2", 1, 0, 0, 0, 0},
         {L"Parallelverbinder-lang", 0, 0, 1, 0, 0},
