@@ -203,6 +203,8 @@ void changeProfileLength()
     const AcGePoint3d Q = footOnLine(KoordtransUCS_WCS(answer), picked.axisStart, picked.profileX);
     const double B = F.distanceTo(Q);
     if (B < 40.0 || std::fabs(B - L) < 1.0) return;
+    // A point behind the fixed end: the profile would have to turn round to reach it.
+    if ((Q - F).dotProduct(picked.nearEnd() - F) <= 0.0) return;
     // A point typed far beyond any wall would stretch the rail past every frame and bar.
     if (!(B <= CIwKonsProfil::kLongestProfile)) {
         AfxMessageBox(sformat(washplanText(L"Ein Profil darf höchstens %.0f mm lang sein.").c_str(),

@@ -101,6 +101,9 @@ TEST_F(FrameCommands, ChangeProfileLength)
         {"at the start: the end stays", L"100,0,20", L"-1500,0", 1500, -300},
         {"at the end: the start stays", L"1100,0,20", L"1500,0", 1500, 0},
         {"beyond any frame changes nothing", L"1100,0,20", L"1e9,0", 1200, 0},
+        // The profile cannot reach a point behind its fixed end: it would not turn round.
+        {"behind the fixed end changes nothing", L"1100,0,20", L"-500,0", 1200, 0},
+        {"behind the fixed end at the start", L"100,0,20", L"500,0", 1200, 0},
         {"at the longest rail", L"1100,0,20", L"20000,0", 20000, 0},
     };
     for (const Case& c : cases) {
