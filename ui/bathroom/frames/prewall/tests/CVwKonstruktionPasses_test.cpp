@@ -91,6 +91,40 @@ TEST_F(VwKonsTest, VerticalInAnOpeningIsSplitAroundIt)
     EXPECT_EQ(k->backVerticals.size(), 1u);
 }
 
+// Two openings one above the other: the vertical through both is cut at each, and every piece
+// keeps 40 mm from every opening (none crosses the upper one).
+TEST_F(VwKonsTest, VerticalThroughTwoOpeningsAboveEachOtherIsCutAtBoth)
+{
+    const struct {
+        const char* name;
+        std::vector<tOpening> openings;
+        std::size_t pieces;
+    } cases[] = {
+        {"window above window", {{900, 300, 600, 500, 0, 0, 0}, {900, 1200, 600, 500, 0, 0, 0}}, 3},
+        {"the upper one first", {{900, 1200, 600, 500, 0, 0, 0}, {900, 300, 600, 500, 0, 0, 0}}, 3},
+        {"window above a door", {{900, 0, 600, 900, 0, 0, 4}, {900, 1300, 600, 400, 0, 0, 0}}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVorwand wall;
+        plain(wall);
+        wall.openings = c.openings;
+        auto k = collected(wall);
+        ASSERT_EQ(k->openingBlocks.size(), 2u);
+        k->addVerticalProfile(k->frontVerticals, true, false, 1200, 0);
+        std::size_t active = 0;
+        for (const CIwKonsProfil* p : k->frontVerticals) {
+            if (!p->active) continue;
+            ++active;
+            const double from = p->getStartPoint().z, to = p->getEndPoint().z;
+            for (const CIwBlocker& o : k->openingBlocks)
+                EXPECT_TRUE(to <= o.zBottom - 40 + 1e-9 || from >= o.zTop + 40 - 1e-9)
+                    << from << ".." << to << " against " << o.zBottom << ".." << o.zTop;
+        }
+        EXPECT_EQ(active, c.pieces);
+    }
+}
+
 TEST_F(VwKonsTest, FloorRailIsCutAtADoorOnly)
 {
     CVorwand wall;
