@@ -15,6 +15,7 @@
 #include "MontageBesonderheit.h"
 #include "NvkSettingsLoad.h"
 #include "VorwandDialogTemplates.h"
+#include "WallCommands.h"
 #include "WallLinkIndex.h"
 #include "WallPartsFollow.h"
 #include "WashplanCommands.h"
@@ -103,8 +104,9 @@ const Registration kRegistrations[] = {
     {WashplanStage::kModule, nullptr, &forgetWallLinkIndex},
     // An erased wall body takes its frame and other parts along.
     {WashplanStage::kModule, &followWallErases, &stopFollowingWallErases},
-    // An erased pre-wall's mitred neighbours are drawn square again at that end.
-    {WashplanStage::kModule, &followErasedMitres, &stopFollowingErasedMitres},
+    // An erased pre-wall's mitred neighbours are drawn square again at that end, and the walls
+    // around it framed again (AUTO_KOMPLETT 2).
+    {WashplanStage::kModule, &followWallBodyErases, &stopFollowingErasedMitres},
     // The catalogue's options panel, made when first shown.
     {WashplanStage::kModule, nullptr, &destroyCatalogOptionsDialog},
     // What the module read at first use: the special-assembly tree, the product edition and the

@@ -77,18 +77,27 @@ void insertForWallOf(AcDbObjectId profile, const std::function<void(const RESBUF
 }
 
 // The distance from the picked end along the profile: Enter gives 0, a point its UCS X.
-bool askClearDistance(double& distance)
+// The clear distance from the picked end, along the profile: Enter is 0. A distance off the
+// profile (before its end or beyond its other end) would set the new part in mid-air: it is
+// refused with a message and asked again.
+bool askClearDistance(double length, double& distance)
 {
     ads_point origin = {0.0, 0.0, 0.0}, answer;
     const std::wstring prompt = FormatPrompt(washplanText(L"lichter Abstand vom Ende <0>: "), 1);
-    const int status = acedGetPoint(origin, prompt.c_str(), answer);
-    if (status == RTNONE) {
-        distance = 0.0;
-        return true;
+    for (;;) {
+        const int status = acedGetPoint(origin, prompt.c_str(), answer);
+        if (status == RTNONE) {
+            distance = 0.0;
+            return true;
+        }
+        if (status != RTNORM) return false;
+        if (answer[0] >= 0.0 && answer[0] <= length) {
+            distance = answer[0];
+            return true;
+        }
+        acutPrintError(L"%ls\n",
+                       sformat(washplanText(L"\nDer Abstand muss zwischen 0 und %.0f mm liegen.").c_str(), length).c_str());
     }
-    if (status != RTNORM) return false;
-    distance = answer[0];
-    return true;
 }
 
 // A real system variable put back when the scope ends.
@@ -135,7 +144,7 @@ bool pointAtClearDistance(const ProfilePick& picked, AcGePoint3d& S, AcGeVector3
     along = picked.farEnd() - E;
     setUCS(E, along, picked.normal);
     double distance = 0.0;
-    if (!askClearDistance(distance)) return false;
+    if (!askClearDistance(along.length(), distance)) return false;
     S = E + along.normal() * distance;
     setUCS(S, picked.normal, along.crossProduct(picked.normal));
     return true;
@@ -194,6 +203,8 @@ void changeProfileLength()
     const AcGePoint3d Q = footOnLine(KoordtransUCS_WCS(answer), picked.axisStart, picked.profileX);
     const double B = F.distanceTo(Q);
     if (B < 40.0 || std::fabs(B - L) < 1.0) return;
+    // A point behind the fixed end: the profile would have to turn round to reach it.
+    if ((Q - F).dotProduct(picked.nearEnd() - F) <= 0.0) return;
     // A point typed far beyond any wall would stretch the rail past every frame and bar.
     if (!(B <= CIwKonsProfil::kLongestProfile)) {
         AfxMessageBox(sformat(washplanText(L"Ein Profil darf höchstens %.0f mm lang sein.").c_str(),

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "AcDbExtents.h"
 #include "AcEdInput.h"
 #include "AcEdUcs.h"
 #include "AcEditor.h"
@@ -214,6 +215,27 @@ int deleteWall(AcDbObjectId wallBody)
                                                           body.vertices.end()));
     acedCommand(RTSTR, L"brisok", RTNONE);
     return 1;
+}
+
+// mm: a wall whose body comes this close to an erased body's box stood at it.
+constexpr double kTouchTolerance = 1.1;
+
+void rebuildFramesAroundErasedWalls(const std::vector<AcGePoint3d>& erasedCorners)
+{
+    if (erasedCorners.empty() || washplanAutoKomplett() != 2) return;
+    // The walls that touched an erased body: those it was coupled to lie among them, and a
+    // frame built again for a wall that was not gives the frame it had.
+    AcDbExtents box;
+    for (const AcGePoint3d& corner : erasedCorners) box.addPoint(corner);
+    box.expandBy(AcGeVector3d(kTouchTolerance, kTouchTolerance, kTouchTolerance));
+    FramePlannerBoxes planner;
+    for (AcDbObjectId id : selectWallBodiesNear(box))
+        if (!id.isErased()) updateKonstruktionForId(id, &planner);
+}
+
+void followWallBodyErases()
+{
+    followErasedMitres(&rebuildFramesAroundErasedWalls);
 }
 
 void completeWall(CVorwand& wall, int mode)

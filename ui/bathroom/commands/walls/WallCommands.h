@@ -4,6 +4,8 @@
 // a tab is chosen here, by kind; the walls below never see the dialog.
 #pragma once
 
+#include <vector>
+
 #include <string>
 
 #include "AcDbObjectId.h"
@@ -30,6 +32,13 @@ bool fetchWallIntoForm(WallForm& form, FetchedWallPlace& place);
 // Deletes the wall with its linked parts; with the completion in mode 2 the frames of the walls
 // coupled to it are rebuilt. 1.
 int deleteWall(AcDbObjectId wallBody);
+
+// With AUTO_KOMPLETT 2 the walls at bodies another command erased (ERASE) get their frames built
+// again, as the dialog's delete rebuilds the coupled walls; other modes leave the frames.
+void rebuildFramesAroundErasedWalls(const std::vector<AcGePoint3d>& erasedCorners);
+
+// Follows the erases of every command: squared mitres, then the frames around.
+void followWallBodyErases();
 
 // After a pre-wall changed: mode 1 builds its frame and prints its weight (a pre-assembled wall
 // heavier than "IW_MAX_WANDGEWICHT" is warned about), mode 2 also rebuilds the frames of the

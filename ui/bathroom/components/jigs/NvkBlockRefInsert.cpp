@@ -419,6 +419,7 @@ AcDbObjectId NvkBlockRefInsert::run(CIWProduct* product, const wchar_t* layer, c
     const std::wstring drawing = componentDrawingPath(*product);
     const std::string hostFile = existingCatalogueFile(drawing);
     if (hostFile.empty()) return AcDbObjectId();
+    const DrawingRecordsMark beforeLoad(db);
     const AcDbObjectId definition =
         SolidbaseUiWrapper::BlockDefLoad(basekit::fromUtf8Lenient(hostFile), product->getBlockname(), db);
     if (definition.isNull()) return AcDbObjectId();
@@ -442,6 +443,7 @@ AcDbObjectId NvkBlockRefInsert::run(CIWProduct* product, const wchar_t* layer, c
     auto cancelled = [&]() {
         discardBlock();
         restoreErasedEntities(hidden);
+        beforeLoad.eraseAdded();
         state.insertPhase = 0;
         return AcDbObjectId();
     };
@@ -500,6 +502,7 @@ AcDbObjectId NvkBlockRefInsert::run(CIWProduct* product, const wchar_t* layer, c
         }
     } else {
         discardBlock();
+        beforeLoad.eraseAdded();
     }
     candidates.clear();
     return id;

@@ -346,6 +346,7 @@ bool insertModule(NvkModulInsert* jig, std::vector<AcDbObjectId>& out, CInstWand
     CIWProduct* product = moduleProduct(*module);
     if (!product) return !out.empty();
     const AcDbObjectId layerId = nvkLayerUtil::getLayerId(layer.empty() ? L"0" : layer.c_str(), 7);
+    const DrawingRecordsMark beforeLoad(acdbHostApplicationServices()->workingDatabase());
     const AcDbObjectId definition = loadModuleDefinition(*product);
     if (definition.isNull()) return !out.empty();
     // Ours until the append hands it to the drawing: every way out before that deletes it.
@@ -357,6 +358,8 @@ bool insertModule(NvkModulInsert* jig, std::vector<AcDbObjectId>& out, CInstWand
     ModuleAxes axes = componentAxes(*referencePlane, componentOrigin);
     if (module->planeReference == CInstWandModul::PLANE_WALL && !takeWallAxes(block.object(), *referencePoint, axes)) {
         // The planner left the question of the mounting face open: the module is skipped.
+        block.close();
+        beforeLoad.eraseAdded();
         return !out.empty();
     }
     const AcGePoint3d origin = moduleOrigin(*module, componentOrigin, *referencePoint, *parentOrigin, axes);
@@ -364,6 +367,8 @@ bool insertModule(NvkModulInsert* jig, std::vector<AcDbObjectId>& out, CInstWand
     if (!module->xFixed && !dragAlongModuleAxis(jig, origin, axes)) {
         // A cancelled drag skips this module and its children.
         jig->block = nullptr;
+        block.close();
+        beforeLoad.eraseAdded();
         return !out.empty();
     }
     const AcDbObjectId id = jig->append();
@@ -374,6 +379,7 @@ bool insertModule(NvkModulInsert* jig, std::vector<AcDbObjectId>& out, CInstWand
         out.push_back(id);
     } else {
         block.close();
+        beforeLoad.eraseAdded();
     }
     for (const auto& child : module->children)
         insertModule(jig, out, child.get(), moduleKey, referencePlane, referencePoint, &origin, layer, wallXdata);

@@ -3,6 +3,7 @@
 // and posts closing the frame over and under it; a single-sided wall gets verticals and rails
 // behind the opening on its back face and, where deep enough, cross profiles.
 #include <cmath>
+#include <vector>
 
 #include "CIwKonsDoubleConnector.h"
 #include "CIwKonsProfil.h"
@@ -57,6 +58,19 @@ bool floorPieceClearsOpening(double railHeight, double zBottom, double cladding)
     return railHeight + kProfileWidth <= zBottom + cladding;
 }
 
+// Another opening over (above true) or under this one whose stretch along the wall meets this
+// one's. With one, that opening closes the frame towards the wall top (or the floor) there: this
+// one's rail piece and posts on that side would run into it or lie on its own.
+bool openingBeyond(const std::vector<CIwBlocker>& openings, const CIwBlocker& o, bool above)
+{
+    for (const CIwBlocker& other : openings) {
+        if (&other == &o) continue;
+        if (!(other.x0 < o.x1 - kTol && other.x1 > o.x0 + kTol)) continue;
+        if (above ? other.zBottom > o.zTop - kTol : other.zTop < o.zBottom + kTol) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // The face lines and the points of the two faces at a wall position x.
@@ -101,7 +115,7 @@ void CVwKonstruktion::frameOpeningFront(const OpeningFrame& f, const CIwBlocker&
     const double inset = f.plain ? kProfileWidth : 0.0;
     if (zT != kBig) {
         const double top = f.H - f.Dm;
-        if (f.plain && topPieceClearsOpening(top, zT, f.V)) {
+        if (f.plain && topPieceClearsOpening(top, zT, f.V) && !openingBeyond(openingBlocks, o, true)) {
             addHorizontal(frontOpeningTopRails, f.F(x0, yF, top), f.F(x1, yF, top), -1.0, kProfileWidth);
             addPost(*this, f.F(x0, yF, zT + kProfileWidth), f.F(x0, yF, top - kProfileWidth), X, kHalfProfile * Y, Y, f.d);
             addPost(*this, f.F(x1, yF, zT + kProfileWidth), f.F(x1, yF, top - kProfileWidth), -X, kHalfProfile * Y, Y, f.d);
@@ -110,7 +124,7 @@ void CVwKonstruktion::frameOpeningFront(const OpeningFrame& f, const CIwBlocker&
     }
     if (std::fabs(zB) > kTol) {
         const double floor = f.Db;
-        if (f.plain && floorPieceClearsOpening(floor, zB, f.V)) {
+        if (f.plain && floorPieceClearsOpening(floor, zB, f.V) && !openingBeyond(openingBlocks, o, false)) {
             addPost(*this, f.F(x1 - kProfileWidth, yF, floor + kProfileWidth), f.F(x1 - kProfileWidth, yF, zB - kProfileWidth),
                     X, kProfileWidth * X + kHalfProfile * Y, Y, 133.0);
             addPost(*this, f.F(x0 + kProfileWidth, yF, floor + kProfileWidth), f.F(x0 + kProfileWidth, yF, zB - kProfileWidth),
@@ -130,7 +144,7 @@ void CVwKonstruktion::frameOpeningBack(const OpeningFrame& f, const CIwBlocker& 
     const double inset = f.plain ? kProfileWidth : 0.0;
     if (zT != kBig) {
         const double top = f.H - f.Dm;
-        if (f.plain && topPieceClearsOpening(top, zT, f.V)) {
+        if (f.plain && topPieceClearsOpening(top, zT, f.V) && !openingBeyond(openingBlocks, o, true)) {
             addHorizontal(backTopRails, f.B(x0, yB, top), f.B(x1, yB, top), -1.0, kProfileWidth);
             addPost(*this, f.B(x0, yB, zT + kProfileWidth), f.B(x0, yB, top - kProfileWidth), X, -kHalfProfile * Y, -Y, 133.0);
             addPost(*this, f.B(x1, yB, zT + kProfileWidth), f.B(x1, yB, top - kProfileWidth), -X, -kHalfProfile * Y, -Y, 133.0);
@@ -139,7 +153,7 @@ void CVwKonstruktion::frameOpeningBack(const OpeningFrame& f, const CIwBlocker& 
     }
     if (std::fabs(zB) > kTol) {
         const double floor = f.Db;
-        if (f.plain && floorPieceClearsOpening(floor, zB, f.V)) {
+        if (f.plain && floorPieceClearsOpening(floor, zB, f.V) && !openingBeyond(openingBlocks, o, false)) {
             addHorizontal(backOpeningFloorRails, f.B(x0, yB, floor), f.B(x1, yB, floor), 1.0, kProfileWidth);
             addPost(*this, f.B(x0, yB, floor + kProfileWidth), f.B(x0, yB, zB - kProfileWidth), X, -kHalfProfile * Y, -Y, 133.0);
             addPost(*this, f.B(x1, yB, floor + kProfileWidth), f.B(x1, yB, zB - kProfileWidth), -X, -kHalfProfile * Y, -Y, 133.0);

@@ -72,16 +72,30 @@ void CVwKonstruktion::addVerticalProfile(VwProfileList& list, bool front, bool s
     setConnector(profile, 0, foot + kProfileWidth * v, v, Z);
     setHeadConnector(profile, head, v, side, slope);
 
+    // Every piece of the vertical is cut at every opening it crosses, each measured from its own
+    // start: with a second opening above the first, the piece over the first one would otherwise
+    // run through the second.
+    std::vector<CIwKonsProfil*> pieces{profile};
     for (const CIwBlocker& o : openingBlocks) {
         if (!(o.x0 < xl - kTol && xl < o.x1 - kTol)) continue;
-        CIwKonsProfil* piece = profile->cutGap(o.zBottom - foot.z - kProfileWidth, o.zTop - foot.z + kProfileWidth);
-        if (profile->getStartPoint().distanceTo(foot) > kTol)
-            setConnector(profile, 0, profile->getStartPoint() + kProfileWidth * v, v, Z);
-        if (profile->getEndPoint().distanceTo(head) > kTol)
-            setConnector(profile, 1, profile->getEndPoint() + kProfileWidth * v, v, -Z);
-        if (piece) {
+        const std::size_t count = pieces.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            CIwKonsProfil* cut = pieces[i];
+            if (!cut->active) continue;
+            const AcGePoint3d start = cut->getStartPoint(), end = cut->getEndPoint();
+            CIwKonsProfil* piece = cut->cutGap(o.zBottom - start.z - kProfileWidth, o.zTop - start.z + kProfileWidth);
+            if (cut->getStartPoint().distanceTo(start) > kTol)
+                setConnector(cut, 0, cut->getStartPoint() + kProfileWidth * v, v, Z);
+            if (cut->getEndPoint().distanceTo(end) > kTol)
+                setConnector(cut, 1, cut->getEndPoint() + kProfileWidth * v, v, -Z);
+            if (!piece) continue;
             list.push_back(piece);
+            pieces.push_back(piece);
             setConnector(piece, 0, piece->getStartPoint() + kProfileWidth * v, v, Z);
+            if (piece->getEndPoint().distanceTo(head) > kTol) {
+                setConnector(piece, 1, piece->getEndPoint() + kProfileWidth * v, v, -Z);
+                continue;
+            }
             double pieceH = 0.0, pieceSlope = 0.0;
             getUpperEdgeAt(x, front, pieceH, pieceSlope);
             setHeadConnector(piece, piece->getEndPoint(), v, side, pieceSlope);

@@ -28,6 +28,7 @@ namespace {
 constexpr int kUnset = 2147483647;
 constexpr double kBoardArea = 1.5;  // m², one board of 1000 x 1500 mm
 constexpr int kBarLength = 5000;
+constexpr int kBeyondAnyBar = 1000000000;  // mm: a rail length no bar reaches, still a whole number
 
 int setting(const wchar_t* key)
 {
@@ -146,7 +147,9 @@ void CStueckliste::countReference(AcDbObjectId reference, int railMode, std::vec
         const double length = std::fabs(scaleX);  // a mirrored rail is scaled by minus its length
         if (railMode == 0) m_fixed[kRailsInMetres].quantity += length / 1000.0;
         else if (railMode == 1) m_fixed[kRailsInBars].quantity += length / 5000.0;
-        else if (railMode == 2) railLengths.push_back(static_cast<int>(length));
+        // A scale beyond any bar (damaged data, a wild scale) stays a length too long to cut
+        // instead of turning into some other whole number.
+        else if (railMode == 2) railLengths.push_back(length < kBeyondAnyBar ? static_cast<int>(length) : kBeyondAnyBar);
         if (!m_fixed[kRailsInBars].product) {
             m_fixed[kRailsInBars].product = product;
             m_fixed[kRailsInMetres].product = product;
@@ -159,7 +162,10 @@ void CStueckliste::countReference(AcDbObjectId reference, int railMode, std::vec
         return;
     }
     // Nine characters of "StepVerbinder" are "StepVerbi"; ten of "_StepVerbinder" "_StepVerbi".
-    if (startsWithNoCase(name, L"StepVerbi") || startsWithNoCase(name, L"_StepVerbi")) {
+    // The frame builds its hinged connector as a block "Kwixverbinder_<angle>" of two connector
+    // halves on a hinge screw: the same parts.
+    if (startsWithNoCase(name, L"StepVerbi") || startsWithNoCase(name, L"_StepVerbi") ||
+        startsWithNoCase(name, L"Kwixverbinder_") || startsWithNoCase(name, L"_Kwixverbinder_")) {
         m_fixed[kConnectors].quantity += 2;
         m_fixed[kJoints].quantity += 1;
         if (!m_fixed[kJoints].product) m_fixed[kJoints].product = product;

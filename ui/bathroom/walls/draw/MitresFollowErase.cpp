@@ -7,7 +7,9 @@
 #include "AcDbDatabase.h"
 #include "AcDbDatabaseReactor.h"
 #include "AcDbExtents.h"
+#include "AcDbObjectPointer.h"
 #include "AcDbPolyFaceMesh.h"
+#include "AcApDocManager.h"
 #include "AcEditor.h"
 #include "CVorwand.h"
 #include "PreWallDrawing.h"
@@ -54,10 +56,32 @@ void squareFreedEnds(const std::vector<AcGePoint3d>& corners)
     }
 }
 
+// One wall body erased by the command: its corners and its layer (the wall's number).
+struct ErasedBody {
+    std::vector<AcGePoint3d> corners;
+    AcDbObjectId layer;
+};
+
+// A body drawn again (a redraw erases the old body after making the new one) leaves a live
+// body of its wall on its layer at its place; only bodies whose wall is gone are removed.
+bool wallIsGone(const ErasedBody& body)
+{
+    AcDbExtents box;
+    for (const AcGePoint3d& point : body.corners) box.addPoint(point);
+    box.expandBy(AcGeVector3d(kPointTolerance, kPointTolerance, kPointTolerance));
+    for (const AcDbObjectId& id : selectWallBodiesNear(box)) {
+        if (id.isErased()) continue;
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+        if (entity.openStatus() == Acad::eOk && entity->layerId() == body.layer) return false;
+    }
+    return true;
+}
+
 class MitresFollowErase : public AcDbDatabaseReactor, public AcEditorReactor {
 public:
-    void start()
+    void start(AfterWallsErased afterErased)
     {
+        m_afterErased = afterErased;
         if (m_editorAttached) return;
         AcEditor::instance().addReactor(this);
         m_editorAttached = true;
@@ -69,12 +93,13 @@ public:
         m_drawings.clear();
         if (m_editorAttached) AcEditor::instance().removeReactor(this);
         m_editorAttached = false;
-        m_corners.clear();
+        m_erased.clear();
+        m_afterErased = nullptr;
     }
 
     void commandWillStart(const wchar_t*) override
     {
-        if (AcEditor::instance().commandDepth() == 0) m_corners.clear();
+        if (AcEditor::instance().commandDepth() == 0) m_erased.clear();
         AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
         if (db && m_drawings.insert(db).second) db->addReactor(this);
     }
@@ -84,17 +109,27 @@ public:
     void commandCancelled(const wchar_t*) override { settle(); }
     void commandFailed(const wchar_t*) override
     {
-        if (AcEditor::instance().commandDepth() == 0) m_corners.clear();
+        if (AcEditor::instance().commandDepth() == 0) m_erased.clear();
     }
 
     void settle()
     {
         // Nested commands end inside the outer one; the outer one's end settles the neighbours.
-        if (AcEditor::instance().commandDepth() > 0 || m_corners.empty() || m_busy) return;
+        if (AcEditor::instance().commandDepth() > 0 || m_erased.empty() || m_busy) return;
+        std::vector<ErasedBody> erased;
+        erased.swap(m_erased);
         std::vector<AcGePoint3d> corners;
-        corners.swap(m_corners);
+        for (const ErasedBody& body : erased) corners.insert(corners.end(), body.corners.begin(), body.corners.end());
         m_busy = true;
-        squareFreedEnds(corners);
+        {
+            // The command has ended and given back its lock: the changes take it themselves.
+            AcAxDocLock lock;
+            squareFreedEnds(corners);
+            std::vector<AcGePoint3d> removed;
+            for (const ErasedBody& body : erased)
+                if (wallIsGone(body)) removed.insert(removed.end(), body.corners.begin(), body.corners.end());
+            if (m_afterErased && !removed.empty()) m_afterErased(removed);
+        }
         m_busy = false;
     }
 
@@ -110,17 +145,21 @@ public:
         resbuf* wallData = object->xData(L"NORVAK_Iwand");
         if (!wallData) return;
         acutRelRb(wallData);
+        ErasedBody body;
+        body.layer = mesh->layerId();
         for (int k = 1; k <= mesh->numVertices(); ++k) {
             AcGePoint3d point;
-            if (mesh->getVertexAt(k, point) == Acad::eOk) m_corners.push_back(point);
+            if (mesh->getVertexAt(k, point) == Acad::eOk) body.corners.push_back(point);
         }
+        m_erased.push_back(std::move(body));
     }
 
 private:
     std::set<const AcDbDatabase*> m_drawings;
-    std::vector<AcGePoint3d> m_corners;
+    std::vector<ErasedBody> m_erased;
     bool m_editorAttached = false;
     bool m_busy = false;
+    AfterWallsErased m_afterErased = nullptr;
 };
 
 // Never destroyed: drawings that outlive the module's statics still tell it goodbye.
@@ -132,7 +171,7 @@ MitresFollowErase& follower()
 
 }  // namespace
 
-void followErasedMitres() { follower().start(); }
+void followErasedMitres(AfterWallsErased afterErased) { follower().start(afterErased); }
 
 void stopFollowingErasedMitres() { follower().stop(); }
 

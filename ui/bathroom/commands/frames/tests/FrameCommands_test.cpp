@@ -101,6 +101,9 @@ TEST_F(FrameCommands, ChangeProfileLength)
         {"at the start: the end stays", L"100,0,20", L"-1500,0", 1500, -300},
         {"at the end: the start stays", L"1100,0,20", L"1500,0", 1500, 0},
         {"beyond any frame changes nothing", L"1100,0,20", L"1e9,0", 1200, 0},
+        // The profile cannot reach a point behind its fixed end: it would not turn round.
+        {"behind the fixed end changes nothing", L"1100,0,20", L"-500,0", 1200, 0},
+        {"behind the fixed end at the start", L"100,0,20", L"500,0", 1200, 0},
         {"at the longest rail", L"1100,0,20", L"20000,0", 20000, 0},
     };
     for (const Case& c : cases) {
@@ -223,6 +226,10 @@ TEST_F(FrameCommands, DrawProfileAtARightAngle)
         {"along the picked profile's normal", L"1100,0,20", L"", L"500,30", true, {1200, 0, 40}, {1200, 0, 520}},
         {"no room beside the picked profile", L"1100,0,20", L"", L"0,15", false, {}, {}},
         {"end point far beyond any wall", L"1100,0,20", L"", L"0,1e9", false, {}, {}},
+        // A distance off the picked profile is refused and asked again: the end point's answer
+        // becomes the distance, and the end point is then cancelled.
+        {"distance beyond the far end", L"1100,0,20", L"1300,0", L"0,500", false, {}, {}},
+        {"distance before the near end", L"1100,0,20", L"-300,0", L"0,500", false, {}, {}},
         {"cancelled at the end point", L"1100,0,20", L"", nullptr, false, {}, {}},
         {"not a profile", L"5000,5000,0", nullptr, nullptr, false, {}, {}},
     };

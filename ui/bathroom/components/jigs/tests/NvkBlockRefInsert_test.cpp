@@ -181,12 +181,28 @@ TEST_F(BlockInsertTest, AWallPickBesideTheLineTakesTheFaceAtItsNearestPoint)
 
 TEST_F(BlockInsertTest, ACancelInEitherPhaseAppendsNothingAndRestoresTheAttributeDefinitions)
 {
+    // The product's block definition is in the drawing from an earlier insertion.
+    tokens({L"1000,500", L"0"});
+    ASSERT_FALSE(insertComponentBlock(product(L"100")).isNull());
     for (const auto& list : {std::vector<const wchar_t*>{}, std::vector<const wchar_t*>{L"1000,500"}}) {
         this->tokens(list);
         const std::size_t before = blockReferences().size();
         EXPECT_TRUE(insertComponentBlock(product(L"100")).isNull());
         EXPECT_EQ(blockReferences().size(), before);
         EXPECT_EQ(attributeDefinitionsOf(definitionNamed(L"KWIX_WC_100")), 2);
+    }
+}
+
+// The first insertion of a product loads its block definition from the catalogue; a cancel
+// takes it out again, with its attribute definitions and its body.
+TEST_F(BlockInsertTest, ACancelledFirstInsertionLeavesNoBlockDefinition)
+{
+    for (const auto& list : {std::vector<const wchar_t*>{}, std::vector<const wchar_t*>{L"1000,500"}}) {
+        SCOPED_TRACE(list.size());
+        ASSERT_TRUE(definitionNamed(L"KWIX_WC_100").isNull());
+        this->tokens(list);
+        EXPECT_TRUE(insertComponentBlock(product(L"100")).isNull());
+        EXPECT_TRUE(definitionNamed(L"KWIX_WC_100").isNull());
     }
 }
 

@@ -7,6 +7,9 @@
 #include "NvkModulInsert.h"
 #include "RESBUFCLASS.h"
 #include "TreeItems.h"
+#include "nvkCatalogManager.h"
+#include "CIWProduct.h"
+#include "AcDbObjectPointer.h"
 
 namespace {
 
@@ -115,6 +118,33 @@ TEST_F(ModulInsertTest, AtACornerOfTwoFacesTheUserSaysWhichACancelDropsThatModul
     RESBUFCLASS record;
     ASSERT_TRUE(record.readFrom(ids[0], L"NORVAK_PRODUCT"));
     EXPECT_EQ(record.FindString(1000, 1), L"M-TRAV");
+}
+
+// A module the planner did not place (its drag or its mounting face cancelled) leaves no block
+// definition loaded for it.
+TEST_F(ModulInsertTest, ASkippedModuleLeavesNoBlockDefinition)
+{
+    const auto* product = dynamic_cast<CIWProduct*>(nvkCatalogManager::getInstance()->findProduct(L"KORL_KWIX", L"M-WC"));
+    ASSERT_NE(product, nullptr);
+    const std::wstring name = product->getBlockname();
+    auto definition = [&]() {
+        AcDbObjectId id;
+        AcDbObjectPointer<AcDbBlockTable>(db()->blockTableId(), AcDb::kForRead)->getAt(name.c_str(), id);
+        return id;
+    };
+    preWall({0, 0, 0}, {2000, 0, 0});
+    const struct { const char* name; const wchar_t* modules; AcGePoint3d at; } cases[] = {
+        {"drag cancelled", L"[MODUL]\nARTNR=KORL_KWIX:M-WC\nEINBAU=VAR:100:VAR:0:VAR:0\nBEZUG=OKRFB:HMODUL:HMODUL_IP\n[/MODUL]\n",
+         {1000, 0, 0}},
+        {"face question cancelled", L"[MODUL]\nARTNR=KORL_KWIX:M-WC\nBEZUG=OKRFB:WALL:HMODUL_IP\n[/MODUL]\n", {2000, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(definition().isNull());
+        tokens({});
+        EXPECT_TRUE(place(c.modules, c.at).empty());
+        EXPECT_TRUE(definition().isNull());
+    }
 }
 
 TEST_F(ModulInsertTest, AVariableModuleIsDraggedAlongItsXAxisOnly)

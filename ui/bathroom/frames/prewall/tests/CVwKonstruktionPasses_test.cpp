@@ -91,6 +91,40 @@ TEST_F(VwKonsTest, VerticalInAnOpeningIsSplitAroundIt)
     EXPECT_EQ(k->backVerticals.size(), 1u);
 }
 
+// Two openings one above the other: the vertical through both is cut at each, and every piece
+// keeps 40 mm from every opening (none crosses the upper one).
+TEST_F(VwKonsTest, VerticalThroughTwoOpeningsAboveEachOtherIsCutAtBoth)
+{
+    const struct {
+        const char* name;
+        std::vector<tOpening> openings;
+        std::size_t pieces;
+    } cases[] = {
+        {"window above window", {{900, 300, 600, 500, 0, 0, 0}, {900, 1200, 600, 500, 0, 0, 0}}, 3},
+        {"the upper one first", {{900, 1200, 600, 500, 0, 0, 0}, {900, 300, 600, 500, 0, 0, 0}}, 3},
+        {"window above a door", {{900, 0, 600, 900, 0, 0, 4}, {900, 1300, 600, 400, 0, 0, 0}}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVorwand wall;
+        plain(wall);
+        wall.openings = c.openings;
+        auto k = collected(wall);
+        ASSERT_EQ(k->openingBlocks.size(), 2u);
+        k->addVerticalProfile(k->frontVerticals, true, false, 1200, 0);
+        std::size_t active = 0;
+        for (const CIwKonsProfil* p : k->frontVerticals) {
+            if (!p->active) continue;
+            ++active;
+            const double from = p->getStartPoint().z, to = p->getEndPoint().z;
+            for (const CIwBlocker& o : k->openingBlocks)
+                EXPECT_TRUE(to <= o.zBottom - 40 + 1e-9 || from >= o.zTop + 40 - 1e-9)
+                    << from << ".." << to << " against " << o.zBottom << ".." << o.zTop;
+        }
+        EXPECT_EQ(active, c.pieces);
+    }
+}
+
 TEST_F(VwKonsTest, FloorRailIsCutAtADoorOnly)
 {
     CVorwand wall;
@@ -362,6 +396,53 @@ TEST_F(VwKonsTest, OpeningPostConnectorsLieAlongTheWall)
 // On a pre-assembled plain wall a ceiling or floor distance larger than the opening's margin puts
 // the rail pieces over and under a window into the window: no profile of the pass crosses the
 // window's clear height (the piece and its posts are left out); within the margin they stay.
+// Two windows one above the other in a pre-assembled plain wall: the posts over the lower one
+// end under the upper one, those under the upper one start over the lower one, and only the
+// upper one gets the rail piece under the wall top, only the lower one the piece on the floor.
+TEST_F(VwKonsTest, PostsAndRailPiecesOfStackedWindowsStayOutOfEachOther)
+{
+    const struct {
+        const char* what;
+        int kind;  // 0 single-sided, 1 partition
+        double shift;  // of the upper window along the wall
+    } cases[] = {
+        {"single-sided, one above the other", 0, 0},
+        {"partition, one above the other", 1, 0},
+        {"single-sided, the upper one shifted", 0, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GetNorvakVarsPtr()->set(L"IW_DIST_MASSIV", 100.0, 0);
+        GetNorvakVarsPtr()->set(L"IW_DIST_BODEN", 100.0, 0);
+        CVorwand wall;
+        plain(wall, 3000, 200, 2500);
+        wall.wallKind = c.kind;
+        wall.preAssembly = 1;
+        wall.openings.push_back(tOpening{1000, 400, 800, 500, 0, 0, 0});
+        wall.openings.push_back(tOpening{1000 + c.shift, 1300, 800, 500, 0, 0, 0});
+        auto k = collected(wall);
+        ASSERT_EQ(k->openingBlocks.size(), 2u);
+        ASSERT_TRUE(k->frameOpenings());
+        EXPECT_EQ(k->frontOpeningTopRails.size() + k->backTopRails.size(), static_cast<std::size_t>(c.kind + 1));
+        EXPECT_EQ(k->frontOpeningFloorRails.size() + k->backOpeningFloorRails.size(), static_cast<std::size_t>(c.kind + 1));
+        for (const tOpening& o : wall.openings) {
+            const double x0 = o.position, x1 = o.position + o.width, low = o.sill, high = o.sill + o.height;
+            for (const CIwKonsProfil* p : k->extraProfiles) {
+                const AcGePoint3d a = p->getStartPoint(), b = p->getEndPoint();
+                if (std::fabs(p->direction.z) < 0.5) continue;  // the posts only
+                // The post's body: 40 mm from its line along its reference.
+                const double side = p->getNormal().x;
+                const double left = std::min(a.x, a.x + 40 * side) - k->backStartBase.x;
+                const double right = std::max(a.x, a.x + 40 * side) - k->backStartBase.x;
+                const bool overX = left < x1 - 1e-6 && right > x0 + 1e-6;
+                const bool inClear = std::min(a.z, b.z) < high - 1e-6 && std::max(a.z, b.z) > low + 1e-6;
+                EXPECT_FALSE(overX && inClear) << "a post at x " << left << ".." << right << ", z " << a.z << ".." << b.z
+                                               << " crosses the window at " << low;
+            }
+        }
+    }
+}
+
 TEST_F(VwKonsTest, NoOpeningRailPieceCrossesTheWindowsClearHeight)
 {
     struct Case {

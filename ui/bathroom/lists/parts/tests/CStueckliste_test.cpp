@@ -108,6 +108,9 @@ TEST_F(StuecklisteTest, BlockNamesCountAsTheirParts)
     } cases[] = {
         {L"StepVerbinder", 2, 1, 0, 0, 0},
         {L"_stepverbinder45", 2, 1, 0, 0, 0},
+        // The frame's hinged connector: two connector halves on a hinge screw.
+        {L"Kwixverbinder_5235", 2, 1, 0, 0, 0},
+        {L"_Kwixverbinder_110", 2, 1, 0, 0, 0},
         {L"Verbinder45", 1, 0, 0, 0, 0},
         {L"_VERBINDER2", 1, 0, 0, 0, 0},
         {L"Parallelverbinder-lang", 0, 0, 1, 0, 0},
@@ -189,6 +192,24 @@ TEST_F(StuecklisteTest, RailsInBarsAreCutAndAnOverlongRailIsNamed)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find(L"5200 mm"), std::wstring::npos) << std::string(boxes[0].text.begin(), boxes[0].text.end());
     EXPECT_NE(boxes[0].text.find(L"Installationswand"), std::wstring::npos);
+}
+
+// A rail scaled beyond any whole number of millimetres (damaged data, a wild scale) is named as
+// too long to cut, as the saw list names it, instead of counting as some other length.
+TEST_F(StuecklisteTest, ARailBeyondAnyBarIsNamedInBars)
+{
+    vars()->set(L"STL_AUSGABE_SCHIENE_TYP", 2, 2);
+    for (double length : {3e9, -1e300}) {
+        SCOPED_TRACE(length);
+        AcDbObjectIdArray ids;
+        ids.append(block(L"Profil", 1800));
+        ids.append(block(L"Profil", length));
+        nvkMessageBoxes::clearRecords();
+        CStueckliste list;
+        list.collect(ids);
+        EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kRailsInBars).quantity, 0);
+        ASSERT_EQ(nvkMessageBoxes::records().size(), 1u) << "the rail is named, not cut as some other length";
+    }
 }
 
 // A mirrored rail is scaled by minus its length: it adds its length in every rail mode.
