@@ -900,3 +900,21 @@ TEST_F(JigTest, ADefaultBendAngleOutOfRangeIsRefusedAndTheStoredOneStays)
         jig.endStep();
     }
 }
+
+TEST_F(JigTest, AFixedLengthShorterThanAnyPipeLeavesThePipeWhole)
+{
+    // Damaged rows: split by such a length, one pipe became thousands lying on one another.
+    for (double fixed : {1e-300, 0.5, 9.99}) {
+        SCOPED_TRACE(fixed);
+        setFixedLength(fixed);
+        auto jig = drawPipe(1500);
+        const auto drawn = pipes();
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_NEAR(drawn[0]->length(), 1500, 1e-6);
+        ASSERT_NE(jig->nextData(), nullptr);
+        EXPECT_EQ(jig->nextData()->constructItem, 7) << "a pipe without a fixed length: the bend follows";
+        delete jig->nextData();
+        AcDbObjectPointer<AcDbEntity> pipe(drawn[0]->objectId(), AcDb::kForWrite);
+        pipe->erase();
+    }
+}
