@@ -773,4 +773,5 @@ TEST_F(RunTest, EveryAnswerAtTheTeePromptLeavesTheRunJoinedOrAsItWas)
     }
 }
 
+
 }  // namespace
