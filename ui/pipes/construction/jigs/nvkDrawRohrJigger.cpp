@@ -58,7 +58,6 @@ std::wstring replaceFirst(std::wstring text, const std::wstring& what, const std
 constexpr double kMinPieceLength = 10.0;
 
 // The fixed length and the delivery length of a pipe row (millimetres; 0 when none).
-
 bool rowLengths(AcDbObjectId rowId, double& fixed, double& delivery)
 {
     nvkDbRohrDataDictRecord* row = nullptr;
