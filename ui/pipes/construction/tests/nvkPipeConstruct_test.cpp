@@ -294,6 +294,24 @@ TEST_F(DriverTest, StartByReferenceObjectsAddsTheOffsets)
     EXPECT_TRUE(data->heightDirection.isEqualTo(AcGeVector3d(250, -40, 0).normal()));
 }
 
+TEST_F(DriverTest, AStartByReferenceObjectsBeyondTheDrawingIsRefusedAndAskedAgain)
+{
+    // A start by reference objects beyond the drawing's range is refused with the message as a
+    // picked one is, and the start asked for again.
+    HostLog::instance().clear();
+    for (const wchar_t* answer : {L"BEZPOINT", L"1e300,100", L"250", L"-40", L"BEZPOINT", L"100,100", L"250", L"-40",
+                                  L"Achse"})
+        HostInput::instance().push(answer);
+    answerStartData(true);
+    std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr, nvkTestStepServices()));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->getConstructItem(), 6);
+    EXPECT_TRUE(data->startPoint.isEqualTo(AcGePoint3d(350, 60, 0)));
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+    EXPECT_EQ(HostLog::instance().errors().size(), 1u) << HostLog::instance().text();
+    HostLog::instance().clear();
+}
+
 TEST_F(DriverTest, StartOnAFreePortOfAPipeStartsABendWithAxisOrPoint)
 {
     const AcDbObjectId pipeId = pipeAlongX();
