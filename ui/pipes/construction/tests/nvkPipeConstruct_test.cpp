@@ -792,4 +792,57 @@ TEST_F(RunTest, EveryAnswerAtTheTeePromptLeavesTheRunJoinedOrAsItWas)
 }
 
 
+
+TEST_F(RunTest, EveryAnswerAtTheComponentPromptLeavesTheRunJoinedOrAsItWas)
+{
+    // The stop valve DN 80 chosen at the bend prompt after a pipe to 3000, then each case's
+    // answers at the component's prompt and after it. Placed, the valve sits at the pipe's end;
+    // not placed, nothing of it stays and the pipe keeps its end.
+    SampleFittingCatalogues catalogues;
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> answers;
+        int pipes;
+        int components;
+    };
+    const Case cases[] = {
+        {"accepted", {L"3000,1000,0", L"Ende"}, 1, 1},
+        {"cancelled", {L"*CANCEL*"}, 1, 0},
+        {"ended", {L"Ende"}, 1, 0},
+        {"back over the pipe", {L"Zurück", L"Ende"}, 0, 0},
+        {"accepted, then back", {L"3000,1000,0", L"Zurück", L"Ende"}, 1, 0},
+        {"accepted, back and forward", {L"3000,1000,0", L"Zurück", L"REDO", L"Ende"}, 1, 1},
+        {"hold toggled", {L"CHANGE-WEICHHEIT", L"3000,1000,0", L"Ende"}, 1, 1},
+        {"a bend chosen instead, cancelled", {L"BOGEN", L"*CANCEL*"}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostInput::instance().clear();
+        nvkDialogs::clearActions();
+        answerPartDialog({L"30044 select 1065 \"Absperrventil F1\"",
+                          L"30044 select 2056 \"Absperrventil Form 1 PN16 DN 80\"", L"30044 click IDOK"});
+        type({L"0,0,0", L"Achse"});
+        answerStartData(true, L"DN 80");
+        type({L"3000,0,0", L"SONDER"});
+        for (const wchar_t* answer : c.answers) HostInput::instance().push(answer);
+        runPipeConstruct(nullptr, nvkTestStepServices());
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
+        AcDbDatabase* db = drawing.db();
+        EXPECT_EQ(countOf<nvkDbRohr>(db), c.pipes);
+        EXPECT_EQ(countOf<nvkDbNetComponent>(db), c.components);
+        int broken = 0;
+        EXPECT_EQ(freeOrBrokenPorts(db, broken).size(), c.pipes == 0 ? 0u : 2u) << "the pipe and the valve are joined";
+        EXPECT_EQ(broken, 0);
+        for (AcDbObjectId id : db->allObjectIds()) {
+            if (id.isErased()) continue;
+            AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+            if (pipe.openStatus() == Acad::eOk) EXPECT_NEAR(pipe->endPoint().x, 3000.0, 1e-6);
+        }
+        if (c.pipes > 0) {
+            EXPECT_TRUE(db->undoLastGroup());
+            EXPECT_EQ(countOf<nvkDbConnectedObject>(db), 0);
+        }
+    }
+}
+
 }  // namespace
