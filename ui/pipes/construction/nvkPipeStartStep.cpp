@@ -177,7 +177,12 @@ nvk3dBaseConstructData* nvkPipeStartData(nvk3dBaseConstructData* seed, const nvk
             const std::wstring keyword = keywords.getInternalKeyWordFor(CString(input)).GetString();
             if (keyword == L"BEZPOINT") {
                 snap.off();
-                if (getStartPunktMitBezugsObjekten(start, offsetX, offsetY, referencePoint)) break;
+                // The reference point and its offsets may carry the start beyond the drawing's
+                // range as a picked start may: refused alike, and asked again.
+                if (getStartPunktMitBezugsObjekten(start, offsetX, offsetY, referencePoint)) {
+                    if (nvkCheckPointLimit(start)) break;
+                    referencePoint = 0;
+                }
                 snap.on();
             } else if (keyword == L"ANSCHWEISS") {
                 snap.off();

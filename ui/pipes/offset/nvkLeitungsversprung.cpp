@@ -314,9 +314,8 @@ VersprungSettings versprungReadSettings(NORVAKVARS* vars)
     double angle = 0.0;
     settings.angleStored = vars->get(kVersprungAngleKey, angle, VST_DECLARED);
     if (settings.angleStored && angle > 0.0 && angle < 180.0) settings.angle = angle;
-    double value = 0.0;
-    if (vars->get(kVersprungHorKey, value, VST_DECLARED) && std::isfinite(value)) settings.horizontal = value;
-    if (vars->get(kVersprungVerKey, value, VST_DECLARED) && std::isfinite(value)) settings.vertical = value;
+    settings.horizontal = versprungStoredDistance(*vars, kVersprungHorKey);
+    settings.vertical = versprungStoredDistance(*vars, kVersprungVerKey);
     int fittings = 0;
     if (vars->get(kVersprungFittingsKey, fittings, VST_DECLARED)) settings.useFittings = fittings;
     return settings;

@@ -48,6 +48,15 @@ const wchar_t* versprungAngleText(int index)
     return index >= 0 && index < kVersprungAngleCount ? kAngleTexts[index] : L"";
 }
 
+double versprungStoredDistance(const NORVAKVARS& vars, const wchar_t* key)
+{
+    // A stored distance no one could have typed (negative, huge, no number: a damaged drawing)
+    // would send the offset anywhere or nowhere: it counts as none, as a missing one does.
+    double value = 0.0;
+    if (!vars.get(key, value, VST_DECLARED) || !nvkWithinLimit(nvkLimit::kDistance, value)) return 0.0;
+    return value;
+}
+
 void versprungAngleChosen(NORVAKVARS& vars, int index)
 {
     const double angle = versprungAngleOfIndex(index);
@@ -62,9 +71,8 @@ VersprungPanelState versprungInitPanel(NORVAKVARS& vars)
 
     int fittings = 0;
     if (vars.get(kVersprungFittingsKey, fittings, VST_DECLARED)) state.useFittings = fittings ? 1 : 0;
-    double horizontal = 0.0, vertical = 0.0;
-    if (!vars.get(kVersprungHorKey, horizontal, VST_DECLARED)) horizontal = 0.0;
-    if (!vars.get(kVersprungVerKey, vertical, VST_DECLARED)) vertical = 0.0;
+    const double horizontal = versprungStoredDistance(vars, kVersprungHorKey);
+    const double vertical = versprungStoredDistance(vars, kVersprungVerKey);
 
     double angle = 0.0;
     if (vars.get(kVersprungAngleKey, angle, VST_DECLARED)) {

@@ -39,6 +39,9 @@ struct VersprungPanelState {
 // the current values.
 VersprungPanelState versprungInitPanel(NORVAKVARS& vars);
 
+// A stored distance setting (mm): 0 when it is missing or outside the module's distance range.
+double versprungStoredDistance(const NORVAKVARS& vars, const wchar_t* key);
+
 // A distance field lost the focus: the number left after removing every non-numeric
 // character (0 when none) is stored in the setting key and as the current value of that
 // field; the returned text is what the field shows ("%.0f"). A number outside the module's

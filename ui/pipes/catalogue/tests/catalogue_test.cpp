@@ -1,6 +1,8 @@
 // Catalogue row lookups, parts made from a row, and the fixed order of the fill operations.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cfloat>
 #include <string>
 #include <vector>
@@ -90,6 +92,8 @@ TEST_F(CatalogueTest, BendAnglesRoundToTheNearestListedOneWithin35Degrees)
         {"exact angle", {30, 45, 90}, 90, true, 2},
         {"tie: the first listed", {75, 45}, 60, false, 0},
         {"tie: the first listed, other order", {45, 75}, 60, false, 0},
+        {"an angle that is no number", {30, 45, 90}, std::nan(""), false, -1},
+        {"an angle of many turns", {30, 45, 90}, 1e300, false, -1},
     };
     int n = 0;
     for (const Case& c : cases) {

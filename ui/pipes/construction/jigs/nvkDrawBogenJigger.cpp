@@ -199,7 +199,10 @@ void nvkDrawBogenJigger::updateMenuStates()
         }
         m_defaultAngle = chosen * kDeg;
     } else {
-        m_defaultAngle = nvkJigSettingDouble(L"3DT_DEFAULT_ANGLE", kPi / 2);
+        // A stored angle no one could have typed (none, negative, beyond a half turn: a damaged
+        // file) would bend every default bend by it: it counts as unset.
+        const double stored = nvkJigSettingDouble(L"3DT_DEFAULT_ANGLE", kPi / 2);
+        m_defaultAngle = nvkJigGeometry::isDefaultBendAngle(stored / kDeg) ? stored : kPi / 2;
     }
     m_viewDir = arxCurrentView().direction;
     if (m_mode == 0 && m_bend && m_data) {

@@ -54,13 +54,20 @@ std::wstring replaceFirst(std::wstring text, const std::wstring& what, const std
     return text;
 }
 
+// The shortest pipe a run holds, in millimetres: a pipe refuses to become shorter.
+constexpr double kMinPieceLength = 10.0;
+
 // The fixed length and the delivery length of a pipe row (millimetres; 0 when none).
 bool rowLengths(AcDbObjectId rowId, double& fixed, double& delivery)
 {
     nvkDbRohrDataDictRecord* row = nullptr;
     if (acdbOpenObject(row, rowId, AcDb::kForRead) != Acad::eOk) return false;
-    fixed = row->zusatzwert2 > 0.0 ? row->zusatzwert2 : 0.0;
-    delivery = row->stangenLaenge > 0.0 && row->stangenLaenge < 1e300 ? row->stangenLaenge : 0.0;
+    // A piece shorter than the shortest pipe there can be is damaged catalogue data: split by
+    // it, one drawn pipe became thousands of pieces lying on one another. Such a length counts
+    // as none and the pipe stays whole.
+    auto pieceLength = [](double length) { return length >= kMinPieceLength && length < 1e300 ? length : 0.0; };
+    fixed = pieceLength(row->zusatzwert2);
+    delivery = pieceLength(row->stangenLaenge);
     row->close();
     return true;
 }
@@ -182,7 +189,7 @@ bool nvkDrawRohrJigger::createStepPart()
     m_axisPoint = m_start;
     m_up = m_pipe->normal();
     m_typedDim = -1;
-    m_minLength = 10.0;
+    m_minLength = kMinPieceLength;
     m_maxLength = DBL_MAX;
     double fixed = 0.0, delivery = 0.0;
     m_fixedLength = rowLengths(m_pipe->getPartRecId(), fixed, delivery) ? fixed : DBL_MAX;

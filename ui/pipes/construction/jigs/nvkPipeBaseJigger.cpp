@@ -16,6 +16,7 @@
 #include "nvkConstructInput.h"
 #include "nvkDbConnectedObject.h"
 #include "nvkDbFlexRohr.h"
+#include "nvkDbPipeBaseObject.h"
 #include "nvkDrawingUtil.h"
 #include "nvkJigChain.h"
 #include "nvkJigSettings.h"
@@ -108,6 +109,18 @@ const nvkPipeStepServices& nvkPipeBaseJigger::stepServices() const
     throw std::logic_error("pipe jig without step services");
 }
 
+namespace {
+
+void dropFreeCutOuts(AcDbObjectId partId)
+{
+    nvkDbPipeBaseObject* part = nullptr;
+    if (acdbOpenObject(part, partId, AcDb::kForWrite) != Acad::eOk) return;
+    if (part->hasAusschnitteToPurge()) part->purgeFreeAusschnitte();
+    part->close();
+}
+
+}  // namespace
+
 int nvkPipeBaseJigger::handleRunKeyword(const std::wstring& keyword)
 {
     const nvkPipeStepServices& hooks = stepServices();
@@ -125,8 +138,13 @@ int nvkPipeBaseJigger::handleRunKeyword(const std::wstring& keyword)
         if (!branch.connected) return 0;
         std::wstring message;
         if (!hooks.connectAnschluesse(branch.connectionOwner, branch.connectionIndex, m_data->connectionOwner,
-                                      m_data->connectionIndex, message))
+                                      m_data->connectionIndex, message)) {
+            // The run could not be joined to the branch: its cut-out goes again, or every try
+            // would leave another nozzle on the pipe. Free cut-outs are the drawing's waste and
+            // are purged after every save as well.
+            dropFreeCutOuts(branch.connectionOwner);
             return 0;
+        }
         setNextItem(kItemNone);
         return 1;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue_fixture.h"
+#include "AcDbObjectPointer.h"
 #include "AcRx.h"
 #include "HostInput.h"
 #include "HostLog.h"
@@ -291,6 +292,24 @@ TEST_F(DriverTest, StartByReferenceObjectsAddsTheOffsets)
     EXPECT_EQ(data->referencePointFlag, 1);
     // The height direction takes the two offsets ("Achse": zero before them).
     EXPECT_TRUE(data->heightDirection.isEqualTo(AcGeVector3d(250, -40, 0).normal()));
+}
+
+TEST_F(DriverTest, AStartByReferenceObjectsBeyondTheDrawingIsRefusedAndAskedAgain)
+{
+    // A start by reference objects beyond the drawing's range is refused with the message as a
+    // picked one is, and the start asked for again.
+    HostLog::instance().clear();
+    for (const wchar_t* answer : {L"BEZPOINT", L"1e300,100", L"250", L"-40", L"BEZPOINT", L"100,100", L"250", L"-40",
+                                  L"Achse"})
+        HostInput::instance().push(answer);
+    answerStartData(true);
+    std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr, nvkTestStepServices()));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->getConstructItem(), 6);
+    EXPECT_TRUE(data->startPoint.isEqualTo(AcGePoint3d(350, 60, 0)));
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+    EXPECT_EQ(HostLog::instance().errors().size(), 1u) << HostLog::instance().text();
+    HostLog::instance().clear();
 }
 
 TEST_F(DriverTest, StartOnAFreePortOfAPipeStartsABendWithAxisOrPoint)
@@ -704,6 +723,126 @@ TEST_F(RunTest, StepBackOverAPipeRemovesThePipeAndTheAdaptersOfItsJoining)
     const std::vector<FreePort> free = freeOrBrokenPorts(drawing.db(), broken);
     EXPECT_EQ(broken, 0) << "the first pipe keeps no link to the parts taken back";
     EXPECT_EQ(free.size(), 2u);
+}
+
+
+TEST_F(RunTest, EveryAnswerAtTheTeePromptLeavesTheRunJoinedOrAsItWas)
+{
+    // Pipe east to 3000, a tee with a DN 50 branch at the bend prompt (its axis point: the pipe
+    // gives way by half the tee), then each case's answers at the tee's and the next prompts.
+    // A tee placed shortens the pipe to 2914; one not placed leaves it at 3000 and nothing of
+    // the tee behind. A step back with nothing placed takes back the pipe before.
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> answers;
+        int pipes;
+        int tees;
+        double pipeEnd;
+        AcGeVector3d branch;  // where the branch points from the tee's centre
+    };
+    const AcGeVector3d none(0, 0, 0);
+    const Case cases[] = {
+        {"accepted", {L"3000,1000,0", L"Ende"}, 1, 1, 2914, AcGeVector3d::kYAxis},
+        {"accepted, a pipe on", {L"3000,1000,0", L"5000,0,0", L"Ende"}, 2, 1, 2914, AcGeVector3d::kYAxis},
+        {"cancelled", {L"*CANCEL*"}, 1, 0, 3000, none},
+        {"ended", {L"Ende"}, 1, 0, 3000, none},
+        {"back over the pipe", {L"Zurück", L"Ende"}, 0, 0, 0, none},
+        {"a quarter turn each way", {L"RECHTS", L"LINKS", L"3000,1000,0", L"Ende"}, 1, 1, 2914, AcGeVector3d::kYAxis},
+        {"a quarter turn", {L"RECHTS", L"3000,1000,0", L"Ende"}, 1, 1, 2914, AcGeVector3d::kZAxis},
+        {"hold toggled", {L"CHANGE-WEICHHEIT", L"3000,1000,0", L"Ende"}, 1, 1, 2914, AcGeVector3d::kYAxis},
+        {"accepted, then back", {L"3000,1000,0", L"Zurück", L"Ende"}, 1, 0, 3000, none},
+        {"accepted, back and forward", {L"3000,1000,0", L"Zurück", L"REDO", L"Ende"}, 1, 1, 2914, AcGeVector3d::kYAxis},
+        {"a bend chosen instead, cancelled", {L"BOGEN", L"*CANCEL*"}, 1, 0, 3000, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostInput::instance().clear();
+        nvkDialogs::clearActions();
+        type({L"0,0,0", L"Achse"});
+        answerStartData(true, L"DN 80");
+        answerPartDialog({L"27263 select 3030 \"DN 50\"", L"27260 click IDOK"});
+        type({L"3000,0,0", L"TSTUECK"});
+        for (const wchar_t* answer : c.answers) HostInput::instance().push(answer);
+        runPipeConstruct(nullptr, nvkTestStepServices());
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
+        AcDbDatabase* db = drawing.db();
+        EXPECT_EQ(countOf<nvkDbRohr>(db), c.pipes);
+        EXPECT_EQ(countOf<nvkDbTStueck>(db), c.tees);
+        int broken = 0;
+        const std::vector<FreePort> free = freeOrBrokenPorts(db, broken);
+        EXPECT_EQ(broken, 0);
+        EXPECT_EQ(free.size(), c.pipes == 0 ? 0u : c.tees == 0 ? 2u : 3u) << "the pipe and the tee are joined";
+        for (AcDbObjectId id : db->allObjectIds()) {
+            if (id.isErased()) continue;
+            AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+            if (pipe.openStatus() == Acad::eOk && pipe->startPoint().isEqualTo(AcGePoint3d::kOrigin))
+                EXPECT_NEAR(pipe->endPoint().x, c.pipeEnd, 1e-6);
+            AcDbObjectPointer<nvkDbTStueck> tee(id, AcDb::kForRead);
+            if (tee.openStatus() == Acad::eOk) {
+                const AcGeVector3d branch = tee->getAnschluss(2)->getPosition() - AcGePoint3d(3000, 0, 0);
+                EXPECT_TRUE(branch.normal().isEqualTo(c.branch, AcGeTol(1e-9, 1e-9)));
+            }
+        }
+        // The pass is one undo step.
+        if (c.pipes > 0) {
+            EXPECT_TRUE(db->undoLastGroup());
+            EXPECT_EQ(countOf<nvkDbConnectedObject>(db), 0);
+        }
+    }
+}
+
+
+
+TEST_F(RunTest, EveryAnswerAtTheComponentPromptLeavesTheRunJoinedOrAsItWas)
+{
+    // The stop valve DN 80 chosen at the bend prompt after a pipe to 3000, then each case's
+    // answers at the component's prompt and after it. Placed, the valve sits at the pipe's end;
+    // not placed, nothing of it stays and the pipe keeps its end.
+    SampleFittingCatalogues catalogues;
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> answers;
+        int pipes;
+        int components;
+    };
+    const Case cases[] = {
+        {"accepted", {L"3000,1000,0", L"Ende"}, 1, 1},
+        {"cancelled", {L"*CANCEL*"}, 1, 0},
+        {"ended", {L"Ende"}, 1, 0},
+        {"back over the pipe", {L"Zurück", L"Ende"}, 0, 0},
+        {"accepted, then back", {L"3000,1000,0", L"Zurück", L"Ende"}, 1, 0},
+        {"accepted, back and forward", {L"3000,1000,0", L"Zurück", L"REDO", L"Ende"}, 1, 1},
+        {"hold toggled", {L"CHANGE-WEICHHEIT", L"3000,1000,0", L"Ende"}, 1, 1},
+        {"a bend chosen instead, cancelled", {L"BOGEN", L"*CANCEL*"}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostInput::instance().clear();
+        nvkDialogs::clearActions();
+        answerPartDialog({L"30044 select 1065 \"Absperrventil F1\"",
+                          L"30044 select 2056 \"Absperrventil Form 1 PN16 DN 80\"", L"30044 click IDOK"});
+        type({L"0,0,0", L"Achse"});
+        answerStartData(true, L"DN 80");
+        type({L"3000,0,0", L"SONDER"});
+        for (const wchar_t* answer : c.answers) HostInput::instance().push(answer);
+        runPipeConstruct(nullptr, nvkTestStepServices());
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
+        AcDbDatabase* db = drawing.db();
+        EXPECT_EQ(countOf<nvkDbRohr>(db), c.pipes);
+        EXPECT_EQ(countOf<nvkDbNetComponent>(db), c.components);
+        int broken = 0;
+        EXPECT_EQ(freeOrBrokenPorts(db, broken).size(), c.pipes == 0 ? 0u : 2u) << "the pipe and the valve are joined";
+        EXPECT_EQ(broken, 0);
+        for (AcDbObjectId id : db->allObjectIds()) {
+            if (id.isErased()) continue;
+            AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+            if (pipe.openStatus() == Acad::eOk) EXPECT_NEAR(pipe->endPoint().x, 3000.0, 1e-6);
+        }
+        if (c.pipes > 0) {
+            EXPECT_TRUE(db->undoLastGroup());
+            EXPECT_EQ(countOf<nvkDbConnectedObject>(db), 0);
+        }
+    }
 }
 
 }  // namespace

@@ -363,6 +363,29 @@ TEST_F(VersprungTest, ThePanelShowsTheStoredValuesAndMakesThemCurrent)
     }
 }
 
+TEST_F(VersprungTest, AStoredDistanceNoOneCouldTypeCountsAsNone)
+{
+    // A damaged drawing's distances: the panel shows and the command takes 0 for them, as the
+    // panel refuses them typed. A huge one built nothing and said nothing.
+    NORVAKVARS* vars = nvkTubeplanVars();
+    ASSERT_NE(vars, nullptr);
+    for (double stored : {1e300, -50.0, 2e5}) {
+        SCOPED_TRACE(stored);
+        vars->make_set(kVersprungHorKey, stored, VST_DRAWING);
+        vars->make_set(kVersprungVerKey, stored, VST_DRAWING);
+        const VersprungSettings settings = versprungReadSettings(vars);
+        EXPECT_EQ(settings.horizontal, 0.0);
+        EXPECT_EQ(settings.vertical, 0.0);
+        versprungCurrent() = VersprungValues();
+        const VersprungPanelState panel = versprungInitPanel(*vars);
+        EXPECT_EQ(panel.horizontalText, L"0");
+        EXPECT_EQ(panel.verticalText, L"0");
+        EXPECT_EQ(versprungCurrent().vertical, 0.0);
+    }
+    vars->make_set(kVersprungVerKey, 150.0, VST_DRAWING);
+    EXPECT_EQ(versprungReadSettings(vars).vertical, 150.0);
+}
+
 TEST_F(VersprungTest, AnElbowOrATeeAtThePipeEndIsTurnedIntoTheOffsetWhenTheSettingAsks)
 {
     const AcDbObjectId bendTable = drawing.table(set, L"RWB_BOGEN90_3D");

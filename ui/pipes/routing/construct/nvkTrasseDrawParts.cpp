@@ -19,11 +19,15 @@
 #include "nvkPartsDataDict.h"
 #include "nvkPartsDataDictRecord.h"
 #include "nvkPipeBaseJigger.h"
+#include "nvkPipePorts.h"
 #include "nvkTrasseJiggerBase.h"
 #include "nvkTrasseLines.h"
 #include "nvkJigJoining.h"
 
 namespace {
+
+// The shortest riser behind a turning bend, in millimetres: a pipe is never shorter.
+constexpr double kShortestRiser = 10.0;
 
 constexpr double kDeg = kPi / 180.0;
 
@@ -515,6 +519,16 @@ bool drawTurn(HeightChange& h)
     const AcDbObjectId row = placeTurningBend(h, turning);
     if (row.isNull()) {
         delete turning;
+        return false;
+    }
+    // The riser starts where the bend ends. A target the bend itself rises to or past would
+    // stand the riser back inside the bend: the height change must leave room for the shortest
+    // pipe behind it.
+    const NvkAnschluss* outlet = turning->getAnschluss(1);
+    const double beyond = outlet ? (h.targetZ - outlet->getPosition().z) * (h.targetZ > h.start.z ? 1.0 : -1.0) : 0.0;
+    if (beyond < kShortestRiser * h.zeinh - 1e-9) {
+        delete turning;
+        nvkJigMessage(L"Es ist nicht genügend Platz für die gewünschte Konstruktion vorhanden.");
         return false;
     }
     LineBends lines(h.entries.size());

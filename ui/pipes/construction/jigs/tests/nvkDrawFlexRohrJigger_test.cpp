@@ -14,6 +14,7 @@
 #include "catalogue_fixture.h"
 #include "nvkDbBogenDataDict.h"
 #include "nvkDbFlexRohr.h"
+#include "nvkDbPipeBaseObject.h"
 #include "nvkDbRohr.h"
 #include "nvkDbUebergang.h"
 #include "nvkDrawBogenJigger.h"
@@ -50,7 +51,8 @@ struct RunServices {
     bool branchMade = true;     // the weld-on branch: made, or cancelled with its data untouched
     int connectResult = 1;      // automatic connection
     int teeResult = 1;          // tee connection
-    AcDbObjectId branchPart;    // where the branch is welded on (its cut-out 3)
+    AcDbObjectId branchPart;    // where the branch is welded on
+    int branchPort = -1;        // the connection number of its cut-out
     int welds = 0;
     bool weldDataWasFresh = true;  // no connection flag on entry
     const nvk3dBaseConstructData* weldPrevious = nullptr;
@@ -66,7 +68,16 @@ int weldBranchDouble(nvk3dBaseConstructData* local, nvk3dBaseConstructData* curr
     g_run.weldDataWasFresh = !local->connected;
     g_run.weldPrevious = current;
     if (!g_run.branchMade) return 0;
-    local->setBasicData(kItemPipe, current->connection, g_run.branchPart, 3, false);
+    // A real cut-out on the branched pipe, as the routine leaves it.
+    AcDbObjectPointer<nvkDbPipeBaseObject> part(g_run.branchPart, AcDb::kForWrite);
+    if (part.openStatus() != Acad::eOk) return 0;
+    auto* nozzle = new NvkAnschluss(5, 16.0, 25.0, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
+    nozzle->setPosition(part->startPoint() + (part->endPoint() - part->startPoint()) * 0.5);
+    if (!part->appendAusschnitt(nozzle, g_run.branchPort)) {
+        delete nozzle;
+        return 0;
+    }
+    local->setBasicData(kItemPipe, *nozzle, g_run.branchPart, g_run.branchPort, false);
     return 1;
 }
 
@@ -77,6 +88,12 @@ int connectDouble(AcDbObjectId from, int fromPort, AcDbObjectId to, int toPort, 
     g_run.fromPort = fromPort;
     g_run.to = to;
     g_run.toPort = toPort;
+    // A made connection joins the branch: its cut-out is no longer free.
+    if (g_run.connectResult && !to.isNull()) {
+        AcDbObjectPointer<nvkDbPipeBaseObject> part(from, AcDb::kForWrite);
+        if (part.openStatus() == Acad::eOk)
+            if (NvkAnschluss* port = part->getAnschluss(fromPort)) port->setConnection(to, toPort);
+    }
     return g_run.connectResult;
 }
 
@@ -522,6 +539,11 @@ TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheConnectionKeyword
             const int stepPort = data.connectionIndex;
             const int status = statusOf(*jig, c.keyword);
             ASSERT_GT(status, 0);
+            int cutOutsBefore = 0;
+            {
+                AcDbObjectPointer<nvkDbPipeBaseObject> part(branched, AcDb::kForRead);
+                cutOutsBefore = part->ausschnittAnzahl();
+            }
             EXPECT_EQ(jig->handleDragResult(status), c.result);
 
             if (c.nextItem == -1) {
@@ -536,6 +558,9 @@ TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheConnectionKeyword
                 delete jig->nextData();
             }
             if (std::wstring(c.keyword) == L"ANSCHWEISS") {
+                // A branch the run could not be joined to is not left on the pipe.
+                AcDbObjectPointer<nvkDbPipeBaseObject> part(branched, AcDb::kForRead);
+                EXPECT_EQ(part->ausschnittAnzahl(), cutOutsBefore + (c.branchMade && c.connectResult ? 1 : 0));
                 EXPECT_EQ(g_run.welds, 1);
                 EXPECT_TRUE(g_run.weldDataWasFresh);
                 EXPECT_EQ(g_run.weldPrevious, &data);
@@ -550,7 +575,7 @@ TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheConnectionKeyword
             case Connect::BranchToStep:
                 EXPECT_EQ(g_run.connects, 1);
                 EXPECT_EQ(g_run.from, branched);
-                EXPECT_EQ(g_run.fromPort, 3);
+                EXPECT_EQ(g_run.fromPort, g_run.branchPort);
                 EXPECT_EQ(g_run.to, stepPart);
                 EXPECT_EQ(g_run.toPort, stepPort);
                 break;

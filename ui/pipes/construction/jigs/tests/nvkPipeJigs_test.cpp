@@ -900,3 +900,55 @@ TEST_F(JigTest, ADefaultBendAngleOutOfRangeIsRefusedAndTheStoredOneStays)
         jig.endStep();
     }
 }
+
+TEST_F(JigTest, AFixedLengthShorterThanAnyPipeLeavesThePipeWhole)
+{
+    // Damaged rows: split by such a length, one pipe became thousands lying on one another.
+    for (double fixed : {1e-300, 0.5, 9.99}) {
+        SCOPED_TRACE(fixed);
+        setFixedLength(fixed);
+        auto jig = drawPipe(1500);
+        const auto drawn = pipes();
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_NEAR(drawn[0]->length(), 1500, 1e-6);
+        ASSERT_NE(jig->nextData(), nullptr);
+        EXPECT_EQ(jig->nextData()->constructItem, 7) << "a pipe without a fixed length: the bend follows";
+        delete jig->nextData();
+        AcDbObjectPointer<AcDbEntity> pipe(drawn[0]->objectId(), AcDb::kForWrite);
+        pipe->erase();
+    }
+}
+
+TEST_F(JigTest, AStoredDefaultAngleNoOneCouldTypeCountsAsUnset)
+{
+    // A free-angle bend accepted with "Bogenwinkel fix" takes the stored default angle; one
+    // read from a damaged file bent it by nothing, backwards or by many turns.
+    BuiltPartsSet set(setId);
+    const AcDbObjectId table = set.addTable(new nvkDbBogenDataDict(), L"BOGENV_JIG", 1, 1, 1, 40, 1);
+    auto* row = new nvkDbBogenDataDictRecord();
+    row->durchmesser = 60.3;
+    row->bogenRadius = 76;
+    row->wandstaerke = 2.9;
+    row->winkelVariabel = 1;
+    BuiltPartsSet::addRow(table, row, 50);
+    set.setLastUsed(L"Boegen", table);
+    const AcDbObjectId previous = addPipe(g_pipeRow, {0, 0, 0}, {1000, 0, 0});
+    const struct {
+        double stored;
+        double bent;
+    } cases[] = {{0.0, 90.0}, {-1.0, 90.0}, {4.0, 90.0}, {1e300, 90.0}, {60.0 * kDeg, 60.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        if (vars->set(L"3DT_DEFAULT_ANGLE", c.stored) != kVarOk) vars->make_set(L"3DT_DEFAULT_ANGLE", c.stored, VST_CONFIG);
+        vars->set(L"3DT_USE_DEFAULT_ANGLE", 1);
+        bendStepAtEndOf(previous);
+        nvkDrawBogenJigger jig;
+        jig.setData(&data);
+        ASSERT_TRUE(jig.createStepPart());
+        jig.updateMenuStates();
+        ASSERT_EQ(jig.handleDragResult(0), 1);
+        EXPECT_NEAR(jig.bend()->angle(), c.bent * kDeg, 1e-9);
+        jig.endStep();
+        delete jig.nextData();
+    }
+}

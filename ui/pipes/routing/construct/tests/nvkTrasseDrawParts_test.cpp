@@ -698,3 +698,38 @@ TEST_F(DrawPartsTest, HeightChangeAfterRoutePipesJoinsEachPipeToItsBendOnItsOwnS
         eraseAllParts();
     }
 }
+
+TEST_F(DrawPartsTest, AHeightChangeSmallerThanTheTurningBendIsRefusedAndDrawsNothing)
+{
+    // The DN 50 bend rises 76 to its outlet: a target below that, or less than the shortest pipe
+    // beyond it, would stand the riser back down inside the bend.
+    const struct {
+        double z;
+        bool drawn;
+    } cases[] = {{10, false}, {76, false}, {85.9, false}, {86, true}, {-10, false}, {-86, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.z);
+        nvkMessageBoxes::clearRecords();
+        const AcDbObjectId pipe = pipeAlongX(pipe50, 0);
+        nvkPipeConstructData data;
+        turnAtEndOf(data, pipe);
+        StepJig jig;
+        jig.setData(&data);
+        EXPECT_EQ(nvkDrawTrasseParts(&jig, c.z), c.drawn ? 1 : 0);
+        std::unique_ptr<nvk3dBaseConstructData> next(jig.nextData());
+        EXPECT_EQ(live<nvkDbBogen>().size(), c.drawn ? 1u : 0u);
+        EXPECT_EQ(live<nvkDbRohr>().size(), c.drawn ? 2u : 1u);
+        EXPECT_EQ(nvkMessageBoxes::records().size(), c.drawn ? 0u : 1u);
+        if (c.drawn) {
+            nvkDbRohr* riser = nullptr;
+            ASSERT_EQ(acdbOpenObject(riser, next->connectionOwner, AcDb::kForRead), Acad::eOk);
+            EXPECT_NEAR(std::fabs(riser->endPoint().z - riser->startPoint().z), 10.0, 1e-6);
+            riser->close();
+        }
+        nvkDbRohr* previous = nullptr;
+        ASSERT_EQ(acdbOpenObject(previous, pipe, AcDb::kForRead), Acad::eOk);
+        EXPECT_NEAR(previous->endPoint().x, 1000.0, 1e-6) << "the previous pipe as it was";
+        previous->close();
+        eraseAllParts();
+    }
+}
