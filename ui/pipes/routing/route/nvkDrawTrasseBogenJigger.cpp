@@ -193,6 +193,9 @@ bool nvkDrawTrasseBogenJigger::makeLineBend(std::size_t j, double& sum)
     }
     if (!placed) bend->setDataWithStartPoint(record, c.getPosition(), c.getNormal(), -c.getXVec(), kPi / 2);
     applyLineValues(bend, entry, true);
+    // The further lines' bends are placed by their axes, as their pipes are; a new bend would
+    // otherwise keep the first corner of its section as its reference edge.
+    if (!placed) bend->setBezugAt(0, kBezugAchse);
     if (bend->isAngleFix()) m_fixedAngle = true;
     if (j == 0 && m_data->connected) {
         nvkDbRohr* pipe = nullptr;

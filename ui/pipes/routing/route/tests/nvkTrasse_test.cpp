@@ -24,6 +24,8 @@
 #include "nvkDrawTrasseRohrJigger.h"
 #include "nvkFrameworkManager.h"
 #include "nvkGewerkeManager.h"
+#include "nvkIsoManager.h"
+#include "nvkBezug.h"
 #include "nvkJigSettings.h"
 
 #include "nvkTrasseLines.h"
@@ -903,4 +905,44 @@ TEST_F(RouteTest, AOneLineRouteIsAsWideAsItsPipeAndTheGuideSideMovesItByThat)
         bends.updateMenuStates();
     }
     bends.endStep();
+}
+
+// Every line's bend of a turn lies on its axis as the lines' pipes do, its reference edge laid
+// for its own insulation: a further line's bend kept the first corner of its section, drew an
+// edge beside the route and handed that edge to the parts joined to it.
+TEST_F(RouteTest, EveryBendOfATurnLiesOnItsAxisWithItsOwnInsulation)
+{
+    nvkIsoManager::createNewIsoDictRec(L"MW");
+    nvkJigSetSetting(L"TRASSE_CURRENT_PARTS_ISOST", std::wstring(L"30;40;20;"));
+    nvkJigSetSetting(L"TRASSE_CURRENT_PARTS_ISOMAT", std::wstring(L"MW;MW;MW;"));
+    nvkPipeConstructData data;
+    threeLines(data);
+    HostInput::instance().clear();
+    HostInput::instance().push(L"Unten");
+    nvkDrawTrasseRohrJigger pipes;
+    nvk3dBaseConstructData* bendData = drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0));
+    ASSERT_NE(bendData, nullptr);
+    nvkDrawTrasseBogenJigger bends;
+    bends.setData(bendData);
+    ASSERT_TRUE(bends.createStepPart());
+    bends.updateMenuStates();
+    ASSERT_TRUE(turnTo(bends, AcGeVector3d::kYAxis));
+    EXPECT_EQ(bends.handleDragResult(0), 1);
+    bends.endStep();
+    const std::vector<AcDbObjectId> turned = live<nvkDbBogen>();
+    ASSERT_EQ(turned.size(), 3u);
+    std::vector<double> thicknesses;
+    for (AcDbObjectId id : turned) {
+        nvkDbBogen* bend = nullptr;
+        ASSERT_EQ(acdbOpenObject(bend, id, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(bend->getBezugTypeAt(0), kBezugAchse);
+        EXPECT_NEAR(bend->bezugOffsetAt(0).length(), 0.0, 1e-9);
+        EXPECT_NEAR(bend->bezugOffsetAt(1).length(), 0.0, 1e-9);
+        thicknesses.push_back(bend->isostaerke());
+        bend->close();
+    }
+    std::sort(thicknesses.begin(), thicknesses.end());
+    EXPECT_EQ(thicknesses, (std::vector<double>{20.0, 30.0, 40.0}));
+    delete bends.nextData();
+    delete bendData;
 }
