@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cwchar>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -157,6 +158,42 @@ TEST(TrasseGeometry, ReferenceEdgeLiftKeepsTheChosenEdgeLevel)
     EXPECT_DOUBLE_EQ(nvkTrasseGeometry::referenceEdgeLift(1, 57.15, 30, 30.15, 20), e);
     EXPECT_DOUBLE_EQ(nvkTrasseGeometry::referenceEdgeLift(2, 57.15, 30, 30.15, 20), -e);
     EXPECT_DOUBLE_EQ(nvkTrasseGeometry::referenceEdgeLift(0, 57.15, 30, 30.15, 20), 0.0);
+}
+
+// A definition read from a damaged drawing: a distance that is no number, not finite or beyond
+// any clear distance gives no line (it would lay the line at infinity or onto the previous
+// one), and the mirror keeps such an entry as it stands.
+TEST(TrasseDefinition, ADistanceThatIsNoSaneNumberGivesNoLine)
+{
+    const wchar_t* damaged[] = {L"nan", L"inf", L"-inf", L"1e300", L"-1e300", L"100001", L"abc", L"",
+                                L"99999999999999999999999999999999999999999999999999999999999999999999999999999999"
+                                L"99999999999999999999999999999999999999999999999999999999999999999999999999999999"
+                                L"99999999999999999999999999999999999999999999999999999999999999999999999999999999"
+                                L"99999999999999999999999999999999999999999999999999999999999999999999999999999999"
+                                L"99999999999999999999999999999999999999999999999999999999999999999999999999999999"};
+    for (const wchar_t* distance : damaged) {
+        SCOPED_TRACE(testing::Message() << "distance \"" << std::string(distance, distance + std::wcslen(distance)).substr(0, 20) << "\"");
+        const std::wstring definition = std::wstring(L"0:HZ:VL;") + distance + L":HZ:RL;-100000:HZ:VL;";
+        const std::vector<nvkTrasseLineEntry> entries = nvkParseTrasseDef(definition);
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[1].position, 2);
+        EXPECT_DOUBLE_EQ(entries[1].distance, -100000.0);
+        const std::wstring mirrored = nvkMirrorTrasseDef(definition);
+        EXPECT_EQ(mirrored, std::wstring(L"0:HZ:VL;") + distance + L":HZ:RL;100000:HZ:VL;");
+    }
+}
+
+// Per-line values read from a damaged drawing: a thickness or pressure beyond its range is not
+// taken (no insulation, no pressure), as a missing value is.
+TEST_F(RouteTest, PerLineValuesBeyondTheirRangeAreNotTaken)
+{
+    nvkJigSetSetting(L"TRASSE_CURRENT_PARTS_SYSDRUCK", std::wstring(L"99999999999999999999;1001;6;-3;0;"));
+    nvkJigSetSetting(L"TRASSE_CURRENT_PARTS_ISOST", std::wstring(L"99999999999999999999;1001;30;-5;1000;"));
+    std::vector<double> thicknesses, pressures;
+    AcDbObjectIdArray materials;
+    getTrassePipeSettings(thicknesses, materials, pressures);
+    EXPECT_EQ(pressures, (std::vector<double>{-1, -1, 6, -1, 0}));
+    EXPECT_EQ(thicknesses, (std::vector<double>{0, 0, 30, 0, 1000}));
 }
 
 TEST_F(RouteTest, PerLineValuesComeFromTheContinuedRouteFirst)
