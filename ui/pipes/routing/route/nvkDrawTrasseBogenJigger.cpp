@@ -1002,6 +1002,9 @@ int nvkDrawTrasseBogenJigger::handleDragResult(int status)
             AcDbObjectIdArray parts = m_data->previousParts;
             for (int i = 0; i < m_data->idList3.length(); ++i) parts.append(m_data->idList3[i]);
             setPartsErased(parts, true);
+            // The segment stepped back over finds the lines as it first found them.
+            if (auto* turn = dynamic_cast<nvkTrasseTurnData*>(m_data); turn && turn->definitionTaken)
+                nvkJigSetSetting(L"TRASSE_DEF", turn->definitionBefore);
         }
         return 2;
     }
