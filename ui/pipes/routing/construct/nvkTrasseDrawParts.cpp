@@ -11,6 +11,7 @@
 #include "GeometryConstants.h"
 #include "nvk3dBaseConstruct.h"
 #include "nvk3dBaseConstructData.h"
+#include "nvkBezug.h"
 #include "nvkDbBogen.h"
 #include "nvkDbRohr.h"
 #include "nvkDrawBogenJigger.h"
@@ -146,6 +147,9 @@ nvkDbRohr* bridgingPipe(nvkPipeBaseJigger* jig, const NvkAnschluss& outlet, AcDb
     up = up.length() > 1e-12 ? up.normal() : along.perpVector().normal();
     pipe->setGeometry(outlet.getPosition(), inlet, up);
     applyValues(pipe, values);
+    // A route line's parts lie on their axes; the edge taken from the previous bend would also
+    // keep the offset of the thickness it was prepared with.
+    pipe->setBezugAt(0, kBezugAchse);
     return pipe;
 }
 
@@ -363,6 +367,8 @@ nvkDbBogen* lineBendAtTurn(HeightChange& h, std::size_t i, double offset, const 
     bend->setDataWithAxisPoint(record.isNull() ? row : record, turning->achsenZentrum(), turning->eingangVec(),
                                turning->spToBauteilCenVec(), kPi / 2);
     applyValues(bend, h.valuesAt(h.entries[i]));
+    // On its axis like the line's other parts, its edge laid again for its own thickness.
+    bend->setBezugAt(0, kBezugAchse);
     bend->transformBy(AcGeMatrix3d::translation(-side * offset));
     NvkAnschluss outlet;
     const bool afterBend =

@@ -193,6 +193,9 @@ bool nvkDrawTrasseBogenJigger::makeLineBend(std::size_t j, double& sum)
     }
     if (!placed) bend->setDataWithStartPoint(record, c.getPosition(), c.getNormal(), -c.getXVec(), kPi / 2);
     applyLineValues(bend, entry, true);
+    // The further lines' bends are placed by their axes, as their pipes are; a new bend would
+    // otherwise keep the first corner of its section as its reference edge.
+    if (!placed) bend->setBezugAt(0, kBezugAchse);
     if (bend->isAngleFix()) m_fixedAngle = true;
     if (j == 0 && m_data->connected) {
         nvkDbRohr* pipe = nullptr;
@@ -999,6 +1002,9 @@ int nvkDrawTrasseBogenJigger::handleDragResult(int status)
             AcDbObjectIdArray parts = m_data->previousParts;
             for (int i = 0; i < m_data->idList3.length(); ++i) parts.append(m_data->idList3[i]);
             setPartsErased(parts, true);
+            // The segment stepped back over finds the lines as it first found them.
+            if (auto* turn = dynamic_cast<nvkTrasseTurnData*>(m_data); turn && turn->definitionTaken)
+                nvkJigSetSetting(L"TRASSE_DEF", turn->definitionBefore);
         }
         return 2;
     }

@@ -88,6 +88,7 @@ std::wstring nvkDrawTrasseRohrJigger::buildMenu() const
 bool nvkDrawTrasseRohrJigger::createStepPart()
 {
     if (!m_data) return false;
+    m_definitionAtStart = nvkJigSettingText(L"TRASSE_DEF", L"");
     loadRoute();
     const bool continued = !m_data->connectionOwner.isNull();
     if (continued) {
@@ -352,6 +353,8 @@ void nvkDrawTrasseRohrJigger::appendAndContinue(bool axisPoint, const AcGeVector
     }
     next->constructItem = kItemRouteBends;
     next->startVec = bendDirection;
+    next->definitionTaken = true;
+    next->definitionBefore = m_definitionAtStart;
     for (AcDbObjectId id : m_appendedLineIds) next->previousParts.append(id);
     // The segment's adapters go with its pipes when the route steps back over the segment.
     for (AcDbObjectId adapter : m_appendedAdapterIds)

@@ -57,4 +57,5 @@ private:
     double m_minLength = 10.0;
     double m_maxLength = DBL_MAX;
     int m_typedDim = -1;
+    std::wstring m_definitionAtStart;  // "TRASSE_DEF" when the step began
 };

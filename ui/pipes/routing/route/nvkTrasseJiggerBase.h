@@ -43,6 +43,10 @@ public:
 
     bool linesTaken = false;
     std::vector<LineEnd> linesBefore;
+    // The route definition as the segment before the turn first found it: the first segment
+    // may mirror the lines, and stepping back over it gives them back unmirrored.
+    bool definitionTaken = false;
+    std::wstring definitionBefore;
 };
 
 // The end of each pipe (its end point, its end port's link and occupation) as it is now.

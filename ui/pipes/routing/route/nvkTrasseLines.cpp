@@ -11,6 +11,7 @@
 #include "nvkGewerkeManager.h"
 #include "nvkIsoManager.h"
 #include "nvkJigSettings.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
 #include "sformat.h"
 
@@ -85,6 +86,23 @@ AcDbObjectId schemeLayer(const std::wstring& trade, const std::wstring&, const s
 
 }  // namespace
 
+namespace {
+
+// An axis distance of the definition: a number that is all the field holds, no farther from
+// the previous line than any clear distance may be (either side: a mirrored route's are
+// negative). The definition comes with the drawing; anything else gives no line.
+bool saneDistance(const std::wstring& field, double& distance)
+{
+    const std::wstring text = trim(field);
+    if (text.empty()) return false;
+    wchar_t* end = nullptr;
+    distance = std::wcstod(text.c_str(), &end);
+    if (end == text.c_str() || *end != 0 || !std::isfinite(distance)) return false;
+    return std::abs(distance) <= nvkTubeplanLimit(nvkLimit::kDistance).highest;
+}
+
+}  // namespace
+
 std::vector<nvkTrasseLineEntry> nvkParseTrasseDef(const std::wstring& definition)
 {
     std::vector<nvkTrasseLineEntry> entries;
@@ -93,7 +111,7 @@ std::vector<nvkTrasseLineEntry> nvkParseTrasseDef(const std::wstring& definition
         const std::vector<std::wstring> fields = split(trim(tokens[i]), L':');
         if (fields.size() < 3) continue;
         nvkTrasseLineEntry entry;
-        entry.distance = std::wcstod(trim(fields[0]).c_str(), nullptr);
+        if (!saneDistance(fields[0], entry.distance)) continue;
         entry.trade = trim(fields[1]);
         entry.medium = trim(fields[2]);
         entry.position = static_cast<int>(i);
@@ -119,13 +137,10 @@ std::wstring nvkMirrorTrasseDef(const std::wstring& definition)
     bool first = true;
     for (const std::wstring& token : listValues(definition)) {
         std::vector<std::wstring> fields = split(trim(token), L':');
-        if (fields.size() >= 3 && !first) {
-            std::wstring number;
-            const double negated = -std::trunc(std::wcstod(trim(fields[0]).c_str(), nullptr)) + 0.0;
-            number = sformat(L"%.0f", negated);
-            fields[0] = number;
-        }
-        if (fields.size() >= 3) first = false;
+        double distance = 0.0;
+        const bool usable = fields.size() >= 3 && saneDistance(fields[0], distance);
+        if (usable && !first) fields[0] = sformat(L"%.0f", -std::trunc(distance) + 0.0);
+        if (usable) first = false;
         std::wstring joined;
         for (std::size_t i = 0; i < fields.size(); ++i) joined += (i ? L":" : L"") + fields[i];
         result += joined + L";";
@@ -143,8 +158,18 @@ void getTrassePipeSettings(std::vector<double>& thicknesses, AcDbObjectIdArray& 
         if (text.empty()) text = nvkJigSettingText(nvkTrasseTradeKey(key), L"");
         return listValues(text);
     };
-    for (const std::wstring& value : read(L"TRASSE_CURRENT_PARTS_SYSDRUCK")) pressures.push_back(wholeNumber(value));
-    for (const std::wstring& value : read(L"TRASSE_CURRENT_PARTS_ISOST")) thicknesses.push_back(wholeNumber(value));
+    // The lists come with the drawing: a value beyond its range counts as not given (no
+    // pressure, no insulation) rather than reaching the parts.
+    const double highestPressure = nvkTubeplanLimit(nvkLimit::kPressure).highest;
+    const double thickest = nvkTubeplanLimit(nvkLimit::kThickness).highest;
+    for (const std::wstring& value : read(L"TRASSE_CURRENT_PARTS_SYSDRUCK")) {
+        const double pressure = wholeNumber(value);
+        pressures.push_back(pressure >= 0.0 && pressure <= highestPressure ? pressure : -1.0);
+    }
+    for (const std::wstring& value : read(L"TRASSE_CURRENT_PARTS_ISOST")) {
+        const double thickness = wholeNumber(value);
+        thicknesses.push_back(thickness >= 0.0 && thickness <= thickest ? thickness : 0.0);
+    }
     for (const std::wstring& value : read(L"TRASSE_CURRENT_PARTS_ISOMAT")) {
         const std::wstring name = trim(value);
         materials.append(name.empty() ? AcDbObjectId() : nvkIsoManager::findIsoDictRec(name));

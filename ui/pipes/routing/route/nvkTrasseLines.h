@@ -5,7 +5,8 @@
 // "TRASSE_DEF": one entry per route line, each ended by ";", three fields separated by ":":
 // the axis distance from the previous line (0 for the first; a double, sign and decimals
 // accepted), the trade code and the medium code. An entry with fewer than three fields is
-// skipped: it gives no line, but it still counts as a position for the per-line lists
+// skipped, and so is one whose distance is no number, not finite or farther than the largest
+// clear distance (either side): it gives no line, but it still counts as a position for the per-line lists
 // ("TRASSE_CURRENT_PARTS_*" + trade code), which are indexed by entry position.
 // A line's offset is the sum of the distances up to its own; a positive offset lies to the
 // left of the reference line looking along the route from above (Z x direction).
@@ -39,7 +40,8 @@ std::wstring nvkMirrorTrasseDef(const std::wstring& definition);
 // The per-line values of the route: insulation thicknesses, insulation records and system
 // pressures, from the "_TEMP" lists of a continued route or else the lists of the dialog
 // (each key followed by the active trade code). Values are whole numbers (digits before any
-// decimal point); an empty material name gives a null record. Each array is appended to.
+// decimal point); an empty material name gives a null record; a pressure or thickness beyond
+// its range counts as not given (pressure -1, thickness 0). Each array is appended to.
 void getTrassePipeSettings(std::vector<double>& thicknesses, AcDbObjectIdArray& materials,
                            std::vector<double>& pressures);
 

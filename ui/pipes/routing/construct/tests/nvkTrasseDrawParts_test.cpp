@@ -19,6 +19,8 @@
 #include "step_services_stub.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvkDbBogen.h"
+#include "nvkIsoManager.h"
+#include "nvkBezug.h"
 #include "nvkDbRohr.h"
 #include "nvkDrawTrasseBogenJigger.h"
 #include "nvkGewerkeManager.h"
@@ -453,6 +455,9 @@ TEST_F(DrawPartsTest, HeightChangeAfterRouteBendsBridgesTheGapsOnTheLinesOwnSide
     // where it really lies.
     nvkJigSetSetting(L"TRASSE_DEF", std::wstring(L"0:HZ:VL;200:HZ:RL;"));
     nvkJigSetSetting(L"TRASSE_CURRENT_PARTS_SYSDRUCK", std::wstring(L"6;10;"));
+    nvkIsoManager::createNewIsoDictRec(L"MW");
+    nvkJigSetSetting(L"TRASSE_CURRENT_PARTS_ISOST", std::wstring(L"30;40;"));
+    nvkJigSetSetting(L"TRASSE_CURRENT_PARTS_ISOMAT", std::wstring(L"MW;MW;"));
     struct Case {
         double gap;
         double y;
@@ -497,6 +502,9 @@ TEST_F(DrawPartsTest, HeightChangeAfterRouteBendsBridgesTheGapsOnTheLinesOwnSide
         ASSERT_EQ(acdbOpenObject(bend, routeBend, AcDb::kForRead), Acad::eOk);
         const AcGePoint3d inlet = bend->startPoint();
         const AcGePoint3d outlet = bend->endPoint();
+        EXPECT_EQ(bend->getBezugTypeAt(0), kBezugAchse) << what;
+        EXPECT_NEAR(bend->bezugOffsetAt(0).length(), 0.0, 1e-9) << what;
+        EXPECT_NEAR(bend->isostaerke(), 40.0, 1e-9) << what;
         bend->close();
         EXPECT_TRUE(inlet.isEqualTo(AcGePoint3d(inletX, c.y, 0), AcGeTol(1e-6, 1e-9))) << what;
 
@@ -513,6 +521,11 @@ TEST_F(DrawPartsTest, HeightChangeAfterRouteBendsBridgesTheGapsOnTheLinesOwnSide
             EXPECT_TRUE(pipe->startPoint().isEqualTo(AcGePoint3d(inletX - c.gap, c.y, 0), AcGeTol(1e-6, 1e-9))) << what;
             EXPECT_TRUE(pipe->endPoint().isEqualTo(inlet, AcGeTol(1e-6, 1e-9))) << what;
             EXPECT_NEAR(pipe->getSystemDruckAt(0), 10.0, 1e-9) << what;
+            // On its axis like the line's other parts (its previous bend names a corner of its
+            // section, and the edge would keep the offset of the thickness it was made with).
+            EXPECT_EQ(pipe->getBezugTypeAt(0), kBezugAchse) << what;
+            EXPECT_NEAR(pipe->bezugOffsetAt(0).length(), 0.0, 1e-9) << what;
+            EXPECT_NEAR(pipe->isostaerke(), 40.0, 1e-9) << what;
             pipe->close();
             expectJoinedToPartner(bridges.front(), 2, what + " bridge");
         }

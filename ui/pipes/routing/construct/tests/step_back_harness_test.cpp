@@ -282,6 +282,11 @@ TEST_F(StepBackHarness, RoutePassGivesBackEveryStepExactly)
          9,
          {},
          [this] { return threeLineRoute(); }},
+        {"route on its bottom edge, mirrored, its guide side changed, turned a quarter and then to a point",
+         {L"Unten", L"SPIEGELN", L"3000,0,0", L"FUHR", L"LINKS", L"3000,-2000,0", L"3000,-3000,0", L"Ende"},
+         9,
+         {},
+         [this] { return threeLineRoute(); }},
     };
     for (const PassScript& script : scripts) tryEveryStepBack(script);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cwchar>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -24,6 +25,8 @@
 #include "nvkDrawTrasseRohrJigger.h"
 #include "nvkFrameworkManager.h"
 #include "nvkGewerkeManager.h"
+#include "nvkIsoManager.h"
+#include "nvkBezug.h"
 #include "nvkJigSettings.h"
 
 #include "nvkTrasseLines.h"
@@ -155,6 +158,42 @@ TEST(TrasseGeometry, ReferenceEdgeLiftKeepsTheChosenEdgeLevel)
     EXPECT_DOUBLE_EQ(nvkTrasseGeometry::referenceEdgeLift(1, 57.15, 30, 30.15, 20), e);
     EXPECT_DOUBLE_EQ(nvkTrasseGeometry::referenceEdgeLift(2, 57.15, 30, 30.15, 20), -e);
     EXPECT_DOUBLE_EQ(nvkTrasseGeometry::referenceEdgeLift(0, 57.15, 30, 30.15, 20), 0.0);
+}
+
+// A definition read from a damaged drawing: a distance that is no number, not finite or beyond
+// any clear distance gives no line (it would lay the line at infinity or onto the previous
+// one), and the mirror keeps such an entry as it stands.
+TEST(TrasseDefinition, ADistanceThatIsNoSaneNumberGivesNoLine)
+{
+    const wchar_t* damaged[] = {L"nan", L"inf", L"-inf", L"1e300", L"-1e300", L"100001", L"abc", L"",
+                                L"99999999999999999999999999999999999999999999999999999999999999999999999999999999"
+                                L"99999999999999999999999999999999999999999999999999999999999999999999999999999999"
+                                L"99999999999999999999999999999999999999999999999999999999999999999999999999999999"
+                                L"99999999999999999999999999999999999999999999999999999999999999999999999999999999"
+                                L"99999999999999999999999999999999999999999999999999999999999999999999999999999999"};
+    for (const wchar_t* distance : damaged) {
+        SCOPED_TRACE(testing::Message() << "distance \"" << std::string(distance, distance + std::wcslen(distance)).substr(0, 20) << "\"");
+        const std::wstring definition = std::wstring(L"0:HZ:VL;") + distance + L":HZ:RL;-100000:HZ:VL;";
+        const std::vector<nvkTrasseLineEntry> entries = nvkParseTrasseDef(definition);
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[1].position, 2);
+        EXPECT_DOUBLE_EQ(entries[1].distance, -100000.0);
+        const std::wstring mirrored = nvkMirrorTrasseDef(definition);
+        EXPECT_EQ(mirrored, std::wstring(L"0:HZ:VL;") + distance + L":HZ:RL;100000:HZ:VL;");
+    }
+}
+
+// Per-line values read from a damaged drawing: a thickness or pressure beyond its range is not
+// taken (no insulation, no pressure), as a missing value is.
+TEST_F(RouteTest, PerLineValuesBeyondTheirRangeAreNotTaken)
+{
+    nvkJigSetSetting(L"TRASSE_CURRENT_PARTS_SYSDRUCK", std::wstring(L"99999999999999999999;1001;6;-3;0;"));
+    nvkJigSetSetting(L"TRASSE_CURRENT_PARTS_ISOST", std::wstring(L"99999999999999999999;1001;30;-5;1000;"));
+    std::vector<double> thicknesses, pressures;
+    AcDbObjectIdArray materials;
+    getTrassePipeSettings(thicknesses, materials, pressures);
+    EXPECT_EQ(pressures, (std::vector<double>{-1, -1, 6, -1, 0}));
+    EXPECT_EQ(thicknesses, (std::vector<double>{0, 0, 30, 0, 1000}));
 }
 
 TEST_F(RouteTest, PerLineValuesComeFromTheContinuedRouteFirst)
@@ -903,4 +942,44 @@ TEST_F(RouteTest, AOneLineRouteIsAsWideAsItsPipeAndTheGuideSideMovesItByThat)
         bends.updateMenuStates();
     }
     bends.endStep();
+}
+
+// Every line's bend of a turn lies on its axis as the lines' pipes do, its reference edge laid
+// for its own insulation: a further line's bend kept the first corner of its section, drew an
+// edge beside the route and handed that edge to the parts joined to it.
+TEST_F(RouteTest, EveryBendOfATurnLiesOnItsAxisWithItsOwnInsulation)
+{
+    nvkIsoManager::createNewIsoDictRec(L"MW");
+    nvkJigSetSetting(L"TRASSE_CURRENT_PARTS_ISOST", std::wstring(L"30;40;20;"));
+    nvkJigSetSetting(L"TRASSE_CURRENT_PARTS_ISOMAT", std::wstring(L"MW;MW;MW;"));
+    nvkPipeConstructData data;
+    threeLines(data);
+    HostInput::instance().clear();
+    HostInput::instance().push(L"Unten");
+    nvkDrawTrasseRohrJigger pipes;
+    nvk3dBaseConstructData* bendData = drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0));
+    ASSERT_NE(bendData, nullptr);
+    nvkDrawTrasseBogenJigger bends;
+    bends.setData(bendData);
+    ASSERT_TRUE(bends.createStepPart());
+    bends.updateMenuStates();
+    ASSERT_TRUE(turnTo(bends, AcGeVector3d::kYAxis));
+    EXPECT_EQ(bends.handleDragResult(0), 1);
+    bends.endStep();
+    const std::vector<AcDbObjectId> turned = live<nvkDbBogen>();
+    ASSERT_EQ(turned.size(), 3u);
+    std::vector<double> thicknesses;
+    for (AcDbObjectId id : turned) {
+        nvkDbBogen* bend = nullptr;
+        ASSERT_EQ(acdbOpenObject(bend, id, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(bend->getBezugTypeAt(0), kBezugAchse);
+        EXPECT_NEAR(bend->bezugOffsetAt(0).length(), 0.0, 1e-9);
+        EXPECT_NEAR(bend->bezugOffsetAt(1).length(), 0.0, 1e-9);
+        thicknesses.push_back(bend->isostaerke());
+        bend->close();
+    }
+    std::sort(thicknesses.begin(), thicknesses.end());
+    EXPECT_EQ(thicknesses, (std::vector<double>{20.0, 30.0, 40.0}));
+    delete bends.nextData();
+    delete bendData;
 }
