@@ -746,6 +746,12 @@ std::map<std::wstring, std::pair<double, double>>& declaredRanges()
     return ranges;
 }
 
+std::map<std::wstring, std::pair<double, double>>& declaredPrefixRanges()
+{
+    static std::map<std::wstring, std::pair<double, double>> ranges;
+    return ranges;
+}
+
 int doMake(const void* bound, const std::wstring& dictionary, const std::wstring& key, const Value& value, int saveType,
            const NvkVarObject& object)
 {
@@ -1050,10 +1056,27 @@ bool NORVAKVARS::getRange(const std::wstring& key, double& minimum, double& maxi
     Backend& b = Backend::instance();
     std::lock_guard<std::recursive_mutex> lock(b.mutex);
     const auto found = declaredRanges().find(key);
-    if (found == declaredRanges().end()) return false;
-    minimum = found->second.first;
-    maximum = found->second.second;
-    return true;
+    if (found != declaredRanges().end()) {
+        minimum = found->second.first;
+        maximum = found->second.second;
+        return true;
+    }
+    std::size_t longest = 0;
+    for (const auto& [prefix, range] : declaredPrefixRanges()) {
+        if (prefix.size() <= longest || key.compare(0, prefix.size(), prefix) != 0) continue;
+        longest = prefix.size();
+        minimum = range.first;
+        maximum = range.second;
+    }
+    return longest > 0;
+}
+
+void NORVAKVARS::setPrefixRange(const std::wstring& prefix, double minimum, double maximum)
+{
+    if (prefix.empty()) return;
+    Backend& b = Backend::instance();
+    std::lock_guard<std::recursive_mutex> lock(b.mutex);
+    declaredPrefixRanges()[prefix] = {minimum, maximum};
 }
 
 void NORVAKVARS::resetSession()
@@ -1062,6 +1085,7 @@ void NORVAKVARS::resetSession()
     std::lock_guard<std::recursive_mutex> lock(b.mutex);
     b.reset();
     declaredRanges().clear();
+    declaredPrefixRanges().clear();
 }
 
 std::wstring NORVAKVARS::configFilePath() { return homeConfigFolder() + L"/norvak/settings.prd"; }

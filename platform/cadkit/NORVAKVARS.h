@@ -153,6 +153,11 @@ public:
     // module; dropped with the session. getRange answers false for a key without a range.
     static void setRange(const std::wstring& key, double minimum, double maximum);
     static bool getRange(const std::wstring& key, double& minimum, double& maximum);
+    // The range of a family of keys a module builds on its way ("SYSPN_<parts set>_<table>"),
+    // declared at load so that a key stored by an earlier session is bounded before the module
+    // names it again: getRange answers it for a key beginning with the prefix that has no range
+    // of its own (the longest such prefix).
+    static void setPrefixRange(const std::wstring& prefix, double minimum, double maximum);
 
     // Host side: the drawing storage (null: in memory only), a closed drawing's values are dropped
     // (by itself when a database is destroyed), and the message of the last file not read.

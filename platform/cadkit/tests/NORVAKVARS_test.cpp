@@ -14,6 +14,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -696,4 +697,36 @@ TEST_F(NorvakVarsTest, ASettingsFileThatIsNoFileIsNamed)
         const std::string said = HostLog::instance().text().substr(logBefore);
         EXPECT_EQ(said.find("settings.prd") != std::string::npos, c.named) << said;
     }
+}
+
+// A family of keys built on the way has its range from its prefix: a key of its own range keeps
+// that one, the longest prefix wins, other keys have none.
+TEST_F(NorvakVarsTest, AKeyWithoutARangeOfItsOwnTakesItsPrefixRange)
+{
+    NORVAKVARS::setPrefixRange(L"EXPN_", 0.1, 1000);
+    NORVAKVARS::setPrefixRange(L"EXPN_LOW_", 0.1, 10);
+    NORVAKVARS::setRange(L"EXPN_OWN", 1, 2);
+    struct Case {
+        const wchar_t* key;
+        bool ranged;
+        double minimum;
+        double maximum;
+    } cases[] = {
+        {L"EXPN_SET_TABLE", true, 0.1, 1000},
+        {L"EXPN_LOW_TABLE", true, 0.1, 10},
+        {L"EXPN_OWN", true, 1, 2},
+        {L"EXPN", false, 0, 0},
+        {L"OTHER_EXPN_SET", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key, c.key + std::wcslen(c.key)));
+        double minimum = 0, maximum = 0;
+        ASSERT_EQ(NORVAKVARS::getRange(c.key, minimum, maximum), c.ranged);
+        if (!c.ranged) continue;
+        EXPECT_EQ(minimum, c.minimum);
+        EXPECT_EQ(maximum, c.maximum);
+    }
+    restartSession();
+    double minimum = 0, maximum = 0;
+    EXPECT_FALSE(NORVAKVARS::getRange(L"EXPN_SET_TABLE", minimum, maximum)) << "a new session starts without it";
 }

@@ -5,6 +5,8 @@
 
 #include "CNode.h"
 #include "CTranslationManager.h"
+#include "nvkTreeValueCheck.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
 
 namespace {
@@ -22,6 +24,29 @@ constexpr int kWall[5] = {0, 2, 4, 6, 8};
 constexpr int kPipe[6] = {10, 12, 14, 16, 18, 20};
 
 const wchar_t* const kDataLeaves[4] = {L"DATA_P2W", L"DATA_P2W_ISO", L"DATA_P2P", L"DATA_P2P_ISO"};
+
+// The values of one group as a planner may type them in the editor: distances and steps in
+// millimetres, shares in percent.
+bool groupWithinLimits(const CLeaf& leaf, const wchar_t* name, bool wall, std::wstring* refusal)
+{
+    const nvkLimitRange& distance = nvkTubeplanLimit(nvkLimit::kDistance);
+    const nvkLimitRange& share = nvkTubeplanLimit(nvkLimit::kShare);
+    const auto rule = [](int position, const nvkLimitRange& range) {
+        return nvkTreeValueRule{position, range.lowest, range.highest};
+    };
+    std::wstring why;
+    const bool within =
+        wall ? nvkTreeValuesWithin(&leaf, name,
+                                   {rule(1, distance), rule(2, share), rule(3, distance), rule(4, distance),
+                                    rule(5, distance)},
+                                   &why)
+             : nvkTreeValuesWithin(&leaf, name,
+                                   {rule(1, distance), rule(2, share), rule(3, share), rule(4, distance),
+                                    rule(5, distance), rule(6, distance)},
+                                   &why);
+    if (!within && refusal) *refusal += (refusal->empty() ? L"" : L" ") + why;
+    return within;
+}
 
 }  // namespace
 
@@ -146,7 +171,7 @@ void nvkAbstandsTabelle::setRohrRohrIsoliert(double base, double shareSmaller, d
     setPipe(1, base, shareSmaller, shareLarger, minimum, maximum, step);
 }
 
-int nvkAbstandsTabelle::readFromNode(CNode* node, std::wstring* missingLeaf)
+int nvkAbstandsTabelle::readFromNode(CNode* node, std::wstring* missingLeaf, std::wstring* refusal)
 {
     if (!node) return 0;
     if (CLeaf* leaf = node->FindLeaf(L"ID")) leaf->GetOnlyValue(m_id);
@@ -160,6 +185,12 @@ int nvkAbstandsTabelle::readFromNode(CNode* node, std::wstring* missingLeaf)
         const int insulated = group % 2;
         const int* indices = group < 2 ? kWall : kPipe;
         const int count = group < 2 ? 5 : 6;
+        // A damaged number would reach the jigs as the distance of a pipe from a wall: the group
+        // keeps its defaults and the refusal names the value.
+        if (!groupWithinLimits(*leaf, kDataLeaves[group], group < 2, refusal)) {
+            for (int i = 0; i < count; ++i) m_values[indices[i] + insulated] = kDefaults[indices[i] + insulated];
+            continue;
+        }
         // A number that is not there leaves the value as it was.
         leaf->GetFirstValue(m_values[indices[0] + insulated], kSeparator);
         for (int i = 1; i < count; ++i) leaf->GetNextValue(m_values[indices[i] + insulated]);

@@ -52,8 +52,10 @@ public:
 
     // One "TAB" node of the distance-table file. readFromNode reads "ID" and "DESCR" when they
     // are there and answers 0 at the first missing data leaf (the values read so far stay);
-    // missingLeaf then names it. writeToNode answers 0 for a table without id.
-    int readFromNode(CNode* node, std::wstring* missingLeaf = nullptr);
+    // missingLeaf then names it. A data leaf holding a value that is no number or lies outside
+    // what the editor takes leaves its group at the defaults; refusal then names the value.
+    // writeToNode answers 0 for a table without id.
+    int readFromNode(CNode* node, std::wstring* missingLeaf = nullptr, std::wstring* refusal = nullptr);
     int writeToNode(CNode* node) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "nvkAbstandsTabellenManager.h"
 
+#include <cmath>
 #include <cwchar>
 #include <filesystem>
 
@@ -9,6 +10,7 @@
 #include "NORVAKVARS.h"
 #include "WinTime.h"
 #include "nvkAbstandsTabelle.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
 #include "sformat.h"
 
@@ -35,17 +37,23 @@ std::wstring field(const std::wstring& text, wchar_t separator, int n)
 }
 
 // Sub-field n of a legacy field as a decimal number (a comma counts as the decimal point); a
-// missing or empty sub-field leaves the value as it is.
-void readNumber(const std::wstring& text, int n, double& value)
+// missing or empty sub-field leaves the value as it is. So does a sub-field that is no number as
+// a whole or lies outside what the editor takes, which adds its refusal to refusals.
+void readNumber(const std::wstring& text, int n, double& value, nvkLimit limit, std::wstring& refusals)
 {
     std::wstring part = field(text, L'|', n);
     if (part.empty()) return;
     for (wchar_t& c : part) {
         if (c == L',') c = L'.';
     }
-    wchar_t* end = nullptr;
-    double number = std::wcstod(part.c_str(), &end);
-    if (end != part.c_str()) value = number;
+    std::wstring why;
+    const double number = basekit::isNumberText(part) ? basekit::parseDouble(part) : std::nan("");
+    if (nvkWithinLimit(limit, number, &why)) {
+        value = number;
+        return;
+    }
+    if (!basekit::isNumberText(part)) why = L"\"" + part + L"\" " + nvkTubeplanText(L"ist keine Zahl.");
+    refusals += (refusals.empty() ? L"" : L" ") + why;
 }
 
 }  // namespace
@@ -87,6 +95,7 @@ void nvkAbstandsTabellenManager::loadFromFile(const std::wstring& fileName)
     // The store outlives the module: a second load starts from the file, not on top of the
     // tables of the first (which would all come back as duplicates).
     clearAll();
+    m_messages.clear();
     m_fileName = fileName;
     if (CTranslationModule* translation = nvkTubeplanTranslation()) translation->ScanWordbookFiles(fileName);
     std::vector<std::wstring> migrated;
@@ -97,7 +106,6 @@ void nvkAbstandsTabellenManager::loadFromFile(const std::wstring& fileName)
 
 bool nvkAbstandsTabellenManager::readFromTree()
 {
-    m_messages.clear();
     if (m_fileName.empty()) return false;
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::path(m_fileName), error)) return false;
@@ -111,8 +119,12 @@ bool nvkAbstandsTabellenManager::readFromTree()
         CNode* node = root.GetChildAt(i);
         if (node->GetName() != L"TAB") continue;
         nvkAbstandsTabelle* table = newTabelle();
-        std::wstring missing;
-        if (!table->readFromNode(node, &missing)) {
+        std::wstring missing, refusal;
+        const int read = table->readFromNode(node, &missing, &refusal);
+        if (!refusal.empty())
+            report(L"Abstandstabelle \"" + table->getId() + L"\" in \"" + m_fileName + L"\": " + refusal +
+                   L" Für diese Werte gelten die Vorgabewerte.");
+        if (!read) {
             report(L"Abstandstabelle \"" + table->getId() + L"\" in \"" + m_fileName + L"\": \"" + missing +
                    L"\" fehlt, ab dort gelten die Vorgabewerte.");
             continue;
@@ -147,6 +159,7 @@ bool nvkAbstandsTabellenManager::readFromTree()
 void nvkAbstandsTabellenManager::reload()
 {
     clearAll();
+    m_messages.clear();
     readFromTree();
 }
 
@@ -188,32 +201,36 @@ int nvkAbstandsTabellenManager::importLegacyTables(std::vector<std::wstring>& ke
         std::wstring id = sformat(L"TAB%d", n);
         table->setId(id);
         table->setName(field(text, L':', 1));
+        std::wstring refusals;
         double step = 10;
-        readNumber(field(text, L':', 3), 1, step);
+        readNumber(field(text, L':', 3), 1, step, nvkLimit::kDistance, refusals);
         const std::wstring pipe[2] = {field(text, L':', 4), field(text, L':', 5)};
         const std::wstring wall[2] = {field(text, L':', 6), field(text, L':', 7)};
         for (int insulated = 0; insulated < 2; ++insulated) {
             double base, shareSmaller, shareLarger, minimum, maximum, unusedStep;
             if (insulated) table->getRohrRohrIsoliert(base, shareSmaller, shareLarger, minimum, maximum, unusedStep);
             else table->getRohrRohrUnisoliert(base, shareSmaller, shareLarger, minimum, maximum, unusedStep);
-            readNumber(pipe[insulated], 1, base);
-            readNumber(pipe[insulated], 2, shareSmaller);
-            readNumber(pipe[insulated], 3, shareLarger);
-            readNumber(pipe[insulated], 4, minimum);
-            readNumber(pipe[insulated], 5, maximum);
+            readNumber(pipe[insulated], 1, base, nvkLimit::kDistance, refusals);
+            readNumber(pipe[insulated], 2, shareSmaller, nvkLimit::kShare, refusals);
+            readNumber(pipe[insulated], 3, shareLarger, nvkLimit::kShare, refusals);
+            readNumber(pipe[insulated], 4, minimum, nvkLimit::kDistance, refusals);
+            readNumber(pipe[insulated], 5, maximum, nvkLimit::kDistance, refusals);
             if (insulated) table->setRohrRohrIsoliert(base, shareSmaller, shareLarger, minimum, maximum, step);
             else table->setRohrRohrUnisoliert(base, shareSmaller, shareLarger, minimum, maximum, step);
 
             double share;
             if (insulated) table->getRohrWandIsoliert(base, share, minimum, maximum, unusedStep);
             else table->getRohrWandUnisoliert(base, share, minimum, maximum, unusedStep);
-            readNumber(wall[insulated], 1, base);
-            readNumber(wall[insulated], 2, share);
-            readNumber(wall[insulated], 4, minimum);
-            readNumber(wall[insulated], 5, maximum);
+            readNumber(wall[insulated], 1, base, nvkLimit::kDistance, refusals);
+            readNumber(wall[insulated], 2, share, nvkLimit::kShare, refusals);
+            readNumber(wall[insulated], 4, minimum, nvkLimit::kDistance, refusals);
+            readNumber(wall[insulated], 5, maximum, nvkLimit::kDistance, refusals);
             if (insulated) table->setRohrWandIsoliert(base, share, minimum, maximum, step);
             else table->setRohrWandUnisoliert(base, share, minimum, maximum, step);
         }
+        if (!refusals.empty())
+            report(L"Abstandstabelle \"" + id + L"\" aus \"" + key + L"\": " + refusals +
+                   L" Für diese Werte gelten die Vorgabewerte.");
         keys.push_back(key);
     }
     return static_cast<int>(keys.size());

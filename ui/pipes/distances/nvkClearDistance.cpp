@@ -12,6 +12,7 @@
 #include "nvkDbPipeBaseObject.h"
 #include "nvkDbRohr.h"
 #include "nvkPartsSetsManager.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
 #include "sformat.h"
 
@@ -26,20 +27,28 @@ bool useTables()
     return value != 0;
 }
 
-// Asks for the distance; false on Cancel. The answer is remembered for the next question.
+// Asks for the distance; false on Cancel. The answer is remembered for the next question. A
+// distance no planner means (negative, beyond 100 m) is refused with a message and asked again,
+// the last answer kept: it would place the pipe that far off.
 bool askManualDistance()
 {
     nvkManualDistanceAnswer& last = nvkLastManualDistance();
     std::wstring zero = sformat(L"%.0f", 0.0);
     CMfcResourceScope resources(nvkTubeplanInstance());
-    CDlgInputCheck dialog(nvkTubeplanText(L"Abstandsangabe").c_str(), nvkTubeplanText(L"@Millimeter@mm").c_str(),
-                          nvkTubeplanText(zero).c_str(),
-                          nvkTubeplanText(L"Geben Sie den gewünschten Abstand an:").c_str(),
-                          nvkTubeplanText(L"Lichter Abstand").c_str(), last.value, last.clear ? TRUE : FALSE);
-    if (dialog.DoModal() != IDOK) return false;
-    last.value = dialog.m_value;
-    last.clear = dialog.m_checked != FALSE;
-    return true;
+    for (;;) {
+        CDlgInputCheck dialog(nvkTubeplanText(L"Abstandsangabe").c_str(), nvkTubeplanText(L"@Millimeter@mm").c_str(),
+                              nvkTubeplanText(zero).c_str(),
+                              nvkTubeplanText(L"Geben Sie den gewünschten Abstand an:").c_str(),
+                              nvkTubeplanText(L"Lichter Abstand").c_str(), last.value, last.clear ? TRUE : FALSE);
+        if (dialog.DoModal() != IDOK) return false;
+        std::wstring refusal;
+        if (nvkWithinLimit(nvkLimit::kDistance, dialog.m_value, &refusal)) {
+            last.value = dialog.m_value;
+            last.clear = dialog.m_checked != FALSE;
+            return true;
+        }
+        AfxMessageBox(refusal.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    }
 }
 
 // The typed distance as an axis distance of the part (half diameter h, insulation s).

@@ -15,8 +15,8 @@ struct nvkTreeValueRule {
     bool whole = false;  // read as an integer, as the reader reads counts and flags
 };
 
-// True when the value at the rule's position, if the leaf holds one, is a finite number within
-// the range; otherwise false with the refusal in *refusal, naming the leaf by where, the
+// True when the value at the rule's position, if the leaf holds one, is empty or a whole number
+// text (an integer for a whole rule) that is finite and within the range; otherwise false with the refusal in *refusal, naming the leaf by where, the
 // value's position and its text.
 bool nvkTreeValueWithin(const CLeaf& leaf, const std::wstring& where, const nvkTreeValueRule& rule,
                         std::wstring* refusal);

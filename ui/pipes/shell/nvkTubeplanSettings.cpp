@@ -82,6 +82,23 @@ void declare(NORVAKVARS* vars, TubeplanSettingGroup group)
     }
 }
 
+// Keys the module builds on its way, per parts set and table or per part group. They are
+// bounded from the load on, so that one an earlier session stored is bounded before the module
+// names it again.
+struct KeyFamily {
+    const wchar_t* prefix;
+    double minimum;
+    double maximum;
+};
+const KeyFamily kKeyFamilies[] = {
+    {L"SYSPN_", 0.1, 1000},  // "SYSPN_<parts set>_<table>": the pressure last used with a table, in bar
+    // "3DT_CURRENT_L<n>_DATA_<part group>": a remembered catalogue level (a size, an angle, a
+    // pressure); the bend angle declares its own.
+    {L"3DT_CURRENT_L2_DATA_", 1e-6, 1e6},
+    {L"3DT_CURRENT_L3_DATA_", 1e-6, 1e6},
+    {L"3DT_CURRENT_L4_DATA_", 1e-6, 1e6},
+};
+
 }  // namespace
 
 TubeplanSettingTable tubeplanSettingDeclarations(TubeplanSettingGroup group)
@@ -100,6 +117,8 @@ TubeplanSettingTable tubeplanSettingDeclarations(TubeplanSettingGroup group)
 void nvkTubeplanInitConfigVars(NORVAKVARS* vars)
 {
     declare(vars, TubeplanSettingGroup::Configuration);
+    for (const KeyFamily& family : kKeyFamilies)
+        NORVAKVARS::setPrefixRange(family.prefix, family.minimum, family.maximum);
     solidbaseDeclareConfigSettings(vars);
 }
 

@@ -1,5 +1,6 @@
 #include "nvkArticleListGeometry.h"
 
+#include <cmath>
 #include <cwchar>
 #include <map>
 #include <vector>
@@ -26,6 +27,19 @@ namespace {
 constexpr int kShareDenyWrite = 0x20;
 
 std::wstring text(const wchar_t* key) { return nvkTubeplanText(key); }
+
+// A marker lies somewhere; its port direction is there when its axes are finite and not along
+// one another (a damaged drawing may hold either).
+bool placed(const nvkArtListMarker& m)
+{
+    return std::isfinite(m.origin.x) && std::isfinite(m.origin.y) && std::isfinite(m.origin.z);
+}
+
+bool directed(const nvkArtListMarker& m)
+{
+    const AcGeVector3d d = m.direction();
+    return placed(m) && std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z) && d.length() > 1e-10;
+}
 
 double distanceToLine(const AcGePoint3d& point, const AcGePoint3d& origin, const AcGeVector3d& direction)
 {
@@ -105,7 +119,8 @@ void measureLeaf(CLeaf* leaf, const std::wstring& folder, nvkArtListKind kind)
     case nvkArtListKind::kReducer: {
         if (!complete) return setError(leaf, L"Keine zwei Anschlüsse gefunden");
         double length = 0.0, offset = 0.0;
-        nvkMeasureReducer(markers[1], markers[2], length, offset);
+        if (!nvkMeasureReducer(markers[1], markers[2], length, offset))
+            return setError(leaf, L"Anschluss ohne Lage oder Richtung gefunden");
         return setValues(leaf, {length, offset});
     }
     case nvkArtListKind::kNone: break;
@@ -155,6 +170,7 @@ std::wstring nvkArtListValue(double value)
 
 bool nvkMeasureBend(const nvkArtListMarker& m1, const nvkArtListMarker& m2, double& leg1, double& leg2)
 {
+    if (!directed(m1) || !directed(m2)) return false;
     AcGePoint3d corner;
     if (!AcGeLine3d(m1.origin, m1.direction()).intersectWith(AcGeLine3d(m2.origin, m2.direction()), corner))
         return false;
@@ -165,6 +181,7 @@ bool nvkMeasureBend(const nvkArtListMarker& m1, const nvkArtListMarker& m2, doub
 
 bool nvkMeasureTee(const nvkArtListMarker& m1, const nvkArtListMarker& m2, const nvkArtListMarker& m3, double legs[3])
 {
+    if (!placed(m1) || !placed(m2) || !directed(m3)) return false;
     const AcGeLine3d branch(m3.origin, m3.direction());
     AcGePoint3d centre;
     bool found = false;
@@ -178,10 +195,12 @@ bool nvkMeasureTee(const nvkArtListMarker& m1, const nvkArtListMarker& m2, const
     return true;
 }
 
-void nvkMeasureReducer(const nvkArtListMarker& m1, const nvkArtListMarker& m2, double& length, double& offset)
+bool nvkMeasureReducer(const nvkArtListMarker& m1, const nvkArtListMarker& m2, double& length, double& offset)
 {
+    if (!directed(m1) || !placed(m2)) return false;
     length = AcGePlane(m1.origin, m1.direction()).distanceTo(m2.origin);
     offset = distanceToLine(m2.origin, m1.origin, m1.direction());
+    return true;
 }
 
 nvkArtListResult nvkMeasureArticleList(const std::wstring& listFile, nvkArtListKind kind)

@@ -34,8 +34,10 @@ bool nvkMeasureBend(const nvkArtListMarker& m1, const nvkArtListMarker& m2, doub
 // (through 1 and 2) meets the branch axis (3), or else where the branch axis meets the plane
 // through 1 across it; false when neither exists.
 bool nvkMeasureTee(const nvkArtListMarker& m1, const nvkArtListMarker& m2, const nvkArtListMarker& m3, double legs[3]);
-// Reducer: length along marker 1's axis and offset from it of marker 2's origin.
-void nvkMeasureReducer(const nvkArtListMarker& m1, const nvkArtListMarker& m2, double& length, double& offset);
+// Reducer: length along marker 1's axis and offset from it of marker 2's origin; false when
+// marker 1 has no direction or either marker no finite origin. Bend and tee answer false for such
+// markers as well.
+bool nvkMeasureReducer(const nvkArtListMarker& m1, const nvkArtListMarker& m2, double& length, double& offset);
 
 enum class nvkArtListResult { kNotRead, kWritten, kNotWritten };
 

@@ -10,10 +10,13 @@
 #include "CNode.h"
 #include "NvkAppDbx.h"
 #include "CTranslationModule.h"
+#include "HostLog.h"
 #include "TubeplanDialogSupport.h"
 #include "nvkDialogPipeServices.h"
 #include "WinMessageBox.h"
 #include "nvkCatalogManager.h"
+#include "nvkTreeValueCheck.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
 #include "sformat.h"
 
@@ -124,6 +127,17 @@ void nvkArmaturAuswahlDlg::scanCatalogues()
             std::wstring texts[5];
             leaf->GetFirstValue(texts[0]);
             for (int v = 1; v < 5; ++v) leaf->GetNextValue(texts[v]);
+            // An index from elsewhere may hold sizes and pressures no catalogue has; such a fitting
+            // would stand in the lists as "DN 1e+300" and is not offered.
+            const nvkLimitRange& pressure = nvkTubeplanLimit(nvkLimit::kPressure);
+            const nvkLimitRange& size = nvkTubeplanLimit(nvkLimit::kDn);
+            std::wstring refusal;
+            if (!nvkTreeValuesWithin(leaf, texts[4],
+                                     {{6, 0.0, pressure.highest}, {7, 0.0, pressure.highest}, {8, 0.0, size.highest}},
+                                     &refusal)) {
+                acutPrintf(L"\n%ls: %ls\n", path.c_str(), refusal.c_str());
+                continue;
+            }
             auto fitting = std::make_unique<nvkArmaturAuswahlBauteil>();
             fitting->type = texts[0].empty() ? text(L"sonstiges") : texts[0];
             fitting->catalogue = texts[1];

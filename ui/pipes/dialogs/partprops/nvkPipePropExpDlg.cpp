@@ -20,11 +20,11 @@ constexpr int kHeaderIds[4] = {3015, 3023, 3024, 3025};
 const wchar_t* const kLevelKeys[4] = {L"3DT_CURRENT_L1_DATA", L"3DT_CURRENT_L2_DATA_", L"3DT_CURRENT_L3_DATA_",
                                       L"3DT_CURRENT_L4_DATA_"};
 
+// The ranges are the module's: the nominal size and the bend angle have their own, the other
+// levels that of their key family.
 std::wstring levelKey(int level, const std::wstring& group)
 {
-    const std::wstring key = level == 0 ? std::wstring(kLevelKeys[0]) : std::wstring(kLevelKeys[level]) + group;
-    NORVAKVARS::setRange(key, 1e-6, 1e6);  // a remembered catalogue level: a size, an angle, a pressure
-    return key;
+    return level == 0 ? std::wstring(kLevelKeys[0]) : std::wstring(kLevelKeys[level]) + group;
 }
 }  // namespace
 

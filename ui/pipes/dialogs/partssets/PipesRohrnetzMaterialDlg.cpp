@@ -331,7 +331,8 @@ void PipesRohrnetzMaterialDlg::fillPressures()
         m_pressures.SetCurSel(0);
         NORVAKVARS* v = tubeplanDialogs::vars();
         const double current = v ? v->getDouble(L"3DT_CURRENT_SYS_PN", 0.0, 2) : 0.0;
-        if (current >= 1 && current != DBL_MAX) {
+        // A stored pressure beyond what a planner may type (a damaged drawing) is not taken.
+        if (current >= 1 && nvkWithinLimit(nvkLimit::kPressure, current)) {
             pressure = current;
             m_pressures.SetWindowText(tubeplanDialogs::pressureListText(pressure));
         }

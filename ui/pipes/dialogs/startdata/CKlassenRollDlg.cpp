@@ -23,6 +23,15 @@
 using tubeplanDialogs::text;
 
 namespace {
+
+// The system pressure of the settings; one no planner could have typed (a damaged drawing)
+// counts as none chosen, so the field asks for one instead of showing what OK would refuse.
+double storedPressure()
+{
+    NORVAKVARS* v = tubeplanDialogs::vars();
+    const double stored = v ? v->getDouble(L"3DT_CURRENT_SYS_PN", DBL_MAX, 2) : DBL_MAX;
+    return nvkWithinLimit(nvkLimit::kPressure, stored) ? stored : DBL_MAX;
+}
 constexpr wchar_t kPipes[] = L"Rohre";
 constexpr wchar_t kBends[] = L"Boegen";
 constexpr wchar_t kTees[] = L"TStuecke";
@@ -140,7 +149,7 @@ BOOL CKlassenRollDlg::OnInitDialog()
     NORVAKVARS* v = tubeplanDialogs::vars();
     const std::wstring setName = v ? v->getString(L"3DT_CURRENT_PARTS_SET", L"", 2) : std::wstring();
     partsSet = setName.empty() ? AcDbObjectId() : nvkPartsSetsManager::instance()->findPartsSet(setName);
-    pressure = v ? v->getDouble(L"3DT_CURRENT_SYS_PN", DBL_MAX, 2) : DBL_MAX;
+    pressure = storedPressure();
     {
         AcDbObjectPointer<nvkPartsSet> set(partsSet, AcDb::kForRead);
         if (set.openStatus() == Acad::eOk) {
@@ -270,10 +279,7 @@ void CKlassenRollDlg::fillPressures()
         const CString t = tubeplanDialogs::pressureText(upper);
         if (m_pressures.FindString(-1, t) == CB_ERR) m_pressures.AddString(t);
     }
-    if (pressure == DBL_MAX || pressure == 0) {
-        NORVAKVARS* v = tubeplanDialogs::vars();
-        pressure = v ? v->getDouble(L"3DT_CURRENT_SYS_PN", DBL_MAX, 2) : DBL_MAX;
-    }
+    if (pressure == DBL_MAX || pressure == 0) pressure = storedPressure();
     if (pressure > upper) {
         pressure = DBL_MAX;
         m_pressures.SetWindowText(text(L"- bitte wählen -").c_str());

@@ -279,3 +279,52 @@ TEST_F(DistanceStoreTest, InvalidPositionThrows)
     m_store.getNextTabelle(pos);
     EXPECT_THROW(m_store.getNextTabelle(pos), CInvalidArgException);
 }
+
+// A value in the file or in the old settings that is no number, or one the editor would refuse,
+// never reaches a distance: its group (file) or the value (old settings) keeps the default, and
+// the message names it.
+TEST_F(DistanceStoreTest, DamagedDistanceValuesKeepTheDefaultsAndAreNamed)
+{
+    const std::wstring longDigits(400, L'9');
+    struct Case {
+        const char* name;
+        std::wstring wall;  // DATA_P2W: base, share, minimum, maximum, step
+    } cases[] = {
+        {"an absurd base without a maximum", L"1e300:10:120:0:10"},
+        {"not a number", L"nan:10:120:200:10"},
+        {"digits with letters behind", L"100:10:120:200:10a"},
+        {"a negative minimum", L"100:10:-500:200:10"},
+        {"a share of 400 digits", L"100:" + longDigits + L":120:200:10"},
+        {"infinity", L"100:10:120:inf:10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNode root(L"");
+        CNode* node = addTable(root, L"TAB1", L"erste");
+        node->FindLeaf(L"DATA_P2W")->SetValue(c.wall);
+        writeFile(file(), root);
+        nvkAbstandsTabellenManager store;
+        store.setSettings(m_vars.get());
+        store.loadFromFile(file());
+        ASSERT_EQ(store.tabelleCount(), 1);
+        // The defaults: 10 % of 60.3 plus 100, raised to 120, as a clear distance.
+        EXPECT_EQ(store.getRohrWandAbstand(L"RWB", 60.3, 0, 1), 120.0);
+        ASSERT_EQ(store.messages().size(), 1u);
+        EXPECT_NE(store.messages()[0].find(L"DATA_P2W"), std::wstring::npos) << CString(store.messages()[0]).toUtf8();
+    }
+
+    m_vars->set(L"ROHRABSTANDSDATEN0", std::wstring(L"Alt:x:5:nan|6|9|110|190:7|6|9|70|180:1e300|11|0|115|0:9|12|0|85|220"),
+                VST_CONFIG);
+    m_store.loadFromFile(file("legacy.prd"));
+    ASSERT_EQ(m_store.tabelleCount(), 1);
+    double base, shareSmaller, shareLarger, minimum, maximum, step;
+    m_store.findTabelle(L"TAB0")->getRohrRohrUnisoliert(base, shareSmaller, shareLarger, minimum, maximum, step);
+    EXPECT_EQ(base, 100);
+    EXPECT_EQ(shareSmaller, 6);
+    double share;
+    m_store.findTabelle(L"TAB0")->getRohrWandUnisoliert(base, share, minimum, maximum, step);
+    EXPECT_EQ(base, 100);
+    EXPECT_EQ(maximum, 0);
+    ASSERT_EQ(m_store.messages().size(), 1u);
+    EXPECT_NE(m_store.messages()[0].find(L"ROHRABSTANDSDATEN0"), std::wstring::npos);
+}

@@ -13,6 +13,7 @@
 #include "DialogAutomation.h"
 #include "NORVAKVARS.h"
 #include "TestDrawing.h"
+#include "WinMessageBox.h"
 #include "nvkPartsDataDict.h"
 #include "nvkAbstandsTabellenManager.h"
 #include "nvkDbBogen.h"
@@ -229,4 +230,28 @@ TEST_F(ClearDistanceTest, WithoutTablesTheUserTypesTheDistance)
     // The last answer stays for the next question (the axis answer before the cancel).
     EXPECT_EQ(nvkLastManualDistance().value, 200);
     EXPECT_FALSE(nvkLastManualDistance().clear);
+
+    // A distance that would put the pipe off the drawing, or on the other side, is refused with a
+    // message and asked again; Cancel then keeps the last answer.
+    const struct {
+        const char* name;
+        const wchar_t* typed;
+    } absurd[] = {{"far off the drawing", L"1e300"}, {"negative", L"-5"}, {"beyond 100 m", L"1e6"}};
+    for (const auto& a : absurd) {
+        SCOPED_TRACE(a.name);
+        const std::size_t boxesBefore = nvkMessageBoxes::records().size();
+        nvkDialogs::queueAction(std::wstring(L"DlgInputCheck set 1002 ") + a.typed);
+        nvkDialogs::queueAction(L"DlgInputCheck check 1005 0");
+        nvkDialogs::queueAction(L"DlgInputCheck click IDOK");
+        nvkDialogs::queueAction(L"DlgInputCheck click IDCANCEL");
+        EXPECT_EQ(distance(bare, AcDbObjectId()), 0.0);
+        EXPECT_EQ(nvkMessageBoxes::records().size(), boxesBefore + 1);
+        EXPECT_EQ(nvkLastManualDistance().value, 200);
+    }
+    nvkDialogs::queueAction(L"DlgInputCheck set 1002 -5");
+    nvkDialogs::queueAction(L"DlgInputCheck click IDOK");
+    nvkDialogs::queueAction(L"DlgInputCheck set 1002 150");
+    nvkDialogs::queueAction(L"DlgInputCheck check 1005 0");
+    nvkDialogs::queueAction(L"DlgInputCheck click IDOK");
+    EXPECT_EQ(distance(bare, AcDbObjectId()), 150.0);
 }

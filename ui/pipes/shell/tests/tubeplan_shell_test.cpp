@@ -271,6 +271,24 @@ TEST_F(TubeplanShellTest, EveryNumberSettingDeclaresItsRange)
         EXPECT_EQ(minimum, c.minimum);
         EXPECT_EQ(maximum, c.maximum);
     }
+    // Keys the module builds on its way are bounded from the load on, so that one stored by an
+    // earlier session is refused out of range when typed before the module names it again; the
+    // nominal size and the bend angle keep their own ranges.
+    const Case onTheWay[] = {
+        {L"SYSPN_Piping_STEEL_HEATING_ROHR", 0.1, 1000},
+        {L"3DT_CURRENT_L2_DATA_TStuecke", 1e-6, 1e6},
+        {L"3DT_CURRENT_L3_DATA_TStuecke", 1e-6, 1e6},
+        {L"3DT_CURRENT_L4_DATA_Armaturen", 1e-6, 1e6},
+        {L"3DT_CURRENT_L2_DATA_Boegen", 0, 180},
+        {L"3DT_CURRENT_L1_DATA", 0, 5000},
+    };
+    for (const Case& c : onTheWay) {
+        SCOPED_TRACE(narrow(c.key));
+        double minimum = 0.0, maximum = 0.0;
+        ASSERT_TRUE(NORVAKVARS::getRange(c.key, minimum, maximum));
+        EXPECT_EQ(minimum, c.minimum);
+        EXPECT_EQ(maximum, c.maximum);
+    }
     // A zero raster would divide the default angle by zero.
     double minimum = 0.0, maximum = 0.0;
     ASSERT_TRUE(NORVAKVARS::getRange(L"3DT_RASTER_ANGLE", minimum, maximum));

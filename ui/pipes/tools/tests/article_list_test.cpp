@@ -167,3 +167,34 @@ TEST_F(ArticleListTest, CommandEndsWithFertigOrNamesAListThatCouldNotBeWritten)
     cmdGgd();
     EXPECT_TRUE(nvkMessageBoxes::records().empty());
 }
+
+// A marker whose axes give no port direction (x along y, a damaged drawing) where its direction
+// is used, or a marker that lies nowhere, measures nothing: no leg of 0 or "nan" is written.
+TEST(ArticleListGeometry, AMarkerWithoutADirectionOrAPlaceMeasuresNothing)
+{
+    const nvkArtListMarker good1 = marker({-100, 0, 0}, {-1, 0, 0});
+    const nvkArtListMarker good2 = marker({0, 80, 0}, {0, 1, 0});
+    const nvkArtListMarker good3 = marker({10, 50, 0}, {0, 1, 0});
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        nvkArtListMarker damaged;
+        bool placed;  // only the direction is missing: where just its origin counts, it measures
+    } cases[] = {
+        {"x along y", {{0, 80, 0}, {1, 0, 0}, {1, 0, 0}}, true},
+        {"no axes", {{0, 80, 0}, {0, 0, 0}, {0, 0, 0}}, true},
+        {"axes not numbers", {{0, 80, 0}, {nan, 0, 0}, {0, 0, 1}}, true},
+        {"origin not a number", {{nan, 80, 0}, {1, 0, 0}, {0, 0, 1}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double a = 0.0, b = 0.0, legs[3];
+        EXPECT_FALSE(nvkMeasureBend(good1, c.damaged, a, b));
+        EXPECT_FALSE(nvkMeasureBend(c.damaged, good2, a, b));
+        EXPECT_FALSE(nvkMeasureTee(good1, good2, c.damaged, legs));
+        EXPECT_EQ(nvkMeasureTee(good1, c.damaged, good3, legs), c.placed);
+        EXPECT_FALSE(nvkMeasureReducer(c.damaged, good2, a, b));
+        EXPECT_EQ(nvkMeasureReducer(good1, c.damaged, a, b), c.placed);
+        if (c.placed) EXPECT_TRUE(std::isfinite(a) && std::isfinite(b));
+    }
+}

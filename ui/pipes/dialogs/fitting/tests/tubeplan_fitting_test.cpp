@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "DataFolder.h"
+#include "HostLog.h"
 #include "nvkArmaturAuswahlDlg.h"
 #include "nvkCatalogManager.h"
 #include "tubeplan_dialog_test_support.h"
@@ -124,6 +125,33 @@ TEST_F(FittingTest, FittingsWithDnZeroOrPnZeroAreListedForEverySizeAndStage)
     dialog.onMakerChanged();
     EXPECT_EQ(listed(dialog), (std::vector<std::wstring>{L"Schmutzfänger 50", L"Schmutzfänger alle DN",
                                                          L"Schmutzfänger jeder Druck"}));
+    dialog.DestroyWindow();
+}
+
+// A fitting index from elsewhere may hold sizes and pressures no catalogue has: such a fitting
+// is not offered (its size would stand in the list as "DN 1e+300"), and the command line names it.
+TEST_F(FittingTest, AFittingWithAnImpossibleSizeOrPressureIsNotOffered)
+{
+    writeUtf8(m_folder / "B" / "B.aif", "#PRD 1\n[Armaturen]\n"
+                                        "  A=Pumpe:B:Werk B:P1:Pumpe riesig:6:10:1e300\n"
+                                        "  A=Pumpe:B:Werk B:P2:Pumpe negativ:-5:10:50\n"
+                                        "  A=Pumpe:B:Werk B:P3:Pumpe Buchstabe:6:10:50a\n"
+                                        "  A=Pumpe:B:Werk B:P4:Pumpe Druck:6:1e300:50\n"
+                                        "  A=Pumpe:B:Werk B:P5:Pumpe lang:6:10:" + std::string(400, '9') + "\n"
+                                        "[/Armaturen]\n");
+    nvkArmaturAuswahlDlg::lastCatalog = L"A";
+    nvkArmaturAuswahlDlg::lastProduct = L"P50";
+    double pn = 0, dn = 0;
+    nvkArmaturAuswahlDlg dialog(nullptr, &pn, &dn);
+    HostLog::instance().clear();
+    ASSERT_TRUE(dialog.Create(30044));
+    EXPECT_EQ(itemsOf(dialog.m_sizes), (std::vector<std::wstring>{L"DN 50"}));
+    EXPECT_EQ(itemsOf(dialog.m_pressures), (std::vector<std::wstring>{L"PN 10"}));
+    dialog.m_makers.SelectString(-1, L"Alle");
+    dialog.onMakerChanged();
+    EXPECT_EQ(listed(dialog), (std::vector<std::wstring>{L"Pumpe 50"}));
+    for (const char* product : {"Pumpe riesig", "Pumpe negativ", "Pumpe Buchstabe", "Pumpe Druck", "Pumpe lang"})
+        EXPECT_NE(HostLog::instance().text().find(product), std::string::npos) << product;
     dialog.DestroyWindow();
 }
 

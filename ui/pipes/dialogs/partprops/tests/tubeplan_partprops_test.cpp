@@ -107,6 +107,11 @@ TEST_F(PartPropsTest, OkWritesOnlyTheRememberedDimensionsThatWereSet)
     EXPECT_EQ(next.record().rememberedLevels[1], DBL_MAX);
     EXPECT_EQ(next.record().portCount, 3);
     EXPECT_EQ(next.record().insulatedPortCount, 3);
+    // The remembered nominal size keeps its own range after the dialog named it: a planner types
+    // no nominal size above 5000.
+    double minimum = 0, maximum = 0;
+    ASSERT_TRUE(NORVAKVARS::getRange(L"3DT_CURRENT_L1_DATA", minimum, maximum));
+    EXPECT_EQ(maximum, 5000);
 }
 
 // The one runner every caller shows the dialog through: OK and Cancel as the planner ends it,

@@ -124,6 +124,8 @@ TEST_F(MaterialTest, CurrentDrawingPressureOfOneBarOrMoreReplacesTheListChoice)
     dialog.setData(p, m_steel, p, none);
     ASSERT_TRUE(dialog.Create(30045));
     EXPECT_EQ(dialog.pressure, 6.0);
+    CString listChoice;
+    dialog.m_pressures.GetWindowText(listChoice);
     dialog.DestroyWindow();
     vars()->set(L"3DT_CURRENT_SYS_PN", 25.0, 2);
     PipesRohrnetzMaterialDlg second;
@@ -131,6 +133,16 @@ TEST_F(MaterialTest, CurrentDrawingPressureOfOneBarOrMoreReplacesTheListChoice)
     ASSERT_TRUE(second.Create(30045));
     EXPECT_EQ(second.pressure, 25.0);
     second.DestroyWindow();
+    // One no planner could have typed (a damaged drawing) is not shown: the list's choice stays.
+    vars()->set(L"3DT_CURRENT_SYS_PN", 1e300, 2);
+    PipesRohrnetzMaterialDlg third;
+    third.setData(p, m_steel, p, none);
+    ASSERT_TRUE(third.Create(30045));
+    EXPECT_EQ(third.pressure, 6.0);
+    CString field;
+    third.m_pressures.GetWindowText(field);
+    EXPECT_EQ(field.str(), listChoice.str());
+    third.DestroyWindow();
 }
 
 }  // namespace

@@ -314,3 +314,31 @@ TEST_F(StartDataTest, ThicknessRuleNeedsADnAndNamesCannotChangeTheMenu)
 }
 
 }  // namespace
+
+// A stored system pressure no planner could have typed (a damaged drawing) is not shown as the
+// pressure while the pane refuses it on OK: the pane asks for one.
+TEST_F(StartDataTest, AStoredPressureOutOfRangeCountsAsNoneChosen)
+{
+    struct Case {
+        const char* name;
+        double stored;
+        double shown;  // DBL_MAX: "- bitte wählen -"
+    } cases[] = {
+        {"negative", -5, DBL_MAX},
+        {"below the smallest pressure", 0.01, DBL_MAX},
+        {"absurd", 1e300, DBL_MAX},
+        {"a pressure", 10, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vars()->set(L"3DT_CURRENT_SYS_PN", c.stored, 2);
+        CStartDataExpDlg dialog;
+        ASSERT_TRUE(dialog.Create(27259));
+        CKlassenRollDlg* pane = dialog.classesPane();
+        EXPECT_EQ(pane->pressure, c.shown);
+        CString field;
+        pane->m_pressures.GetWindowText(field);
+        EXPECT_EQ(field.str(), c.shown == DBL_MAX ? std::wstring(L"- bitte wählen -") : std::wstring(L"10.0 bar"));
+        dialog.DestroyWindow();
+    }
+}
