@@ -299,8 +299,15 @@ public:
     std::vector<NORVAKVARS::InitFunc> cfgInits, dwgInits, memInits;
     std::wstring lastFileError;
 
-    Scope& config() { return fileScope(m_config, m_configLoaded, m_configCorrupt, NORVAKVARS::configFilePath()); }
-    Scope& dialog() { return fileScope(m_dialog, m_dialogLoaded, m_dialogCorrupt, NORVAKVARS::dialogFilePath()); }
+    // Read on every settings lookup: the file's path is made only while the file is still unread.
+    Scope& config()
+    {
+        return m_configLoaded ? m_config : fileScope(m_config, m_configLoaded, m_configCorrupt, NORVAKVARS::configFilePath());
+    }
+    Scope& dialog()
+    {
+        return m_dialogLoaded ? m_dialog : fileScope(m_dialog, m_dialogLoaded, m_dialogCorrupt, NORVAKVARS::dialogFilePath());
+    }
 
     bool saveConfig() { return writeFile(m_config, m_configCorrupt, NORVAKVARS::configFilePath()); }
     bool saveDialog()
@@ -334,10 +341,17 @@ public:
 
     DrawingScope& drawing(const void* database, const std::wstring& dictionary)
     {
+        // A drawing's values are read many times a step, nearly always of one drawing and one
+        // dictionary: the last scope found answers without a lookup (map nodes stay where they
+        // are until the scope is forgotten).
+        if (m_lastScope && m_lastDatabase == database && m_lastDictionary == dictionary)
+            return *m_lastScope;
         const auto key = std::make_pair(database, dictionary);
         auto it = m_drawings.find(key);
-        if (it != m_drawings.end())
+        if (it != m_drawings.end()) {
+            rememberScope(database, dictionary, it->second);
             return it->second;
+        }
         DrawingScope& scope = m_drawings[key];
         scope.view = std::make_unique<NORVAKVARS>(database, dictionary.c_str());
         loadDrawing(database, dictionary, scope);
@@ -357,7 +371,15 @@ public:
             for (const auto& init : inits)
                 init(scope.view.get());
         }
+        rememberScope(database, dictionary, scope);
         return scope;
+    }
+
+    void rememberScope(const void* database, const std::wstring& dictionary, DrawingScope& scope)
+    {
+        m_lastScope = &scope;
+        m_lastDatabase = database;
+        m_lastDictionary = dictionary;
     }
 
     // Writes what a change touched: one object's record (objectId non-zero) or the drawing's own
@@ -425,6 +447,7 @@ public:
 
     void forget(const void* database)
     {
+        m_lastScope = nullptr;
         for (auto it = m_drawings.begin(); it != m_drawings.end();) {
             if (it->first.first == database)
                 it = m_drawings.erase(it);
@@ -442,6 +465,7 @@ public:
         m_configLoaded = m_dialogLoaded = false;
         m_configCorrupt = m_dialogCorrupt = false;
         m_drawings.clear();
+        m_lastScope = nullptr;
         cfgInits.clear();
         dwgInits.clear();
         memInits.clear();
@@ -614,6 +638,9 @@ private:
     bool m_dialogPending = false;  // changed since the file was last written
     CommandEndWriter m_commandEndWriter;
     std::map<std::pair<const void*, std::wstring>, DrawingScope> m_drawings;
+    DrawingScope* m_lastScope = nullptr;
+    const void* m_lastDatabase = nullptr;
+    std::wstring m_lastDictionary;
 };
 
 void writePendingDialogMemory()

@@ -1,6 +1,7 @@
 #include "NvkKeyWordManager.h"
 
 #include <cwctype>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -196,18 +197,56 @@ void collectEntries(const std::vector<NvkMenuItem>& items, std::vector<const Nvk
     }
 }
 
-bool setStateIn(std::vector<NvkMenuItem>& items, const CString& keyword, int state, int flag)
+// Every item's state, submenus' children after their title, in menu order.
+void collectStates(const std::vector<NvkMenuItem>& items, std::vector<int>& out)
+{
+    for (const NvkMenuItem& item : items) {
+        out.push_back(item.state);
+        if (item.kind == NvkMenuItem::Kind::SubMenu) collectStates(item.children, out);
+    }
+}
+
+// Sets or clears the bits on the entries with that keyword in a list of states as collectStates
+// gives it; true when there is such an entry.
+bool changeStates(const std::vector<NvkMenuItem>& items, const CString& keyword, int state, int flag,
+                  std::vector<int>& states, std::size_t& index)
 {
     bool found = false;
-    for (NvkMenuItem& item : items) {
+    for (const NvkMenuItem& item : items) {
+        int& mine = states[index++];
         if (item.kind == NvkMenuItem::Kind::Entry && item.keyword.str() == keyword.str()) {
-            if (flag) item.state |= state;
-            else item.state &= ~state;
+            if (flag) mine |= state;
+            else mine &= ~state;
             found = true;
         }
-        if (item.kind == NvkMenuItem::Kind::SubMenu && setStateIn(item.children, keyword, state, flag)) found = true;
+        if (item.kind == NvkMenuItem::Kind::SubMenu && changeStates(item.children, keyword, state, flag, states, index))
+            found = true;
     }
     return found;
+}
+
+// True when setting or clearing the bits on the entries with that keyword changes a state;
+// found tells whether there is such an entry.
+bool wouldChange(const std::vector<NvkMenuItem>& items, const CString& keyword, int state, int flag, bool& found)
+{
+    for (const NvkMenuItem& item : items) {
+        if (item.kind == NvkMenuItem::Kind::Entry && item.keyword.str() == keyword.str()) {
+            found = true;
+            const int changed = flag ? (item.state | state) : (item.state & ~state);
+            if (changed != item.state) return true;
+        }
+        if (item.kind == NvkMenuItem::Kind::SubMenu && wouldChange(item.children, keyword, state, flag, found))
+            return true;
+    }
+    return false;
+}
+
+void applyStates(std::vector<NvkMenuItem>& items, const std::vector<int>& states, std::size_t& index)
+{
+    for (NvkMenuItem& item : items) {
+        item.state = states[index++];
+        if (item.kind == NvkMenuItem::Kind::SubMenu) applyStates(item.children, states, index);
+    }
 }
 
 // A keyword as one word of a keyword list.
@@ -267,29 +306,44 @@ int NvkMenuItem::bitmapId() const
     return number >= 256 ? number : 0;
 }
 
-NvkKeyWordManager::NvkKeyWordManager(bool contextMenu) : m_contextMenu(contextMenu) {}
+// One menu text as parsed, with the variants of its items that managers have given other
+// states. The items of a variant never change: a manager that changes a state moves to another.
+struct NvkParsedMenu {
+    CString prompt;
+    CString keywordList;
+    bool hasCommands = false;
+    std::shared_ptr<const std::vector<NvkMenuItem>> items;
+    std::map<std::vector<int>, std::shared_ptr<const std::vector<NvkMenuItem>>> variants;
+};
+
+namespace {
+
+const std::shared_ptr<const std::vector<NvkMenuItem>>& noItems()
+{
+    static const auto empty = std::make_shared<const std::vector<NvkMenuItem>>();
+    return empty;
+}
+
+}  // namespace
+
+NvkKeyWordManager::NvkKeyWordManager(bool contextMenu) : m_contextMenu(contextMenu), m_items(noItems()) {}
 
 bool NvkKeyWordManager::init(const CString& menuText, bool flag, CWnd*)
 {
     m_flag = flag;
-    // A pass builds the same menu on every step: the parse of a text is kept and copied, as
-    // the item states are the caller's to change. The parse depends on the text alone.
-    struct Parsed {
-        CString prompt;
-        CString keywordList;
-        std::vector<NvkMenuItem> items;
-        bool hasCommands = false;
-    };
-    thread_local std::unordered_map<std::wstring, Parsed> parsedTexts;
+    // A pass builds the same menu on every step: the parse of a text is kept and shared, and
+    // depends on the text alone.
+    thread_local std::unordered_map<std::wstring, std::shared_ptr<NvkParsedMenu>> parsedTexts;
     const std::wstring& source = menuText.str();
     if (auto found = parsedTexts.find(source); found != parsedTexts.end()) {
-        m_prompt = found->second.prompt;
-        m_keywordList = found->second.keywordList;
-        m_items = found->second.items;
-        return found->second.hasCommands;
+        m_parsed = found->second;
+        m_prompt = m_parsed->prompt;
+        m_keywordList = m_parsed->keywordList;
+        m_items = m_parsed->items;
+        return m_parsed->hasCommands;
     }
 
-    m_items.clear();
+    std::vector<NvkMenuItem> items;
     std::wstring text = source;
     bool hasCommands = false;
     // A leading translation context "@...@" belongs to the translation, not to the prompt.
@@ -304,21 +358,28 @@ bool NvkKeyWordManager::init(const CString& menuText, bool flag, CWnd*)
     } else {
         m_prompt = unescape(text.substr(0, marker));
         MenuParser parser(text.substr(marker + 5));
-        m_items = parser.parse();
+        items = parser.parse();
         hasCommands = true;
     }
+    m_items = std::make_shared<const std::vector<NvkMenuItem>>(std::move(items));
     rebuildKeywordList();
+    auto parsed = std::make_shared<NvkParsedMenu>();
+    parsed->prompt = m_prompt;
+    parsed->keywordList = m_keywordList;
+    parsed->hasCommands = hasCommands;
+    parsed->items = m_items;
+    m_parsed = parsed;
     // Menus are a handful per command; a session that makes many different texts (names from
-    // data) starts the kept ones afresh rather than growing.
+    // data) starts the kept ones afresh rather than growing. Managers keep what they share.
     if (parsedTexts.size() >= 64) parsedTexts.clear();
-    parsedTexts.emplace(source, Parsed{m_prompt, m_keywordList, m_items, hasCommands});
+    parsedTexts.emplace(source, std::move(parsed));
     return hasCommands;
 }
 
 std::vector<const NvkMenuItem*> NvkKeyWordManager::entries() const
 {
     std::vector<const NvkMenuItem*> out;
-    collectEntries(m_items, out);
+    collectEntries(*m_items, out);
     return out;
 }
 
@@ -394,13 +455,33 @@ CString NvkKeyWordManager::getInternalKeyWordAt(int index) const
 
 bool NvkKeyWordManager::setMenuItemState(const CString& keyword, int state, int flag)
 {
-    return setStateIn(m_items, keyword, state, flag);
+    // Most calls of a step set what the states already are: they change nothing and copy nothing.
+    bool found = false;
+    if (!wouldChange(*m_items, keyword, state, flag, found)) return found;
+    std::vector<int> after;
+    collectStates(*m_items, after);
+    std::size_t index = 0;
+    changeStates(*m_items, keyword, state, flag, after, index);
+    if (!m_parsed) m_parsed = std::make_shared<NvkParsedMenu>();
+    auto& variants = m_parsed->variants;
+    if (auto known = variants.find(after); known != variants.end()) {
+        m_items = known->second;
+        return true;
+    }
+    auto changed = std::make_shared<std::vector<NvkMenuItem>>(*m_items);
+    index = 0;
+    applyStates(*changed, after, index);
+    // A menu shows few combinations of states; one that runs through many starts afresh.
+    if (variants.size() >= 32) variants.clear();
+    m_items = changed;
+    variants.emplace(std::move(after), m_items);
+    return true;
 }
 
 CString NvkKeyWordManager::describeMenu() const
 {
     std::wstring out = L"Kontextmenü [";
-    describeItems(m_items, out);
+    describeItems(*m_items, out);
     out += L"]: ";
     return out;
 }

@@ -28,6 +28,7 @@
 // result); an answer that is no offered entry is logged as an error and dismisses the menu.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "CString.h"
@@ -96,7 +97,7 @@ public:
     bool lastMenuCancelled() const { return m_menuCancelled; }
 
     // The parsed menu.
-    const std::vector<NvkMenuItem>& items() const { return m_items; }
+    const std::vector<NvkMenuItem>& items() const { return *m_items; }
     // The selectable entries in keyword-list order.
     std::vector<const NvkMenuItem*> entries() const;
     // The item with that internal keyword (first in menu order); null when none.
@@ -114,7 +115,11 @@ private:
     bool m_flag = false;
     CString m_prompt;
     CString m_keywordList;
-    std::vector<NvkMenuItem> m_items;
+    // The items are shared with the kept parse of the text and with every manager that has
+    // the same states: a step builds its menu anew, and copying the items each time was most of
+    // that cost. A state change finds or makes the variant with the new states.
+    std::shared_ptr<const std::vector<NvkMenuItem>> m_items;
+    std::shared_ptr<struct NvkParsedMenu> m_parsed;
 };
 
 namespace NKWM {

@@ -141,7 +141,27 @@ void arxSetLastPoint(const ads_point point)
     for (int i = 0; i < 3; ++i) state().lastPoint[i] = point[i];
 }
 
-int arxMatchKeyword(const std::wstring& keywordList, const std::wstring& typed, std::wstring& global)
+namespace {
+
+// A keyword list read into its words, with what matching needs of each word worked out once.
+struct KeywordTable {
+    struct Word {
+        std::wstring local, global;            // as written
+        std::wstring localUpper, globalUpper;  // for the case-insensitive comparison
+        std::size_t localCapitals = 0, globalCapitals = 0;  // the leading capitals and digits
+    };
+    std::wstring source;
+    std::vector<Word> words;
+};
+
+std::size_t leadingCapitals(const std::wstring& word)
+{
+    std::size_t capitals = 0;
+    while (capitals < word.size() && (std::iswupper(word[capitals]) || std::iswdigit(word[capitals]))) ++capitals;
+    return capitals;
+}
+
+KeywordTable readKeywordTable(const std::wstring& keywordList)
 {
     std::vector<std::wstring> locals, globals;
     bool inGlobals = false;
@@ -157,22 +177,58 @@ int arxMatchKeyword(const std::wstring& keywordList, const std::wstring& typed, 
         else word += c;
     }
     flush();
+    KeywordTable table;
+    table.source = keywordList;
+    for (std::size_t i = 0; i < locals.size(); ++i) {
+        KeywordTable::Word entry;
+        entry.local = locals[i];
+        entry.global = i < globals.size() ? globals[i] : locals[i];
+        entry.localUpper = upper(entry.local);
+        entry.globalUpper = upper(entry.global);
+        entry.localCapitals = leadingCapitals(entry.local);
+        entry.globalCapitals = leadingCapitals(entry.global);
+        table.words.push_back(std::move(entry));
+    }
+    return table;
+}
+
+// A prompt asks with the same list for every input of a step and the steps of a command repeat
+// their lists: the last few lists read are kept, so matching a typed word reads no list again.
+const KeywordTable& keywordTable(const std::wstring& keywordList)
+{
+    constexpr std::size_t kKept = 8;
+    thread_local std::vector<KeywordTable> kept;
+    thread_local std::size_t next = 0;
+    for (const KeywordTable& table : kept) {
+        if (table.source == keywordList) return table;
+    }
+    if (kept.size() < kKept) {
+        kept.push_back(readKeywordTable(keywordList));
+        return kept.back();
+    }
+    KeywordTable& slot = kept[next];
+    next = (next + 1) % kKept;
+    slot = readKeywordTable(keywordList);
+    return slot;
+}
+
+}  // namespace
+
+int arxMatchKeyword(const std::wstring& keywordList, const std::wstring& typed, std::wstring& global)
+{
+    const KeywordTable& table = keywordTable(keywordList);
     std::wstring text = upper(typed);
     bool wantsGlobal = !text.empty() && text[0] == L'_';
     if (wantsGlobal) text.erase(0, 1);
     if (text.empty()) return 0;
-    for (std::size_t i = 0; i < locals.size(); ++i) {
-        const std::wstring& globalName = i < globals.size() ? globals[i] : locals[i];
-        const std::wstring& candidate = wantsGlobal ? globalName : locals[i];
-        std::wstring full = upper(candidate);
-        std::size_t capitals = 0;
-        while (capitals < candidate.size() && (std::iswupper(candidate[capitals]) || std::iswdigit(candidate[capitals]))) {
-            ++capitals;
-        }
+    for (std::size_t i = 0; i < table.words.size(); ++i) {
+        const KeywordTable::Word& word = table.words[i];
+        const std::wstring& full = wantsGlobal ? word.globalUpper : word.localUpper;
+        const std::size_t capitals = wantsGlobal ? word.globalCapitals : word.localCapitals;
         bool matches = text == full ||
                        (capitals > 0 && text.size() >= capitals && full.compare(0, text.size(), text) == 0);
         if (matches) {
-            global = globalName;
+            global = word.global;
             return static_cast<int>(i) + 1;
         }
     }

@@ -173,6 +173,37 @@ TEST(NvkKeyWordManager, AMenuTextMetAgainStartsFresh)
     EXPECT_TRUE(first.getKeyWordList().IsEmpty());
 }
 
+// Menus of one text share their items; a state one of them changes is its own alone, also when
+// it comes back to states another menu of that text has.
+TEST(NvkKeyWordManager, MenusOfOneTextKeepTheirOwnStates)
+{
+    const CString text = L"Weiter:|CMD|<USE-DEFAULTANGLE|USE-DEFAULTANGLE|Standardwinkel||1><-|-|Mehr<REDO|REDO|Vor>>";
+    NvkKeyWordManager first(true), second(true);
+    first.init(text);
+    second.init(text);
+    first.setMenuItemState(L"REDO", kNvkMenuDisabled, 1);
+    second.setMenuItemState(L"USE-DEFAULTANGLE", kNvkMenuChecked, 0);
+    EXPECT_FALSE(first.findItem(L"REDO")->isEnabled());
+    EXPECT_TRUE(first.findItem(L"USE-DEFAULTANGLE")->isChecked());
+    EXPECT_TRUE(second.findItem(L"REDO")->isEnabled());
+    EXPECT_FALSE(second.findItem(L"USE-DEFAULTANGLE")->isChecked());
+
+    // The first takes the second's states, then goes on alone.
+    first.setMenuItemState(L"REDO", kNvkMenuDisabled, 0);
+    first.setMenuItemState(L"USE-DEFAULTANGLE", kNvkMenuChecked, 0);
+    first.setMenuItemState(L"REDO", kNvkMenuGrayed, 1);
+    EXPECT_FALSE(first.findItem(L"REDO")->isEnabled());
+    EXPECT_TRUE(second.findItem(L"REDO")->isEnabled());
+    EXPECT_FALSE(second.findItem(L"USE-DEFAULTANGLE")->isChecked());
+    EXPECT_EQ(second.items()[1].children[0].state, 0);
+
+    // A third menu of the text starts from the text's own states.
+    NvkKeyWordManager third(true);
+    third.init(text);
+    EXPECT_TRUE(third.findItem(L"USE-DEFAULTANGLE")->isChecked());
+    EXPECT_TRUE(third.findItem(L"REDO")->isEnabled());
+}
+
 TEST(NvkKeyWordManager, ContextMenuPicksFromTheNextInput)
 {
     HostInputScope scope;

@@ -136,6 +136,37 @@ void nvkDrawBogenJigger::loadCatalogueAngles()
 
 std::wstring nvkDrawBogenJigger::buildMenu() const
 {
+    // Every bend of a run asks for the same menu: the text is made again only when something it
+    // shows changes (the angles, the hold, the raster, the language of its template).
+    struct Shown {
+        int mode = -1;
+        bool fixed = false, height = false, hold = false;
+        double angle = 0.0, defaultAngle = 0.0, raster = 0.0;
+        std::vector<double> angles;
+        std::wstring pattern;
+        bool operator==(const Shown&) const = default;
+    };
+    thread_local Shown lastShown;
+    thread_local std::wstring lastMenu;
+    Shown shown;
+    shown.mode = m_mode;
+    shown.fixed = isFixedAngle();
+    shown.hold = m_holdAtAxis;
+    shown.angle = m_bend ? m_bend->angle() : m_defaultAngle;
+    shown.defaultAngle = m_defaultAngle;
+    shown.angles = m_catalogueAngles;
+    if (m_mode == 0 && m_bend)
+        shown.height = m_bend->eingangVec().angleTo(AcGeVector3d::kZAxis, m_bend->normal()) > 3.0 * kDeg;
+    if (m_mode != 0 && !shown.fixed) shown.raster = nvkJigSettingDouble(L"3DT_RASTER_ANGLE", 15.0 * kDeg);
+    shown.pattern = nvkTubeplanText(m_mode == 0 ? kOrientationMenu : kAngleMenu);
+    if (lastShown.mode >= 0 && shown == lastShown) return lastMenu;
+    lastMenu = composeMenu();
+    lastShown = std::move(shown);
+    return lastMenu;
+}
+
+std::wstring nvkDrawBogenJigger::composeMenu() const
+{
     std::wstring options;
     const double currentDeg = (m_bend ? m_bend->angle() : m_defaultAngle) / kDeg;
     if (m_mode == 0) {

@@ -56,6 +56,7 @@ private:
     // Places the bend again with a row (null: its own) and an angle, held as the member says.
     bool replace(AcDbObjectId row, double angle, bool reverseTurn = false);
     std::wstring buildMenu() const;
+    std::wstring composeMenu() const;
     void appendAndContinue(bool flexible);
 
     nvkDbBogen* m_bend = nullptr;
