@@ -275,7 +275,9 @@ double alongWalk(const std::vector<WalkSegment>& walk, const nvkBasePoint2d& p)
 bool addWormholesAcrossTheGap(CPolygon* outer, bool forward, CPolygon* inner)
 {
     const double s = outer->spacing;
-    if (!(s > 0.0) || inner->GetCount() < 3)
+    // A leg is longer than 1 and at most 1.5 spacings: a spacing of 2/3 or less gives none,
+    // and its steps of an eighth spacing would never get round the ring.
+    if (!(1.5 * s > 1.0) || inner->GetCount() < 3)
         return false;
     const std::vector<WalkSegment> walk = walkFromEntry(outer, forward, outer->entryPoint);
     if (walk.empty())

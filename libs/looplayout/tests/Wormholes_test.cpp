@@ -92,3 +92,16 @@ TEST_F(Wormholes, ParallelEdgesAtRingDistance)
     ASSERT_EQ(rings.GetSize(), 1);
     EXPECT_EQ(rings[0], outer);
 }
+
+// A spacing too small for any leg (longer than 1, at most 1.5 spacings) gives no wormholes,
+// and the search across the ring gap, stepping an eighth of a spacing, still ends.
+TEST_F(Wormholes, ASpacingTooSmallForALegGivesNone)
+{
+    for (double s : {1e-12, 1e-6, 0.5, 2.0 / 3.0}) {
+        SCOPED_TRACE(s);
+        outer->spacing = s;
+        inner->spacing = s;
+        EXPECT_FALSE(addWormholes(outer, true, inner));
+        EXPECT_EQ(outer->wormholes.GetSize(), 0);
+    }
+}
