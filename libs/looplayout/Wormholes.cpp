@@ -181,6 +181,14 @@ void placeWormholes(CPolygon* outer, POSITION segmentA, const nvkBasePoint2d& a,
     }
 }
 
+// Whether the walk's segment S0-S1 holds the entry point other than at its far end. A point
+// equal to S0 counts: an entry within the tolerance of a vertex but a little off the next
+// segment's line is skipped on the segment it ends, and must be met on the one it starts.
+bool segmentHoldsEntry(const nvkBasePoint2d& entry, const nvkBasePoint2d& S0, const nvkBasePoint2d& S1)
+{
+    return (isPointOnSegment(entry, S0, S1) || isEqual(entry, S0)) && !isEqual(entry, S1);
+}
+
 // The outer ring walked once from its entry point, as segments with their distance from it.
 struct WalkSegment {
     nvkBasePoint2d s0, s1;
@@ -209,11 +217,11 @@ std::vector<WalkSegment> walkFromEntry(const CPolygon* outer, bool forward, cons
         previousPos = cursor;
         bool last = false;
         if (!entryMet) {
-            if (!isPointOnSegment(entry, s0, s1) || isEqual(entry, s1))
+            if (!segmentHoldsEntry(entry, s0, s1))
                 continue;
             entryMet = true;
             s0 = entry;
-        } else if (isPointOnSegment(entry, s0, s1) && !isEqual(entry, s1)) {
+        } else if (segmentHoldsEntry(entry, s0, s1)) {
             s1 = entry;
             last = true;
         }
@@ -275,7 +283,9 @@ double alongWalk(const std::vector<WalkSegment>& walk, const nvkBasePoint2d& p)
 bool addWormholesAcrossTheGap(CPolygon* outer, bool forward, CPolygon* inner)
 {
     const double s = outer->spacing;
-    if (!(s > 0.0) || inner->GetCount() < 3)
+    // A leg is longer than 1 and at most 1.5 spacings: a spacing of 2/3 or less gives none,
+    // and its steps of an eighth spacing would never get round the ring.
+    if (!(1.5 * s > 1.0) || inner->GetCount() < 3)
         return false;
     const std::vector<WalkSegment> walk = walkFromEntry(outer, forward, outer->entryPoint);
     if (walk.empty())
@@ -586,11 +596,11 @@ void searchOuterRing(WormholeSearch& w)
         previous = S1;
         previousPos = cursor;
         if (!entryMet) {
-            if (!isPointOnSegment(w.entry, S0, S1) || isEqual(w.entry, S1))
+            if (!segmentHoldsEntry(w.entry, S0, S1))
                 continue;
             entryMet = true;
             S0 = w.entry;
-        } else if (isPointOnSegment(w.entry, S0, S1) && !isEqual(w.entry, S1)) {
+        } else if (segmentHoldsEntry(w.entry, S0, S1)) {
             break;
         }
         if (isEqual(S0, S1))

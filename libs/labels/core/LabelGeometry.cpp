@@ -68,6 +68,16 @@ void readDimensions(const std::wstring& value, LabelGeometry& geometry)
     geometry.innerBottom = readNumber(f, 12);
 }
 
+bool labelLengthsAreSound(const LabelGeometry& g)
+{
+    const double lengths[] = {g.width,     g.height,    g.horizontalGap, g.verticalGap, g.sheetLeft, g.sheetTop,
+                              g.sheetRight, g.sheetBottom, g.innerLeft,  g.innerTop,    g.innerRight, g.innerBottom};
+    for (double length : lengths)
+        if (!(length >= 0 && length <= kMaxLabelLength))
+            return false;
+    return true;
+}
+
 std::wstring dimensionsUnitText(const std::wstring& value)
 {
     return value.substr(0, value.find(L':'));

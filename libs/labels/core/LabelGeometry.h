@@ -42,6 +42,10 @@ struct SheetMetrics {
 // bottom). The unit's first letter decides ('c', 'm', 'i'); any other letter keeps the unit
 // the geometry had. Missing fields read as 0.
 void readDimensions(const std::wstring& value, LabelGeometry& geometry);
+// The range the label editor accepts for each of the twelve lengths. A producer file may hold
+// others (written by hand or by another program); the choice dialog refuses such a type.
+constexpr double kMaxLabelLength = 1000;
+bool labelLengthsAreSound(const LabelGeometry& geometry);
 // The unit text of a "Dimensions" value (its first field).
 std::wstring dimensionsUnitText(const std::wstring& value);
 // Writes "%s:%g:...:%g" in file order.

@@ -2,6 +2,7 @@
 #include "sformat.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cwchar>
 #include <vector>
@@ -29,7 +30,10 @@ long readLong(const std::vector<std::wstring>& fields, std::size_t index)
 {
     if (index >= fields.size())
         return 0;
-    return std::wcstol(fields[index].c_str(), nullptr, 10);
+    // Held within the 32 bits of a LOGFONTW member, so a height of 400 digits stays a huge
+    // height (and is refused as one) instead of wrapping round to a small one.
+    const long value = std::wcstol(fields[index].c_str(), nullptr, 10);
+    return std::clamp<long>(value, INT32_MIN, INT32_MAX);
 }
 
 BYTE lowByte(long value)
@@ -75,4 +79,10 @@ std::wstring formatStyleFont(const StyleFont& font)
                   static_cast<int>(lf.lfOrientation), static_cast<int>(lf.lfWeight), lf.lfItalic, lf.lfUnderline,
                   lf.lfStrikeOut, lf.lfCharSet, lf.lfOutPrecision, lf.lfClipPrecision, lf.lfQuality,
                   lf.lfPitchAndFamily, face, static_cast<int>(font.colour));
+}
+
+bool styleFontHeightIsSound(const StyleFont& font)
+{
+    const LONG height = font.logFont.lfHeight;
+    return height >= -kMaxStyleFontHeight && height <= kMaxStyleFontHeight;
 }

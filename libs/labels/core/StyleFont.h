@@ -21,3 +21,9 @@ extern const wchar_t* const kDefaultHeaderFont;
 // the 31 characters a LOGFONTW holds is cut there instead of overflowing it.
 StyleFont parseStyleFont(const std::wstring& record);
 std::wstring formatStyleFont(const StyleFont& font);
+
+// The largest font height a record may hold, either sign: the font dialog offers at most 1638
+// points, 16380 in the record's tenths. Printing refuses a profile beyond it, whose fonts
+// would be taller than any sheet and beyond what a font can be built with.
+constexpr LONG kMaxStyleFontHeight = 16380;
+bool styleFontHeightIsSound(const StyleFont& font);

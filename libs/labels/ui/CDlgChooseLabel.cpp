@@ -12,6 +12,7 @@
 #include "PrinterDC.h"
 #include "ReplacingFile.h"
 #include "StringResources.h"
+#include "StyleFont.h"
 #include "TagsmithModule.h"
 #include "TagsmithResources.h"
 
@@ -183,10 +184,24 @@ void CDlgChooseLabel::selectLabelType()
     auto it = m_labelLookup.find(text.str());
     if (it == m_labelLookup.end() || !it->second)
         return;
+    const CProAttBase* dimensions = it->second->findAttr(L"Dimensions");
+    LabelGeometry geometry = m_geometry;  // a unit letter the reader does not know keeps the unit
+    readDimensions(dimensions ? dimensions->GetValue() + L":" : std::wstring(), geometry);
+    if (!labelLengthsAreSound(geometry)) {
+        // Left unselected: no sketch of it, no page count, no printing.
+        m_geometry.name.clear();
+        EnableWindows(FALSE, IDC_PRINT, IDC_PREVIEW, 0);
+        drawSheetSketch();
+        CString message;
+        message.Format(tagsmith::translate(L"Die Maße des Etiketts '%s' liegen nicht zwischen 0 und 1000. Bitte "
+                                           L"korrigieren Sie sie unter \"Daten bearbeiten...\"."),
+                       text.GetString());
+        tagsmith::messageText(message, MB_OK | MB_ICONERROR);
+        return;
+    }
+    m_geometry = geometry;
     m_geometry.name = text.str();
     EnableWindows(TRUE, IDC_PRINT, IDC_PREVIEW, 0);
-    const CProAttBase* dimensions = it->second->findAttr(L"Dimensions");
-    readDimensions(dimensions ? dimensions->GetValue() + L":" : std::wstring(), m_geometry);
     const CProAttBase* sheet = it->second->findAttr(L"Sheet");
     readSheetSize(sheet ? sheet->GetValue() : std::wstring(), m_sheetWidth, m_sheetHeight);
     m_sheetWarningShown = false;
@@ -395,6 +410,21 @@ bool CDlgChooseLabel::preparePrintJob()
                           MB_OK | MB_ICONERROR);
         return false;
     }
+    const wchar_t* const styles[3] = {L"Header", L"Text", L"Highlight"};
+    StyleFont fonts[3];
+    for (int i = 0; i < 3; ++i) {
+        const CProAttBase* record = m_selectedProfile->findAttr(styles[i]);
+        fonts[i] = parseStyleFont(record ? record->GetValue() : std::wstring());
+        if (!styleFontHeightIsSound(fonts[i])) {
+            const CProAttBase* name = m_selectedProfile->findAttr(L"Name");
+            CString text;
+            text.Format(tagsmith::translate(L"Die Schrifthöhe im Schriftstil '%s' ist ungültig. Bitte wählen Sie die "
+                                            L"Schriften unter \"Bearbeiten...\" neu."),
+                        name ? name->GetValue().c_str() : L"");
+            tagsmith::messageText(text, MB_OK | MB_ICONERROR);
+            return false;
+        }
+    }
     // The hidden frame of an earlier job goes with its template.
     releaseFinishedJobs();
     auto docTemplate = std::make_unique<CSingleDocTemplate>(IDR_LABEL_FRAME, RUNTIME_CLASS(CLabelDoc),
@@ -405,11 +435,8 @@ bool CDlgChooseLabel::preparePrintJob()
     m_templates.push_back(std::move(docTemplate));
     document->m_dataTree = m_dataTree;
     document->m_geometry = &m_geometry;
-    const wchar_t* const styles[3] = {L"Header", L"Text", L"Highlight"};
-    for (int i = 0; i < 3; ++i) {
-        const CProAttBase* record = m_selectedProfile->findAttr(styles[i]);
-        document->m_fonts[i] = parseStyleFont(record ? record->GetValue() : std::wstring());
-    }
+    for (int i = 0; i < 3; ++i)
+        document->m_fonts[i] = fonts[i];
     const CProAttBase* alignment = m_selectedProfile->findAttr(L"Alignment");
     document->m_alignment = alignment && !alignment->GetValue().empty() ? alignment->GetValue()[0] : L'\0';
     CLabelView* view = tagsmith::currentLabelView;

@@ -53,7 +53,7 @@ void CDlgEditLabel::DoDataExchange(CDataExchange* exchange)
                             {IDC_INNER_BOTTOM, &m_innerBottom}, {IDC_INNER_RIGHT, &m_innerRight}};
     for (const Field& f : fields) {
         DDX_Text(exchange, f.id, *f.value);
-        DDV_MinMaxDouble(exchange, *f.value, 0, 1000);
+        DDV_MinMaxDouble(exchange, *f.value, 0, kMaxLabelLength);
     }
 }
 

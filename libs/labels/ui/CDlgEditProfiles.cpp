@@ -168,6 +168,7 @@ void CDlgEditProfiles::chooseFont(int index)
     CClientDC screen(this);
     const int pixelsPerInch = screen.GetDeviceCaps(LOGPIXELSY);
     StyleFont& style = m_fonts[index];
+    const StyleFont before = style;
     style.logFont.lfHeight = -MulDiv(style.logFont.lfHeight, pixelsPerInch, 720);
     CHOOSEFONTW choice;
     choice.hwndOwner = m_hWnd;
@@ -177,6 +178,12 @@ void CDlgEditProfiles::chooseFont(int index)
     ChooseFontW(&choice);
     style.colour = choice.rgbColors;
     style.logFont.lfHeight = -MulDiv(style.logFont.lfHeight, 720, pixelsPerInch);
+    if (!styleFontHeightIsSound(style)) {
+        // Printing would refuse the profile: the font stays as it was.
+        style = before;
+        tagsmith::message(L"Diese Schriftgröße ist zu groß. Bitte wählen Sie höchstens 1638 Punkt!",
+                          MB_OK | MB_ICONEXCLAMATION);
+    }
     drawSamples();
 }
 

@@ -92,3 +92,42 @@ TEST_F(Wormholes, ParallelEdgesAtRingDistance)
     ASSERT_EQ(rings.GetSize(), 1);
     EXPECT_EQ(rings[0], outer);
 }
+
+// A spacing too small for any leg (longer than 1, at most 1.5 spacings) gives no wormholes,
+// and the search across the ring gap, stepping an eighth of a spacing, still ends.
+TEST_F(Wormholes, ASpacingTooSmallForALegGivesNone)
+{
+    for (double s : {1e-12, 1e-6, 0.5, 2.0 / 3.0}) {
+        SCOPED_TRACE(s);
+        outer->spacing = s;
+        inner->spacing = s;
+        EXPECT_FALSE(addWormholes(outer, true, inner));
+        EXPECT_EQ(outer->wormholes.GetSize(), 0);
+    }
+}
+
+// An entry point within the tolerance of a corner, but a little off the next side's line: the
+// side it ends is passed over as ending at the entry, so the next side must take it.
+TEST_F(Wormholes, AnEntryAtACornerWithinTheToleranceIsMet)
+{
+    struct Case {
+        Pt entry;
+        bool forward;
+    };
+    const Case cases[] = {{{99.99999, 0.0}, true}, {{100.0, 0.00001}, false}, {{100.0, 0.0}, true}, {{100.0, 0.0}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.entry.first << ", " << c.entry.second << (c.forward ? " forward" : " backward"));
+        releaseRegistry();
+        acquireRegistry();
+        CPolygon* ring = makePolygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, 10.0);
+        CPolygon* child = makePolygon({{10, 10}, {90, 10}, {90, 90}, {10, 90}}, 10.0);
+        child->setParent(ring);
+        ring->entryPoint = P(c.entry.first, c.entry.second);
+        ASSERT_TRUE(addWormholes(ring, c.forward, child));
+        ASSERT_EQ(ring->wormholes.GetSize(), 2);
+        for (std::intptr_t i = 0; i < 2; ++i) {
+            EXPECT_TRUE(isOnBoundary(ring->wormholes[i]->pFirst->point, *ring));
+            EXPECT_NEAR(distanceBetweenTwoPoints(ring->wormholes[i]->pFirst->point, ring->wormholes[i]->pSecond->point), 10.0, 1e-6);
+        }
+    }
+}

@@ -221,6 +221,33 @@ TEST_F(LabelEditorsTest, AlignmentAndFonts)
     EXPECT_EQ(highlight.colour, 0u);
 }
 
+// A size typed into the font dialog beyond what printing accepts keeps the font as it was.
+TEST_F(LabelEditorsTest, AFontSizeTooLargeToPrintIsRefused)
+{
+    struct Case {
+        const wchar_t* size;
+        std::wstring stored;
+    };
+    const Case cases[] = {
+        {L"99999999", kDefaultHeaderFont},
+        {L"2000", kDefaultHeaderFont},
+        {L"1638", L"16380:0:0:0:700:0:0:0:0:3:2:1:34:Arial:0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.size).toUtf8());
+        std::unique_ptr<CProNodeBase> style(newDefaultStyleTree());
+        style->WriteToFile(std::filesystem::path(temp.file("format.tree")).wstring());
+        nvkMessageBoxes::clearRecords();
+        queue({L"2002 click 1003", L"2002 click 1004", std::wstring(L"1543 set 1154 ") + c.size, L"1543 click 1",
+               L"2002 click 1015", L"2002 click 1"});
+        EXPECT_EQ(runStyleEditor(), IDOK);
+        EXPECT_EQ(valueOf("format.tree", L"Default", L"Header"), c.stored);
+        const bool refused = c.stored == kDefaultHeaderFont;
+        EXPECT_EQ(messages(), refused ? std::vector<std::wstring>{L"Diese Schriftgröße ist zu groß. Bitte wählen Sie höchstens 1638 Punkt!"}
+                                      : std::vector<std::wstring>{});
+    }
+}
+
 TEST_F(LabelEditorsTest, ProfilesAddCopyAndDelete)
 {
     for (int answer : {IDOK, IDOK, IDYES, IDOK})

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -336,6 +337,78 @@ TEST_F(LabelPrintingTest, NewProducerNamesStayInTheLibraryFolder)
     EXPECT_FALSE(temp.exists("library/sub/x.lbl"));
     EXPECT_EQ(temp.read("library/Zweckform.lbl"),
               "[Label_Definitions]\r\nProducer:\r\nFurther Information:\r\n[ENDE_Label_Definitions]\r\n");
+}
+
+// A font height no label can hold, written into the style file by hand or by a mistyped size:
+// preview and printing are refused with a message instead of building a font of it.
+TEST_F(LabelPrintingTest, AbsurdFontHeightsOfTheProfileAreRefused)
+{
+    struct Case {
+        const char* name;
+        const char* height;
+        bool printed;
+    };
+    const Case cases[] = {
+        {"largest int", "2147483647", false}, {"smallest int", "-2147483648", false},
+        {"a hundred million", "100000000", false}, {"400 digits", "99999999999999999999", false},
+        {"just beyond the font dialog", "16381", false}, {"largest the font dialog gives", "-16380", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkMessageBoxes::clearRecords();
+        nvkPrinters::clearJobs();
+        nvkPreview::clearShownPages();
+        temp.write("library/format.tree", std::string("[Data]\r\n[Profile]\r\nName:Default\r\nAlignment:l\r\nText:80:0:0:0:400:0:0:0:0:3:2:1:34:Arial:0\r\n"
+                                                       "Highlight:80:0:0:0:400:255:0:0:0:3:2:1:34:Arial:0\r\nHeader:") +
+                                               c.height + ":0:0:0:700:0:0:0:0:3:2:1:34:Arial:0\r\n[ENDE_Profile]\r\n[ENDE_Data]\r\n");
+        auto data = sawLabels({2});
+        queue(L"2000 click 1012");
+        queue(L"2000 click 1011");
+        queue(L"30723 click 58112");
+        queue(L"2000 click 1");
+        ASSERT_EQ(run(*data), LabelPrintingResult::Done);
+        nvkDialogs::clearActions();
+        EXPECT_EQ(nvkPrinters::jobs().size(), c.printed ? 1u : 0u);
+        EXPECT_EQ(nvkPreview::shownPages().size(), c.printed ? 1u : 0u);
+        const std::wstring refusal = L"Die Schrifthöhe im Schriftstil 'Default' ist ungültig. Bitte wählen Sie die Schriften unter \"Bearbeiten...\" neu.";
+        const auto texts = messageTexts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), refusal), c.printed ? 0 : 2);
+    }
+}
+
+// Lengths of a producer file beyond what the label editor accepts (0 to 1000) would reach the
+// sketch and the printer as pixel counts beyond any page: such a label type is refused.
+TEST_F(LabelPrintingTest, LabelTypesWithLengthsBeyondTheEditorsRangeAreRefused)
+{
+    struct Case {
+        const char* name;
+        const char* dimensions;
+        bool printed;
+    };
+    const Case cases[] = {
+        {"width 1e300", "mm:1e300:37", false},
+        {"height 1e300", "mm:70:1e300", false},
+        {"sheet margins -1e300", "mm:70:37:0:0:-1e300:-1e300", false},
+        {"negative inner margins", "mm:70:37:0:0:0:0:0:0:-5:0:0:0", false},
+        {"a gap of 1000.5", "mm:70:37:1000.5", false},
+        {"1000 inch wide and high", "inch:1000:1000", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkMessageBoxes::clearRecords();
+        nvkPrinters::clearJobs();
+        temp.write("library/Avery.lbl", std::string("[Label_Definitions]\r\n[Label]\r\nName:Test\r\nDimensions:") +
+                                            c.dimensions + "\r\n[ENDE_Label]\r\n[ENDE_Label_Definitions]\r\n");
+        auto data = sawLabels({2});
+        queue(L"2000 click 1012");
+        queue(L"2000 click 1");
+        ASSERT_EQ(run(*data), LabelPrintingResult::Done);
+        nvkDialogs::clearActions();
+        EXPECT_EQ(nvkPrinters::jobs().size(), c.printed ? 1u : 0u);
+        const std::wstring refusal = L"Die Maße des Etiketts 'Test' liegen nicht zwischen 0 und 1000. Bitte korrigieren Sie sie unter \"Daten bearbeiten...\".";
+        const auto texts = messageTexts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), refusal), c.printed ? 0 : 1);
+    }
 }
 
 TEST_F(LabelPrintingTest, EntryWithNullTreeOpensNothing)
