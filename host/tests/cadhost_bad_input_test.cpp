@@ -331,6 +331,11 @@ TEST_F(CadhostBadInputTest, RowsDeletedFromADrawingAreNamedAndAuditDropsTheirEnt
                                "Total errors found 2 fixed 2", "Saved \"fixed.dwg\"", "Opened \"fixed.dwg\"",
                                "Total errors found 0 fixed 0", "2 found"});
     EXPECT_EQ(result.log.find("missing", result.log.find("Opened \"fixed.dwg\"")), std::string::npos) << result.log;
+    // UNDO gives the entries back as the drawing was opened with them; that breaks nothing of its own.
+    ScriptRun undone = run("@expect-error is damaged\nAUDIT Y\nUNDO 1\nAUDIT N\n", "plan.dwg");
+    EXPECT_EQ(undone.exitCode, 0) << undone.log;
+    expectInOrder(undone.log, {"Total errors found 2 fixed 2", "Undone 1 operation(s).", "Total errors found 2 fixed 0"});
+    EXPECT_EQ(undone.log.find("Link check"), std::string::npos) << undone.log;
 }
 
 TEST_F(CadhostBadInputTest, ExitStatusIsOneWhenInputWasRefusedOrSomethingLost)
