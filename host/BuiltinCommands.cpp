@@ -25,6 +25,7 @@
 #include "AcDbObjectSlot.h"
 #include "AcDbProxyObject.h"
 #include "DwgMemoryFiler.h"
+#include "OwnedEntries.h"
 #include "AcEdInput.h"
 #include "CadHost.h"
 #include "Clipboard.h"
@@ -612,6 +613,23 @@ std::wstring numberFault(AcDbDatabase* database, const AcDbObject* object)
     return std::wstring();
 }
 
+// An owner listing objects that are gone (rows deleted from the drawing file): each entry is
+// an error; fixing drops the entries. A placeholder keeps its bytes, so its entries stay.
+void auditMissingEntries(AcDbObject& object, AcDbAuditInfo& audit)
+{
+    const std::vector<AcDbHandle> missing = arxMissingOwnedIds(object);
+    if (missing.empty()) return;
+    audit.errorsFound(static_cast<int>(missing.size()));
+    std::wstring handles;
+    for (std::size_t i = 0; i < missing.size() && i < 20; ++i) handles += (i ? L", " : L"") + missing[i].text();
+    if (missing.size() > 20) handles += L", ...";
+    const int dropped = audit.fixErrors() ? arxDropMissingOwnedIds(object) : 0;
+    audit.errorsFixed(dropped);
+    log(std::wstring(object.isA() ? object.isA()->name() : L"?") + L" " + object.objectId().handle().text() +
+        L" lists " + std::to_wstring(missing.size()) + L" object(s) that are missing from the drawing (" + handles +
+        L")" + (dropped > 0 ? L"; the entries are dropped.\n" : L".\n"));
+}
+
 void auditCommand(CadHost& host)
 {
     bool fix = false;
@@ -641,6 +659,7 @@ void auditCommand(CadHost& host)
                 }
             }
         }
+        auditMissingEntries(*object, audit);
         const std::wstring fault =
             es != Acad::eNotRecoverable && AcDbEntity::cast(object) ? numberFault(host.database(), object) : L"";
         if (!fault.empty()) {

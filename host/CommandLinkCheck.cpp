@@ -124,10 +124,12 @@ void CommandLinkCheck::commandWillStart(const wchar_t*)
     // Last in line at the end, after the modules' own end-of-command work (copies re-linked).
     acedEditor->removeReactor(this);
     acedEditor->addReactor(this);
+    if (m_database != m_host.database()) m_heldEarlier.clear();
     m_database = m_host.database();
     m_before.clear();
     if (!m_checking) return;
     for (const NamedFault& fault : collectFaults(m_database)) m_before.insert(fault.key);
+    m_heldEarlier.insert(m_before.begin(), m_before.end());
 }
 
 void CommandLinkCheck::finish(const wchar_t* globalCommandName)
@@ -149,6 +151,7 @@ void CommandLinkCheck::finish(const wchar_t* globalCommandName)
     const std::wstring command = globalCommandName ? upper(globalCommandName) : std::wstring();
     for (const NamedFault& fault : collectFaults(database)) {
         if (m_before.count(fault.key)) continue;
+        if ((command == L"UNDO" || command == L"U") && m_heldEarlier.count(fault.key)) continue;
         if (const AcceptedFault* accepted = acceptedFault(command, fault.key, database)) {
             HostLog::instance().write(L"\nLink check: " + command + L" left " + fault.text + L" (accepted: " +
                                       accepted->reason + L").\n");

@@ -40,4 +40,8 @@ private:
     bool m_checking;
     AcDbDatabase* m_database = nullptr;  // the drawing the faults before were taken from
     std::set<Fault> m_before;
+    // Every fault the drawing held at the start of a command since it became the host's drawing:
+    // UNDO giving back such a state (damage the drawing was opened with, dropped by AUDIT) breaks
+    // nothing of its own.
+    std::set<Fault> m_heldEarlier;
 };

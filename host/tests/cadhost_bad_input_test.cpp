@@ -308,6 +308,36 @@ TEST_F(CadhostBadInputTest, AHandleSeedOutOfRangeIsNamedAndNewObjectsComeBack)
         << "the saved seed is sound";
 }
 
+// Rows deleted from a saved drawing: OPEN names the owners that still list them, AUDIT counts
+// each such entry and with fixing drops it, and the drawing saved then opens clean.
+TEST_F(CadhostBadInputTest, RowsDeletedFromADrawingAreNamedAndAuditDropsTheirEntries)
+{
+    ASSERT_EQ(run("LINE 0,0 10,0\n\nLINE 0,5 10,5\n\nCIRCLE 5,5 2\nSAVEAS plan.dwg\n").exitCode, 0);
+    const std::string command =
+        "/usr/bin/python3 -c \"import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.execute('DELETE FROM objects WHERE "
+        "class_id IN (SELECT id FROM classes WHERE name IN (\\'AcDbCircle\\', \\'AcDbRegAppTableRecord\\'))'); "
+        "c.commit()\" '" + (folder / "plan.dwg").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ScriptRun result = run("@expect-error is damaged\nAUDIT N\nAUDIT Y\nSAVEAS fixed.dwg\nOPEN fixed.dwg\nAUDIT N\n"
+                           "LIST ALL\n\n",
+                           "plan.dwg");
+    EXPECT_EQ(result.exitCode, 0) << result.log;
+    expectInOrder(result.log, {"is damaged: 2 entr(ies) of 2 owner(s) name objects that are missing from the file.",
+                               "(AcDbRegAppTable) lists 1 object(s) missing from the file",
+                               "(AcDbBlockTableRecord) lists 1 object(s) missing from the file",
+                               "AUDIT with fixing drops these entries.", "AcDbRegAppTable",
+                               "lists 1 object(s) that are missing from the drawing", "AcDbBlockTableRecord",
+                               "Total errors found 2 fixed 0", "the entries are dropped.", "the entries are dropped.",
+                               "Total errors found 2 fixed 2", "Saved \"fixed.dwg\"", "Opened \"fixed.dwg\"",
+                               "Total errors found 0 fixed 0", "2 found"});
+    EXPECT_EQ(result.log.find("missing", result.log.find("Opened \"fixed.dwg\"")), std::string::npos) << result.log;
+    // UNDO gives the entries back as the drawing was opened with them; that breaks nothing of its own.
+    ScriptRun undone = run("@expect-error is damaged\nAUDIT Y\nUNDO 1\nAUDIT N\n", "plan.dwg");
+    EXPECT_EQ(undone.exitCode, 0) << undone.log;
+    expectInOrder(undone.log, {"Total errors found 2 fixed 2", "Undone 1 operation(s).", "Total errors found 2 fixed 0"});
+    EXPECT_EQ(undone.log.find("Link check"), std::string::npos) << undone.log;
+}
+
 TEST_F(CadhostBadInputTest, ExitStatusIsOneWhenInputWasRefusedOrSomethingLost)
 {
     const std::string placed = "ARXLOAD host_test_module\nHOSTMARK 1,1\nLINE 0,0 1,0\n\nARXUNLOAD host_test_module\n";

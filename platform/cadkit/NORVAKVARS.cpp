@@ -487,8 +487,15 @@ private:
             return scope;
         loaded = true;
         std::error_code ec;
-        if (!std::filesystem::exists(basekit::hostPath(path), ec))
+        if (!std::filesystem::exists(basekit::hostPath(path), ec)) {
+            // A link that leads nowhere is no settings file either: named and set aside as one
+            // (writing through it would put the settings wherever it points).
+            if (std::filesystem::is_symlink(basekit::hostPath(path), ec)) {
+                corrupt = true;
+                reportFileError(path + L": a link to nothing; the defaults stay in force");
+            }
             return scope;
+        }
         CNode root;
         basekit::PrdError error;
         std::wstring fault;
@@ -581,6 +588,28 @@ private:
         return ok;
     }
 
+    // The drawing unit scales every length the system draws and checks: a factor outside the
+    // range the drawing scope declares for it (0, a negative or an absurd factor: damaged or
+    // foreign data) is named and the drawing's values go without it, so millimetres are used.
+    // Other settings keep what the drawing stores; their readers bound them.
+    void boundDrawingUnit(Scope& values, const std::wstring& where)
+    {
+        constexpr double kSmallestUnit = 1e-6, kLargestUnit = 1e6;
+        const auto unit = values.find(L"ZEICHNUNGSEINHEIT");
+        if (unit == values.end() || !unit->second.isSet)
+            return;
+        const Value& value = unit->second.value;
+        const double factor = value.type == VarType::Int ? value.i : value.d;
+        if (isNumber(value.type) && factor >= kSmallestUnit && factor <= kLargestUnit)
+            return;
+        const std::wstring message = L"The drawing unit ZEICHNUNGSEINHEIT = " + valueText(value) + L" in " + where +
+                                     L" lies outside its range " + sformat(L"%g", kSmallestUnit) + L" to " +
+                                     sformat(L"%g", kLargestUnit) + L"; millimetres (1) are used.";
+        HostLog::instance().write(L"\n" + message + L"\n");
+        CLogger::GetInstance()->Write("NORVAKVARS", "range", 0, L"%ls", message.c_str());
+        values.erase(unit);
+    }
+
     void loadDrawing(const void* database, const std::wstring& dictionary, DrawingScope& scope)
     {
         if (!storage)
@@ -592,6 +621,8 @@ private:
             std::map<std::uint64_t, Scope> objects;
             std::wstring fault;
             if (readDrawingText(text, where, values, &objects, fault)) {
+                if (dictionary == kDefaultDictionary)
+                    boundDrawingUnit(values, where);
                 scope.values = std::move(values);
                 scope.objects = std::move(objects);
                 scope.objectsInText = !scope.objects.empty();

@@ -257,6 +257,104 @@ std::wstring recoverNamedObjects(AcDbDatabase& db, const AcDbObjectId& lost)
            L" object(s) it owned (" + std::to_wstring(named_again) + L" under their old names).";
 }
 
+// The filed bytes of an object as its file gave them: a row still stored, or the bytes an
+// intact placeholder keeps. False for anything else (a damaged row's bytes are not trusted).
+bool bytesAsRead(const StoredObjectRows& stored, AcDbObjectSlot* slot, const std::uint8_t*& data, std::size_t& size,
+                 std::wstring& className)
+{
+    if (slot->storedRow != 0) {
+        const StoredObjectRows::Row& row = stored.row(slot->storedRow);
+        data = row.data;
+        size = row.size;
+        className = stored.classes[row.classIndex].info.className;
+        return true;
+    }
+    const ProxyView view = arxProxyView(slot->built);
+    if (!view.data || (view.damage && view.damage->damaged)) return false;
+    data = view.data->data();
+    size = view.data->size();
+    className = view.cls ? view.cls->className : std::wstring();
+    return true;
+}
+
+// Owners whose filed lists name objects that have no row in the file (rows deleted from it,
+// or lost with an unreadable page). The entries stay as read, so a save writes them again and
+// the damage stays in sight, until AUDIT with fixing drops them.
+struct MissingEntries {
+    std::vector<std::wstring> lines;  // one per owner, the first few
+    std::size_t entries = 0;
+    std::size_t owners = 0;
+    bool inApplicationTable = false;
+};
+
+MissingEntries findMissingEntries(AcDbDatabase& db, const StoredObjectRows& stored, std::uint64_t regAppTable)
+{
+    constexpr std::size_t kOwnersNamed = 20, kHandlesNamed = 20;
+    MissingEntries found;
+    std::vector<std::uint64_t> owned;
+    for (const AcDbObjectId& id : db.allObjectIds()) {
+        const std::uint8_t* data = nullptr;
+        std::size_t size = 0;
+        std::wstring className;
+        if (!bytesAsRead(stored, id.slot(), data, size, className)) continue;
+        owned.clear();
+        DwgMemoryFiler::ownedHandles(data, size, owned);
+        std::wstring handles;
+        std::size_t missing = 0;
+        for (std::uint64_t handle : owned) {
+            AcDbObjectId entry;
+            // A handle outside the valid range makes the row unreadable; that is named when it is read.
+            if (!arxIsValidHandle(handle)) continue;
+            if (db.getAcDbObjectId(entry, false, AcDbHandle(handle)) == Acad::eOk && arxSlotHasObject(entry.slot())) continue;
+            if (missing < kHandlesNamed) handles += (missing ? L", " : L"") + AcDbHandle(handle).text();
+            else if (missing == kHandlesNamed) handles += L", ...";
+            ++missing;
+        }
+        if (missing == 0) continue;
+        found.entries += missing;
+        if (++found.owners <= kOwnersNamed) {
+            found.lines.push_back(L"Object " + id.handle().text() + L" (" + className + L") lists " +
+                                  std::to_wstring(missing) + L" object(s) missing from the file (" + handles +
+                                  L"); AUDIT with fixing drops these entries.");
+        }
+        if (id.handle().value() == regAppTable) found.inApplicationTable = true;
+    }
+    if (found.owners > kOwnersNamed) {
+        found.lines.push_back(std::to_wstring(found.owners - kOwnersNamed) +
+                              L" more owner(s) list objects missing from the file.");
+    }
+    return found;
+}
+
+// Applications the objects' extended data name whose record is gone from the application
+// table (deleted from the file): each is named and registered again, else no command could
+// write that application's data. Answers the lines to log.
+std::vector<std::wstring> registerLostApplications(AcDbDatabase& db, const StoredObjectRows& stored)
+{
+    std::set<std::wstring> named;
+    for (const AcDbObjectId& id : db.allObjectIds()) {
+        const std::uint8_t* data = nullptr;
+        std::size_t size = 0;
+        std::wstring className;
+        if (!bytesAsRead(stored, id.slot(), data, size, className)) continue;
+        // Only the part every object files first is read: it holds the extended data.
+        DwgMemoryFiler filer(AcDb::kFileFiler, &db);
+        filer.setView(data, size);
+        AcDbDictionary objectPart;
+        if (objectPart.AcDbObject::dwgInFields(&filer) != Acad::eOk) continue;
+        for (const std::wstring& application : objectPart.xDataApplications()) named.insert(application);
+    }
+    std::vector<std::wstring> lines;
+    for (const std::wstring& application : named) {
+        if (db.isRegisteredApplication(application.c_str())) continue;
+        const bool made = db.registerApplication(application.c_str());
+        lines.push_back(L"Extended data names the application \"" + application +
+                        L"\", whose record is missing from the application table; " +
+                        (made ? L"it is registered again." : L"it could not be registered again."));
+    }
+    return lines;
+}
+
 // Checks the first bytes so a foreign file is named for what it is. Only a regular file
 // is read: a FIFO or device would block the host or never end.
 Acad::ErrorStatus checkHeader(AcDbDatabase& database, const std::wstring& path)
@@ -1044,6 +1142,14 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
                               L"); they are kept unchanged as placeholders of an unknown class.");
     }
 
+    const MissingEntries missingEntries = findMissingEntries(*fresh, *stored, roots[3]);
+    if (missingEntries.owners > 0) {
+        damageLines.push_back(L"Drawing \"" + path + L"\" is damaged: " + std::to_wstring(missingEntries.entries) +
+                              L" entr(ies) of " + std::to_wstring(missingEntries.owners) +
+                              L" owner(s) name objects that are missing from the file.");
+        damageLines.insert(damageLines.end(), missingEntries.lines.begin(), missingEntries.lines.end());
+    }
+
     auto rootId = [&](std::uint64_t handle) {
         AcDbObjectId id;
         fresh->getAcDbObjectId(id, false, AcDbHandle(handle));
@@ -1080,6 +1186,9 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     AcDbObjectId layer = clayer ? rootId(clayer) : AcDbObjectId::kNull;
     fresh->setClayerId(layer.isValid() ? layer : fresh->layerZero());
     if (namedObjectsLost) damageLines.push_back(recoverNamedObjects(*fresh, lostNamedObjects));
+    if (missingEntries.inApplicationTable) {
+        for (std::wstring& line : registerLostApplications(*fresh, *stored)) damageLines.push_back(std::move(line));
+    }
     if (fresh->modelSpaceId().isNull()) {
         std::wstring recovered = recoverModelSpace(*fresh);
         if (fresh->modelSpaceId().isNull()) {

@@ -365,3 +365,51 @@ Acad::ErrorStatus DwgMemoryFiler::writeScale3d(const AcGeScale3d& value)
     putDoubles(Tag::Scale3d, v, 3);
     return m_status;
 }
+
+bool DwgMemoryFiler::ownedHandles(const std::uint8_t* data, std::size_t size, std::vector<std::uint64_t>& handles)
+{
+    std::size_t at = 0;
+    auto fits = [&](std::size_t bytes) { return size - at >= bytes; };
+    while (at < size) {
+        const auto tag = static_cast<Tag>(data[at++]);
+        std::size_t length = 0;
+        switch (tag) {
+        case Tag::Int8: case Tag::UInt8: case Tag::Bool: length = 1; break;
+        case Tag::Int16: case Tag::UInt16: length = 2; break;
+        case Tag::Int32: case Tag::UInt32: length = 4; break;
+        case Tag::Int64: case Tag::UInt64: case Tag::Double: case Tag::Address: case Tag::Handle:
+        case Tag::HardPointerId: case Tag::SoftPointerId: length = 8; break;
+        case Tag::Point2d: case Tag::Vector2d: length = 16; break;
+        case Tag::Point3d: case Tag::Vector3d: case Tag::Scale3d: length = 24; break;
+        case Tag::HardOwnershipId: case Tag::SoftOwnershipId: {
+            if (!fits(8)) return false;
+            std::uint64_t raw = 0;
+            std::memcpy(&raw, data + at, 8);
+            if (raw != 0) handles.push_back(raw);
+            length = 8;
+            break;
+        }
+        case Tag::String: {
+            std::uint32_t text = 0;
+            if (!fits(4)) return false;
+            std::memcpy(&text, data + at, 4);
+            at += 4;
+            length = text;
+            break;
+        }
+        case Tag::Bytes: {
+            std::uint64_t block = 0;
+            if (!fits(8)) return false;
+            std::memcpy(&block, data + at, 8);
+            at += 8;
+            if (block > size) return false;
+            length = static_cast<std::size_t>(block);
+            break;
+        }
+        default: return false;  // not a tag this filer writes
+        }
+        if (!fits(length)) return false;
+        at += length;
+    }
+    return true;
+}

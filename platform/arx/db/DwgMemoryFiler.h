@@ -58,6 +58,11 @@ public:
     // Keeps the buffer's room, so filing one object after another allocates nothing.
     void clear() { m_end = 0; m_view = nullptr; m_viewSize = 0; m_readPos = 0; m_status = Acad::eOk; }
 
+    // The handles of the ownership ids (hard and soft, nulls left out) in bytes a file filer
+    // wrote, in order, found without the class that wrote them: every item carries its tag.
+    // False when the bytes do not walk whole to their end; what was found before is kept.
+    static bool ownedHandles(const std::uint8_t* data, std::size_t size, std::vector<std::uint64_t>& handles);
+
     Acad::ErrorStatus readHardOwnershipId(AcDbHardOwnershipId* id) override;
     Acad::ErrorStatus writeHardOwnershipId(const AcDbHardOwnershipId& id) override;
     Acad::ErrorStatus readSoftOwnershipId(AcDbSoftOwnershipId* id) override;

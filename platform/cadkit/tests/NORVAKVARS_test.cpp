@@ -3,10 +3,16 @@
 #include "AcDbDatabase.h"
 #include "AcEdCommandStack.h"
 #include "AcEditor.h"
+#include "CLogger.h"
 #include "CNode.h"
 #include "DrawingSettingsStorage.h"
 #include "HostLog.h"
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include "TextCodec.h"
 
 #include <gtest/gtest.h>
@@ -390,6 +396,46 @@ TEST_F(NorvakVarsTest, DamagedDrawingDictionaryGivesTheDefaults)
     EXPECT_NE(NORVAKVARS::lastFileError().find(L"not a hexadecimal id"), std::wstring::npos);
 }
 
+// The drawing unit scales every length: a factor outside its range in a drawing (damaged or
+// foreign data) is named and millimetres are used; a sound factor is the drawing's own.
+TEST_F(NorvakVarsTest, ADrawingUnitOutsideItsRangeIsNamedAndMillimetresUsed)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* leaf;
+        double expected;
+        bool named;
+    };
+    const Case cases[] = {
+        {"zero", L"d:0:1:1:0", 1.0, true},
+        {"negative", L"d:0:1:1:-5", 1.0, true},
+        {"absurdly large", L"d:0:1:1:1e300", 1.0, true},
+        {"zero as a whole number", L"i:0:1:1:0", 1.0, true},
+        {"a text", L"s:0:1:1:mm", 1.0, true},
+        {"millimetres", L"d:0:1:1:1", 1.0, false},
+        {"metres", L"d:0:1:1:1000", 1000.0, false},
+        {"inches", L"d:0:1:1:25.4", 25.4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restartSession();
+        FakeDrawingStorage storage;
+        storage.texts[{&FakeDrawingStorage::drawingA, L"NORVAKVARS"}] =
+            std::wstring(L"[NORVAKVARS]\nVER=1\n[VALUES]\nZEICHNUNGSEINHEIT=") + c.leaf + L"\n[/]\n[/]\n";
+        NORVAKVARS::setDrawingStorage(&storage);
+        const std::size_t logBefore = HostLog::instance().text().size();
+        NORVAKVARS* vars = GetNorvakVarsPtr();
+        EXPECT_DOUBLE_EQ(vars->getDouble(L"ZEICHNUNGSEINHEIT", DBL_MAX, 2), c.expected);
+        EXPECT_DOUBLE_EQ(vars->getDouble(L"ZEICHNUNGSEINHEIT", 1.0), c.expected) << "asked again";
+        const std::string said = HostLog::instance().text().substr(logBefore);
+        EXPECT_EQ(said.find("ZEICHNUNGSEINHEIT") != std::string::npos, c.named) << said;
+        if (c.named) {
+            EXPECT_EQ(said.find("ZEICHNUNGSEINHEIT"), said.rfind("ZEICHNUNGSEINHEIT")) << "named once: " << said;
+        }
+        NORVAKVARS::setDrawingStorage(nullptr);
+    }
+}
+
 TEST_F(NorvakVarsTest, InitCallbacksRunPerDrawingAndForMemory)
 {
     FakeDrawingStorage storage;
@@ -659,10 +705,10 @@ TEST_F(NorvakVarsTest, NonFiniteNumbersAreNeverStored)
 }
 
 // Something other than a regular file at a settings file's name is named on the command line
-// (and set aside as before); a link to a sound file is read through.
+// and in the log (and set aside as before); a link to a sound file is read through.
 TEST_F(NorvakVarsTest, ASettingsFileThatIsNoFileIsNamed)
 {
-    enum class Kind { Folder, Fifo, LinkToFolder, LinkToFile };
+    enum class Kind { Folder, Fifo, Socket, LinkToFolder, LinkToFifo, LinkToNothing, LinkToFile };
     struct Case {
         const char* name;
         Kind kind;
@@ -671,31 +717,65 @@ TEST_F(NorvakVarsTest, ASettingsFileThatIsNoFileIsNamed)
     const Case cases[] = {
         {"folder", Kind::Folder, true},
         {"FIFO", Kind::Fifo, true},
+        {"socket", Kind::Socket, true},
         {"link to a folder", Kind::LinkToFolder, true},
+        {"link to a FIFO", Kind::LinkToFifo, true},
+        {"link to nothing", Kind::LinkToNothing, true},
         {"link to a sound file", Kind::LinkToFile, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        restartSession();
-        std::filesystem::remove_all(m_home / "norvak");
-        std::filesystem::remove_all(m_home / "elsewhere");
-        std::filesystem::create_directories(m_home / "norvak");
-        std::filesystem::create_directories(m_home / "elsewhere" / "folder");
-        std::ofstream(m_home / "elsewhere" / "settings.prd")
-            << "[NORVAKVARS]\nVER=1\n[VALUES]\nEXDIALOG_PIN=i:1:1:1:7\n[/]\n[/]\n";
-        const std::string path = configFile().string();
-        switch (c.kind) {
-        case Kind::Folder: std::filesystem::create_directories(path); break;
-        case Kind::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
-        case Kind::LinkToFolder: std::filesystem::create_symlink(m_home / "elsewhere" / "folder", path); break;
-        case Kind::LinkToFile: std::filesystem::create_symlink(m_home / "elsewhere" / "settings.prd", path); break;
+    for (const bool dialogMemory : {false, true}) {
+        const char* const fileName = dialogMemory ? "dialogs.prd" : "settings.prd";
+        const wchar_t* const key = L"EXDIALOG_PIN";
+        const int saveType = dialogMemory ? VST_DIALOG : VST_CONFIG;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(fileName) + ": " + c.name);
+            restartSession();
+            std::filesystem::remove_all(m_home / "norvak");
+            std::filesystem::remove_all(m_home / "elsewhere");
+            std::filesystem::create_directories(m_home / "norvak");
+            std::filesystem::create_directories(m_home / "elsewhere" / "folder");
+            std::ofstream(m_home / "elsewhere" / "sound.prd")
+                << "[NORVAKVARS]\nVER=1\n[VALUES]\n" << basekit::toUtf8(key) << "=i:" << saveType << ":1:1:7\n[/]\n[/]\n";
+            ASSERT_EQ(::mkfifo((m_home / "elsewhere" / "fifo").c_str(), 0600), 0);
+            const std::string path = (m_home / "norvak" / fileName).string();
+            switch (c.kind) {
+            case Kind::Folder: std::filesystem::create_directories(path); break;
+            case Kind::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+            case Kind::Socket: {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                ASSERT_GE(fd, 0);
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                ASSERT_LT(path.size(), sizeof(address.sun_path));
+                std::strcpy(address.sun_path, path.c_str());
+                ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+                ::close(fd);
+                break;
+            }
+            case Kind::LinkToFolder: std::filesystem::create_symlink(m_home / "elsewhere" / "folder", path); break;
+            case Kind::LinkToFifo: std::filesystem::create_symlink(m_home / "elsewhere" / "fifo", path); break;
+            case Kind::LinkToNothing: std::filesystem::create_symlink(m_home / "elsewhere" / "gone.prd", path); break;
+            case Kind::LinkToFile: std::filesystem::create_symlink(m_home / "elsewhere" / "sound.prd", path); break;
+            }
+            const std::size_t logBefore = HostLog::instance().text().size();
+            CLogger::GetInstance()->ClearRecords();
+            NORVAKVARS* vars = GetNorvakVarsPtr();
+            vars->make(key, 1, saveType);
+            EXPECT_EQ(vars->getInt(key, 0, saveType), c.named ? 1 : 7);
+            // A change is written: what stood at the name is set aside, never written through.
+            EXPECT_EQ(vars->set(key, 3, saveType), kVarOk);
+            const std::string said = HostLog::instance().text().substr(logBefore);
+            EXPECT_EQ(said.find(fileName) != std::string::npos, c.named) << said;
+            std::wstring logged;
+            for (const std::wstring& record : CLogger::GetInstance()->GetRecords()) logged += record + L"\n";
+            EXPECT_EQ(logged.find(basekit::fromUtf8Lenient(fileName)) != std::wstring::npos, c.named)
+                << basekit::toUtf8(logged);
+            EXPECT_TRUE(std::filesystem::is_regular_file(m_home / "elsewhere" / "sound.prd"));
+            EXPECT_TRUE(std::filesystem::is_fifo(m_home / "elsewhere" / "fifo"));
+            restartSession();
+            vars->make(key, 1, saveType);
+            EXPECT_EQ(vars->getInt(key, 0, saveType), 3) << "the change was kept";
         }
-        const std::size_t logBefore = HostLog::instance().text().size();
-        NORVAKVARS* vars = GetNorvakVarsPtr();
-        vars->make(L"EXDIALOG_PIN", 1, 1);
-        EXPECT_EQ(vars->getInt(L"EXDIALOG_PIN"), c.named ? 1 : 7);
-        const std::string said = HostLog::instance().text().substr(logBefore);
-        EXPECT_EQ(said.find("settings.prd") != std::string::npos, c.named) << said;
     }
 }
 
