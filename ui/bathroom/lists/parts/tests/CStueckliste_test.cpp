@@ -346,6 +346,30 @@ TEST_F(StuecklisteTest, ExportsAreReadBackByOutsideReaders)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "vorher");
 }
 
+// Project data that a planner typed on two lines keeps every later line of the ASD file in its
+// place: the address, the builder and the positions are read by their line number.
+TEST_F(StuecklisteTest, AsdProjectDataOnTwoLinesKeepsTheLinesInPlace)
+{
+    vars()->set(L"STL_AUSGABE_VERBINDER_TYP", 0, 2);
+    vars()->set(L"PR_NR", std::wstring(L"P-42\n"), 0);
+    vars()->set(L"PR_STR", std::wstring(L"Hauptstr. 1\r\nHinterhaus"), 0);
+    vars()->set(L"BH_1", std::wstring(L"Bauherr\nGmbH\n"), 0);
+    const std::filesystem::path asd = out("zeilen\nliste.asd");
+    ASSERT_EQ(exportMaterialStueckliste(3, blocks(L"Verbinder", 3), asd.wstring().c_str()), 1);
+    std::ifstream in(asd, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.size() - 1));
+    ASSERT_GE(lines.size(), 38u);
+    EXPECT_EQ(lines[2], "P-42|");
+    EXPECT_EQ(lines[6], "Hauptstr. 1|Hinterhaus");
+    EXPECT_EQ(lines[12], "Bauherr|GmbH|");
+    EXPECT_EQ(lines[28], "[ENDE_PROJEKTDATEN]");
+    EXPECT_EQ(lines[34], "NAME:" + m_home.string() + "/zeilen|liste.asd");
+    EXPECT_EQ(lines[35], "[POSITIONEN]");
+    EXPECT_EQ(lines[36], ":3.00:KORL:520200:0::Stck");
+    for (const wchar_t* key : {L"PR_NR", L"PR_STR", L"BH_1"}) vars()->set(key, std::wstring(), 0);
+}
+
 // A FIFO or a folder at the target of any of the three exports is refused at once (a FIFO
 // would otherwise block the session until something read it) and left as it was.
 TEST_F(StuecklisteTest, ExportsRefuseAFifoOrFolderAtTheTarget)
