@@ -212,6 +212,36 @@ TEST_F(StuecklisteTest, ARailBeyondAnyBarIsNamedInBars)
     }
 }
 
+// A rail or board mode that is none of the page's choices (an old or damaged drawing) counts
+// as the module's default mode; it never leaves the rails or the boards out of the list.
+TEST_F(StuecklisteTest, AModeOfNoChoiceCountsAsTheDefault)
+{
+    for (int mode : {-1, 3, 2147483647 - 1}) {
+        SCOPED_TRACE(mode);
+        vars()->set(L"STL_AUSGABE_SCHIENE_TYP", mode, 2);
+        AcDbObjectIdArray ids;
+        for (double length : {2500.0, 1800.0}) ids.append(block(L"Profil", length));
+        CStueckliste list;
+        list.collect(ids);
+        EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kRailsInBars).quantity, 1) << "whole bars after cutting";
+        EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kRailsInMetres).quantity, 0);
+    }
+    vars()->set(L"STL_AUSGABE_BEPLANKUNGS_TYP", 1, 2);
+    AcDbObjectIdArray wall;
+    wall.append(preWall({0, 0, 0}, {2000, 0, 0}));
+    CStueckliste byDefault;
+    byDefault.collect(wall);
+    const double boards = byDefault.fixedItem(CStueckliste::kBoardsInPieces).quantity;
+    ASSERT_GT(boards, 0);
+    for (int mode : {-1, 3}) {
+        SCOPED_TRACE(mode);
+        vars()->set(L"STL_AUSGABE_BEPLANKUNGS_TYP", mode, 2);
+        CStueckliste list;
+        list.collect(wall);
+        EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kBoardsInPieces).quantity, boards) << "boards with cutting waste";
+    }
+}
+
 // A mirrored rail is scaled by minus its length: it adds its length in every rail mode.
 TEST_F(StuecklisteTest, AMirroredRailCountsItsLength)
 {
