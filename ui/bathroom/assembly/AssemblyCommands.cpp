@@ -103,6 +103,19 @@ int renumberLeavingNoLabelBlocks(Redraw redraw)
     return numbered;
 }
 
+// The walls of the drawing other than those given: their plans' labels go with every
+// renumbering and are drawn again (their numbers may have changed with it).
+std::vector<AcDbObjectId> otherWalls(const std::vector<AcDbObjectId>& given)
+{
+    std::vector<AcDbObjectId> others;
+    for (const AcDbObjectId& id : selectAllWallBodies()) {
+        const AcDbObjectId wall = getInstwandIdOfEntity(id);
+        if (wall.isNull() || std::find(given.begin(), given.end(), wall) != given.end()) continue;
+        if (std::find(others.begin(), others.end(), wall) == others.end()) others.push_back(wall);
+    }
+    return others;
+}
+
 }  // namespace
 
 std::vector<AcDbObjectId> selectWallsForLayouts()
@@ -145,6 +158,7 @@ void cmdIWLayout()
             wall->updateTitleBlock();
             refreshLayoutAnnotations(layout, wall.get());
         }
+        redrawPlanProfileLabels(otherWalls(walls));
     });
 }
 
@@ -152,12 +166,15 @@ void cmdUpdatePosnr()
 {
     const std::vector<AcDbObjectId> walls = selectWallsForLayouts();
     if (walls.empty()) return;
-    renumberLeavingNoLabelBlocks([&] { redrawPlanProfileLabels(walls); });
+    renumberLeavingNoLabelBlocks([&] {
+        redrawPlanProfileLabels(walls);
+        redrawPlanProfileLabels(otherWalls(walls));
+    });
 }
 
 void renumberProfilesKeepingPlans()
 {
-    renumberLeavingNoLabelBlocks([] { redrawPlanProfileLabels(selectAllWallBodies()); });
+    renumberLeavingNoLabelBlocks([] { redrawPlanProfileLabels(otherWalls({})); });
 }
 
 int renumberProfilesLeavingNoLabelBlocks()

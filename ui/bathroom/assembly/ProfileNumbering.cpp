@@ -152,7 +152,8 @@ int renumberProfiles()
     return numberProfiles();
 }
 
-void cmdPositionComponent() { renumberProfilesLeavingNoLabelBlocks(); }
+// The plans' profile labels go with the old numbers; the existing plans show the new ones.
+void cmdPositionComponent() { renumberProfilesKeepingPlans(); }
 
 int createPosNrLabel(const AcGePoint3d& aim, const AcGePoint3d& position, const std::wstring& text,
                      AcDbObjectId part, const std::wstring& layer)

@@ -1,5 +1,6 @@
 #include "CDlgCatalogOptions.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -103,6 +104,12 @@ LRESULT CDlgCatalogOptions::OnProductSelected(WPARAM item, LPARAM)
         // A drawing of a scanned folder tells its height once, the first time it is chosen.
         if (height == -1.0 && root && root->isScanned() && !(product->flags & PF_BLOCK_DATA_READ))
             height = product->readBlockMountingData() ? product->mountingHeight : 0.0;
+        // The field holds whole millimetres and is taken over at once: a height it would refuse
+        // would leave the previous product's height for the next insertion while showing this
+        // one. Part millimetres are rounded; a value that is no height shows 0, as an unreadable
+        // drawing does.
+        height = std::isfinite(height) ? std::floor(height + 0.5) : 0.0;
+        if (height < kMountingHeightMinimum || height > kMountingHeightMaximum) height = 0.0;
         if (field) {
             field->SetWindowText(formatNumberTrimmed(height).c_str());
             field->EnableWindow(TRUE);

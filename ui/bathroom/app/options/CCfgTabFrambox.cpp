@@ -213,10 +213,15 @@ BOOL CCfgTabFrambox::OnApply()
     for (int i = 2; i < kDoubleFieldCount; ++i) writeDouble(i);
     if (m_longText == 0 || m_longText == 1) store->set(L"STL_LANGTEXT", m_longText == 0 ? 1 : 0, 2);
     if (m_wholeWalls == 0 || m_wholeWalls == 1) store->set(L"STL_GANZEWAND", m_wholeWalls == 0 ? 1 : 0, 2);
-    store->set(L"STL_AUSGABE_SCHIENE_TYP", m_railMode, 2);
-    store->set(L"STL_AUSGABE_VERBINDER_TYP", m_connectorMode, 2);
-    store->set(L"STL_AUSGABE_BEPLANKUNGS_TYP", m_boardMode, 2);
-    store->set(L"STL_AUSGABE_SPACHTEL_TYP", m_fillerMode, 2);
+    // A group whose stored value is none of its buttons shows no button chosen (-1): that is
+    // no mode, and the lists would leave the rails or boards out; the stored value stays.
+    auto writeMode = [&](const wchar_t* key, int mode, int buttons) {
+        if (mode >= 0 && mode < buttons) store->set(key, mode, 2);
+    };
+    writeMode(L"STL_AUSGABE_SCHIENE_TYP", m_railMode, 3);
+    writeMode(L"STL_AUSGABE_VERBINDER_TYP", m_connectorMode, 3);
+    writeMode(L"STL_AUSGABE_BEPLANKUNGS_TYP", m_boardMode, 3);
+    writeMode(L"STL_AUSGABE_SPACHTEL_TYP", m_fillerMode, 2);
     store->save();
     return CHelpPropertyPage::OnApply();
 }

@@ -739,6 +739,55 @@ TEST_F(AssemblyTest, RenumberingLeavesThePlansHeightMarks)
     }
 }
 
+// Renumbering erases every plan's profile labels (their numbers may change); the plans of walls a
+// command was not given show their numbers again, so a plan printed afterwards is never left
+// without item numbers.
+TEST_F(AssemblyTest, RenumberingLeavesTheOtherPlansWithTheirItemNumbers)
+{
+    std::wstring layer;
+    std::unique_ptr<CInstwand> wall = wallForLabels(layer);
+    ASSERT_TRUE(wall);
+    const AcDbObjectId other = preWall(AcGePoint3d(0, 1000, 0), AcGePoint3d(0, 2200, 0), 200, 1200);
+    profile(600, AcGePoint3d(600, -100, 0), layer);
+    profile(400, AcGePoint3d(1200, -100, 0), layer);
+    layoutRun(2);
+    auto planLabels = [] {
+        std::vector<std::pair<AcDbObjectId, std::wstring>> labels;
+        for (const AcDbObjectId& id : allOfType(L"NvkDbLabel")) {
+            AcDbObjectPointer<nvkDbLabel> label(id, AcDb::kForRead);
+            if (label.openStatus() == Acad::eOk && label->labelClass() == kProfileLabelKind)
+                labels.emplace_back(label->labelledObjectId(), label->getVar(L"POSNR"));
+        }
+        std::sort(labels.begin(), labels.end());
+        return labels;
+    };
+    const auto before = planLabels();
+    ASSERT_EQ(before.size(), 2u) << "the first wall's plan shows its two rails";
+    const std::wstring otherHandle = handleTextOf(other);
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    } steps[] = {
+        {"BP_PositionComponent", [] { cmdPositionComponent(); }},
+        {"BP_UpdatePosnr on the other wall", [&] {
+             HostInput::instance().push(otherHandle);
+             HostInput::instance().push(L"");
+             cmdUpdatePosnr();
+         }},
+        {"BP_IWLayout on the other wall", [&] {
+             HostInput::instance().push(otherHandle);
+             HostInput::instance().push(L"");
+             cmdIWLayout();
+             nvkDialogs::clearActions();
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        EXPECT_EQ(planLabels(), before);
+    }
+}
+
 // Every renumbering erases the plans' profile labels, and the labels drawn anew come with a block
 // definition of their own: the blocks only the erased labels showed go, so however often the
 // plans' numbers are renewed the drawing holds no block that nothing shows, and as many objects

@@ -2,6 +2,8 @@
 // labels, and the wrapping of article texts.
 #include "components_test_support.h"
 
+#include <cmath>
+
 #include "AcDbObjectPointer.h"
 #include "AcDbText.h"
 #include "CDlgCatalogOptions.h"
@@ -89,6 +91,35 @@ TEST_F(CatalogOptionsTest, AHeightOutOfRangeIsRefusedAndTheStoredOneKept)
     catalogOptionsDialog()->GetDlgItem(1264)->SetWindowText(L"-1");  // "no height given" stays possible
     EXPECT_TRUE(catalogOptionsDialog()->UpdateData(TRUE));
     EXPECT_EQ(height(), -1);
+}
+
+// The height the panel shows is the height the next insertion uses: a catalogue height of
+// part millimetres is shown and kept whole; one that is no height at all (no number, beyond any
+// room, below the floor) shows and keeps 0, as an unreadable drawing does, never the height of
+// the product chosen before.
+TEST_F(CatalogOptionsTest, ACatalogueHeightTheFieldCannotHoldIsShownAsItIsKept)
+{
+    cmdShowCatalog();
+    CIWProduct* wc = product(L"100");
+    ASSERT_NE(wc, nullptr);
+    const double kept = wc->mountingHeight;
+    const struct {
+        double catalogue;
+        const wchar_t* shown;
+        int stored;
+    } cases[] = {{1120.6, L"1121", 1121}, {std::nan(""), L"0", 0}, {1e300, L"0", 0}, {99999, L"0", 0}, {-7, L"0", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.catalogue);
+        select(L"KORL_KWIX\\200");
+        ASSERT_EQ(height(), 850);
+        wc->mountingHeight = c.catalogue;
+        nvkMessageBoxes::clearRecords();
+        select(L"KORL_KWIX\\100");
+        EXPECT_EQ(field(), c.shown);
+        EXPECT_EQ(height(), c.stored);
+        EXPECT_TRUE(nvkMessageBoxes::records().empty()) << "choosing a product asks nothing";
+    }
+    wc->mountingHeight = kept;
 }
 
 TEST_F(CatalogOptionsTest, ALabelShowsTheDrawingTextOnTheStoreysTextLayer)

@@ -230,9 +230,15 @@ void CStueckliste::countConnectorPackages(int connectorMode, double cladArea)
 
 int CStueckliste::collect(const AcDbObjectIdArray& selection)
 {
-    const int railMode = setting(L"STL_AUSGABE_SCHIENE_TYP");
+    // A rail or board mode that is none of the settings page's choices (an old or damaged
+    // drawing) would count no rail or no board at all: it counts as the module's default.
+    auto mode = [](const wchar_t* key, int choices, int fallback) {
+        const int stored = setting(key);
+        return stored >= 0 && stored < choices ? stored : fallback;
+    };
+    const int railMode = mode(L"STL_AUSGABE_SCHIENE_TYP", 3, 2);
     const int connectorMode = setting(L"STL_AUSGABE_VERBINDER_TYP");
-    const int boardMode = setting(L"STL_AUSGABE_BEPLANKUNGS_TYP");
+    const int boardMode = mode(L"STL_AUSGABE_BEPLANKUNGS_TYP", 3, 1);
     const int fillerMode = setting(L"STL_AUSGABE_SPACHTEL_TYP");
 
     AcDbObjectIdArray ids = selection;

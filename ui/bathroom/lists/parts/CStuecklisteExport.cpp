@@ -42,6 +42,19 @@ std::wstring asdPositionText(const std::wstring& text)
 
 namespace {
 
+// A value that fills a whole line of the ASD file (project data, the title's path): a line break
+// in it would push every later line off the place its reader expects it, so it is written as
+// a text's line break is ("|").
+std::wstring asdLineText(const std::wstring& text)
+{
+    std::wstring out;
+    for (wchar_t c : text) {
+        if (c == L'\r') continue;
+        out += c == L'\n' ? L'|' : c;
+    }
+    return out;
+}
+
 void showExportFailure(const CString& path)
 {
     MessageBoxW(nullptr,
@@ -84,12 +97,12 @@ int CStueckliste::writeXls(const CString& path) const
 
 bool CStueckliste::writeAsd(const CString& path) const
 {
-    std::wstring text = L"VERSION 2.0\n[PROJEKTDATEN]\n" + listSettingText(L"PR_NR") + L"\n" + utcDateText() + L"\n";
+    std::wstring text = L"VERSION 2.0\n[PROJEKTDATEN]\n" + asdLineText(listSettingText(L"PR_NR")) + L"\n" + utcDateText() + L"\n";
     for (const wchar_t* group : {L"PR_", L"BH_", L"PL_"})
         for (const wchar_t* field : {L"1", L"2", L"STR", L"LKZ", L"PLZ", L"ORT", L"TEL", L"FAX"})
-            text += listSettingText((std::wstring(group) + field).c_str()) + L"\n";
+            text += asdLineText(listSettingText((std::wstring(group) + field).c_str())) + L"\n";
     text += L"[ENDE_PROJEKTDATEN]\n[LOS]\nNAME:" + washplanText(L"Materialzusammenstellung aus Korla Frambox") +
-            L"\n[GEWERK]\nNAME:" + washplanText(L"Sanitär") + L"\n[TITEL]\nNAME:" + path.str() + L"\n[POSITIONEN]\n";
+            L"\n[GEWERK]\nNAME:" + washplanText(L"Sanitär") + L"\n[TITEL]\nNAME:" + asdLineText(path.str()) + L"\n[POSITIONEN]\n";
 
     auto fixedLine = [&](double quantity, FixedItem numberOf, const CString& unit) {
         if (!(quantity > 0)) return;

@@ -124,6 +124,18 @@ TEST_F(CfgTabFramboxTest, AReadOnlyValueOutOfRangeDoesNotBlockTheOk)
     EXPECT_DOUBLE_EQ(vars()->getDouble(L"IW_MAX_STABLAENGE", 0, 0), 50.0);
 }
 
+// A list mode stored out of its buttons' range (an old or damaged drawing) shows no button; a
+// confirmed page writes no mode of its own for that group, never "none chosen" (-1).
+TEST_F(CfgTabFramboxTest, AStoredModeOutOfRangeIsNotTurnedIntoNoneChosen)
+{
+    vars()->set(L"STL_AUSGABE_SCHIENE_TYP", 7, 2);
+    vars()->set(L"STL_AUSGABE_BEPLANKUNGS_TYP", -3, 2);
+    ASSERT_EQ(runSheet({L"2000 check 1171 1", L"2000 check 1117 1", L"2000 click IDOK"}), IDOK);
+    EXPECT_EQ(vars()->getInt(L"STL_LANGTEXT", -1, 2), 1) << "the page's change is kept";
+    EXPECT_EQ(vars()->getInt(L"STL_AUSGABE_SCHIENE_TYP", -1, 2), 7) << "no button chosen: the stored value stays";
+    EXPECT_EQ(vars()->getInt(L"STL_AUSGABE_BEPLANKUNGS_TYP", -1, 2), 1) << "the button chosen";
+}
+
 // The page belongs to the loaded module: an unload takes it out of a sheet still showing it and
 // frees it, and the module loaded again makes a fresh page that carries nothing of the old one.
 TEST_F(CfgTabFramboxTest, UnloadFreesThePageAndAReloadMakesAFreshOne)

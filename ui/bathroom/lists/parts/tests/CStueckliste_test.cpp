@@ -212,6 +212,36 @@ TEST_F(StuecklisteTest, ARailBeyondAnyBarIsNamedInBars)
     }
 }
 
+// A rail or board mode that is none of the page's choices (an old or damaged drawing) counts
+// as the module's default mode; it never leaves the rails or the boards out of the list.
+TEST_F(StuecklisteTest, AModeOfNoChoiceCountsAsTheDefault)
+{
+    for (int mode : {-1, 3, 2147483647 - 1}) {
+        SCOPED_TRACE(mode);
+        vars()->set(L"STL_AUSGABE_SCHIENE_TYP", mode, 2);
+        AcDbObjectIdArray ids;
+        for (double length : {2500.0, 1800.0}) ids.append(block(L"Profil", length));
+        CStueckliste list;
+        list.collect(ids);
+        EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kRailsInBars).quantity, 1) << "whole bars after cutting";
+        EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kRailsInMetres).quantity, 0);
+    }
+    vars()->set(L"STL_AUSGABE_BEPLANKUNGS_TYP", 1, 2);
+    AcDbObjectIdArray wall;
+    wall.append(preWall({0, 0, 0}, {2000, 0, 0}));
+    CStueckliste byDefault;
+    byDefault.collect(wall);
+    const double boards = byDefault.fixedItem(CStueckliste::kBoardsInPieces).quantity;
+    ASSERT_GT(boards, 0);
+    for (int mode : {-1, 3}) {
+        SCOPED_TRACE(mode);
+        vars()->set(L"STL_AUSGABE_BEPLANKUNGS_TYP", mode, 2);
+        CStueckliste list;
+        list.collect(wall);
+        EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kBoardsInPieces).quantity, boards) << "boards with cutting waste";
+    }
+}
+
 // A mirrored rail is scaled by minus its length: it adds its length in every rail mode.
 TEST_F(StuecklisteTest, AMirroredRailCountsItsLength)
 {
@@ -344,6 +374,30 @@ TEST_F(StuecklisteTest, ExportsAreReadBackByOutsideReaders)
     EXPECT_NE(nvkMessageBoxes::records()[0].text.find(full.wstring()), std::wstring::npos);
     std::ifstream kept(full);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "vorher");
+}
+
+// Project data that a planner typed on two lines keeps every later line of the ASD file in its
+// place: the address, the builder and the positions are read by their line number.
+TEST_F(StuecklisteTest, AsdProjectDataOnTwoLinesKeepsTheLinesInPlace)
+{
+    vars()->set(L"STL_AUSGABE_VERBINDER_TYP", 0, 2);
+    vars()->set(L"PR_NR", std::wstring(L"P-42\n"), 0);
+    vars()->set(L"PR_STR", std::wstring(L"Hauptstr. 1\r\nHinterhaus"), 0);
+    vars()->set(L"BH_1", std::wstring(L"Bauherr\nGmbH\n"), 0);
+    const std::filesystem::path asd = out("zeilen\nliste.asd");
+    ASSERT_EQ(exportMaterialStueckliste(3, blocks(L"Verbinder", 3), asd.wstring().c_str()), 1);
+    std::ifstream in(asd, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.size() - 1));
+    ASSERT_GE(lines.size(), 38u);
+    EXPECT_EQ(lines[2], "P-42|");
+    EXPECT_EQ(lines[6], "Hauptstr. 1|Hinterhaus");
+    EXPECT_EQ(lines[12], "Bauherr|GmbH|");
+    EXPECT_EQ(lines[28], "[ENDE_PROJEKTDATEN]");
+    EXPECT_EQ(lines[34], "NAME:" + m_home.string() + "/zeilen|liste.asd");
+    EXPECT_EQ(lines[35], "[POSITIONEN]");
+    EXPECT_EQ(lines[36], ":3.00:KORL:520200:0::Stck");
+    for (const wchar_t* key : {L"PR_NR", L"PR_STR", L"BH_1"}) vars()->set(key, std::wstring(), 0);
 }
 
 // A FIFO or a folder at the target of any of the three exports is refused at once (a FIFO
