@@ -191,16 +191,19 @@ void nvkDbPipeBaseObject::purgeFreeAusschnitte()
     if (removed.empty()) return;
 
     const AcDbObjectId self = objectId();
+    // A partner erased by the host keeps its link to us. It is renumbered as well, so that it
+    // names the right cut-out should it come back, and it must not hold back the purge for good.
+    constexpr bool kOpenErased = true;
     for (const Renumber& entry : partners) {
         if (entry.partner == self) continue;
         nvkDbConnectedObject* partner = nullptr;
-        if (acdbOpenObject(partner, entry.partner, AcDb::kForWrite) != Acad::eOk || !partner) return;
+        if (acdbOpenObject(partner, entry.partner, AcDb::kForWrite, kOpenErased) != Acad::eOk || !partner) return;
         partner->close();
     }
     for (const Renumber& entry : partners) {
         if (entry.partner == self) continue;
         nvkDbConnectedObject* partner = nullptr;
-        if (acdbOpenObject(partner, entry.partner, AcDb::kForWrite) != Acad::eOk || !partner) return;
+        if (acdbOpenObject(partner, entry.partner, AcDb::kForWrite, kOpenErased) != Acad::eOk || !partner) return;
         if (NvkAnschluss* port = partner->getAnschluss(entry.partnerPort)) {
             if (entry.newIndex >= 0) {
                 port->setConnection(self, entry.newIndex);

@@ -224,14 +224,16 @@ Acad::ErrorStatus nvkDbUebergangDataDictRecord::dwgInFields(AcDbDwgFiler* filer)
     Acad::ErrorStatus es = nvkPartsDataDictRecord::dwgInFields(filer);
     if (es != Acad::eOk) return es;
     if ((es = pipecatalogue::readVersion(filer, kCurrentVersion, version)) != Acad::eOk) return es;
+    // The reducer's length, radii and sockets come from here on every recompute: a damaged
+    // number marks the row damaged rather than carrying the far port to infinity.
     for (double* value : {&durchmesser1, &durchmesser2, &laenge, &geradeLaengeA, &geradeLaengeE, &anschlusswertA2,
                           &anschlusswertE2, &muffenTiefeA, &muffenTiefeE, &muffenDurchmesserA,
                           &muffenDurchmesserE}) {
-        if (filer->readDouble(value) != Acad::eOk) return filer->filerStatus();
+        if ((es = pipecatalogue::readRowNumber(filer, *value)) != Acad::eOk) return es;
     }
-    if (version >= 2) filer->readDouble(&exzentrizitaet);
-    filer->readDouble(&wandstaerke1);
-    filer->readDouble(&wandstaerke2);
+    if (version >= 2 && (es = pipecatalogue::readRowNumber(filer, exzentrizitaet)) != Acad::eOk) return es;
+    if ((es = pipecatalogue::readRowNumber(filer, wandstaerke1)) != Acad::eOk) return es;
+    if ((es = pipecatalogue::readRowNumber(filer, wandstaerke2)) != Acad::eOk) return es;
     filer->readString(blockDatei);
     AcDbHardPointerId id;
     if (filer->readHardPointerId(&id) == Acad::eOk) blockDefId = id;
@@ -243,7 +245,7 @@ Acad::ErrorStatus nvkDbUebergangDataDictRecord::dwgInFields(AcDbDwgFiler* filer)
         if (count < 0 || count > kMaxKonturValues) return Acad::eDwgCorrupt;
         for (Adesk::Int16 i = 0; i < count; ++i) {
             double value = 0.0;
-            if (filer->readDouble(&value) != Acad::eOk) return filer->filerStatus();
+            if ((es = pipecatalogue::readRowNumber(filer, value)) != Acad::eOk) return es;
             kontur.push_back(value);
         }
     }

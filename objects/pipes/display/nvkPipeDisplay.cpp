@@ -310,6 +310,13 @@ namespace {
 AcDbObjectId g_lastShadowPipeBlock;
 }  // namespace
 
+AcDbBlockTableRecord* openLoadedBlock(AcDbObjectId blockId)
+{
+    AcDbBlockTableRecord* block = nullptr;
+    if (blockId.isNull() || acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk) return nullptr;
+    return block;
+}
+
 AcDbObjectId findShadowPipeBlock(const AcDbObject* object, bool hidden)
 {
     const std::wstring pattern = hidden ? L"sldshadowPipeHidden" : L"sldshadowPipe";
@@ -345,8 +352,10 @@ AcDbObjectId findShadowPipeBlock(const AcDbObject* object, bool hidden)
 
 namespace {
 
-void drawBlockEntitiesAsSolids(AcDbBlockTableRecord* block, const AcGeMatrix3d& transform, AcGiWorldDraw* draw)
+void drawBlockEntitiesAsSolids(AcDbBlockTableRecord* block, const AcGeMatrix3d& transform, AcGiCommonDraw* draw)
 {
+    AcGiGeometry* geometry = draw->rawGeometry();
+    if (!geometry) return;
     AcDbBlockTableRecordIterator* it = nullptr;
     if (block->newIterator(it) != Acad::eOk || !it) return;
     for (; !it->done(); it->step()) {
@@ -369,16 +378,16 @@ void drawBlockEntitiesAsSolids(AcDbBlockTableRecord* block, const AcGeMatrix3d& 
         if (acdbOpenObject(writable, id, AcDb::kForWrite) == Acad::eOk && writable) {
             writable->transformBy(transform);
             draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(writable->color().color()));
-            draw->geometry().draw(writable);
+            geometry->draw(writable);
             writable->cancel();
             continue;
         }
         // Held open elsewhere: drawn under the transform instead, so it still lies at the part.
         if (acdbOpenObject(item, id, AcDb::kForRead) != Acad::eOk || !item) continue;
         draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(item->color().color()));
-        draw->geometry().pushModelTransform(transform);
-        draw->geometry().draw(item);
-        draw->geometry().popModelTransform();
+        geometry->pushModelTransform(transform);
+        geometry->draw(item);
+        geometry->popModelTransform();
         item->close();
     }
     delete it;
@@ -396,14 +405,14 @@ void setLayerColourOf(AcDbEntity* source, AcGiSubEntityTraits& traits)
 }  // namespace
 
 void drawBlockDef(AcDbEntity* entity, AcDbBlockTableRecord* block, const AcGeMatrix3d& transform,
-                  AcGiWorldDraw* draw, bool solid)
+                  AcGiCommonDraw* draw, bool solid)
 {
-    if (!block || !draw) return;
+    if (!block || !draw || !draw->rawGeometry()) return;
     if (solid) {
         drawBlockEntitiesAsSolids(block, transform, draw);
         return;
     }
-    AcGiWorldGeometry& geometry = draw->geometry();
+    AcGiGeometry& geometry = *draw->rawGeometry();
     geometry.pushModelTransform(transform);
     AcGiContext* context = draw->context();
     const bool plotHiding =

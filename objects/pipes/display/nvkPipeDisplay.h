@@ -77,9 +77,17 @@ std::wstring getModuleDataFolder();
 // name never takes a hidden one); when there is none it is loaded from the data folder.
 AcDbObjectId findShadowPipeBlock(const AcDbObject* object, bool hidden);
 
+// The block a catalogue row already holds in the drawing, opened for read, or null. Views on
+// screen (viewport draws) draw only such a block and never load one from the row's file: the
+// parts load theirs when they are placed, since a load adds records to the drawing, and in
+// the middle of a regeneration that shifts the handles of everything made later. World draws
+// (explode, solid output) may still load it through the row.
+AcDbBlockTableRecord* openLoadedBlock(AcDbObjectId blockId);
+
 // Draws a catalogue block definition at the part. With the solid flag each entity is drawn on
 // its own, moved to the part and marked with its colour (the definition keeps its stored
 // geometry); otherwise the definition is drawn as one under the transform, entity by entity
-// (with their own colours) only for the hide or shade command during plot generation.
+// (with their own colours) only for the hide or shade command during plot generation. A
+// world draw or a viewport draw: on screen the views draw in the viewport pass.
 void drawBlockDef(AcDbEntity* entity, AcDbBlockTableRecord* block, const AcGeMatrix3d& transform,
-                  AcGiWorldDraw* draw, bool solid);
+                  AcGiCommonDraw* draw, bool solid);

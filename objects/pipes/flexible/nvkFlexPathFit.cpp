@@ -23,6 +23,9 @@ constexpr double kStartLeadReach = 10.0;
 constexpr double kEndLeadReach = 1.0;
 constexpr double kRadiusStep = 10.0;
 constexpr double kNudge = 5.0;
+// Steps of 10 beyond this many are taken at once: a row's radius of 1e10 (or of a damaged
+// drawing) would otherwise lower it a billion times for every corner.
+constexpr double kRadiusStepsOneByOne = 64.0;
 
 double distanceToLine(const AcGePoint3d& p, const AcGePoint3d& a, const AcGePoint3d& b)
 {
@@ -139,11 +142,20 @@ bool filletCorner(nvkFlexPathSettings& settings, const AcGePoint3d& a, const AcG
             return true;
         }
         // A radius that would not stay positive is no radius (catalogues without a minimum).
-        if (!keepRadius && settings.upperBendLimit > r && r > settings.minimumBendRadius && r > kRadiusStep) {
-            r -= kRadiusStep;
+        if (keepRadius || !(settings.upperBendLimit > r && r > settings.minimumBendRadius && r > kRadiusStep)) {
+            return false;
+        }
+        // The radius that just fits; the steps down to it are all taken while they stay above
+        // the minimum, so leaping over them gives the radius the single steps reach.
+        const double fitting = shorterLeg * 0.5 * std::tan(h);
+        const double steps = std::floor((r - fitting) / kRadiusStep) - 1.0;
+        if (std::isfinite(steps) && steps > kRadiusStepsOneByOne) {
+            const double leapt = r - steps * kRadiusStep;
+            if (!(leapt > settings.minimumBendRadius && leapt > kRadiusStep)) return false;
+            r = leapt;
             continue;
         }
-        return false;
+        r -= kRadiusStep;
     }
 }
 
@@ -199,6 +211,10 @@ bool fitFlexPath(nvkFlexPathSettings& settings, std::vector<AcGePoint3d>& work, 
         return false;
     };
 
+    // A lead corner walks at most as far in as the far lead points stand out: a row's upper
+    // limit of 1e10, or the largest double of an unset value, would walk it for ever.
+    const double leadLimit = std::min(settings.upperBendLimit, kFarLead);
+
     // Start lead: the lead corner walks into the hose until its arc starts at P0.
     Fillet startArc;
     bool hasStartArc = false;
@@ -215,7 +231,7 @@ bool fitFlexPath(nvkFlexPathSettings& settings, std::vector<AcGePoint3d>& work, 
         }
         Fillet f;
         const bool filleted = filletWithBendRadius(settings, w[0], w[startLead], w[2], f);
-        if (filleted && k <= settings.upperBendLimit) {
+        if (filleted && k <= leadLimit) {
             if (f.t1.distanceTo(p0) <= kStartLeadReach) {
                 startArc = f;
                 hasStartArc = true;
@@ -225,7 +241,7 @@ bool fitFlexPath(nvkFlexPathSettings& settings, std::vector<AcGePoint3d>& work, 
             ++k;
             continue;
         }
-        if (k < settings.upperBendLimit) {
+        if (k < leadLimit) {
             ++k;
             continue;
         }
@@ -261,7 +277,7 @@ bool fitFlexPath(nvkFlexPathSettings& settings, std::vector<AcGePoint3d>& work, 
         }
         Fillet f;
         const bool filleted = filletWithBendRadius(settings, w[endLead + 1], w[endLead], w[lastInner], f);
-        if (filleted && k <= settings.upperBendLimit) {
+        if (filleted && k <= leadLimit) {
             if (f.t1.distanceTo(pn) <= kEndLeadReach) {
                 endArc = f;
                 hasEndArc = true;
@@ -270,7 +286,7 @@ bool fitFlexPath(nvkFlexPathSettings& settings, std::vector<AcGePoint3d>& work, 
             ++k;
             continue;
         }
-        if (k < settings.upperBendLimit) {
+        if (k < leadLimit) {
             ++k;
             continue;
         }

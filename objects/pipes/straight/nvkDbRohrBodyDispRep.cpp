@@ -41,19 +41,12 @@ void setPropertiesFromTraits(AcDbEntity* solid, const AcGiSubEntityTraits& trait
     if (!traits.materialId().isNull()) solid->setMaterial(traits.materialId());
 }
 
-// Draws a block definition under the transform; a viewport draw has no world draw to hand to
-// drawBlockDef, so it draws the definition through its own geometry.
+// Draws a block definition under the transform, in a world or a viewport draw.
 void drawShadowBlock(NvkStreamAcad& stream, AcDbEntity* entity, AcDbObjectId blockId, const AcGeMatrix3d& transform)
 {
     AcDbBlockTableRecord* block = nullptr;
     if (blockId.isNull() || acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk || !block) return;
-    if (AcGiWorldDraw* world = stream.worldDraw()) {
-        drawBlockDef(entity, block, transform, world, stream.isSolidOutput());
-    } else if (AcGiGeometry* geometry = stream.geometry()) {
-        geometry->pushModelTransform(transform);
-        geometry->draw(block);
-        geometry->popModelTransform();
-    }
+    drawBlockDef(entity, block, transform, stream.commonDraw(), stream.isSolidOutput());
     block->close();
 }
 

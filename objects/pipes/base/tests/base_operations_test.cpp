@@ -156,6 +156,49 @@ TEST(PipeBaseCutOuts, PurgeChangesNothingWhenAPartnerCannotBeOpened)
     EXPECT_EQ(blocker->getAnschluss(0)->getConAnsNr(), 3);
 }
 
+// A branch erased by the host's ERASE keeps its link; the pipe's cut-out still names it. Such a
+// partner must not hold back the purge of the pipe's free cut-outs (the part would be reported
+// on every save and never purged), and it is renumbered like any other.
+TEST(PipeBaseCutOuts, ErasedPartnerDoesNotHoldBackThePurge)
+{
+    WorkingDrawing drawing;
+    AcDbDatabase* db = drawing.db();
+    const AcDbObjectId pipe = addToModelSpace(db, new BaseTestPart());
+    const AcDbObjectId erased = addToModelSpace(db, new BaseTestPart(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 500, 0)));
+    const AcDbObjectId kept = addToModelSpace(db, new BaseTestPart(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 500, 0)));
+    {
+        Opened<nvkDbPipeBaseObject> part(pipe, AcDb::kForWrite);
+        int index = 0;
+        part->appendAusschnitt(makeCutOut(AcGePoint3d(400, 0, 0)), index);  // port 2: free, removed
+        part->appendAusschnitt(makeCutOut(AcGePoint3d(600, 0, 0)), index);  // port 3: the erased branch
+        part->appendAusschnitt(makeCutOut(AcGePoint3d(800, 0, 0)), index);  // port 4: kept, becomes 3
+    }
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(pipe, 3, erased, 0), Acad::eOk);
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(pipe, 4, kept, 0), Acad::eOk);
+    {
+        Opened<AcDbEntity> branch(erased, AcDb::kForWrite);
+        ASSERT_EQ(branch->erase(), Acad::eOk);
+    }
+    {
+        Opened<nvkDbPipeBaseObject> part(pipe, AcDb::kForWrite);
+        part->purgeFreeAusschnitte();
+        EXPECT_EQ(part->ausschnittAnzahl(), 2);
+        EXPECT_TRUE(part->getAnschluss(2)->getPosition().isEqualTo(AcGePoint3d(600, 0, 0)));
+        EXPECT_TRUE(part->getAnschluss(3)->getPosition().isEqualTo(AcGePoint3d(800, 0, 0)));
+    }
+    {
+        Opened<nvkDbPipeBaseObject> other(kept, AcDb::kForRead);
+        EXPECT_EQ(other->getAnschluss(0)->getConBauteilId(), pipe);
+        EXPECT_EQ(other->getAnschluss(0)->getConAnsNr(), 3);
+    }
+    // Brought back, the branch names its own cut-out under the new number.
+    nvkDbPipeBaseObject* branch = nullptr;
+    ASSERT_EQ(acdbOpenObject(branch, erased, AcDb::kForWrite, true), Acad::eOk);
+    EXPECT_EQ(branch->erase(false), Acad::eOk);
+    EXPECT_EQ(branch->getAnschluss(0)->getConAnsNr(), 2);
+    branch->close();
+}
+
 TEST(PipeBaseCutOuts, SavingReportsPartsToPurge)
 {
     WorkingDrawing drawing;

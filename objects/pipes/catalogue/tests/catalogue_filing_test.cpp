@@ -276,6 +276,51 @@ TEST(CatalogueFiling, DamagedProfileCountIsRefusedBeforeReading)
     EXPECT_TRUE(row.kontur.empty());
 }
 
+// The reducer takes its length, radii and sockets from its row on every read and recompute: a
+// damaged number refuses the row as it does for the other row kinds, instead of carrying the
+// reducer's far port (and every neighbour that follows it) to NaN or 1e300.
+TEST(CatalogueFiling, DamagedReducerRowNumbersAreRefused)
+{
+    tubecoreInit();
+    const double unset = nvkPartsDataDictRecord::kUnset;
+    // 14 numbers, the profile count 2, then two profile values: 16 numbers in all.
+    auto record = [&](int damagedAt, double value) {
+        nvkDbUebergangDataDictRecord base;
+        DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+        base.nvkPartsDataDictRecord::dwgOutFields(&filer);
+        filer.writeInt32(3);
+        for (int i = 0; i < 14; ++i) filer.writeDouble(i == damagedAt ? value : 10.0 + i);
+        filer.writeString(L"");
+        filer.writeHardPointerId(AcDbHardPointerId());
+        filer.writeInt16(2);
+        for (int i = 14; i < 16; ++i) filer.writeDouble(i == damagedAt ? value : 5.0);
+        filer.rewind();
+        return filer;
+    };
+    struct Case {
+        const char* name;
+        double value;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"NaN", std::nan(""), true},
+        {"infinity", HUGE_VAL, true},
+        {"1e300", 1e300, true},
+        {"-1e11", -1e11, true},
+        {"1e10", 1e10, false},
+        {"unset", unset, false},
+    };
+    for (const Case& c : cases) {
+        for (int at = 0; at < 16; ++at) {
+            SCOPED_TRACE(testing::Message() << c.name << " at number " << at);
+            DwgMemoryFiler filer = record(at, c.value);
+            nvkDbUebergangDataDictRecord row;
+            const Acad::ErrorStatus status = row.dwgInFields(&filer);
+            EXPECT_EQ(status != Acad::eOk, c.refused);
+        }
+    }
+}
+
 TEST(CatalogueFiling, ConstructedTablesFileTheirKindAsZero)
 {
     tubecoreInit();

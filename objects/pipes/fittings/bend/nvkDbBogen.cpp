@@ -236,6 +236,7 @@ void nvkDbBogen::placeStart(const AcDbObjectId& rowId, const double& angle)
     assertWriteEnabled();
     recordGraphicsModified(true);
     setCatalogueRow(rowId);
+    nvkFittingLoadRowBlock<nvkDbBogenDataDictRecord>(rowId);
     m_angle = angle;
 }
 

@@ -485,6 +485,19 @@ int nvkDbBogenBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
         double kStep = 0.0;
         stream->calcSegments(bend->startPoint(), r0, k, kStep);
         const AcGeVector3d view = stream->viewDirection();
+        // The catalogue's own drawing of the bend, when the row has one; it is never cached, and
+        // comes before a cache that was filled while the drawing did not hold the block yet.
+        if (m == nvkVpDispCfg::kDetailliert) {
+            AcDbBlockTableRecord* block =
+                stream->worldDraw() ? r->getBlockDef(AcDb::kForRead) : openLoadedBlock(r->getBlockDefinitionId());
+            if (block) {
+                AcGeMatrix3d transform;
+                bend->getCompoundObjectTransform(transform);
+                drawBlockDef(bend, block, transform, stream->commonDraw(), solids);
+                block->close();
+                return 1;
+            }
+        }
         nvkGeoCache* cache = nullptr;
         if (!solids) {
             cache = viewGeoCache(*bend, isA(), m, k, view, regen, 2);
@@ -510,15 +523,6 @@ int nvkDbBogenBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
             } else {
                 n = rowSegments + 2;
                 step = theta / (n - 1);
-            }
-        }
-        if (m == nvkVpDispCfg::kDetailliert && stream->worldDraw()) {
-            if (AcDbBlockTableRecord* block = r->getBlockDef(AcDb::kForRead)) {
-                AcGeMatrix3d transform;
-                bend->getCompoundObjectTransform(transform);
-                drawBlockDef(bend, block, transform, stream->worldDraw(), solids);
-                block->close();
-                return 1;
             }
         }
         AcGiCommonDraw* draw = stream->commonDraw();

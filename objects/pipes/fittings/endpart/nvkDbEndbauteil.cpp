@@ -97,6 +97,7 @@ int nvkDbEndbauteil::setDataWithStartPoint(const AcDbObjectId& row, const AcGePo
     }
     // Callers pass rows of the drawing; one that cannot be opened leaves the link as it was.
     nvkDbBaseObject::changePartRecord(row);
+    nvkFittingLoadRowBlock<nvkDbEndbauteilDataDictRecord>(getPartRecId());
     m_port.setPosition(point);
     m_port.setCoords(xAxis, normal);
     takeRowData();

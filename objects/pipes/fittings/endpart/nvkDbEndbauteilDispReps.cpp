@@ -259,21 +259,24 @@ int nvkDbEndbauteilBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* dat
         kind == nvkDbEndbauteil::kBoden && profileHasLength && drawDishedEndSolid(stream, part, r))
         return 1;
 
+    // The catalogue's block, before a cache that was filled while the drawing did not hold it yet.
+    if (m == nvkVpDispCfg::kDetailliert && hasBlock) {
+        AcDbBlockTableRecord* block =
+            stream->worldDraw() ? r->getBlockDef(AcDb::kForRead) : openLoadedBlock(r->getBlockDefinitionId());
+        if (block) {
+            AcGeMatrix3d transform;
+            part->subGetCompoundObjectTransform(transform);
+            drawBlockDef(part, block, transform, stream->commonDraw(), solids);
+            block->close();
+            return 1;
+        }
+    }
+
     const AcGeVector3d view = stream->viewDirection();
     nvkGeoCache* cache = nullptr;
     if (!solids) {
         cache = viewGeoCache(*part, isA(), m, segments, view, regen, 1);
         if (cache && cache->isValid()) return cache->draw(stream->geometry()) ? 0 : 1;
-    }
-
-    if (m == nvkVpDispCfg::kDetailliert && hasBlock && stream->worldDraw()) {
-        if (AcDbBlockTableRecord* block = r->getBlockDef(AcDb::kForRead)) {
-            AcGeMatrix3d transform;
-            part->subGetCompoundObjectTransform(transform);
-            drawBlockDef(part, block, transform, stream->worldDraw(), solids);
-            block->close();
-            return 1;
-        }
     }
 
     AcGiCommonDraw* draw = stream->commonDraw();

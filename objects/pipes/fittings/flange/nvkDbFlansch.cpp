@@ -55,6 +55,7 @@ int nvkDbFlansch::setDataWithStartPoint(const AcDbObjectId& row, const AcGePoint
         return 1;
     }
     setCatalogueRow(row);
+    nvkFittingLoadRowBlock<nvkDbFlanschDataDictRecord>(row);
     m_ports[0].setPosition(point);
     m_ports[0].setCoords(xAxis, normal);
     takeRowData();

@@ -239,7 +239,9 @@ int nvkDbFlanschBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
     setBodyTraits(stream->entity(), *stream);
 
     // The catalogue's own drawing of the flange, when the row has one.
-    AcDbBlockTableRecord* block = mode == 1 ? row->getBlockDef(AcDb::kForRead) : nullptr;
+    AcDbBlockTableRecord* block = nullptr;
+    if (mode == 1)
+        block = stream->worldDraw() ? row->getBlockDef(AcDb::kForRead) : openLoadedBlock(row->getBlockDefinitionId());
     struct BlockCloser {
         AcDbBlockTableRecord*& block;
         ~BlockCloser()
@@ -254,16 +256,17 @@ int nvkDbFlanschBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
     }
 
     nvkGeoCache* cache = viewGeoCache(*flange, desc(), mode, segments, v, regen);
-    if (!solids && cache && cache->isValid()) {
+    // A cache filled before the row's block was in the drawing holds the generic body.
+    if (!solids && !block && cache && cache->isValid()) {
         // The replay's answer: 0 when the regeneration was aborted.
         return cache->draw(stream->geometry()) ? 0 : 1;
     }
     if (cache) cache->reset();
 
-    if (block && stream->worldDraw()) {
+    if (block) {
         AcGeMatrix3d transform;
         flange->getCompoundObjectTransform(transform);
-        drawBlockDef(stream->entity(), block, transform, stream->worldDraw(), solids);
+        drawBlockDef(stream->entity(), block, transform, stream->commonDraw(), solids);
         return 1;
     }
 

@@ -2,9 +2,12 @@
 // the insulation thickness; DXF only for the host's own filers.
 #include "nvkDbFlansch.h"
 
+#include <cmath>
+
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
 #include "AcDbObjectPointer.h"
+#include "SaneCoordinates.h"
 #include "SolidbaseDxf.h"
 #include "nvkPipeShared.h"
 
@@ -46,7 +49,9 @@ Acad::ErrorStatus nvkDbFlansch::dwgInFields(AcDbDwgFiler* filer)
     freeUncopiedCloneLinks(linksBefore, {&ports[0], &ports[1]});
     m_ports[0] = ports[0];
     m_ports[1] = ports[1];
-    m_isostaerke = thickness;
+    // No planner gives such a thickness: a damaged one keeps the flange's own rather than carry
+    // the reference offset, and each change of row that keeps the reference point, off to NaN.
+    if (std::isfinite(thickness) && thickness >= 0.0 && thickness <= kSaneCoordinateLimit) m_isostaerke = thickness;
     takeRowData();
     recomputeGeometry();
     return filer->filerStatus();

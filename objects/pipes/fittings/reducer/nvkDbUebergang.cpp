@@ -246,6 +246,7 @@ int nvkDbUebergang::setDataWithStartPoint(const AcDbObjectId& rowId, const AcGeP
         return 1;
     }
     setCatalogueRow(rowId);
+    nvkFittingLoadRowBlock<nvkDbUebergangDataDictRecord>(rowId);
     m_rotationExz = rotation;
     m_port0.setPosition(point);
     m_port0.setCoords(dir.crossProduct(normal).normal(), normal);

@@ -398,7 +398,20 @@ int nvkDbUebergangBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data
         }
     }
 
-    // 4. Cache.
+    // 4. Catalogue block, before a cache that was filled while the drawing did not hold it yet.
+    if (mode == 1 && (!row->getBlockDefinitionId().isNull() || !row->blockDatei.empty())) {
+        AcDbBlockTableRecord* block =
+            stream->worldDraw() ? row->getBlockDef(AcDb::kForRead) : openLoadedBlock(row->getBlockDefinitionId());
+        if (block) {
+            AcGeMatrix3d transform;
+            part->getCompoundObjectTransform(transform);
+            drawBlockDef(part, block, transform, stream->commonDraw(), solids);
+            block->close();
+            return 1;
+        }
+    }
+
+    // 5. Cache.
     const AcGeVector3d v = stream->viewDirection();
     int segments = 0;
     double step = 0.0;
@@ -410,17 +423,6 @@ int nvkDbUebergangBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data
     }
     if (cache) cache->reset();
     AcGiCommonDraw* draw = stream->commonDraw();
-
-    // 5. Catalogue block.
-    if (mode == 1 && (!row->getBlockDefinitionId().isNull() || !row->blockDatei.empty()) && stream->worldDraw()) {
-        if (AcDbBlockTableRecord* block = row->getBlockDef(AcDb::kForRead)) {
-            AcGeMatrix3d transform;
-            part->getCompoundObjectTransform(transform);
-            drawBlockDef(part, block, transform, stream->worldDraw(), solids);
-            block->close();
-            return 1;
-        }
-    }
 
     // 6. Profile.
     if (!row->kontur.empty()) {

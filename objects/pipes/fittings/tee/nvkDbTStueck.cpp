@@ -272,6 +272,7 @@ void nvkDbTStueck::setInletFrame(const AcGePoint3d& position, const AcGeVector3d
 void nvkDbTStueck::linkRow(AcDbObjectId rowId)
 {
     setCatalogueRow(rowId);
+    nvkFittingLoadRowBlock<nvkDbTStueckDataDictRecord>(rowId);
 }
 
 void nvkDbTStueck::alignTo(const AcGePoint3d& origin, const AcGeVector3d& dir, const AcGeVector3d& normal)

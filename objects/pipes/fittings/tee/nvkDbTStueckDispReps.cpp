@@ -315,6 +315,21 @@ int nvkDbTStueckBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
         }
     }
 
+    // The catalogue's block drawing stands for the tee in the detailed display; it comes before
+    // a cache that was filled while the drawing did not hold the block yet.
+    if (mode == 1 && hasBlock) {
+        AcDbBlockTableRecord* block =
+            stream->worldDraw() ? row->getBlockDef(AcDb::kForRead) : openLoadedBlock(row->getBlockDefinitionId());
+        if (block) {
+            row.close();
+            AcGeMatrix3d transform;
+            tee->getCompoundObjectTransform(transform);
+            drawBlockDef(tee, block, transform, stream->commonDraw(), solids);
+            block->close();
+            return 1;
+        }
+    }
+
     const AcGeVector3d v = stream->viewDirection();
     int segments = 0;
     double step = 0.0;
@@ -323,18 +338,6 @@ int nvkDbTStueckBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
     if (!solids && cache && cache->isValid()) {
         row.close();
         return cache->draw(stream->geometry()) ? 0 : 1;
-    }
-
-    // The catalogue's block drawing stands for the tee in the detailed display.
-    if (mode == 1 && hasBlock && stream->worldDraw()) {
-        if (AcDbBlockTableRecord* block = row->getBlockDef(AcDb::kForRead)) {
-            row.close();
-            AcGeMatrix3d transform;
-            tee->getCompoundObjectTransform(transform);
-            drawBlockDef(tee, block, transform, stream->worldDraw(), solids);
-            block->close();
-            return 1;
-        }
     }
 
     AcGiCommonDraw* draw = stream->commonDraw();

@@ -176,3 +176,39 @@ TEST(FlexiblePath, EachArcIsFollowedBySweepingItsFirstPoint)
         }
     }
 }
+
+// Row values as a damaged drawing or catalogue may hold them (within the rows' sane 1e10, or
+// the largest double a row keeps for "unset"). The fit must end as it does for sample rows:
+// the radius is lowered in steps of 10 to the one that fits, and no lead corner walks further
+// than the far lead points stand out.
+TEST(FlexiblePath, HugeRowValuesEndLikeSampleRows)
+{
+    const double unset = 1.7976931348623157e308;
+    const std::vector<AcGePoint3d> corner{AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0), AcGePoint3d(1000, 1000, 0)};
+    // The end port's last inner point 60 beside its lead line: the lead arc never starts at the port.
+    const std::vector<AcGePoint3d> besideEnd{AcGePoint3d(0, 0, 0), AcGePoint3d(1060, 0, 0),
+                                             AcGePoint3d(1000, 1000, 0)};
+    struct Case {
+        const char* name;
+        nvkFlexPathSettings settings;
+        std::vector<AcGePoint3d> points;
+        bool fitted;
+        double radius;  // of the only arc, when fitted
+    };
+    const Case cases[] = {
+        {"sample-like bend radius", hose(500, 105, 2000, 21.5), corner, true, 490.0},
+        {"bend radius 1e10 below an unset limit", hose(1e10, 105, unset, 21.5), corner, true, 490.0},
+        {"bend radius 1e10 below a limit of 2e10", hose(1e10, 105, 2e10, 21.5), corner, true, 490.0},
+        {"end lead under an unset limit", hose(225, 105, unset, 21.5), besideEnd, false, 0.0},
+        {"end lead under a limit of 1e10", hose(225, 105, 1e10, 21.5), besideEnd, false, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const nvkFlexRun run = runFlexFit(c.settings, c.points, AcGeVector3d(-1, 0, 0), AcGeVector3d(0, 1, 0),
+                                          kFlexFitLength, kFlexLengthAttempts);
+        EXPECT_EQ(run.fitted, c.fitted);
+        if (!c.fitted) continue;
+        ASSERT_EQ(run.output.radiiAngles.size(), 2u);
+        EXPECT_DOUBLE_EQ(run.output.radiiAngles[0], c.radius);
+    }
+}

@@ -572,3 +572,47 @@ TEST(FlangeObject, RowOfAnotherKindIsNotTakenForAFlangeRow)
     std::unique_ptr<nvkBauteildaten> data(flange->getBauteilDaten(nvkBauteildaten::kAllData));
     EXPECT_TRUE(data->getArtikelNummer().empty());
 }
+
+// A stored insulation thickness that is no length a planner could give (a damaged drawing)
+// keeps the flange's own; it would otherwise carry the reference offset, and every change of
+// row that keeps the reference point, to NaN or to 1e300.
+TEST(FlangeObject, DamagedStoredInsulationThicknessKeepsTheFlangesOwn)
+{
+    FlangeDrawing fx;
+    FlangeSetup bottomEdge;
+    bottomEdge.bezugType = 7;
+    std::unique_ptr<nvkDbFlansch> source(
+        makeFlange(fx.row(50), AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1), bottomEdge));
+    struct Case {
+        const char* name;
+        double stored;
+        double kept;
+    };
+    const Case cases[] = {
+        {"a length", 25.0, 25.0},
+        {"zero", 0.0, 0.0},
+        {"NaN", std::nan(""), 0.0},
+        {"infinity", HUGE_VAL, 0.0},
+        {"1e300", 1e300, 0.0},
+        {"negative", -5.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DwgMemoryFiler filer(AcDb::kFileFiler, fx.db());
+        source->nvkDbPipeBaseObject::dwgOutFields(&filer);
+        filer.writeInt32(1);
+        source->getAnschluss(0)->writeDwgFields(&filer);
+        source->getAnschluss(1)->writeDwgFields(&filer);
+        filer.writeDouble(c.stored);
+        filer.rewind();
+        nvkDbFlansch flange;
+        EXPECT_EQ(flange.dwgInFields(&filer), Acad::eOk);
+        EXPECT_EQ(flange.getIsostaerke(), c.kept);
+        const AcGeVector3d offset = flange.bezugOffset();
+        EXPECT_TRUE(std::isfinite(offset.x) && std::isfinite(offset.y) && std::isfinite(offset.z));
+        EXPECT_LT(offset.length(), 1000.0);
+        flange.changePartRecord(fx.row(80), true);
+        EXPECT_TRUE(std::isfinite(flange.startPoint().x) && std::isfinite(flange.endPoint().z));
+        EXPECT_LT(flange.startPoint().distanceTo(AcGePoint3d::kOrigin), 1000.0);
+    }
+}
