@@ -860,11 +860,11 @@ TEST_F(JigTest, BendNeedsAConnectionToStart)
 
 }  // namespace
 
-TEST_F(JigTest, ADefaultBendAngleOutOfRangeIsRefusedAndTheStoredOneStays)
+namespace {
+
+// A bend table of free angles made the last used one, and a pipe for the bend to follow.
+AcDbObjectId freeAngleBendsAfterAPipe(BuiltPartsSet& set)
 {
-    // Bends of a free angle offer the typed default angle; it is stored for every later bend,
-    // so nothing, a negative angle or more than a half turn is refused.
-    BuiltPartsSet set(setId);
     const AcDbObjectId table = set.addTable(new nvkDbBogenDataDict(), L"BOGENV_JIG", 1, 1, 1, 40, 1);
     auto* row = new nvkDbBogenDataDictRecord();
     row->durchmesser = 60.3;
@@ -873,7 +873,17 @@ TEST_F(JigTest, ADefaultBendAngleOutOfRangeIsRefusedAndTheStoredOneStays)
     row->winkelVariabel = 1;
     BuiltPartsSet::addRow(table, row, 50);
     set.setLastUsed(L"Boegen", table);
-    const AcDbObjectId previous = addPipe(g_pipeRow, {0, 0, 0}, {1000, 0, 0});
+    return addPipe(g_pipeRow, {0, 0, 0}, {1000, 0, 0});
+}
+
+}  // namespace
+
+TEST_F(JigTest, ADefaultBendAngleOutOfRangeIsRefusedAndTheStoredOneStays)
+{
+    // Bends of a free angle offer the typed default angle; it is stored for every later bend,
+    // so nothing, a negative angle or more than a half turn is refused.
+    BuiltPartsSet set(setId);
+    const AcDbObjectId previous = freeAngleBendsAfterAPipe(set);
     for (const wchar_t* typed : {L"0", L"-30", L"400", L"60"}) {
         SCOPED_TRACE(std::wstring(typed).size());
         const double stored = 45.0 * kDeg;
@@ -924,15 +934,7 @@ TEST_F(JigTest, AStoredDefaultAngleNoOneCouldTypeCountsAsUnset)
     // A free-angle bend accepted with "Bogenwinkel fix" takes the stored default angle; one
     // read from a damaged file bent it by nothing, backwards or by many turns.
     BuiltPartsSet set(setId);
-    const AcDbObjectId table = set.addTable(new nvkDbBogenDataDict(), L"BOGENV_JIG", 1, 1, 1, 40, 1);
-    auto* row = new nvkDbBogenDataDictRecord();
-    row->durchmesser = 60.3;
-    row->bogenRadius = 76;
-    row->wandstaerke = 2.9;
-    row->winkelVariabel = 1;
-    BuiltPartsSet::addRow(table, row, 50);
-    set.setLastUsed(L"Boegen", table);
-    const AcDbObjectId previous = addPipe(g_pipeRow, {0, 0, 0}, {1000, 0, 0});
+    const AcDbObjectId previous = freeAngleBendsAfterAPipe(set);
     const struct {
         double stored;
         double bent;
