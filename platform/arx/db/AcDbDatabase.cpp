@@ -610,7 +610,6 @@ AcDbObjectIdArray AcDbDatabase::idsRecordedInOpenGroup() const
     return ids;
 }
 
-
 bool AcDbDatabase::undoLastGroup()
 {
     if (m_undoDepth > 0 || m_undoGroups.empty()) return false;
