@@ -21,6 +21,7 @@
 #include "AcGiGraphicsCache.h"
 #include "AcDbDatabase.h"
 #include "AcDbEntity.h"
+#include "AcDbGroup.h"
 #include "AcDbLayerTableRecord.h"
 #include "AcDbObjectSlot.h"
 #include "AcDbProxyObject.h"
@@ -397,6 +398,32 @@ void reportRefused(CadHost& host, std::size_t selected, std::size_t done, const 
                        L"never can).");
 }
 
+// A copy of a whole assembly the system grouped (a drawn manifold with its fittings) is an
+// assembly of its own: the copies form an anonymous group, so that redrawing the copy replaces
+// its own fittings and leaves the original's alone. A group copied in part makes no group.
+void groupCopiedAssemblies(AcDbDatabase* database, const AcDbIdMapping& idMap,
+                           const std::vector<AcDbObjectId>& placed)
+{
+    std::vector<AcDbObjectId> seen;
+    for (const auto& [source, pair] : idMap.pairs()) {
+        if (!pair.isCloned()) continue;
+        for (const AcDbObjectId& groupId : arxGroupsOfEntity(source, true)) {
+            if (std::find(seen.begin(), seen.end(), groupId) != seen.end()) continue;
+            seen.push_back(groupId);
+            AcDbObjectIdArray copies;
+            bool whole = true;
+            for (const AcDbObjectId& member : arxGroupMembers(groupId)) {
+                AcDbIdPair copied(member, AcDbObjectId::kNull, false);
+                whole = idMap.compute(copied) && copied.isCloned() &&
+                        std::find(placed.begin(), placed.end(), copied.value()) != placed.end();
+                if (!whole) break;
+                copies.append(copied.value());
+            }
+            if (whole && !copies.isEmpty()) arxCreateGroup(database, copies, L"*");
+        }
+    }
+}
+
 // Copies of the entities in model space; copies of connected parts connect to each other.
 // A copy that cannot take the transform is erased again: it would lie on its original.
 std::vector<AcDbObjectId> copyEntities(CadHost& host, const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& transform)
@@ -422,6 +449,7 @@ std::vector<AcDbObjectId> copyEntities(CadHost& host, const std::vector<AcDbObje
         entity->erase();
         entity->close();
     }
+    groupCopiedAssemblies(host.database(), idMap, placed);
     return placed;
 }
 

@@ -2,6 +2,7 @@
 
 #include "AcDbDatabase.h"
 #include "AcDbDictionary.h"
+#include "AcDbIdMapping.h"
 #include "AcDbXrecord.h"
 #include "NORVAKVARS.h"
 #include "resbuf.h"
@@ -9,6 +10,7 @@
 
 #include <cwchar>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace {
@@ -225,6 +227,36 @@ bool ArxDrawingSettingsStorage::saveObjectRecord(const void* database, const std
     return ok;
 }
 
+namespace {
+
+// A copy (COPY, MIRROR, paste, WBLOCK) of an object is the same thing as its original: a
+// drawn vessel or manifold copied must still carry its configuration. Every record kept for a
+// cloned object, in each settings dictionary, is given to its clone.
+void carryObjectRecords(const AcDbIdMapping& idMap)
+{
+    AcDbDatabase* from = idMap.origDb();
+    AcDbDatabase* to = idMap.destDb();
+    if (!from || !to) return;
+    const AcDbObjectId all = childDictionary(from->namedObjectsDictionaryId(), kObjectSettingsDictionary, false);
+    if (all.isNull()) return;
+    ArxDrawingSettingsStorage storage;
+    bool carried = false;
+    for (const auto& [dictionary, dictionaryId] : entriesOf(all)) {
+        std::vector<std::pair<std::uint64_t, std::wstring>> records;
+        if (!storage.loadObjectRecords(from, dictionary, records) || records.empty()) continue;
+        const std::map<std::uint64_t, std::wstring> byHandle(records.begin(), records.end());
+        for (const auto& [source, pair] : idMap.pairs()) {
+            if (!pair.isCloned() || source.isNull() || pair.value().isNull() || pair.value() == source) continue;
+            const auto found = byHandle.find(source.handle().value());
+            if (found == byHandle.end()) continue;
+            carried = storage.saveObjectRecord(to, dictionary, pair.value().handle().value(), found->second) || carried;
+        }
+    }
+    if (carried) NORVAKVARS::forgetDrawing(to);
+}
+
+}  // namespace
+
 void installDrawingSettingsInDrawings()
 {
     static ArxDrawingSettingsStorage storage;
@@ -232,4 +264,5 @@ void installDrawingSettingsInDrawings()
     // The values a command wrote into the drawing are part of its undo: after UNDO the store
     // reads the drawing's records again instead of answering what it kept in memory.
     AcDbDatabase::setUndoneListener([](AcDbDatabase* database) { NORVAKVARS::forgetDrawing(database); });
+    AcDbDatabase::setClonedListener(&carryObjectRecords);
 }

@@ -411,6 +411,13 @@ Acad::ErrorStatus AcDbDatabase::setClayer(AcDbObjectId layerId)
     return Acad::eOk;
 }
 
+namespace {
+AcDbDatabase::UndoneListener g_undoneListener = nullptr;
+AcDbDatabase::ClonedListener g_clonedListener = nullptr;
+}  // namespace
+
+void AcDbDatabase::setClonedListener(ClonedListener listener) { g_clonedListener = listener; }
+
 Acad::ErrorStatus AcDbDatabase::deepCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId ownerId,
                                                  AcDbIdMapping& idMap, bool deferXlation)
 {
@@ -432,6 +439,7 @@ Acad::ErrorStatus AcDbDatabase::deepCloneObjects(const AcDbObjectIdArray& ids, A
     arxRepointForeignRecords(idMap);
     arxCarryReferencedData(idMap);
     if (!deferXlation) arxTranslateClonedIds(idMap);
+    if (g_clonedListener) g_clonedListener(idMap);
     return Acad::eOk;
 }
 
@@ -601,10 +609,6 @@ AcDbObjectIdArray AcDbDatabase::idsRecordedInOpenGroup() const
     }
     return ids;
 }
-
-namespace {
-AcDbDatabase::UndoneListener g_undoneListener = nullptr;
-}  // namespace
 
 bool AcDbDatabase::undoLastGroup()
 {

@@ -131,6 +131,11 @@ public:
     // drawing's objects (the settings store) reads them again. One listener, set by the host.
     using UndoneListener = void (*)(AcDbDatabase* database);
     static void setUndoneListener(UndoneListener listener);
+    // Called at the end of every deep clone (COPY, MIRROR, paste, WBLOCK) with its map: whoever
+    // keeps values per object outside the objects (the settings store) gives the clones theirs.
+    // One listener, set by the host.
+    using ClonedListener = void (*)(const AcDbIdMapping& idMap);
+    static void setClonedListener(ClonedListener listener);
     std::size_t undoGroupCount() const { return m_undoGroups.size(); }
     // Called by objects on their first change inside a write open (state before it).
     void recordUndo(AcDbObject* object, const std::vector<std::uint8_t>& state);

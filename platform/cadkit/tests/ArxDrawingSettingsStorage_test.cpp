@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include "AcDbDatabase.h"
+#include "AcDbBlockTableRecord.h"
 #include "AcDbDictionary.h"
+#include "AcDbIdMapping.h"
+#include "AcDbLine.h"
 #include "ArxDrawingSettingsStorage.h"
 #include "NORVAKVARS.h"
 
@@ -143,6 +146,52 @@ TEST(ArxDrawingSettingsStorage, UndoTakesBackTheSettingsACommandWrote)
         NORVAKVARS::setDrawingStorage(nullptr);
         NORVAKVARS::resetSession();
     }
+}
+
+// A copy of an object carries the values kept for it (a copied vessel or manifold keeps its
+// configuration); an object without values gives its copy none, and the original keeps its own.
+TEST(ArxDrawingSettingsStorage, CopiesCarryTheValuesOfTheirOriginals)
+{
+    NORVAKVARS::resetSession();
+    installDrawingSettingsInDrawings();
+    {
+        AcDbDatabase db;
+        AcDbObjectId withValue, without;
+        {
+            AcDbBlockTableRecord* space = nullptr;
+            ASSERT_EQ(acdbOpenObject(space, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+            auto* first = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(100, 0, 0));
+            auto* second = new AcDbLine(AcGePoint3d(0, 50, 0), AcGePoint3d(100, 50, 0));
+            ASSERT_EQ(space->appendAcDbEntity(withValue, first), Acad::eOk);
+            ASSERT_EQ(space->appendAcDbEntity(without, second), Acad::eOk);
+            first->close();
+            second->close();
+            space->close();
+        }
+        NORVAKVARS vars(&db);
+        ASSERT_EQ(vars.make_set(L"EXCOPY_DATA", std::wstring(L"VER:1:DN 1000"), VST_OBJECT, NvkVarObject(withValue)),
+                  kVarOk);
+        AcDbObjectIdArray ids;
+        ids.append(withValue).append(without);
+        AcDbIdMapping idMap;
+        ASSERT_EQ(db.deepCloneObjects(ids, db.modelSpaceId(), idMap), Acad::eOk);
+        AcDbIdPair copied(withValue, AcDbObjectId::kNull, false), plain(without, AcDbObjectId::kNull, false);
+        ASSERT_TRUE(idMap.compute(copied));
+        ASSERT_TRUE(idMap.compute(plain));
+        ASSERT_NE(copied.value(), withValue);
+
+        std::wstring text;
+        EXPECT_TRUE(vars.get(L"EXCOPY_DATA", text, VST_OBJECT, NvkVarObject(copied.value())));
+        EXPECT_EQ(text, L"VER:1:DN 1000");
+        text.clear();
+        EXPECT_FALSE(vars.get(L"EXCOPY_DATA", text, VST_OBJECT, NvkVarObject(plain.value())));
+        EXPECT_EQ(text, L"");
+        ASSERT_EQ(vars.set(L"EXCOPY_DATA", std::wstring(L"changed"), VST_OBJECT, NvkVarObject(copied.value())), kVarOk);
+        EXPECT_TRUE(vars.get(L"EXCOPY_DATA", text, VST_OBJECT, NvkVarObject(withValue)));
+        EXPECT_EQ(text, L"VER:1:DN 1000");
+    }
+    NORVAKVARS::setDrawingStorage(nullptr);
+    NORVAKVARS::resetSession();
 }
 
 }  // namespace

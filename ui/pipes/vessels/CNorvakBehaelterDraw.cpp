@@ -45,6 +45,7 @@ constexpr int kByLayerWeight = -1;
 constexpr int kVierkantflansch = 5;  // connection type of a cut-out in a vessel wall
 constexpr int kGroupType = 3;
 constexpr int kPartClass = 100;
+constexpr double kFootTolerance = 1e-10;  // lengths this close count as equal
 const AcGeVector3d& kX = AcGeVector3d::kXAxis;
 const AcGeVector3d& kY = AcGeVector3d::kYAxis;
 const AcGeVector3d& kZ = AcGeVector3d::kZAxis;
@@ -360,6 +361,9 @@ void CNorvakBehaelter::drawFeet(AcDbBlockTableRecord* block)
     };
 
     if (form == 1) {
+        // A tank standing lower than a base plate is thick has no room for feet: a foot of no
+        // or negative height would be drawn mirrored, down into the floor.
+        if (hoeheUeberBoden - e <= kFootTolerance) return;
         const int nx = fussAnzahlX, ny = fussAnzahlY;
         // Whole millimetres: the pitch is cut, not rounded.
         const double px = nx > 1 ? std::trunc(fussAbstandX / (nx - 1)) : 0.0;
@@ -417,6 +421,10 @@ void CNorvakBehaelter::drawFeet(AcDbBlockTableRecord* block)
         if (n == 4) g = std::sqrt(std::pow((d + AY) / 2.0, 2) + std::pow((d + AX) / 2.0, 2));
         if (!bodenSatz.isNull()) top = H1 + rowLength(bodenSatz) - lengthAt(bodenSatz, g);
     }
+    // A shell that reaches the plates (a lying vessel whose axis is lower than its radius, a
+    // standing one lower than a plate is thick) leaves no room for feet: none is drawn rather
+    // than one of negative height reaching down into the floor.
+    if (top - e <= kFootTolerance) return;
     for (const AcGePoint3d& at : positions) plate(at.x, at.y);
     for (const AcGePoint3d& at : positions) foot(at.x, at.y, top);
 }

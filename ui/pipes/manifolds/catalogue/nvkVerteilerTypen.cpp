@@ -9,6 +9,7 @@
 #include "CNode.h"
 #include "Catabase.h"
 #include "CTranslationModule.h"
+#include "HostLog.h"
 #include "NvkAnschlussBauteilData.h"
 #include "nvkDbEndbauteilDataDict.h"
 #include "nvkDbRohrDataDict.h"
@@ -66,6 +67,28 @@ std::wstring joinedFrom2(const CNode& node, const wchar_t* key, const wchar_t* s
         joined += part;
     }
     return joined;
+}
+
+// A content file is installation data that may be damaged: a variant whose sizes no manifold
+// has ("nan", "1e300", a negative width) would reach the beam's block and every nozzle
+// distance. It is named on the command line and not offered. No beam is wider, higher or
+// longer between nozzles than 10 m; amplitudes are lengths of the same kind.
+constexpr double kMostMeasure = 10000.0;
+
+bool withinMeasure(double value) { return std::isfinite(value) && value >= 0.0 && value <= kMostMeasure; }
+
+bool plausible(const nvkVerteilerBalkenDaten& record, const std::wstring& folder)
+{
+    bool sound = std::isfinite(record.heatOutput) && record.heatOutput >= 0.0 &&
+                 withinMeasure(record.nominalSize) && withinMeasure(record.largestNozzle);
+    for (double measure : {record.width, record.height, record.startDistance, record.endDistance, record.nozzlePitch,
+                           record.endPitch})
+        sound = sound && withinMeasure(measure);
+    for (double amplitude : record.amplitudes) sound = sound && withinMeasure(amplitude);
+    if (!sound)
+        acutPrintf(L"\n%ls: %ls: %ls", folder.c_str(), record.displayName.c_str(),
+                   nvkTubeplanText(L"Unmögliche Maße im Verteilerkatalog, nicht angeboten").c_str());
+    return sound;
 }
 
 // What every record of a type starts with.
@@ -214,6 +237,7 @@ void readVariants(const CNode& typeNode, const TypeDefaults& type, const std::ws
         if (has(variant, L"artnr_var")) record->articleNumber = value(variant, L"artnr_var");
         if (record->articleNumber.empty()) record->articleNumber = value(variant, L"artnr");
         readAccessories(*record, variant, true);
+        if (!plausible(*record, folder)) continue;
         list.push_back(std::move(record));
     }
 }
@@ -267,7 +291,7 @@ void readRvSet(const TypeDefaults& type, TypeList& list)
 }
 
 // "RV_SET_2" and "RV_SET_PURAVENT": one record per child, its size from "DN".
-void readRvSetVariants(const CNode& typeNode, const TypeDefaults& type, TypeList& list)
+void readRvSetVariants(const CNode& typeNode, const TypeDefaults& type, const std::wstring& folder, TypeList& list)
 {
     const AcDbObjectId setId = findOrLoadPartsSet(type.partsSet);
     AcDbObjectPointer<nvkPartsSet> set(setId, AcDb::kForRead);
@@ -305,6 +329,7 @@ void readRvSetVariants(const CNode& typeNode, const TypeDefaults& type, TypeList
         if (has(variant, L"Descr")) record->description = value(variant, L"Descr");
         readDescription(*record, variant, type);
         readAccessories(*record, variant, false);
+        if (!plausible(*record, folder)) continue;
         list.push_back(std::move(record));
     }
 }
@@ -353,7 +378,7 @@ int readVerteilerTypes(const std::wstring& contentFile, TypeList& list)
         }
         if (type.word.compare(0, 3, L"RV_") != 0) readVariants(typeNode, type, folder, list);
         else if (type.word == L"RV_SET") readRvSet(type, list);
-        else if (type.word == L"RV_SET_2" || type.word == L"RV_SET_PURAVENT") readRvSetVariants(typeNode, type, list);
+        else if (type.word == L"RV_SET_2" || type.word == L"RV_SET_PURAVENT") readRvSetVariants(typeNode, type, folder, list);
     }
     return 1;
 }

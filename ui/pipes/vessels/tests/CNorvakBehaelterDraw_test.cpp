@@ -241,6 +241,43 @@ TEST(VesselDraw, RoundFeetStandOnARingOrUnderALyingShell)
     EXPECT_NEAR(content.scales[4].sz, 600 - 10, 1e-9) << "rows wider than the shell stop at the axis height";
 }
 
+// A vessel standing lower than its feet can reach (a lying shell below its axis height, a
+// tank lower than a plate is thick) gets no feet: none of negative height down into the floor.
+TEST(VesselDraw, VesselsTooLowForTheirFeetGetNone)
+{
+    VesselDrawing drawing;
+    struct Case {
+        const char* name;
+        int form, lage;
+        double heightAboveFloor;
+        std::size_t references;
+    };
+    const Case cases[] = {
+        {"lying shell into the floor", 0, 1, 100, 0},
+        {"lying shell on the plates", 0, 1, 260, 0},
+        {"lying shell above the plates", 0, 1, 300, 2},
+        {"standing vessel on the floor", 0, 2, 0, 0},
+        {"tank on the floor", 1, 2, 5, 0},
+        {"tank above the plates", 1, 2, 300, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto vessel = drawing.newVessel();
+        vessel->form = c.form;
+        vessel->lage = c.lage;
+        vessel->setNennweite(500);
+        vessel->breite = vessel->tiefe = 500;
+        vessel->hoehe = 1000;
+        vessel->hoeheUeberBoden = c.heightAboveFloor;
+        vessel->fussAnzahl = 1;
+        vessel->fussAnzahlX = vessel->fussAnzahlY = 1;
+        vessel->fussBreite = vessel->fussTiefe = 100;
+        const BlockContent content = contentOf(vessel->buildBlock(true));
+        ASSERT_EQ(content.references.size(), c.references);
+        for (const AcGeScale3d& scale : content.scales) EXPECT_GT(scale.sz, 0.0);
+    }
+}
+
 TEST(VesselDraw, ComponentOffersTheNozzlesFreePortsAndKeepsItsConfiguration)
 {
     VesselDrawing drawing;

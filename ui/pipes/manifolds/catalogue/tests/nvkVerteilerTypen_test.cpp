@@ -117,6 +117,41 @@ TEST_F(ManifoldTypesTest, TwoTypesOfTwoVariantsGiveFourRecordsInFileOrder)
     EXPECT_EQ(list[3]->fixedPitch, 1);
 }
 
+// A damaged content file: a variant whose sizes no manifold has is not offered; its sound
+// neighbour still is.
+TEST_F(ManifoldTypesTest, VariantsWithImpossibleSizesAreNotOffered)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* leaf;
+        const wchar_t* value;
+    };
+    const Case cases[] = {
+        {"width not a number", L"Masse", L"nan:300"},
+        {"height beyond any beam", L"Masse", L"120:1e300"},
+        {"negative width", L"Masse", L"-120:300"},
+        {"nozzle pitch beyond any beam", L"Raster", L"100:100:1e300:0"},
+        {"infinite start distance", L"Raster", L"inf:100:100:0"},
+        {"amplitude not a number", L"sinusamplitude", L"50:nan"},
+        {"largest nozzle negative", L"MaxStutzen", L"-50"},
+        {"heat output not a number", L"Leistung20K", L"nan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.clear();
+        CNode root(L"Verteiler");
+        CNode* type = addType(root, L"KV", L"KV_SINUS1");
+        CNode* damaged = type->AddChild(L"damaged");
+        damaged->AddLeaf(L"ID", L"damaged");
+        damaged->AddLeaf(c.leaf, c.value);
+        if (std::wstring(c.leaf) != L"Masse") damaged->AddLeaf(L"Masse", L"120:300");
+        addVariant(*type, L"150")->AddLeaf(L"Raster", L"100:100:150:0");
+        ASSERT_EQ(read(root), 1);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0]->displayName, L"KV 150");
+    }
+}
+
 TEST_F(ManifoldTypesTest, ArticleTablesDescriptionsAmplitudesAndAccessories)
 {
     CNode root(L"Verteiler");
