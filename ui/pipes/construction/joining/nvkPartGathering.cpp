@@ -78,6 +78,8 @@ void nvkCarryPressure(nvkDbConnectedObject* part, double pressure)
     for (int i = 0; i < part->anschlussAnzahl(false); ++i) medium->setSystemDruckAt(i, pressure);
 }
 
+bool nvkSoundPressure(double pressure) { return pressure >= 0.1 && pressure <= 1000.0; }
+
 bool askedAgain(const nvk3dBaseConstructData& data) { return data.repeatCounter >= 1; }
 
 bool nvkCtrlDown() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
@@ -163,7 +165,10 @@ bool nvkGatherFromConnection(nvkGathered& g, const nvk3dBaseConstructData& data,
                                                                          g.isoThickness, g.isoRecord, description) != 0;
         if (g.insulationFound) g.isoType = description;
     }
-    g.pressure = c.getSystemDruck();
+    // A damaged pressure at the connection (not a number, negative, absurd) hands nothing on:
+    // the new part takes the pressure it would take with none known. An unset one (0) stays.
+    const double pressure = c.getSystemDruck();
+    g.pressure = pressure == 0.0 || nvkSoundPressure(pressure) ? pressure : -1.0;
     g.dn = c.getDn();
     g.position = c.getPosition();
     g.direction = c.getNormal();

@@ -28,6 +28,7 @@
 namespace {
 
 constexpr double kSlopeBand = 0.13962634015954636;  // 8 degrees
+constexpr double kMaxInsulation = 1000.0;             // mm, the insulation setting's range
 // A dialog answer the joining refuses again and again ends the step instead of looping.
 constexpr int kMaxDialogRounds = 20;
 
@@ -187,18 +188,25 @@ int prepareRohrForStep(nvkDbRohr* pipe, nvk3dBaseConstructData* data, int mode, 
                                       : unitOr(data->startVec, AcGeVector3d::kXAxis);
         up = upFor(g.direction, 1e-10, ownerNormal(*data));
         g.partsSetId = currentPartsSetId();
+        // Stored settings out of their range (a drawing or file brought them in; the settings
+        // command bounds only what is typed) are not known: the dialog asks for them.
         g.pressure = nvkJigSettingDouble(L"3DT_CURRENT_SYS_PN", -1.0);
+        if (!nvkSoundPressure(g.pressure)) g.pressure = -1.0;
         g.dn = nvkJigSettingDouble(L"3DT_CURRENT_L1_DATA", 100.0);
         row = findPartsDataRecord(g.partsSetId, L"Rohre", false, g.pressure, g.dn, DBL_MAX);
         g.isoThickness = nvkJigSettingDouble(L"3DT_CUR_ISOSTAERKE", 0.0);
         g.isoRecord = nvkIsoManager::findIsoDictRec(nvkJigSettingText(L"3DT_CUR_ISOMAT", L""));
         g.isoType = nvkJigSettingText(L"3DT_CUR_ISOTHICKNESS_TYPE", L"");
-        g.insulationFound = true;
+        g.insulationFound = g.isoThickness >= 0.0 && g.isoThickness <= kMaxInsulation;
+        if (!g.insulationFound) g.isoThickness = 0.0;
         reversed = nvkJigSettingInt(L"3DT_START_WITH_REVERSED_PIPE", 0) != 0 ? 1 : 0;
     }
     AcDbObjectId tableId;
     if (!row.isNull()) ownersOfRow(row, tableId, g.partsSetId);
-    if (g.pressure == -1.0) g.pressure = pressureWhenUnknown(g.partsSetId, tableId);
+    // No pressure a pipe may carry (unknown, unset, out of range): the parts set's suggestion or
+    // the one last used with the table; a damaged suggestion or memory is unknown too.
+    if (!nvkSoundPressure(g.pressure)) g.pressure = pressureWhenUnknown(g.partsSetId, tableId);
+    if (!nvkSoundPressure(g.pressure)) g.pressure = -1.0;
 
     const bool routeItem = data->constructItem == kItemRoutePipes || data->constructItem == kItemRouteBends;
     int joining = 0;

@@ -636,3 +636,94 @@ TEST_F(JoiningTest, ABendStartsAtThePipesEndWithItsConnectionMirrored)
     EXPECT_TRUE(own->getNormal().isEqualTo(-data.connection.getNormal()));
     EXPECT_TRUE(own->getXVec().isEqualTo(-data.connection.getXVec()));
 }
+
+// Settings a drawing or a configuration file brought in out of their range (the settings
+// command bounds only what is typed) are no known value: a pipe never carries them. An
+// insulation thickness out of range brings the dialog (its Cancel prepares nothing); a pressure
+// out of range is unknown and taken from the parts set's single suggestion.
+TEST_F(JoiningTest, AStartPipeTakesNoSettingOutOfItsRange)
+{
+    struct Case {
+        const wchar_t* key;
+        double value;
+        bool asks;
+    };
+    const Case cases[] = {
+        {L"3DT_CUR_ISOSTAERKE", 1e300, true}, {L"3DT_CUR_ISOSTAERKE", -5.0, true},
+        {L"3DT_CURRENT_SYS_PN", 0.0, false},  {L"3DT_CURRENT_SYS_PN", -5.0, false},
+        {L"3DT_CURRENT_SYS_PN", 1e300, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::wstring(c.key) + L" " + std::to_wstring(c.value));
+        nvkJigSetSetting(L"3DT_CURRENT_SYS_PN", 16.0);
+        nvkJigSetSetting(L"3DT_CUR_ISOSTAERKE", 0.0);
+        nvkJigSetSetting(c.key, c.value);
+        nvkPipeConstructData data;
+        data.setBasicData(kItemPipe, AcGePoint3d(100, 200, 0), AcGeVector3d(0, 0, 0));
+        std::wstring message;
+        nvk3dBaseConstructData* newData = nullptr;
+        auto pipe = std::make_unique<nvkDbRohr>();
+        if (c.asks) {
+            answerPartDialog({L"27260 click IDCANCEL"});
+            EXPECT_EQ(prepareRohrForStep(pipe.get(), &data, 0, message, newData), 0);
+            EXPECT_TRUE(dialogTookItsAnswers()) << "the dialog came";
+            nvkDialogs::clearActions();
+            answerPartDialog({L"27260 click IDOK"});
+            pipe = std::make_unique<nvkDbRohr>();
+        }
+        ASSERT_EQ(prepareRohrForStep(pipe.get(), &data, 0, message, newData), 1);
+        EXPECT_GE(pipe->isostaerke(), 0.0);
+        EXPECT_LE(pipe->isostaerke(), 1000.0);
+        EXPECT_DOUBLE_EQ(pipe->getSystemDruckAt(0), 16.0);
+        nvkDialogs::clearActions();
+    }
+}
+
+// A stored default bend angle out of its range (none, negative, beyond a half turn, absurd)
+// never becomes the angle of a bend.
+TEST_F(JoiningTest, ABendIgnoresAStoredDefaultAngleOutOfItsRange)
+{
+    const AcDbObjectId previous = addPipe(50, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+    for (double stored : {0.0, -1.0, 10.0, 1e300}) {
+        SCOPED_TRACE(stored);
+        nvkJigSetSetting(L"3DT_DEFAULT_ANGLE", stored);
+        nvkPipeConstructData data;
+        continueAt(data, previous, 1, kItemBend);
+        std::wstring message;
+        nvk3dBaseConstructData* newData = nullptr;
+        auto bend = std::make_unique<nvkDbBogen>();
+        answerPartDialog({L"27260 click IDOK"});
+        ASSERT_EQ(prepareBogenForStep(bend.get(), &data, 0, message, newData, false, DBL_MAX, false), 1);
+        delete newData;
+        EXPECT_NEAR(bend->angle(), M_PI / 2.0, 1e-9) << "the declared default";
+        nvkDialogs::clearActions();
+    }
+}
+
+// A previous part whose stored pressure is damaged (not a number, none, negative, absurd)
+// hands on no pressure: the new pipe takes the pressure it would take without one.
+TEST_F(JoiningTest, APipeAfterAPartWithADamagedPressureTakesNoneOfIt)
+{
+    for (double damaged : {std::nan(""), 0.0, -5.0, 1e300}) {
+        SCOPED_TRACE(damaged);
+        const AcDbObjectId previous = addPipe(50, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+        {
+            AcDbObjectPointer<nvkDbRohr> part(previous, AcDb::kForWrite);
+            ASSERT_EQ(part.openStatus(), Acad::eOk);
+            part->setSystemDruckAt(1, damaged);
+        }
+        nvkPipeConstructData data;
+        continueAt(data, previous, 1, kItemPipe);
+        std::wstring message;
+        nvk3dBaseConstructData* newData = nullptr;
+        auto pipe = std::make_unique<nvkDbRohr>();
+        answerPartDialog({L"27260 click IDOK"});
+        if (prepareRohrForStep(pipe.get(), &data, 0, message, newData) == 1) {
+            EXPECT_TRUE(std::isfinite(pipe->getSystemDruckAt(0)));
+            EXPECT_GT(pipe->getSystemDruckAt(0), 0.0);
+            EXPECT_LE(pipe->getSystemDruckAt(0), 1000.0);
+        }
+        delete newData;
+        nvkDialogs::clearActions();
+    }
+}
