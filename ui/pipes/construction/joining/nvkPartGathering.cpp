@@ -78,7 +78,10 @@ void nvkCarryPressure(nvkDbConnectedObject* part, double pressure)
     for (int i = 0; i < part->anschlussAnzahl(false); ++i) medium->setSystemDruckAt(i, pressure);
 }
 
-bool nvkSoundPressure(double pressure) { return pressure >= 0.1 && pressure <= 1000.0; }
+bool nvkDamagedPressure(double pressure)
+{
+    return !(pressure == -1.0 || (pressure >= 0.0 && pressure <= 1000.0));
+}
 
 bool askedAgain(const nvk3dBaseConstructData& data) { return data.repeatCounter >= 1; }
 
@@ -166,9 +169,8 @@ bool nvkGatherFromConnection(nvkGathered& g, const nvk3dBaseConstructData& data,
         if (g.insulationFound) g.isoType = description;
     }
     // A damaged pressure at the connection (not a number, negative, absurd) hands nothing on:
-    // the new part takes the pressure it would take with none known. An unset one (0) stays.
-    const double pressure = c.getSystemDruck();
-    g.pressure = pressure == 0.0 || nvkSoundPressure(pressure) ? pressure : -1.0;
+    // the new part takes the pressure it would take with none known.
+    g.pressure = nvkDamagedPressure(c.getSystemDruck()) ? -1.0 : c.getSystemDruck();
     g.dn = c.getDn();
     g.position = c.getPosition();
     g.direction = c.getNormal();

@@ -191,7 +191,7 @@ int prepareRohrForStep(nvkDbRohr* pipe, nvk3dBaseConstructData* data, int mode, 
         // Stored settings out of their range (a drawing or file brought them in; the settings
         // command bounds only what is typed) are not known: the dialog asks for them.
         g.pressure = nvkJigSettingDouble(L"3DT_CURRENT_SYS_PN", -1.0);
-        if (!nvkSoundPressure(g.pressure)) g.pressure = -1.0;
+        if (nvkDamagedPressure(g.pressure)) g.pressure = -1.0;
         g.dn = nvkJigSettingDouble(L"3DT_CURRENT_L1_DATA", 100.0);
         row = findPartsDataRecord(g.partsSetId, L"Rohre", false, g.pressure, g.dn, DBL_MAX);
         g.isoThickness = nvkJigSettingDouble(L"3DT_CUR_ISOSTAERKE", 0.0);
@@ -203,10 +203,8 @@ int prepareRohrForStep(nvkDbRohr* pipe, nvk3dBaseConstructData* data, int mode, 
     }
     AcDbObjectId tableId;
     if (!row.isNull()) ownersOfRow(row, tableId, g.partsSetId);
-    // No pressure a pipe may carry (unknown, unset, out of range): the parts set's suggestion or
-    // the one last used with the table; a damaged suggestion or memory is unknown too.
-    if (!nvkSoundPressure(g.pressure)) g.pressure = pressureWhenUnknown(g.partsSetId, tableId);
-    if (!nvkSoundPressure(g.pressure)) g.pressure = -1.0;
+    if (g.pressure == -1.0) g.pressure = pressureWhenUnknown(g.partsSetId, tableId);
+    if (nvkDamagedPressure(g.pressure)) g.pressure = -1.0;  // a damaged suggestion or memory
 
     const bool routeItem = data->constructItem == kItemRoutePipes || data->constructItem == kItemRouteBends;
     int joining = 0;

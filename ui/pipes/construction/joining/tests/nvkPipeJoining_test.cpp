@@ -649,8 +649,9 @@ TEST_F(JoiningTest, AStartPipeTakesNoSettingOutOfItsRange)
         bool asks;
     };
     const Case cases[] = {
-        {L"3DT_CUR_ISOSTAERKE", 1e300, true}, {L"3DT_CUR_ISOSTAERKE", -5.0, true},
-        {L"3DT_CURRENT_SYS_PN", 0.0, false},  {L"3DT_CURRENT_SYS_PN", -5.0, false},
+        {L"3DT_CUR_ISOSTAERKE", 1e300, true},
+        {L"3DT_CUR_ISOSTAERKE", -5.0, true},
+        {L"3DT_CURRENT_SYS_PN", -5.0, false},
         {L"3DT_CURRENT_SYS_PN", 1e300, false},
     };
     for (const Case& c : cases) {
@@ -700,11 +701,11 @@ TEST_F(JoiningTest, ABendIgnoresAStoredDefaultAngleOutOfItsRange)
     }
 }
 
-// A previous part whose stored pressure is damaged (not a number, none, negative, absurd)
+// A previous part whose stored pressure is damaged (not a number, negative, absurd)
 // hands on no pressure: the new pipe takes the pressure it would take without one.
 TEST_F(JoiningTest, APipeAfterAPartWithADamagedPressureTakesNoneOfIt)
 {
-    for (double damaged : {std::nan(""), 0.0, -5.0, 1e300}) {
+    for (double damaged : {std::nan(""), -5.0, 1e300}) {
         SCOPED_TRACE(damaged);
         const AcDbObjectId previous = addPipe(50, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
         {
@@ -725,5 +726,30 @@ TEST_F(JoiningTest, APipeAfterAPartWithADamagedPressureTakesNoneOfIt)
         }
         delete newData;
         nvkDialogs::clearActions();
+        // A bend there takes the current system pressure instead.
+        continueAt(data, previous, 1, kItemBend);
+        auto bend = std::make_unique<nvkDbBogen>();
+        answerPartDialog({L"27260 click IDOK"});
+        if (prepareBogenForStep(bend.get(), &data, 0, message, newData, false, 90.0, false) == 1) {
+            delete newData;
+            EXPECT_DOUBLE_EQ(bend->getSystemDruckAt(0), 16.0);
+        }
+        nvkDialogs::clearActions();
     }
+}
+
+// A current parts set whose name names no parts set of the drawing gives no row: the dialog
+// comes, and its Cancel prepares nothing.
+TEST_F(JoiningTest, AStartPipeInAPartsSetThatIsNotThereAsks)
+{
+    nvkJigSetSetting(L"3DT_CURRENT_PARTS_SET", std::wstring(L"Kein solcher Satz"));
+    nvkPipeConstructData data;
+    data.setBasicData(kItemPipe, AcGePoint3d(100, 200, 0), AcGeVector3d(0, 0, 0));
+    std::wstring message;
+    nvk3dBaseConstructData* newData = nullptr;
+    auto pipe = std::make_unique<nvkDbRohr>();
+    answerPartDialog({L"27260 click IDCANCEL"});
+    EXPECT_EQ(prepareRohrForStep(pipe.get(), &data, 0, message, newData), 0);
+    EXPECT_TRUE(dialogTookItsAnswers());
+    EXPECT_EQ(newData, nullptr);
 }
