@@ -167,6 +167,11 @@ bool nvkGatherFromConnection(nvkGathered& g, const nvk3dBaseConstructData& data,
         g.insulationFound = nvkDbPipeBaseObject::findIsoDataAmAnschluss(data.connectionOwner, data.connectionIndex,
                                                                          g.isoThickness, g.isoRecord, description) != 0;
         if (g.insulationFound) g.isoType = description;
+        // A damaged thickness is no insulation found: the dialog asks for it.
+        if (g.insulationFound && !(g.isoThickness >= 0.0 && g.isoThickness <= nvkMaxInsulationThickness)) {
+            g.insulationFound = false;
+            g.isoThickness = 0.0;
+        }
     }
     // A damaged pressure at the connection (not a number, negative, absurd) hands nothing on:
     // the new part takes the pressure it would take with none known.

@@ -28,7 +28,6 @@
 namespace {
 
 constexpr double kSlopeBand = 0.13962634015954636;  // 8 degrees
-constexpr double kMaxInsulation = 1000.0;             // mm, the insulation setting's range
 // A dialog answer the joining refuses again and again ends the step instead of looping.
 constexpr int kMaxDialogRounds = 20;
 
@@ -197,7 +196,7 @@ int prepareRohrForStep(nvkDbRohr* pipe, nvk3dBaseConstructData* data, int mode, 
         g.isoThickness = nvkJigSettingDouble(L"3DT_CUR_ISOSTAERKE", 0.0);
         g.isoRecord = nvkIsoManager::findIsoDictRec(nvkJigSettingText(L"3DT_CUR_ISOMAT", L""));
         g.isoType = nvkJigSettingText(L"3DT_CUR_ISOTHICKNESS_TYPE", L"");
-        g.insulationFound = g.isoThickness >= 0.0 && g.isoThickness <= kMaxInsulation;
+        g.insulationFound = g.isoThickness >= 0.0 && g.isoThickness <= nvkMaxInsulationThickness;
         if (!g.insulationFound) g.isoThickness = 0.0;
         reversed = nvkJigSettingInt(L"3DT_START_WITH_REVERSED_PIPE", 0) != 0 ? 1 : 0;
     }

@@ -753,3 +753,35 @@ TEST_F(JoiningTest, AStartPipeInAPartsSetThatIsNotThereAsks)
     EXPECT_TRUE(dialogTookItsAnswers());
     EXPECT_EQ(newData, nullptr);
 }
+
+// A previous pipe whose stored insulation thickness is damaged hands none on: the dialog asks
+// for the insulation, and the new pipe never carries the damaged thickness.
+TEST_F(JoiningTest, APipeAfterAPartWithADamagedInsulationAsksForIt)
+{
+    for (double damaged : {1e300, -5.0}) {
+        SCOPED_TRACE(damaged);
+        const AcDbObjectId previous = addPipe(50, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+        {
+            AcDbObjectPointer<nvkDbRohr> part(previous, AcDb::kForWrite);
+            ASSERT_EQ(part.openStatus(), Acad::eOk);
+            part->setIsostaerke(damaged);
+        }
+        nvkPipeConstructData data;
+        continueAt(data, previous, 1, kItemPipe);
+        std::wstring message;
+        nvk3dBaseConstructData* newData = nullptr;
+        auto pipe = std::make_unique<nvkDbRohr>();
+        answerPartDialog({L"27260 click IDCANCEL"});
+        EXPECT_EQ(prepareRohrForStep(pipe.get(), &data, 0, message, newData), 0);
+        EXPECT_TRUE(dialogTookItsAnswers()) << "the dialog came";
+        nvkDialogs::clearActions();
+        answerPartDialog({L"27260 click IDOK"});
+        pipe = std::make_unique<nvkDbRohr>();
+        if (prepareRohrForStep(pipe.get(), &data, 0, message, newData) == 1) {
+            EXPECT_GE(pipe->isostaerke(), 0.0);
+            EXPECT_LE(pipe->isostaerke(), 1000.0);
+        }
+        delete newData;
+        nvkDialogs::clearActions();
+    }
+}
