@@ -653,11 +653,14 @@ TEST_F(JoiningTest, AStartPipeTakesNoSettingOutOfItsRange)
         {L"3DT_CUR_ISOSTAERKE", -5.0, true},
         {L"3DT_CURRENT_SYS_PN", -5.0, false},
         {L"3DT_CURRENT_SYS_PN", 1e300, false},
+        {L"3DT_CURRENT_L1_DATA", -50.0, true},
+        {L"3DT_CURRENT_L1_DATA", 1e300, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::wstring(c.key) + L" " + std::to_wstring(c.value));
         nvkJigSetSetting(L"3DT_CURRENT_SYS_PN", 16.0);
         nvkJigSetSetting(L"3DT_CUR_ISOSTAERKE", 0.0);
+        nvkJigSetSetting(L"3DT_CURRENT_L1_DATA", 50.0);
         nvkJigSetSetting(c.key, c.value);
         nvkPipeConstructData data;
         data.setBasicData(kItemPipe, AcGePoint3d(100, 200, 0), AcGeVector3d(0, 0, 0));
@@ -672,7 +675,14 @@ TEST_F(JoiningTest, AStartPipeTakesNoSettingOutOfItsRange)
             answerPartDialog({L"27260 click IDOK"});
             pipe = std::make_unique<nvkDbRohr>();
         }
-        ASSERT_EQ(prepareRohrForStep(pipe.get(), &data, 0, message, newData), 1);
+        // A dialog opened at a size no row has gives no row on OK: the step prepares nothing.
+        const int prepared = prepareRohrForStep(pipe.get(), &data, 0, message, newData);
+        if (std::wstring(c.key) == L"3DT_CURRENT_L1_DATA") {
+            EXPECT_EQ(prepared, 0);
+            nvkDialogs::clearActions();
+            continue;
+        }
+        ASSERT_EQ(prepared, 1);
         EXPECT_GE(pipe->isostaerke(), 0.0);
         EXPECT_LE(pipe->isostaerke(), 1000.0);
         EXPECT_DOUBLE_EQ(pipe->getSystemDruckAt(0), 16.0);
