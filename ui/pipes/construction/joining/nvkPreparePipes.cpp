@@ -286,8 +286,10 @@ int prepareBogenForStep(nvkDbBogen* bend, nvk3dBaseConstructData* data, int mode
     nvkGathered g = nvkBeginGathering(nvkPartKind::Bend, data);
     const bool explicitAngle = angleDegrees != DBL_MAX;
     const double requested = explicitAngle ? angleDegrees : nvkJigSettingDouble(L"3DT_CURRENT_L2_DATA_Boegen", 90.0);
-    const double defaultAngle =
+    double defaultAngle =
         explicitAngle ? angleDegrees * M_PI / 180.0 : nvkJigSettingDouble(L"3DT_DEFAULT_ANGLE", M_PI / 2.0);
+    // A stored default angle beyond (0, half a turn] is no angle of a bend: the declared one.
+    if (!explicitAngle && !(defaultAngle > 0.0 && defaultAngle <= M_PI)) defaultAngle = M_PI / 2.0;
     AcDbObjectId row;
     AcGeVector3d xAxis = AcGeVector3d::kXAxis;  // turn direction
     if (data->connected) {

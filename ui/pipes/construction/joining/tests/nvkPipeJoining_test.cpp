@@ -22,6 +22,7 @@
 #include "WinMessageBox.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvkDbBogen.h"
+#include "nvkDbBogenDataDict.h"
 #include "nvkDbEndbauteil.h"
 #include "nvkDbFlansch.h"
 #include "nvkDbRohr.h"
@@ -691,10 +692,24 @@ TEST_F(JoiningTest, AStartPipeTakesNoSettingOutOfItsRange)
 }
 
 // A stored default bend angle out of its range (none, negative, beyond a half turn, absurd)
-// never becomes the angle of a bend.
+// never becomes the angle of a bend, also of a bend whose row takes any angle.
 TEST_F(JoiningTest, ABendIgnoresAStoredDefaultAngleOutOfItsRange)
 {
     const AcDbObjectId previous = addPipe(50, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+    int type = 0;
+    {
+        AcDbObjectPointer<nvkDbRohr> part(previous, AcDb::kForRead);
+        type = part->getAnschluss(1)->getVerbindungsTyp();
+    }
+    BuiltPartsSet set(setId);
+    const AcDbObjectId variable = set.addTable(new nvkDbBogenDataDict(), L"VAR_BOGEN", type, type, 1, 40, 1);
+    auto* row = new nvkDbBogenDataDictRecord();
+    row->durchmesser = 60.3;
+    row->wandstaerke = 2.9;
+    row->bogenRadius = 76.0;
+    row->winkelVariabel = 1;
+    BuiltPartsSet::addRow(variable, row, 50);
+    set.setLastUsed(L"Boegen", variable);
     for (double stored : {0.0, -1.0, 10.0, 1e300}) {
         SCOPED_TRACE(stored);
         nvkJigSetSetting(L"3DT_DEFAULT_ANGLE", stored);
