@@ -78,6 +78,11 @@ void nvkCarryPressure(nvkDbConnectedObject* part, double pressure)
     for (int i = 0; i < part->anschlussAnzahl(false); ++i) medium->setSystemDruckAt(i, pressure);
 }
 
+bool nvkDamagedPressure(double pressure)
+{
+    return !(pressure == -1.0 || (pressure >= 0.0 && pressure <= 1000.0));
+}
+
 bool askedAgain(const nvk3dBaseConstructData& data) { return data.repeatCounter >= 1; }
 
 bool nvkCtrlDown() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
@@ -162,8 +167,15 @@ bool nvkGatherFromConnection(nvkGathered& g, const nvk3dBaseConstructData& data,
         g.insulationFound = nvkDbPipeBaseObject::findIsoDataAmAnschluss(data.connectionOwner, data.connectionIndex,
                                                                          g.isoThickness, g.isoRecord, description) != 0;
         if (g.insulationFound) g.isoType = description;
+        // A damaged thickness is no insulation found: the dialog asks for it.
+        if (g.insulationFound && !(g.isoThickness >= 0.0 && g.isoThickness <= nvkMaxInsulationThickness)) {
+            g.insulationFound = false;
+            g.isoThickness = 0.0;
+        }
     }
-    g.pressure = c.getSystemDruck();
+    // A damaged pressure at the connection (not a number, negative, absurd) hands nothing on:
+    // the new part takes the pressure it would take with none known.
+    g.pressure = nvkDamagedPressure(c.getSystemDruck()) ? -1.0 : c.getSystemDruck();
     g.dn = c.getDn();
     g.position = c.getPosition();
     g.direction = c.getNormal();

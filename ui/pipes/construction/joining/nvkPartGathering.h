@@ -60,6 +60,12 @@ void nvkPresetRequest(nvkPartPropertiesRequest& request, const nvkGathered& g, c
 // Whether the step runs again because the user asked for the part's properties ("PROPERTIES"
 // counts the step data's repeats): the first such request already shows the dialog.
 bool askedAgain(const nvk3dBaseConstructData& data);
+// The thickest insulation a part takes from a setting or a previous part (mm, the range of
+// the insulation setting).
+constexpr double nvkMaxInsulationThickness = 1000.0;
+// Whether a stored system pressure is damaged (not a number, negative but the unknown -1,
+// beyond 1000 bar): it counts as unknown (-1). An unset 0 is no damage.
+bool nvkDamagedPressure(double pressure);
 // Whether the Ctrl key is down (asks for the dialog).
 bool nvkCtrlDown();
 // The system pressure on every own connection of the part: a part carries one pressure, and

@@ -187,18 +187,23 @@ int prepareRohrForStep(nvkDbRohr* pipe, nvk3dBaseConstructData* data, int mode, 
                                       : unitOr(data->startVec, AcGeVector3d::kXAxis);
         up = upFor(g.direction, 1e-10, ownerNormal(*data));
         g.partsSetId = currentPartsSetId();
+        // Stored settings out of their range (a drawing or file brought them in; the settings
+        // command bounds only what is typed) are not known: the dialog asks for them.
         g.pressure = nvkJigSettingDouble(L"3DT_CURRENT_SYS_PN", -1.0);
+        if (nvkDamagedPressure(g.pressure)) g.pressure = -1.0;
         g.dn = nvkJigSettingDouble(L"3DT_CURRENT_L1_DATA", 100.0);
         row = findPartsDataRecord(g.partsSetId, L"Rohre", false, g.pressure, g.dn, DBL_MAX);
         g.isoThickness = nvkJigSettingDouble(L"3DT_CUR_ISOSTAERKE", 0.0);
         g.isoRecord = nvkIsoManager::findIsoDictRec(nvkJigSettingText(L"3DT_CUR_ISOMAT", L""));
         g.isoType = nvkJigSettingText(L"3DT_CUR_ISOTHICKNESS_TYPE", L"");
-        g.insulationFound = true;
+        g.insulationFound = g.isoThickness >= 0.0 && g.isoThickness <= nvkMaxInsulationThickness;
+        if (!g.insulationFound) g.isoThickness = 0.0;
         reversed = nvkJigSettingInt(L"3DT_START_WITH_REVERSED_PIPE", 0) != 0 ? 1 : 0;
     }
     AcDbObjectId tableId;
     if (!row.isNull()) ownersOfRow(row, tableId, g.partsSetId);
     if (g.pressure == -1.0) g.pressure = pressureWhenUnknown(g.partsSetId, tableId);
+    if (nvkDamagedPressure(g.pressure)) g.pressure = -1.0;  // a damaged suggestion or memory
 
     const bool routeItem = data->constructItem == kItemRoutePipes || data->constructItem == kItemRouteBends;
     int joining = 0;
@@ -281,8 +286,10 @@ int prepareBogenForStep(nvkDbBogen* bend, nvk3dBaseConstructData* data, int mode
     nvkGathered g = nvkBeginGathering(nvkPartKind::Bend, data);
     const bool explicitAngle = angleDegrees != DBL_MAX;
     const double requested = explicitAngle ? angleDegrees : nvkJigSettingDouble(L"3DT_CURRENT_L2_DATA_Boegen", 90.0);
-    const double defaultAngle =
+    double defaultAngle =
         explicitAngle ? angleDegrees * M_PI / 180.0 : nvkJigSettingDouble(L"3DT_DEFAULT_ANGLE", M_PI / 2.0);
+    // A stored default angle beyond (0, half a turn] is no angle of a bend: the declared one.
+    if (!explicitAngle && !(defaultAngle > 0.0 && defaultAngle <= M_PI)) defaultAngle = M_PI / 2.0;
     AcDbObjectId row;
     AcGeVector3d xAxis = AcGeVector3d::kXAxis;  // turn direction
     if (data->connected) {

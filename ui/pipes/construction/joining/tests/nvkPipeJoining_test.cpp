@@ -22,6 +22,7 @@
 #include "WinMessageBox.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvkDbBogen.h"
+#include "nvkDbBogenDataDict.h"
 #include "nvkDbEndbauteil.h"
 #include "nvkDbFlansch.h"
 #include "nvkDbRohr.h"
@@ -635,4 +636,177 @@ TEST_F(JoiningTest, ABendStartsAtThePipesEndWithItsConnectionMirrored)
     EXPECT_TRUE(own->getPosition().isEqualTo(data.connection.getPosition()));
     EXPECT_TRUE(own->getNormal().isEqualTo(-data.connection.getNormal()));
     EXPECT_TRUE(own->getXVec().isEqualTo(-data.connection.getXVec()));
+}
+
+// Settings a drawing or a configuration file brought in out of their range (the settings
+// command bounds only what is typed) are no known value: a pipe never carries them. An
+// insulation thickness out of range brings the dialog (its Cancel prepares nothing); a pressure
+// out of range is unknown and taken from the parts set's single suggestion.
+TEST_F(JoiningTest, AStartPipeTakesNoSettingOutOfItsRange)
+{
+    struct Case {
+        const wchar_t* key;
+        double value;
+        bool asks;
+    };
+    const Case cases[] = {
+        {L"3DT_CUR_ISOSTAERKE", 1e300, true},
+        {L"3DT_CUR_ISOSTAERKE", -5.0, true},
+        {L"3DT_CURRENT_SYS_PN", -5.0, false},
+        {L"3DT_CURRENT_SYS_PN", 1e300, false},
+        {L"3DT_CURRENT_L1_DATA", -50.0, true},
+        {L"3DT_CURRENT_L1_DATA", 1e300, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::wstring(c.key) + L" " + std::to_wstring(c.value));
+        nvkJigSetSetting(L"3DT_CURRENT_SYS_PN", 16.0);
+        nvkJigSetSetting(L"3DT_CUR_ISOSTAERKE", 0.0);
+        nvkJigSetSetting(L"3DT_CURRENT_L1_DATA", 50.0);
+        nvkJigSetSetting(c.key, c.value);
+        nvkPipeConstructData data;
+        data.setBasicData(kItemPipe, AcGePoint3d(100, 200, 0), AcGeVector3d(0, 0, 0));
+        std::wstring message;
+        nvk3dBaseConstructData* newData = nullptr;
+        auto pipe = std::make_unique<nvkDbRohr>();
+        if (c.asks) {
+            answerPartDialog({L"27260 click IDCANCEL"});
+            EXPECT_EQ(prepareRohrForStep(pipe.get(), &data, 0, message, newData), 0);
+            EXPECT_TRUE(dialogTookItsAnswers()) << "the dialog came";
+            nvkDialogs::clearActions();
+            answerPartDialog({L"27260 click IDOK"});
+            pipe = std::make_unique<nvkDbRohr>();
+        }
+        // A dialog opened at a size no row has gives no row on OK: the step prepares nothing.
+        const int prepared = prepareRohrForStep(pipe.get(), &data, 0, message, newData);
+        if (std::wstring(c.key) == L"3DT_CURRENT_L1_DATA") {
+            EXPECT_EQ(prepared, 0);
+            nvkDialogs::clearActions();
+            continue;
+        }
+        ASSERT_EQ(prepared, 1);
+        EXPECT_GE(pipe->isostaerke(), 0.0);
+        EXPECT_LE(pipe->isostaerke(), 1000.0);
+        EXPECT_DOUBLE_EQ(pipe->getSystemDruckAt(0), 16.0);
+        nvkDialogs::clearActions();
+    }
+}
+
+// A stored default bend angle out of its range (none, negative, beyond a half turn, absurd)
+// never becomes the angle of a bend, also of a bend whose row takes any angle.
+TEST_F(JoiningTest, ABendIgnoresAStoredDefaultAngleOutOfItsRange)
+{
+    const AcDbObjectId previous = addPipe(50, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+    int type = 0;
+    {
+        AcDbObjectPointer<nvkDbRohr> part(previous, AcDb::kForRead);
+        type = part->getAnschluss(1)->getVerbindungsTyp();
+    }
+    BuiltPartsSet set(setId);
+    const AcDbObjectId variable = set.addTable(new nvkDbBogenDataDict(), L"VAR_BOGEN", type, type, 1, 40, 1);
+    auto* row = new nvkDbBogenDataDictRecord();
+    row->durchmesser = 60.3;
+    row->wandstaerke = 2.9;
+    row->bogenRadius = 76.0;
+    row->winkelVariabel = 1;
+    BuiltPartsSet::addRow(variable, row, 50);
+    set.setLastUsed(L"Boegen", variable);
+    for (double stored : {0.0, -1.0, 10.0, 1e300}) {
+        SCOPED_TRACE(stored);
+        nvkJigSetSetting(L"3DT_DEFAULT_ANGLE", stored);
+        nvkPipeConstructData data;
+        continueAt(data, previous, 1, kItemBend);
+        std::wstring message;
+        nvk3dBaseConstructData* newData = nullptr;
+        auto bend = std::make_unique<nvkDbBogen>();
+        answerPartDialog({L"27260 click IDOK"});
+        ASSERT_EQ(prepareBogenForStep(bend.get(), &data, 0, message, newData, false, DBL_MAX, false), 1);
+        delete newData;
+        EXPECT_NEAR(bend->angle(), M_PI / 2.0, 1e-9) << "the declared default";
+        nvkDialogs::clearActions();
+    }
+}
+
+// A previous part whose stored pressure is damaged (not a number, negative, absurd)
+// hands on no pressure: the new pipe takes the pressure it would take without one.
+TEST_F(JoiningTest, APipeAfterAPartWithADamagedPressureTakesNoneOfIt)
+{
+    for (double damaged : {std::nan(""), -5.0, 1e300}) {
+        SCOPED_TRACE(damaged);
+        const AcDbObjectId previous = addPipe(50, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+        {
+            AcDbObjectPointer<nvkDbRohr> part(previous, AcDb::kForWrite);
+            ASSERT_EQ(part.openStatus(), Acad::eOk);
+            part->setSystemDruckAt(1, damaged);
+        }
+        nvkPipeConstructData data;
+        continueAt(data, previous, 1, kItemPipe);
+        std::wstring message;
+        nvk3dBaseConstructData* newData = nullptr;
+        auto pipe = std::make_unique<nvkDbRohr>();
+        answerPartDialog({L"27260 click IDOK"});
+        if (prepareRohrForStep(pipe.get(), &data, 0, message, newData) == 1) {
+            EXPECT_TRUE(std::isfinite(pipe->getSystemDruckAt(0)));
+            EXPECT_GT(pipe->getSystemDruckAt(0), 0.0);
+            EXPECT_LE(pipe->getSystemDruckAt(0), 1000.0);
+        }
+        delete newData;
+        nvkDialogs::clearActions();
+        // A bend there takes the current system pressure instead.
+        continueAt(data, previous, 1, kItemBend);
+        auto bend = std::make_unique<nvkDbBogen>();
+        answerPartDialog({L"27260 click IDOK"});
+        if (prepareBogenForStep(bend.get(), &data, 0, message, newData, false, 90.0, false) == 1) {
+            delete newData;
+            EXPECT_DOUBLE_EQ(bend->getSystemDruckAt(0), 16.0);
+        }
+        nvkDialogs::clearActions();
+    }
+}
+
+// A current parts set whose name names no parts set of the drawing gives no row: the dialog
+// comes, and its Cancel prepares nothing.
+TEST_F(JoiningTest, AStartPipeInAPartsSetThatIsNotThereAsks)
+{
+    nvkJigSetSetting(L"3DT_CURRENT_PARTS_SET", std::wstring(L"Kein solcher Satz"));
+    nvkPipeConstructData data;
+    data.setBasicData(kItemPipe, AcGePoint3d(100, 200, 0), AcGeVector3d(0, 0, 0));
+    std::wstring message;
+    nvk3dBaseConstructData* newData = nullptr;
+    auto pipe = std::make_unique<nvkDbRohr>();
+    answerPartDialog({L"27260 click IDCANCEL"});
+    EXPECT_EQ(prepareRohrForStep(pipe.get(), &data, 0, message, newData), 0);
+    EXPECT_TRUE(dialogTookItsAnswers());
+    EXPECT_EQ(newData, nullptr);
+}
+
+// A previous pipe whose stored insulation thickness is damaged hands none on: the dialog asks
+// for the insulation, and the new pipe never carries the damaged thickness.
+TEST_F(JoiningTest, APipeAfterAPartWithADamagedInsulationAsksForIt)
+{
+    for (double damaged : {1e300, -5.0}) {
+        SCOPED_TRACE(damaged);
+        const AcDbObjectId previous = addPipe(50, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+        {
+            AcDbObjectPointer<nvkDbRohr> part(previous, AcDb::kForWrite);
+            ASSERT_EQ(part.openStatus(), Acad::eOk);
+            part->setIsostaerke(damaged);
+        }
+        nvkPipeConstructData data;
+        continueAt(data, previous, 1, kItemPipe);
+        std::wstring message;
+        nvk3dBaseConstructData* newData = nullptr;
+        auto pipe = std::make_unique<nvkDbRohr>();
+        answerPartDialog({L"27260 click IDCANCEL"});
+        EXPECT_EQ(prepareRohrForStep(pipe.get(), &data, 0, message, newData), 0);
+        EXPECT_TRUE(dialogTookItsAnswers()) << "the dialog came";
+        nvkDialogs::clearActions();
+        answerPartDialog({L"27260 click IDOK"});
+        pipe = std::make_unique<nvkDbRohr>();
+        if (prepareRohrForStep(pipe.get(), &data, 0, message, newData) == 1) {
+            EXPECT_GE(pipe->isostaerke(), 0.0);
+            EXPECT_LE(pipe->isostaerke(), 1000.0);
+        }
+        delete newData;
+        nvkDialogs::clearActions();
+    }
 }
