@@ -1070,3 +1070,49 @@ TEST_F(CornerConstruction, EveryTurnOfTheUnitGetsItsVerticalChainFromTheFront)
         EXPECT_TRUE(vertical.empty()) << "along the unit's own diagonal";
     }
 }
+
+// A connector sits in the end of its rail, 20 beside the middle of the rail's section, whichever
+// of the unit's legs stand at walls (their rails lie turned a quarter) and however high the unit
+// is: one that a turned rail at a wall placed from its turned end point stood 20 mm in the wall.
+TEST_F(CornerConstruction, TopRailConnectorsSitInTheirRailsAtAnyWall)
+{
+    const struct {
+        const char* name;
+        int joinA, joinB, joinC, preAssembly;
+        double height;
+    } cases[] = {{"side 1 at a wall, low, pre-assembled", 0, 1, 0, 1, 1220},
+                 {"side 1 at a wall, low", 0, 1, 0, 0, 1150},
+                 {"side 0 at a wall, low, pre-assembled", 1, 0, 0, 1, 1220},
+                 {"both legs at walls, low", 1, 1, 0, 0, 1150},
+                 {"both legs at walls, storey high, pre-assembled", 1, 1, 0, 1, 2750},
+                 {"free-standing, low", 0, 0, 0, 0, 1150},
+                 {"front at a wall, legs free, low", 0, 0, 1, 0, 1150}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const AcDbObjectId body = corner({0, 0, 0}, 1000, 1000, -4, k.height);
+        std::unique_ptr<CEcke> unit(static_cast<CEcke*>(openInstwand(body, 1)));
+        ASSERT_NE(unit, nullptr);
+        unit->joinA = k.joinA;
+        unit->joinB = k.joinB;
+        unit->joinC = k.joinC;
+        unit->preAssembly = k.preAssembly;
+        CEwKonstruktion c(unit.get());
+        c.collect(false);
+        c.construct();
+        int connectors = 0;
+        for (const CIwKonsProfil* rail : c.topRails) {
+            const AcGePoint3d axis = rail->getStartPointOffset20();
+            for (const CIwKonsConnector* connector : rail->connectors) {
+                if (!connector) continue;
+                ++connectors;
+                // The middle of the connector, 20 back along its direction, lies on the rail's axis.
+                const AcGePoint3d middle = connector->position - connector->direction * 20.0;
+                const AcGeVector3d off = middle - axis;
+                const AcGeVector3d across = off - rail->direction * off.dotProduct(rail->direction);
+                EXPECT_LT(across.length(), 1e-6) << "connector at " << connector->position.x << ", "
+                                                 << connector->position.y << ", " << connector->position.z;
+            }
+        }
+        EXPECT_GT(connectors, 0);
+    }
+}
