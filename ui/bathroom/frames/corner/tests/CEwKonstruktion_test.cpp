@@ -171,6 +171,48 @@ TEST_F(CornerConstruction, ABodyWhoseCornersSpanNoTriangleGetsNoFrame)
     }
 }
 
+// A body whose top was moved under its base (turned upside down, or edited) or lower than any
+// unit may be gets no frame, whose verticals would run downwards under the floor: the planner is
+// told the least height, and a list or the weight counts no parts.
+TEST_F(CornerConstruction, ABodyLowerThanAnyUnitGetsNoFrame)
+{
+    const struct {
+        const char* name;
+        double top;
+        bool framed;
+    } cases[] = {{"top under the base", -500, false}, {"100 high", 100, false}, {"200 high", 200, true},
+                 {"as drawn", 1150, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const AcDbObjectId body = corner({0, 0, 0}, 1000, 1000, -4, 1150);
+        {
+            tNetGeometry geometry;
+            ASSERT_TRUE(getPNet(body, geometry));
+            for (int v : {4, 5, 6}) geometry.vertices[static_cast<std::size_t>(v)].z = k.top;
+            AcDbObjectPointer<AcDbPolyFaceMesh> mesh(body, AcDb::kForWrite);
+            ASSERT_EQ(mesh.openStatus(), Acad::eOk);
+            ASSERT_TRUE(fillPNet(mesh.object(), geometry));
+        }
+        nvkMessageBoxes::clearRecords();
+        AcDbObjectId id = body;
+        updateKonstruktionForId(id, &m_boxes);
+        int blocks = 0;
+        for (const AcDbObjectId& part : linkedEntitiesOf(handleTextOf(body)))
+            if (isBlockReferenceNamed(part, L"Profil*,_Profil*")) ++blocks;
+        EXPECT_EQ(blocks > 0, k.framed);
+        bool told = false;
+        for (const auto& r : nvkMessageBoxes::records())
+            told = told || r.text.find(L"mindestens 200 mm") != std::wstring::npos;
+        EXPECT_EQ(told, !k.framed);
+        CIwKonstruktion* forList = createKonstruktionForId(id, nullptr);
+        ASSERT_NE(forList, nullptr);
+        EXPECT_EQ(forList->getWeight() > 0.0, k.framed);
+        CInstwand* wall = forList->wall;
+        delete forList;
+        delete wall;
+    }
+}
+
 TEST_F(CornerConstruction, SideEndOffsetsByCornerAngle)
 {
     auto c = collected();
