@@ -308,7 +308,8 @@ bool CEwKonstruktion::construct()
     if (tooLow) {
         FrameMessage notice;
         notice.icon = FrameMessage::Icon::kWarning;
-        notice.text = sformat(washplanText(L"Die Höhe des Dreiecks muss mindestens %.0f mm betragen.").c_str(), kLowestUnit);
+        notice.text =
+            sformat(washplanText(L"Die Höhe des Dreiecks muss mindestens %.0f mm betragen.").c_str(), kLowestUnit);
         tell(notice);
         return false;
     }

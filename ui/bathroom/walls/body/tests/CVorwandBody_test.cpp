@@ -390,7 +390,9 @@ TEST(CVorwandBody, LargeFacesCoverTheWallLessItsOpenings)
             for (const auto& f : g.faces) {
                 std::vector<AcGePoint3d> p;
                 for (int n : f) p.push_back(g.vertices[static_cast<std::size_t>(std::abs(n))]);
-                if (!std::all_of(p.begin(), p.end(), [&](const AcGePoint3d& q) { return std::fabs(q.x - x) < 1e-6; })) continue;
+                const bool onFace =
+                    std::all_of(p.begin(), p.end(), [&](const AcGePoint3d& q) { return std::fabs(q.x - x) < 1e-6; });
+                if (!onFace) continue;
                 // Quad as two triangles (a triangle repeats its first point).
                 auto tri = [](const AcGePoint3d& a, const AcGePoint3d& b, const AcGePoint3d& c) {
                     return 0.5 * (b - a).crossProduct(c - a).length();
