@@ -204,6 +204,11 @@ double getIwDistBoden()
     return drawingDouble(L"IW_DIST_BODEN", 0, 0.0);
 }
 
+double getIwMaxWandgewicht()
+{
+    return drawingDouble(L"IW_MAX_WANDGEWICHT", 0, DBL_MAX);
+}
+
 double getIwHalbeDistInstwand()
 {
     return drawingDouble(L"IW_DIST_INSTWAND", 0, 0.0) * 0.5;

@@ -32,6 +32,8 @@ double getIwDistMassiv();
 double getIwDistBoden();
 // Half the distance between installation walls (mm); 0 when missing.
 double getIwHalbeDistInstwand();
+// Weight limit of a pre-assembled wall (kg); the largest double when missing.
+double getIwMaxWandgewicht();
 
 // AUTO_KOMPLETT read as the wall operations read it (INT_MAX when missing).
 int washplanAutoKomplett();

@@ -254,7 +254,8 @@ void completeWall(CVorwand& wall, int mode)
     // A wall whose frame could not be built has no weight to tell.
     if (!construction) return;
     const double weight = buildAndPrintWeight(wall, construction);
-    const double limit = GetNorvakVarsPtr()->getDouble(L"IW_MAX_WANDGEWICHT", DBL_MAX);
+    // A damaged stored limit (no number, below zero) must not silence the warning.
+    const double limit = getIwMaxWandgewicht();
     if (wall.preAssembly && weight > limit) {
         std::wstring message = sformat(washplanText(L"Das Gewicht der Installationswand übersteigt mit %.1f kg\ndas Maximalgewicht für die "
                                    L"Vormontage von %.1f kg um %.1f kg.")

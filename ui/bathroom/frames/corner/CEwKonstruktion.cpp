@@ -19,6 +19,7 @@
 #include "WashplanModule.h"
 #include "WashplanSettings.h"
 #include "nvkCatalogInfo.h"
+#include "sformat.h"
 #include "nvkCatalogManager.h"
 #include "nvkGeschossManager.h"
 
@@ -57,6 +58,8 @@ constexpr double kFarthestModule = 100000.0;
 // Below these a body's corners span no triangle (radians, mm).
 constexpr double kSmallestCornerAngle = 1e-3;
 constexpr double kShortestSide = 1.0;
+// The lowest a unit may be (mm); a body lower than that over its base gets no frame.
+constexpr double kLowestUnit = 200.0;
 
 // The four extents of a module (left, right, up, down) come from the catalogue: one that is no
 // number or lies beyond any unit would give the frame holders at no place and the check a move
@@ -216,6 +219,9 @@ void CEwKonstruktion::collect(bool interactive)
     noTriangle = false;
     for (int k = 0; k < 3; ++k)
         if (!(cornerAngles[k] > kSmallestCornerAngle) || !(sideLength(k) > kShortestSide)) noTriangle = true;
+    tooLow = false;
+    for (int k = 0; k < 3; ++k)
+        if (!(topCorners[k].z - baseCorners[k].z > kLowestUnit - 1e-10)) tooLow = true;
     for (int side = 0; side < 3; ++side) {
         AcGeVector3d vertical;
         ecke->getSideVectors(side, sideAxes[side].direction, sideAxes[side].normal, vertical);
@@ -296,6 +302,14 @@ bool CEwKonstruktion::construct()
         FrameMessage notice;
         notice.icon = FrameMessage::Icon::kWarning;
         notice.text = washplanText(L"Aus den Maßen ergibt sich kein gültiges Dreieck.");
+        tell(notice);
+        return false;
+    }
+    if (tooLow) {
+        FrameMessage notice;
+        notice.icon = FrameMessage::Icon::kWarning;
+        notice.text =
+            sformat(washplanText(L"Die Höhe des Dreiecks muss mindestens %.0f mm betragen.").c_str(), kLowestUnit);
         tell(notice);
         return false;
     }

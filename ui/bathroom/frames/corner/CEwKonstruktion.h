@@ -85,6 +85,9 @@ public:
     bool mirroredBody = false;
     // The body's corners span no triangle: the unit gets no frame (construct tells the planner).
     bool noTriangle = false;
+    // The body's top stands lower over its base than any unit may be high (an edited body, or one
+    // turned upside down): its verticals would run downwards. No frame either.
+    bool tooLow = false;
     std::vector<CIwBlocker> sideModules[3];
     std::vector<CIwKonsProfil*> floorRails[3];
     std::vector<CIwKonsProfil*> topRails;

@@ -125,7 +125,7 @@ struct CEwKonstruktion::SideRoom {
 bool CEwKonstruktion::check()
 {
     // A unit that gets no frame has no room to judge its modules by.
-    if (noTriangle) return true;
+    if (noTriangle || tooLow) return true;
     const double claddingThickness = cladding();
     double maximumTop = topCorners[2].z - baseCorners[2].z - kRailBand;
     if (!atStoreyHeight()) maximumTop -= claddingThickness;

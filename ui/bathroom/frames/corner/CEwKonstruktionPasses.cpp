@@ -100,12 +100,20 @@ void CEwKonstruktion::buildTopRails()
         topRails.push_back(profile);
         return profile;
     };
+    // A connector goes into a rail's end: 20 beside the middle of the rail's section there, towards
+    // the unit. Taken from the section, it stays in the rail when the rail lies turned at a wall,
+    // where the turned rail's start and end points lie on its face against the wall.
+    auto inEnd = [](const CIwKonsProfil* profile, bool atEnd, const AcGeVector3d& N) {
+        AcGePoint3d middle = profile->getStartPointOffset20();
+        if (atEnd) middle += profile->getEndPoint() - profile->getStartPoint();
+        return middle + N * kHalfProfile;
+    };
     if (!storey || isSideFree(2)) {
         CIwKonsProfil* profile = rail(2, topCorners[1], topCorners[0]);
         const AcGeVector3d D = sideAxes[2].direction, N = sideAxes[2].normal;
         if (!isSideFree(2)) {
-            attachConnector(profile, profile->getStartPoint() + N * kHalfProfile - kUp * kHalfProfile, N, D, kPi / 2.0 - cornerAngles[1], true);
-            attachConnector(profile, profile->getEndPoint() + N * kHalfProfile - kUp * kHalfProfile, N, -D, kPi / 2.0 - cornerAngles[0], true);
+            attachConnector(profile, inEnd(profile, false, N), N, D, kPi / 2.0 - cornerAngles[1], true);
+            attachConnector(profile, inEnd(profile, true, N), N, -D, kPi / 2.0 - cornerAngles[0], true);
         }
         addBrackets(profile, 250, 250);
     }
@@ -113,16 +121,16 @@ void CEwKonstruktion::buildTopRails()
         CIwKonsProfil* profile = rail(0, topCorners[2], topCorners[1]);
         const AcGeVector3d D = sideAxes[0].direction, N = sideAxes[0].normal;
         if (isSideFree(2))
-            attachConnector(profile, profile->getEndPoint() + N * kHalfProfile - kUp * kHalfProfile, N, -D, kPi / 2.0 - cornerAngles[1], true);
+            attachConnector(profile, inEnd(profile, true, N), N, -D, kPi / 2.0 - cornerAngles[1], true);
         addBrackets(profile, 150, 130);
     }
     if (isSideFree(1) || !storey || (form1 && isVormontage())) {
         CIwKonsProfil* profile = rail(1, topCorners[0], topCorners[2]);
         const AcGeVector3d D = sideAxes[1].direction, N = sideAxes[1].normal;
         if (isSideFree(2))
-            attachConnector(profile, profile->getStartPoint() + N * kHalfProfile - kUp * kHalfProfile, N, D, kPi / 2.0 - cornerAngles[0], true);
+            attachConnector(profile, inEnd(profile, false, N), N, D, kPi / 2.0 - cornerAngles[0], true);
         if (isSideFree(0) && (cornerAngles[2] <= kPi / 2.0 || std::fabs(cornerAngles[2] - kPi / 2.0) <= 1e-10))
-            attachConnector(profile, profile->getEndPoint() + N * kHalfProfile - kUp * kHalfProfile, N, -D, kPi / 2.0 - cornerAngles[2], true);
+            attachConnector(profile, inEnd(profile, true, N), N, -D, kPi / 2.0 - cornerAngles[2], true);
         addBrackets(profile, 130, 110);
     }
 }

@@ -115,6 +115,15 @@ TEST_F(WallCommandsTest, APreAssembledWallOverTheWeightLimitWarns)
     EXPECT_NE(r.text.find(L"95.0 kg"), std::wstring::npos);
     EXPECT_NE(r.text.find(L"80.0 kg"), std::wstring::npos);
     EXPECT_NE(r.text.find(L"um 15.0 kg"), std::wstring::npos);
+    // A damaged stored limit is not taken: the declared one (80 kg) warns.
+    for (double damaged : {-5.0, 1e300}) {
+        SCOPED_TRACE(damaged);
+        nvkMessageBoxes::clearRecords();
+        GetNorvakVarsPtr()->set(L"IW_MAX_WANDGEWICHT", damaged, 0);
+        completeWall(*wall, 1);
+        ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+        EXPECT_NE(nvkMessageBoxes::records()[0].text.find(L"80.0 kg"), std::wstring::npos);
+    }
 }
 
 TEST_F(WallCommandsTest, AWallCoupledAtBothEndsChangedThenDeletedRebuildsBothNeighbours)

@@ -171,6 +171,48 @@ TEST_F(CornerConstruction, ABodyWhoseCornersSpanNoTriangleGetsNoFrame)
     }
 }
 
+// A body whose top was moved under its base (turned upside down, or edited) or lower than any
+// unit may be gets no frame, whose verticals would run downwards under the floor: the planner is
+// told the least height, and a list or the weight counts no parts.
+TEST_F(CornerConstruction, ABodyLowerThanAnyUnitGetsNoFrame)
+{
+    const struct {
+        const char* name;
+        double top;
+        bool framed;
+    } cases[] = {{"top under the base", -500, false}, {"100 high", 100, false}, {"200 high", 200, true},
+                 {"as drawn", 1150, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const AcDbObjectId body = corner({0, 0, 0}, 1000, 1000, -4, 1150);
+        {
+            tNetGeometry geometry;
+            ASSERT_TRUE(getPNet(body, geometry));
+            for (int v : {4, 5, 6}) geometry.vertices[static_cast<std::size_t>(v)].z = k.top;
+            AcDbObjectPointer<AcDbPolyFaceMesh> mesh(body, AcDb::kForWrite);
+            ASSERT_EQ(mesh.openStatus(), Acad::eOk);
+            ASSERT_TRUE(fillPNet(mesh.object(), geometry));
+        }
+        nvkMessageBoxes::clearRecords();
+        AcDbObjectId id = body;
+        updateKonstruktionForId(id, &m_boxes);
+        int blocks = 0;
+        for (const AcDbObjectId& part : linkedEntitiesOf(handleTextOf(body)))
+            if (isBlockReferenceNamed(part, L"Profil*,_Profil*")) ++blocks;
+        EXPECT_EQ(blocks > 0, k.framed);
+        bool told = false;
+        for (const auto& r : nvkMessageBoxes::records())
+            told = told || r.text.find(L"mindestens 200 mm") != std::wstring::npos;
+        EXPECT_EQ(told, !k.framed);
+        CIwKonstruktion* forList = createKonstruktionForId(id, nullptr);
+        ASSERT_NE(forList, nullptr);
+        EXPECT_EQ(forList->getWeight() > 0.0, k.framed);
+        CInstwand* wall = forList->wall;
+        delete forList;
+        delete wall;
+    }
+}
+
 TEST_F(CornerConstruction, SideEndOffsetsByCornerAngle)
 {
     auto c = collected();
@@ -1068,5 +1110,51 @@ TEST_F(CornerConstruction, EveryTurnOfTheUnitGetsItsVerticalChainFromTheFront)
         vertical.clear();
         c.collectVerticalDimChains((D - N).normal(), vertical);
         EXPECT_TRUE(vertical.empty()) << "along the unit's own diagonal";
+    }
+}
+
+// A connector sits in the end of its rail, 20 beside the middle of the rail's section, whichever
+// of the unit's legs stand at walls (their rails lie turned a quarter) and however high the unit
+// is: one that a turned rail at a wall placed from its turned end point stood 20 mm in the wall.
+TEST_F(CornerConstruction, TopRailConnectorsSitInTheirRailsAtAnyWall)
+{
+    const struct {
+        const char* name;
+        int joinA, joinB, joinC, preAssembly;
+        double height;
+    } cases[] = {{"side 1 at a wall, low, pre-assembled", 0, 1, 0, 1, 1220},
+                 {"side 1 at a wall, low", 0, 1, 0, 0, 1150},
+                 {"side 0 at a wall, low, pre-assembled", 1, 0, 0, 1, 1220},
+                 {"both legs at walls, low", 1, 1, 0, 0, 1150},
+                 {"both legs at walls, storey high, pre-assembled", 1, 1, 0, 1, 2750},
+                 {"free-standing, low", 0, 0, 0, 0, 1150},
+                 {"front at a wall, legs free, low", 0, 0, 1, 0, 1150}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const AcDbObjectId body = corner({0, 0, 0}, 1000, 1000, -4, k.height);
+        std::unique_ptr<CEcke> unit(static_cast<CEcke*>(openInstwand(body, 1)));
+        ASSERT_NE(unit, nullptr);
+        unit->joinA = k.joinA;
+        unit->joinB = k.joinB;
+        unit->joinC = k.joinC;
+        unit->preAssembly = k.preAssembly;
+        CEwKonstruktion c(unit.get());
+        c.collect(false);
+        c.construct();
+        int connectors = 0;
+        for (const CIwKonsProfil* rail : c.topRails) {
+            const AcGePoint3d axis = rail->getStartPointOffset20();
+            for (const CIwKonsConnector* connector : rail->connectors) {
+                if (!connector) continue;
+                ++connectors;
+                // The middle of the connector, 20 back along its direction, lies on the rail's axis.
+                const AcGePoint3d middle = connector->position - connector->direction * 20.0;
+                const AcGeVector3d off = middle - axis;
+                const AcGeVector3d across = off - rail->direction * off.dotProduct(rail->direction);
+                EXPECT_LT(across.length(), 1e-6) << "connector at " << connector->position.x << ", "
+                                                 << connector->position.y << ", " << connector->position.z;
+            }
+        }
+        EXPECT_GT(connectors, 0);
     }
 }

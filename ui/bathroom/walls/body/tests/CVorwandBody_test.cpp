@@ -356,3 +356,50 @@ TEST(CVorwandBody, TheIndexedCutLinesGiveTheScansBodyOnRandomWalls)
     // Only walls with touching or moved openings give no body: the comparison covered whole bodies.
     EXPECT_GE(built, 110);
 }
+
+// The faces of each large face cover the wall less its openings, neither more nor less, with
+// openings side by side, above one another and shifted against each other.
+TEST(CVorwandBody, LargeFacesCoverTheWallLessItsOpenings)
+{
+    const struct {
+        const char* name;
+        std::vector<tOpening> openings;
+    } cases[] = {
+        {"none", {}},
+        {"window", {window(1000, 900, 800, 1000)}},
+        {"door", {window(1000, 0, 900, 2000, 4)}},
+        {"door and window", {window(300, 0, 900, 2000, 4), window(1700, 900, 800, 1000)}},
+        {"window over door", {window(1000, 0, 900, 1200, 4), window(1000, 1600, 900, 600)}},
+        {"window over window", {window(1000, 300, 600, 400), window(1000, 1200, 600, 400)}},
+        {"shifted window over window", {window(1000, 300, 600, 400), window(1200, 1200, 600, 400)}},
+        {"door and shifted window over it", {window(1000, 0, 900, 1200, 4), window(1300, 1600, 900, 600)}},
+        {"three shifted", {window(500, 300, 600, 400), window(800, 1000, 600, 400), window(1100, 1700, 600, 400)}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        tNetGeometry g = outline(0);
+        CVorwandBody body;
+        body.depth = 200;
+        ASSERT_EQ(body.build(g, k.openings), 1);
+        expectFacesWithinVertices(g);
+        // The area of each large face: the wall's less its openings.
+        double expected = 3000.0 * 2600.0;
+        for (const tOpening& o : k.openings) expected -= o.width * o.height;
+        for (double x : {0.0, 200.0}) {
+            double area = 0.0;
+            for (const auto& f : g.faces) {
+                std::vector<AcGePoint3d> p;
+                for (int n : f) p.push_back(g.vertices[static_cast<std::size_t>(std::abs(n))]);
+                const bool onFace =
+                    std::all_of(p.begin(), p.end(), [&](const AcGePoint3d& q) { return std::fabs(q.x - x) < 1e-6; });
+                if (!onFace) continue;
+                // Quad as two triangles (a triangle repeats its first point).
+                auto tri = [](const AcGePoint3d& a, const AcGePoint3d& b, const AcGePoint3d& c) {
+                    return 0.5 * (b - a).crossProduct(c - a).length();
+                };
+                area += tri(p[0], p[1], p[2]) + tri(p[0], p[2], p[3]);
+            }
+            EXPECT_NEAR(area, expected, 1e-3) << "face at x = " << x;
+        }
+    }
+}
