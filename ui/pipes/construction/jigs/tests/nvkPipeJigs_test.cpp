@@ -862,8 +862,8 @@ TEST_F(JigTest, BendNeedsAConnectionToStart)
 
 namespace {
 
-// A bend table of free angles made the last used one, and a pipe for the bend to follow.
-AcDbObjectId freeAngleBendsAfterAPipe(BuiltPartsSet& set)
+// A bend table of free angles, made the last used one.
+void addFreeAngleBends(BuiltPartsSet& set)
 {
     const AcDbObjectId table = set.addTable(new nvkDbBogenDataDict(), L"BOGENV_JIG", 1, 1, 1, 40, 1);
     auto* row = new nvkDbBogenDataDictRecord();
@@ -873,7 +873,6 @@ AcDbObjectId freeAngleBendsAfterAPipe(BuiltPartsSet& set)
     row->winkelVariabel = 1;
     BuiltPartsSet::addRow(table, row, 50);
     set.setLastUsed(L"Boegen", table);
-    return addPipe(g_pipeRow, {0, 0, 0}, {1000, 0, 0});
 }
 
 }  // namespace
@@ -883,7 +882,8 @@ TEST_F(JigTest, ADefaultBendAngleOutOfRangeIsRefusedAndTheStoredOneStays)
     // Bends of a free angle offer the typed default angle; it is stored for every later bend,
     // so nothing, a negative angle or more than a half turn is refused.
     BuiltPartsSet set(setId);
-    const AcDbObjectId previous = freeAngleBendsAfterAPipe(set);
+    addFreeAngleBends(set);
+    const AcDbObjectId previous = addPipe(g_pipeRow, {0, 0, 0}, {1000, 0, 0});
     for (const wchar_t* typed : {L"0", L"-30", L"400", L"60"}) {
         SCOPED_TRACE(std::wstring(typed).size());
         const double stored = 45.0 * kDeg;
@@ -934,7 +934,8 @@ TEST_F(JigTest, AStoredDefaultAngleNoOneCouldTypeCountsAsUnset)
     // A free-angle bend accepted with "Bogenwinkel fix" takes the stored default angle; one
     // read from a damaged file bent it by nothing, backwards or by many turns.
     BuiltPartsSet set(setId);
-    const AcDbObjectId previous = freeAngleBendsAfterAPipe(set);
+    addFreeAngleBends(set);
+    const AcDbObjectId previous = addPipe(g_pipeRow, {0, 0, 0}, {1000, 0, 0});
     const struct {
         double stored;
         double bent;
