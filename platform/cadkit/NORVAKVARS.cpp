@@ -42,6 +42,8 @@ struct Entry {
 using Scope = std::map<std::wstring, Entry>;
 
 const wchar_t* const kDefaultDictionary = L"NORVAKVARS";
+// The drawing unit's range: what the drawing scope declares and what a drawing's stored factor is held to.
+constexpr double kSmallestDrawingUnit = 1e-6, kLargestDrawingUnit = 1e6;
 const wchar_t* const kStoreVersion = L"1";
 
 Value makeValue(int v) { Value x; x.type = VarType::Int; x.i = v; return x; }
@@ -358,7 +360,7 @@ public:
         if (dictionary == kDefaultDictionary) {
             // The drawing unit factor: millimetres unless the drawing says otherwise.
             // Millimetres are 1; a metre drawing 1000, an inch drawing 25.4.
-            NORVAKVARS::setRange(L"ZEICHNUNGSEINHEIT", 1e-6, 1e6);
+            NORVAKVARS::setRange(L"ZEICHNUNGSEINHEIT", kSmallestDrawingUnit, kLargestDrawingUnit);
             if (!scope.values.count(L"ZEICHNUNGSEINHEIT")) {
                 Entry unit;
                 unit.defaultValue = makeValue(1.0);
@@ -594,17 +596,16 @@ private:
     // Other settings keep what the drawing stores; their readers bound them.
     void boundDrawingUnit(Scope& values, const std::wstring& where)
     {
-        constexpr double kSmallestUnit = 1e-6, kLargestUnit = 1e6;
         const auto unit = values.find(L"ZEICHNUNGSEINHEIT");
         if (unit == values.end() || !unit->second.isSet)
             return;
         const Value& value = unit->second.value;
         const double factor = value.type == VarType::Int ? value.i : value.d;
-        if (isNumber(value.type) && factor >= kSmallestUnit && factor <= kLargestUnit)
+        if (isNumber(value.type) && factor >= kSmallestDrawingUnit && factor <= kLargestDrawingUnit)
             return;
         const std::wstring message = L"The drawing unit ZEICHNUNGSEINHEIT = " + valueText(value) + L" in " + where +
-                                     L" lies outside its range " + sformat(L"%g", kSmallestUnit) + L" to " +
-                                     sformat(L"%g", kLargestUnit) + L"; millimetres (1) are used.";
+                                     L" lies outside its range " + sformat(L"%g", kSmallestDrawingUnit) + L" to " +
+                                     sformat(L"%g", kLargestDrawingUnit) + L"; millimetres (1) are used.";
         HostLog::instance().write(L"\n" + message + L"\n");
         CLogger::GetInstance()->Write("NORVAKVARS", "range", 0, L"%ls", message.c_str());
         values.erase(unit);

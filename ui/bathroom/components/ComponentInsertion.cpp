@@ -119,8 +119,7 @@ void reportWeight(AcDbObjectId wallId, const std::wstring& wallName)
     // The limit holds for pre-assembled walls only.
     std::unique_ptr<CInstwand> wall(openInstwand(wallId, 0));
     if (wall && wall->preAssembly) {
-        const double maximum =
-            GetNorvakVarsPtr() ? GetNorvakVarsPtr()->getDouble(L"IW_MAX_WANDGEWICHT", DBL_MAX, VST_DECLARED) : DBL_MAX;
+        const double maximum = getIwMaxWandgewicht();
         if (weight > maximum) {
             CString message;
             message.Format(washplanText(L"Das Gewicht der Installationswand übersteigt mit %.1f kg\ndas Maximalgewicht "
