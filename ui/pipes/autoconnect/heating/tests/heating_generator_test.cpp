@@ -323,9 +323,18 @@ TEST_F(HeatingGeneratorTest, UnderPlasterLegsRunTheDepthBehindTheHeightBend)
         const char* name;
         std::vector<const wchar_t*> actions;
         bool intoTheWall;  // the height bend turns level, away from the pipe
+        double depth;
     } cases[] = {
-        {"under-plaster depth 80", {L"30048 check 24052 1"}, true},
-        {"option off: the height bend turns down to the pipe", {}, false},
+        {"under-plaster depth 80", {L"30048 check 24052 1"}, true, 80.0},
+        {"the least depth",
+         {L"30048 check 24052 1", L"30048 set 24051 60", L"30048 key 24051 TAB"},
+         true,
+         60.0},
+        {"a deep wall",
+         {L"30048 check 24052 1", L"30048 set 24051 250", L"30048 key 24051 TAB"},
+         true,
+         250.0},
+        {"option off: the height bend turns down to the pipe", {}, false, 0.0},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -357,7 +366,7 @@ TEST_F(HeatingGeneratorTest, UnderPlasterLegsRunTheDepthBehindTheHeightBend)
         EXPECT_EQ(out.isPerpendicularTo(AcGeVector3d::kZAxis), c.intoTheWall);
         if (c.intoTheWall) {
             // The riser stands the depth behind the outlet.
-            const AcGePoint3d behind = outlet + out * 80.0;
+            const AcGePoint3d behind = outlet + out * c.depth;
             bool riser = false;
             for (const AcDbObjectId& id : engine.madeIds) {
                 AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
