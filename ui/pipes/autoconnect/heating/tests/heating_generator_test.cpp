@@ -317,13 +317,13 @@ TEST_F(HeatingGeneratorTest, EndBendsWhoseLegCrossesTheOtherStubGetASwanNeck)
 
 TEST_F(HeatingGeneratorTest, UnderPlasterLegsRunTheDepthBehindTheHeightBend)
 {
-    // Connections 300 above the flow pipe on level lines: the flow gets a height bend.
-    const AcGePoint3d flowAt(1500, 900, 300), returnAt(2100, 900, 300);
+    // Connections 300 above (or below) the flow pipe on level lines: the flow gets a height bend.
     struct Case {
         const char* name;
         std::vector<const wchar_t*> actions;
         bool intoTheWall;  // the height bend turns level, away from the pipe
         double depth;
+        double height = 300.0;
     } cases[] = {
         {"under-plaster depth 80", {L"30048 check 24052 1"}, true, 80.0},
         {"the least depth",
@@ -335,10 +335,12 @@ TEST_F(HeatingGeneratorTest, UnderPlasterLegsRunTheDepthBehindTheHeightBend)
          true,
          250.0},
         {"option off: the height bend turns down to the pipe", {}, false, 0.0},
+        {"connections below the pipes", {L"30048 check 24052 1"}, true, 80.0, -300.0},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const AcGePoint3d flowAt(1500, 900, c.height), returnAt(2100, 900, c.height);
         resetRun();
         const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
         const AcDbObjectId ret = addCopperPipe(20, {0, 200, 150}, {4000, 200, 150}, L"EG_A1_H_01_ROHRE_RL");
