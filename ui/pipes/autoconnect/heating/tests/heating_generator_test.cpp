@@ -841,6 +841,36 @@ TEST_F(HeatingGeneratorTest, AConnectionBeyondTheFreeStartOfAPipeGetsAStartBend)
     expectEverythingJoined({at});
 }
 
+// Under plaster at a free pipe end: the end bend's leg runs the depth behind the height bend,
+// rises there and reaches it.
+TEST_F(HeatingGeneratorTest, AnUnderPlasterConnectionBeyondAFreeEndReachesItsHeightBend)
+{
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId right = addCopperPipe(20, {2000, 0, 0}, {3000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    join(flow, 1, right, 0);
+    const AcGePoint3d at(-500, 1000, 300);
+    // Two level lines give the block its horizontal flag.
+    const AcGePoint3d below(-500, 1000, 100);
+    const AcDbObjectId radiator = addLinedFixture(
+        L"UPEND", {{at, at + AcGeVector3d(-100, 0, 0)}, {below, below + AcGeVector3d(-100, 0, 0)}}, {{L"VL", at}});
+    select({flow, radiator});
+    queueDialog(L"30048 check 24052 1");
+    queueDialog(L"30048 click IDOK");
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 0u);
+    AcDbObjectId heightBend;
+    for (const auto& entry : engine.teeBends)
+        if (!entry.second.isNull() && isLive(entry.second)) heightBend = entry.second;
+    ASSERT_FALSE(heightBend.isNull());
+    {
+        AcDbObjectPointer<nvkDbBogen> bend(heightBend, AcDb::kForRead);
+        EXPECT_TRUE(bend->getAnschluss(1)->getNormal().isPerpendicularTo(AcGeVector3d::kZAxis));
+    }
+    EXPECT_TRUE(portJoined(heightBend, 1)) << "the leg reaches the height bend";
+    EXPECT_TRUE(portJoined(right, 0));
+    expectEverythingJoined({at});
+}
+
 TEST_F(HeatingGeneratorTest, ANetworkPipeWithoutTeesFailsItsConnection)
 {
     const AcDbObjectId flow = addFlexPipe({{0, 0, 0}, {3000, 0, 0}}, L"EG_A1_H_01_ROHRE_VL");
