@@ -317,7 +317,11 @@ void nvkRoundBehPropDlg::onNennweite()
 
 void nvkRoundBehPropDlg::onHoehe1()
 {
-    takeLength(kHoehe1, m_vessel.hoeheUeberBoden, kLength, true);
+    // A lying vessel's height is that of its axis: below its radius the shell would reach
+    // down into the floor.
+    nvkNumberRule range = kLength;
+    if (m_vessel.isLying()) range.lowest = m_vessel.nennweite / 2.0;
+    takeLength(kHoehe1, m_vessel.hoeheUeberBoden, range, true);
 }
 
 void nvkRoundBehPropDlg::onHoehe2()

@@ -317,19 +317,30 @@ TEST_F(HeatingGeneratorTest, EndBendsWhoseLegCrossesTheOtherStubGetASwanNeck)
 
 TEST_F(HeatingGeneratorTest, UnderPlasterLegsRunTheDepthBehindTheHeightBend)
 {
-    // Connections 300 above the flow pipe on level lines: the flow gets a height bend.
-    const AcGePoint3d flowAt(1500, 900, 300), returnAt(2100, 900, 300);
+    // Connections 300 above (or below) the flow pipe on level lines: the flow gets a height bend.
     struct Case {
         const char* name;
         std::vector<const wchar_t*> actions;
         bool intoTheWall;  // the height bend turns level, away from the pipe
+        double depth;
+        double height = 300.0;
     } cases[] = {
-        {"under-plaster depth 80", {L"30048 check 24052 1"}, true},
-        {"option off: the height bend turns down to the pipe", {}, false},
+        {"under-plaster depth 80", {L"30048 check 24052 1"}, true, 80.0},
+        {"the least depth",
+         {L"30048 check 24052 1", L"30048 set 24051 60", L"30048 key 24051 TAB"},
+         true,
+         60.0},
+        {"a deep wall",
+         {L"30048 check 24052 1", L"30048 set 24051 250", L"30048 key 24051 TAB"},
+         true,
+         250.0},
+        {"option off: the height bend turns down to the pipe", {}, false, 0.0},
+        {"connections below the pipes", {L"30048 check 24052 1"}, true, 80.0, -300.0},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const AcGePoint3d flowAt(1500, 900, c.height), returnAt(2100, 900, c.height);
         resetRun();
         const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
         const AcDbObjectId ret = addCopperPipe(20, {0, 200, 150}, {4000, 200, 150}, L"EG_A1_H_01_ROHRE_RL");
@@ -357,7 +368,7 @@ TEST_F(HeatingGeneratorTest, UnderPlasterLegsRunTheDepthBehindTheHeightBend)
         EXPECT_EQ(out.isPerpendicularTo(AcGeVector3d::kZAxis), c.intoTheWall);
         if (c.intoTheWall) {
             // The riser stands the depth behind the outlet.
-            const AcGePoint3d behind = outlet + out * 80.0;
+            const AcGePoint3d behind = outlet + out * c.depth;
             bool riser = false;
             for (const AcDbObjectId& id : engine.madeIds) {
                 AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
@@ -826,6 +837,36 @@ TEST_F(HeatingGeneratorTest, AConnectionBeyondTheFreeStartOfAPipeGetsAStartBend)
     EXPECT_EQ(startBends, 1);
     EXPECT_EQ(countPipesOnAxis({-1000, 0, 0}, {-501, 0, 0}), 0) << "nothing beyond the free start";
     EXPECT_TRUE(reaches(at));
+    EXPECT_TRUE(portJoined(right, 0));
+    expectEverythingJoined({at});
+}
+
+// Under plaster at a free pipe end: the end bend's leg runs the depth behind the height bend,
+// rises there and reaches it.
+TEST_F(HeatingGeneratorTest, AnUnderPlasterConnectionBeyondAFreeEndReachesItsHeightBend)
+{
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId right = addCopperPipe(20, {2000, 0, 0}, {3000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    join(flow, 1, right, 0);
+    const AcGePoint3d at(-500, 1000, 300);
+    // Two level lines give the block its horizontal flag.
+    const AcGePoint3d below(-500, 1000, 100);
+    const AcDbObjectId radiator = addLinedFixture(
+        L"UPEND", {{at, at + AcGeVector3d(-100, 0, 0)}, {below, below + AcGeVector3d(-100, 0, 0)}}, {{L"VL", at}});
+    select({flow, radiator});
+    queueDialog(L"30048 check 24052 1");
+    queueDialog(L"30048 click IDOK");
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 0u);
+    AcDbObjectId heightBend;
+    for (const auto& entry : engine.teeBends)
+        if (!entry.second.isNull() && isLive(entry.second)) heightBend = entry.second;
+    ASSERT_FALSE(heightBend.isNull());
+    {
+        AcDbObjectPointer<nvkDbBogen> bend(heightBend, AcDb::kForRead);
+        EXPECT_TRUE(bend->getAnschluss(1)->getNormal().isPerpendicularTo(AcGeVector3d::kZAxis));
+    }
+    EXPECT_TRUE(portJoined(heightBend, 1)) << "the leg reaches the height bend";
     EXPECT_TRUE(portJoined(right, 0));
     expectEverythingJoined({at});
 }

@@ -345,6 +345,38 @@ TEST_F(VesselDialogTest, FieldsRefuseValuesOutOfRangeAndKeepTheStoredOne)
     dialog->DestroyWindow();
 }
 
+// A lying vessel stands on its axis height: an axis lower than the shell's radius would put
+// the shell into the floor and is refused; the radius itself (the shell on the floor) is taken.
+TEST_F(VesselDialogTest, ALyingVesselsAxisIsNotPutBelowItsRadius)
+{
+    open();
+    setStanding();
+    CNorvakBehaelter& vessel = dialog->aktBehaelter;
+    vessel.lage = 1;
+    vessel.hoeheUeberBoden = 800;
+    dialog->loadControls();
+    ASSERT_TRUE(vessel.isLying());
+    const struct {
+        const char* name;
+        std::wstring typed;
+        bool refused;
+        double kept;
+    } cases[] = {
+        {"into the floor", L"300", true, 800},
+        {"on the floor", L"0", true, 800},
+        {"shell on the floor", L"500", false, 500},
+        {"above the floor", L"900", false, 900},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkMessageBoxes::clearRecords();
+        type(kRoundPage, kHoehe1, c.typed);
+        EXPECT_EQ(VesselDrawing::boxes().size(), c.refused ? 1u : 0u);
+        EXPECT_DOUBLE_EQ(vessel.hoeheUeberBoden, c.kept);
+    }
+    dialog->DestroyWindow();
+}
+
 // Texts no vessel can be built from, typed into every number field of the vessel's pages and
 // of a nozzle's: each is refused with one message, the field shows what it showed, and the
 // vessel and the nozzle keep their values.
