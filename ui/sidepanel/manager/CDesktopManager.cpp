@@ -108,8 +108,14 @@ CDesktopControl* CDesktopManagerImpl::addControl(const wchar_t* name, const wcha
     if (!controls)
         return nullptr;
     DesktopItemFactory factory;
-    if (kind == CDesktopControl::kRow)
+    if (kind == CDesktopControl::kRow) {
+        // An existing control of another kind has no row buttons: the row window would read
+        // them from an object that has none. Refused before the add records the group.
+        const int existing = name && *name ? controls->Find(name) : -1;
+        if (existing >= 0 && !dynamic_cast<CDesktopRow*>(controls->ItemAt(existing)))
+            return nullptr;
         factory = [] { return new CDesktopRow(); };
+    }
     CDesktopCollectionItem* item = nullptr;
     if (!controls->Add(name, m_group, placement, factory, item) || !item)
         return nullptr;

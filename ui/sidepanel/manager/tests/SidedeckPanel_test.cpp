@@ -224,3 +224,21 @@ TEST_F(SidedeckPanelTest, KeysGoToTheDrawingButF1)
     EXPECT_EQ(SendMessageToActiveFrame(&none), 0);
     m->Detach();
 }
+
+// A name that already holds another kind of control in a collection cannot become a row (the
+// control has no row buttons to show); the other kinds only change how the control is drawn.
+TEST_F(SidedeckPanelTest, ANonRowControlIsNotTurnedIntoARow)
+{
+    m->AddPage(L"P1", L"Erste", Sidedeck::tImage(), nullptr);
+    ASSERT_EQ(m->AddButton(L"X", L"P1", body, L"Knopf", L"", nullptr), 1);
+    ASSERT_EQ(m->AddRow(L"R", L"P1", body), 1);
+    EXPECT_EQ(m->AddRow(L"X", L"P1", body), 0);
+    EXPECT_EQ(m->CopyControl(L"R", L"X", L"P1", body), 0);
+    ASSERT_EQ(m->AddButton(L"Y", L"", body, L"", L"", nullptr), 1);
+    EXPECT_EQ(m->CopyControl(L"R", L"Y", L"", body), 0);
+    EXPECT_EQ(m->AddButton(L"R", L"P1", body, L"Zeile", L"", nullptr), 1);
+    show();
+    m->DoRefresh(L"");
+    mfcProcessPostedMessages();
+    EXPECT_NE(dynamic_cast<CDesktopButton*>(m->GetControlWindow(L"X")), nullptr);
+}
