@@ -27,6 +27,15 @@ std::wstring text(const wchar_t* s)
     return s ? std::wstring(s) : std::wstring();
 }
 
+// A control taller than any screen is a caller's mistake; the part window adds the heights
+// of its controls up in int, so unbounded heights overflow the layout.
+constexpr int kMaxControlHeight = 10000;
+
+bool controlHeightAllowed(int height)
+{
+    return height >= 0 && height <= kMaxControlHeight;
+}
+
 // Page and sub-page of a path given to Select and DoRefresh: normalised, one component is a
 // page, otherwise the parent path is the page and the last component the sub-page.
 bool splitNormalised(const wchar_t* path, CString& page, CString& subPage)
@@ -104,6 +113,8 @@ CDesktopControls* CDesktopManagerImpl::collectionOf(const wchar_t* path, int par
 CDesktopControl* CDesktopManagerImpl::addControl(const wchar_t* name, const wchar_t* path, const _PlacementInfo& placement,
                                                  int kind)
 {
+    if (!controlHeightAllowed(placement.height))
+        return nullptr;
     CDesktopControls* controls = collectionOf(path, placement.part);
     if (!controls)
         return nullptr;
@@ -321,6 +332,8 @@ int CDesktopManager::ModifyControl(const wchar_t* name, const wchar_t* caption, 
     if (it == m_impl->m_controlMap.end())
         return 0;
     CDesktopControl* c = it->second;
+    if (!controlHeightAllowed(height))
+        return 0;
     if (caption && *caption)
         c->m_caption = caption;
     if (tooltip && *tooltip)

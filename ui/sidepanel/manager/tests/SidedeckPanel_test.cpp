@@ -242,3 +242,32 @@ TEST_F(SidedeckPanelTest, ANonRowControlIsNotTurnedIntoARow)
     mfcProcessPostedMessages();
     EXPECT_NE(dynamic_cast<CDesktopButton*>(m->GetControlWindow(L"X")), nullptr);
 }
+
+// Heights below zero or taller than any screen are refused and the stored height kept: the
+// part window sums the heights of its controls.
+TEST_F(SidedeckPanelTest, OutOfRangeHeightsAreRefused)
+{
+    m->AddPage(L"P1", L"Erste", Sidedeck::tImage(), nullptr);
+    _PlacementInfo own = body;
+    own.height = 30;
+    ASSERT_EQ(m->AddButton(L"A", L"P1", own, L"a", L"", nullptr), 1);
+    for (int height : {-1, -30, 10001, 2000000000}) {
+        SCOPED_TRACE(height);
+        _PlacementInfo bad = body;
+        bad.height = height;
+        EXPECT_EQ(m->AddButton(L"B", L"P1", bad, L"b", L"", nullptr), 0);
+        EXPECT_EQ(m->AddButton(L"A", L"P1", bad, L"neu", L"", nullptr), 0);
+        EXPECT_EQ(m->ModifyControl(L"A", L"neu", L"", height), 0);
+    }
+    EXPECT_EQ(m->ControlExists(L"B"), 0);
+    _PlacementInfo tall = body;
+    tall.height = 10000;
+    EXPECT_EQ(m->AddButton(L"C", L"P1", tall, L"c", L"", nullptr), 1);
+    show();
+    RECT r;
+    m->GetControlWindow(L"A")->GetWindowRect(&r);
+    EXPECT_EQ(r.bottom - r.top, 30);
+    CString caption;
+    m->GetControlWindow(L"A")->GetWindowText(caption);
+    EXPECT_EQ(caption.str(), L"a");
+}
