@@ -27,13 +27,9 @@ std::wstring text(const wchar_t* s)
     return s ? std::wstring(s) : std::wstring();
 }
 
-// A control taller than any screen is a caller's mistake; the part window adds the heights
-// of its controls up in int, so unbounded heights overflow the layout.
-constexpr int kMaxControlHeight = 10000;
-
 bool controlHeightAllowed(int height)
 {
-    return height >= 0 && height <= kMaxControlHeight;
+    return height >= 0 && height <= kDesktopMaxControlHeight;
 }
 
 // Page and sub-page of a path given to Select and DoRefresh: normalised, one component is a

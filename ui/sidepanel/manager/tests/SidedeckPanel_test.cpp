@@ -48,6 +48,33 @@ TEST_F(SidedeckPanelTest, ResizeExpandingWindowClamps)
     mfcProcessPostedMessages();
 }
 
+// A height below zero or taller than any screen that no bound brings into range leaves the
+// client dialog as it is: the expanding panel adds the client's height to its header's.
+TEST_F(SidedeckPanelTest, ResizeExpandingWindowRefusesHeightsOutOfRange)
+{
+    struct Case {
+        int height, minimum, maximum, expected;
+    };
+    // expected -1: the dialog keeps its height.
+    const Case cases[] = {{-40, 0, 0, -1}, {-40, 80, 0, 80}, {2000000000, 0, 0, -1}, {2000000000, 0, 300, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        CDialog dialog;
+        DlgTemplate t;
+        t.cx = 100;
+        t.cy = 50;
+        t.style = WS_CHILD;
+        ASSERT_TRUE(dialog.CreateIndirect(t, host.get()));
+        RECT before;
+        dialog.GetClientRect(&before);
+        DesktopUtils::ResizeExpandingWindow(&dialog, c.height, c.minimum, c.maximum);
+        RECT r;
+        dialog.GetClientRect(&r);
+        EXPECT_EQ(r.bottom, c.expected < 0 ? before.bottom : c.expected);
+        dialog.DestroyWindow();
+    }
+    mfcProcessPostedMessages();
+}
 
 TEST_F(SidedeckPanelTest, SelectionCallbacksOfTabsAndSubPages)
 {
