@@ -434,6 +434,7 @@ void CDesktopManager::RemoveControls(HINSTANCE module)
     }
     collections.push_back(&m_impl->top()->ownPart()->m_controls);
     collections.push_back(m_impl->m_pool.get());
+    Sidedeck::forgetControlBitmaps(module);
     for (CDesktopControls* controls : collections) {
         for (int i = controls->GetCount() - 1; i >= 0; --i) {
             if (i >= controls->GetCount())

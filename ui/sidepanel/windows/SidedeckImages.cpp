@@ -205,4 +205,11 @@ void setControlBitmap(const CString& name, const tImage& image)
     controlBitmaps()[name.str()] = image;
 }
 
+void forgetControlBitmaps(HINSTANCE module)
+{
+    auto& kept = controlBitmaps();
+    for (auto it = kept.begin(); it != kept.end();)
+        it = it->second.module == module && it->second.resourceId ? kept.erase(it) : std::next(it);
+}
+
 }  // namespace Sidedeck

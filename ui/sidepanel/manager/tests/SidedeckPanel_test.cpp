@@ -298,3 +298,31 @@ TEST_F(SidedeckPanelTest, OutOfRangeHeightsAreRefused)
     m->GetControlWindow(L"A")->GetWindowText(caption);
     EXPECT_EQ(caption.str(), L"a");
 }
+
+// A module that unloads takes its pictures with it: a control of the same name added later by
+// the module loaded again (at another handle) shows no bitmap of the old handle.
+TEST_F(SidedeckPanelTest, RemovedModuleLeavesNoPictureOfItsResources)
+{
+    HINSTANCE previous = AfxGetResourceHandle();
+    auto* first = reinterpret_cast<HINSTANCE>(0x3000);
+    auto* again = reinterpret_cast<HINSTANCE>(0x4000);
+    m->AddPage(L"P1", L"Erste", Sidedeck::tImage(), nullptr);
+    AfxSetResourceHandle(first);
+    m->AddButton(L"PicSet", L"P1", body, L"", L"", nullptr);
+    m->AddButton(L"PicKept", L"P1", body, L"", L"", nullptr);
+    EXPECT_EQ(m->SetControlBitmap(L"PicSet", 100, L"", 0), 1);
+    EXPECT_EQ(m->SetControlBitmap(L"PicKept", 101, L"", 0), 1);
+    m->RemoveControls(first);
+    AfxSetResourceHandle(again);
+    m->AddButton(L"PicSet", L"P1", body, L"", L"", nullptr);
+    m->AddButton(L"PicKept", L"P1", body, L"", L"", nullptr);
+    EXPECT_EQ(m->SetControlBitmap(L"PicSet", 100, L"", 0), 1);
+    AfxSetResourceHandle(previous);
+    show();
+    auto* set = dynamic_cast<CDesktopButton*>(m->GetControlWindow(L"PicSet"));
+    auto* kept = dynamic_cast<CDesktopButton*>(m->GetControlWindow(L"PicKept"));
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(set->bitmapModule(), again);
+    EXPECT_EQ(kept->bitmapModule(), nullptr);
+}
