@@ -163,7 +163,11 @@ CImageList* LoadImageList(const CFilePath& file, int imageWidth, int imageHeight
     auto it = cache.find(file.str());
     if (it != cache.end())
         return &it->second->list;
-    // A failed load leaves nothing behind: a later call tries the file again.
+    // A failed load leaves nothing behind: a later call tries the file again. A picture size
+    // of zero, below zero or beyond any screen is a caller's mistake and makes no list.
+    constexpr int kMaxPictureSize = 4096;
+    if (imageWidth <= 0 || imageHeight <= 0 || imageWidth > kMaxPictureSize || imageHeight > kMaxPictureSize)
+        return nullptr;
     if (!isImageFile(file.str()))
         return nullptr;
     auto container = std::make_unique<ImageListContainer>();
