@@ -23,6 +23,9 @@ CString AddColorSchemeSuffix(const wchar_t* name);
 // The picture kept for a control name (SetControlBitmap); false when none.
 bool controlBitmap(const CString& name, tImage& image);
 void setControlBitmap(const CString& name, const tImage& image);
+// Forgets the kept pictures taken from the resources of `module`, which is being unloaded:
+// a button built later would load its bitmap from a module that is gone.
+void forgetControlBitmaps(HINSTANCE module);
 // Empties the image-list cache (the library's unload; tests).
 void clearImageListCache();
 }  // namespace Sidedeck

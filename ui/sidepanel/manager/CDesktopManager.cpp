@@ -27,6 +27,11 @@ std::wstring text(const wchar_t* s)
     return s ? std::wstring(s) : std::wstring();
 }
 
+bool controlHeightAllowed(int height)
+{
+    return height >= 0 && height <= kDesktopMaxControlHeight;
+}
+
 // Page and sub-page of a path given to Select and DoRefresh: normalised, one component is a
 // page, otherwise the parent path is the page and the last component the sub-page.
 bool splitNormalised(const wchar_t* path, CString& page, CString& subPage)
@@ -104,12 +109,20 @@ CDesktopControls* CDesktopManagerImpl::collectionOf(const wchar_t* path, int par
 CDesktopControl* CDesktopManagerImpl::addControl(const wchar_t* name, const wchar_t* path, const _PlacementInfo& placement,
                                                  int kind)
 {
+    if (!controlHeightAllowed(placement.height))
+        return nullptr;
     CDesktopControls* controls = collectionOf(path, placement.part);
     if (!controls)
         return nullptr;
     DesktopItemFactory factory;
-    if (kind == CDesktopControl::kRow)
+    if (kind == CDesktopControl::kRow) {
+        // An existing control of another kind has no row buttons: the row window would read
+        // them from an object that has none. Refused before the add records the group.
+        const int existing = name && *name ? controls->Find(name) : -1;
+        if (existing >= 0 && !dynamic_cast<CDesktopRow*>(controls->ItemAt(existing)))
+            return nullptr;
         factory = [] { return new CDesktopRow(); };
+    }
     CDesktopCollectionItem* item = nullptr;
     if (!controls->Add(name, m_group, placement, factory, item) || !item)
         return nullptr;
@@ -315,6 +328,8 @@ int CDesktopManager::ModifyControl(const wchar_t* name, const wchar_t* caption, 
     if (it == m_impl->m_controlMap.end())
         return 0;
     CDesktopControl* c = it->second;
+    if (!controlHeightAllowed(height))
+        return 0;
     if (caption && *caption)
         c->m_caption = caption;
     if (tooltip && *tooltip)
@@ -419,6 +434,7 @@ void CDesktopManager::RemoveControls(HINSTANCE module)
     }
     collections.push_back(&m_impl->top()->ownPart()->m_controls);
     collections.push_back(m_impl->m_pool.get());
+    Sidedeck::forgetControlBitmaps(module);
     for (CDesktopControls* controls : collections) {
         for (int i = controls->GetCount() - 1; i >= 0; --i) {
             if (i >= controls->GetCount())

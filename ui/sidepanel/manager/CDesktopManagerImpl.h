@@ -10,6 +10,10 @@
 
 class CDesktopTopContainer;
 
+// The tallest control or expanding-panel client in pixels: taller is a caller's mistake, and
+// the panel windows add heights up in int, so unbounded heights overflow their layout.
+constexpr int kDesktopMaxControlHeight = 10000;
+
 class CDesktopManagerImpl {
 public:
     CDesktopManagerImpl();

@@ -3,6 +3,7 @@
 #include "CButton.h"
 #include "CDesktopButton.h"
 #include "CDesktopManager.h"
+#include "CDesktopManagerImpl.h"
 #include "SidedeckMessages.h"
 #include "WinShellInput.h"
 
@@ -104,6 +105,8 @@ void DesktopUtils::ResizeExpandingWindow(CDialog* dialog, int height, int minimu
         h = minimum;
     if (maximum > 0 && maximum < h)
         h = maximum;
+    if (h < 0 || h > kDesktopMaxControlHeight)
+        return;
     RECT client;
     reinterpret_cast<CWnd*>(dialog)->GetClientRect(&client);
     if (client.bottom - client.top == h)

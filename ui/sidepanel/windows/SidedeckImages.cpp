@@ -163,7 +163,11 @@ CImageList* LoadImageList(const CFilePath& file, int imageWidth, int imageHeight
     auto it = cache.find(file.str());
     if (it != cache.end())
         return &it->second->list;
-    // A failed load leaves nothing behind: a later call tries the file again.
+    // A failed load leaves nothing behind: a later call tries the file again. A picture size
+    // of zero, below zero or beyond any screen is a caller's mistake and makes no list.
+    constexpr int kMaxPictureSize = 4096;
+    if (imageWidth <= 0 || imageHeight <= 0 || imageWidth > kMaxPictureSize || imageHeight > kMaxPictureSize)
+        return nullptr;
     if (!isImageFile(file.str()))
         return nullptr;
     auto container = std::make_unique<ImageListContainer>();
@@ -203,6 +207,13 @@ bool controlBitmap(const CString& name, tImage& image)
 void setControlBitmap(const CString& name, const tImage& image)
 {
     controlBitmaps()[name.str()] = image;
+}
+
+void forgetControlBitmaps(HINSTANCE module)
+{
+    auto& kept = controlBitmaps();
+    for (auto it = kept.begin(); it != kept.end();)
+        it = it->second.module == module && it->second.resourceId ? kept.erase(it) : std::next(it);
 }
 
 }  // namespace Sidedeck

@@ -48,6 +48,33 @@ TEST_F(SidedeckPanelTest, ResizeExpandingWindowClamps)
     mfcProcessPostedMessages();
 }
 
+// A height below zero or taller than any screen that no bound brings into range leaves the
+// client dialog as it is: the expanding panel adds the client's height to its header's.
+TEST_F(SidedeckPanelTest, ResizeExpandingWindowRefusesHeightsOutOfRange)
+{
+    struct Case {
+        int height, minimum, maximum, expected;
+    };
+    // expected -1: the dialog keeps its height.
+    const Case cases[] = {{-40, 0, 0, -1}, {-40, 80, 0, 80}, {2000000000, 0, 0, -1}, {2000000000, 0, 300, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        CDialog dialog;
+        DlgTemplate t;
+        t.cx = 100;
+        t.cy = 50;
+        t.style = WS_CHILD;
+        ASSERT_TRUE(dialog.CreateIndirect(t, host.get()));
+        RECT before;
+        dialog.GetClientRect(&before);
+        DesktopUtils::ResizeExpandingWindow(&dialog, c.height, c.minimum, c.maximum);
+        RECT r;
+        dialog.GetClientRect(&r);
+        EXPECT_EQ(r.bottom, c.expected < 0 ? before.bottom : c.expected);
+        dialog.DestroyWindow();
+    }
+    mfcProcessPostedMessages();
+}
 
 TEST_F(SidedeckPanelTest, SelectionCallbacksOfTabsAndSubPages)
 {
@@ -223,4 +250,79 @@ TEST_F(SidedeckPanelTest, KeysGoToTheDrawingButF1)
     sidedeckSetHostFrames(SidedeckHostFrames());
     EXPECT_EQ(SendMessageToActiveFrame(&none), 0);
     m->Detach();
+}
+
+// A name that already holds another kind of control in a collection cannot become a row (the
+// control has no row buttons to show); the other kinds only change how the control is drawn.
+TEST_F(SidedeckPanelTest, ANonRowControlIsNotTurnedIntoARow)
+{
+    m->AddPage(L"P1", L"Erste", Sidedeck::tImage(), nullptr);
+    ASSERT_EQ(m->AddButton(L"X", L"P1", body, L"Knopf", L"", nullptr), 1);
+    ASSERT_EQ(m->AddRow(L"R", L"P1", body), 1);
+    EXPECT_EQ(m->AddRow(L"X", L"P1", body), 0);
+    EXPECT_EQ(m->CopyControl(L"R", L"X", L"P1", body), 0);
+    ASSERT_EQ(m->AddButton(L"Y", L"", body, L"", L"", nullptr), 1);
+    EXPECT_EQ(m->CopyControl(L"R", L"Y", L"", body), 0);
+    EXPECT_EQ(m->AddButton(L"R", L"P1", body, L"Zeile", L"", nullptr), 1);
+    show();
+    m->DoRefresh(L"");
+    mfcProcessPostedMessages();
+    EXPECT_NE(dynamic_cast<CDesktopButton*>(m->GetControlWindow(L"X")), nullptr);
+}
+
+// Heights below zero or taller than any screen are refused and the stored height kept: the
+// part window sums the heights of its controls.
+TEST_F(SidedeckPanelTest, OutOfRangeHeightsAreRefused)
+{
+    m->AddPage(L"P1", L"Erste", Sidedeck::tImage(), nullptr);
+    _PlacementInfo own = body;
+    own.height = 30;
+    ASSERT_EQ(m->AddButton(L"A", L"P1", own, L"a", L"", nullptr), 1);
+    for (int height : {-1, -30, 10001, 2000000000}) {
+        SCOPED_TRACE(height);
+        _PlacementInfo bad = body;
+        bad.height = height;
+        EXPECT_EQ(m->AddButton(L"B", L"P1", bad, L"b", L"", nullptr), 0);
+        EXPECT_EQ(m->AddButton(L"A", L"P1", bad, L"neu", L"", nullptr), 0);
+        EXPECT_EQ(m->ModifyControl(L"A", L"neu", L"", height), 0);
+    }
+    EXPECT_EQ(m->ControlExists(L"B"), 0);
+    _PlacementInfo tall = body;
+    tall.height = 10000;
+    EXPECT_EQ(m->AddButton(L"C", L"P1", tall, L"c", L"", nullptr), 1);
+    show();
+    RECT r;
+    m->GetControlWindow(L"A")->GetWindowRect(&r);
+    EXPECT_EQ(r.bottom - r.top, 30);
+    CString caption;
+    m->GetControlWindow(L"A")->GetWindowText(caption);
+    EXPECT_EQ(caption.str(), L"a");
+}
+
+// A module that unloads takes its pictures with it: a control of the same name added later by
+// the module loaded again (at another handle) shows no bitmap of the old handle.
+TEST_F(SidedeckPanelTest, RemovedModuleLeavesNoPictureOfItsResources)
+{
+    HINSTANCE previous = AfxGetResourceHandle();
+    auto* first = reinterpret_cast<HINSTANCE>(0x3000);
+    auto* again = reinterpret_cast<HINSTANCE>(0x4000);
+    m->AddPage(L"P1", L"Erste", Sidedeck::tImage(), nullptr);
+    AfxSetResourceHandle(first);
+    m->AddButton(L"PicSet", L"P1", body, L"", L"", nullptr);
+    m->AddButton(L"PicKept", L"P1", body, L"", L"", nullptr);
+    EXPECT_EQ(m->SetControlBitmap(L"PicSet", 100, L"", 0), 1);
+    EXPECT_EQ(m->SetControlBitmap(L"PicKept", 101, L"", 0), 1);
+    m->RemoveControls(first);
+    AfxSetResourceHandle(again);
+    m->AddButton(L"PicSet", L"P1", body, L"", L"", nullptr);
+    m->AddButton(L"PicKept", L"P1", body, L"", L"", nullptr);
+    EXPECT_EQ(m->SetControlBitmap(L"PicSet", 100, L"", 0), 1);
+    AfxSetResourceHandle(previous);
+    show();
+    auto* set = dynamic_cast<CDesktopButton*>(m->GetControlWindow(L"PicSet"));
+    auto* kept = dynamic_cast<CDesktopButton*>(m->GetControlWindow(L"PicKept"));
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(set->bitmapModule(), again);
+    EXPECT_EQ(kept->bitmapModule(), nullptr);
 }

@@ -130,3 +130,22 @@ TEST_F(SidedeckPictureTest, PanelPicturesOpenInAnOutsideReader)
     }
     m = CDesktopManager::GetDesktopManager();
 }
+
+// A picture size of zero, below zero or beyond any screen makes no list (and no cache entry);
+// a sound size for the same file afterwards still loads it.
+TEST_F(SidedeckPictureTest, ImageListOfAnImpossiblePictureSizeIsRefused)
+{
+    const std::string folder = std::string(NORVAK_BINARY_DIR) + "/testhome";
+    const std::string strip = writeTabStrip(folder);
+    const CFilePath file(std::wstring(strip.begin(), strip.end()));
+    const std::pair<int, int> sizes[] = {{0, 16}, {16, 0}, {-16, 16}, {16, -16}, {4097, 16}, {1 << 30, 1 << 30}, {INT32_MAX, 16}};
+    Sidedeck::clearImageListCache();
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
+        EXPECT_EQ(Sidedeck::LoadImageList(file, size.first, size.second), nullptr);
+    }
+    CImageList* list = Sidedeck::LoadImageList(file, 16, 16);
+    ASSERT_NE(list, nullptr);
+    EXPECT_GT(list->GetImageCount(), 0);
+    Sidedeck::clearImageListCache();
+}
