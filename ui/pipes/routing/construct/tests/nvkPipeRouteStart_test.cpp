@@ -721,3 +721,44 @@ TEST_F(RouteStartTest, ThreeLinesGetATeeEachAndTheBypassLeadsBothInnerLinesOver)
         for (AcDbObjectId id : lines) EXPECT_TRUE(id.isErased());
     }
 }
+
+TEST_F(RouteStartTest, TeeConnectionOnTwoRisers)
+{
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> answers;
+        std::size_t bends;
+    } cases[] = {
+        // UCS: X across the risers (world -X), Y up the first riser; its Z is world +Y.
+        {"plain tees", {L"0,500", L"@0,0,1000"}, 0},
+        {"bypass Oben", {L"0,300", L"@-1000,0,0", L"Oben"}, 3},
+        {"bypass Unten", {L"0,300", L"@-1000,0,0", L"Unten"}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eraseAllParts();
+        AcDbObjectId risers[2], below[2];
+        for (int k = 0; k < 2; ++k) {
+            for (int part = 0; part < 2; ++part) {
+                auto* pipe = new nvkDbRohr();
+                pipe->setObjZeinh(1.0);
+                pipe->setSystemDruckAt(0, 16.0);
+                pipe->setSystemDruckAt(1, 16.0);
+                pipe->setDimensions(pipe50);
+                pipe->setGeometry(AcGePoint3d(200.0 * k, 0, 1000.0 * part), AcGePoint3d(200.0 * k, 0, 1000.0 * (part + 1)),
+                                  AcGeVector3d::kYAxis);
+                (part ? risers : below)[k] = nvkAppendToModelSpace(pipe);
+            }
+            nvkJoinPorts(below[k], 1, risers[k], 0);
+        }
+        select(L"TSTUECK", {risers[0], risers[1]});
+        for (const wchar_t* answer : c.answers) HostInput::instance().push(answer);
+        std::unique_ptr<nvk3dBaseConstructData> data = start();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->getConstructItem(), kItemRoutePipes);
+        EXPECT_EQ(live<nvkDbTStueck>().size(), 2u);
+        EXPECT_EQ(live<nvkDbBogen>().size(), c.bends);
+        EXPECT_TRUE(risers[0].isErased() && risers[1].isErased());
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
+    }
+}
