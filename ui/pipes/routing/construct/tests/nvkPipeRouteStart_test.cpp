@@ -127,6 +127,13 @@ TEST_F(RouteStartTest, EnterAtTheStartEndsTheCommandAndAStartFarOutIsRefused)
     EXPECT_EQ(start(), nullptr);
     EXPECT_EQ(HostLog::instance().errors().size(), 1u);
     HostLog::instance().clear();
+    // A point of no number is no start either: asked again, nothing used.
+    HostInput::instance().clear();
+    HostInput::instance().push(L"nan,nan");
+    HostInput::instance().push(L"*CANCEL*");
+    EXPECT_EQ(start(), nullptr);
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+    HostLog::instance().clear();
 }
 
 TEST_F(RouteStartTest, SpacingsAreMeasuredAcrossTheRouteAndWrittenAsWholeUnits)
