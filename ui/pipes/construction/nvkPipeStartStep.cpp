@@ -137,10 +137,8 @@ nvk3dBaseConstructData* nvkPipeStartData(nvk3dBaseConstructData* seed, const nvk
     SnapScope snap;
 
     AcGeVector3d height = getHoehenEinbauRichtung();
-    if (nvkJigSettingInt(L"TRASSE_GEN", 0) != 0) {
-        snap.off();
-        return services.routeStartData(seed);
-    }
+    // The route start keeps the connection snap: a route picked at a free end starts on it.
+    if (nvkJigSettingInt(L"TRASSE_GEN", 0) != 0) return services.routeStartData(seed);
 
     AcGePoint3d start;
     AcGeVector3d offsetX;

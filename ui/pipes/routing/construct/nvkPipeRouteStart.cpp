@@ -99,6 +99,8 @@ nvk3dBaseConstructData* nvkPipeRouteStartData(nvk3dBaseConstructData* seed)
                 start = AcGePoint3d(picked[0], picked[1], picked[2]);
                 // A start beyond the drawing's range is refused with a message and asked again.
                 if (!nvkCheckPointLimit(start)) continue;
+                // On a free connection the route starts exactly there, as a single run does.
+                nvkSnapToAnschluss(start);
                 break;
             }
             if (result == RTCAN) return nullptr;

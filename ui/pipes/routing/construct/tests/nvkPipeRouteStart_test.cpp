@@ -127,6 +127,13 @@ TEST_F(RouteStartTest, EnterAtTheStartEndsTheCommandAndAStartFarOutIsRefused)
     EXPECT_EQ(start(), nullptr);
     EXPECT_EQ(HostLog::instance().errors().size(), 1u);
     HostLog::instance().clear();
+    // A point of no number is no start either: asked again, nothing used.
+    HostInput::instance().clear();
+    HostInput::instance().push(L"nan,nan");
+    HostInput::instance().push(L"*CANCEL*");
+    EXPECT_EQ(start(), nullptr);
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+    HostLog::instance().clear();
 }
 
 TEST_F(RouteStartTest, SpacingsAreMeasuredAcrossTheRouteAndWrittenAsWholeUnits)
@@ -643,5 +650,122 @@ TEST_F(RouteStartTest, MissingRecordsRefuseWithTheirMessageAndKeepThePipes)
         EXPECT_FALSE(p[0].isErased() || p[1].isErased()) << c.name;
         EXPECT_TRUE(live<nvkDbTStueck>().empty()) << c.name;
         EXPECT_TRUE(portJoined(a[0], 1) && portJoined(a[1], 1)) << c.name;
+    }
+}
+
+TEST_F(RouteStartTest, AStationOrDirectionTheLinesCannotTakeEndsThePassWithTheRouteUntouched)
+{
+    // The station prompt measures from the first line's start (its UCS: X across the route,
+    // Y along it); the pipes run 1000 from there.
+    const std::vector<std::vector<const wchar_t*>> answers = {
+        {L"0,0", L"@0,0,1000"},                    // at the start: no pipe left before the tee
+        {L"0,1000", L"@0,0,1000"},                 // at the end: none after it
+        {L"0,-5", L"*CANCEL*"},                    // before the start: asked again
+        {L"0,1e300", L"*CANCEL*"},                 // far beyond the end
+        {L"1e300,500", L"*CANCEL*"},               // far off the axis
+        {L"nan,nan", L"*CANCEL*"},                 // no number
+        {L"0,500", L"@0,0,0"},                     // no direction
+        {L"0,500", L"@nan,0,0"},                   // a direction of no number
+        {L"0,500", L"@-1000,0,0", L"*CANCEL*"},    // the bypass menu dismissed
+        {L"0,500", L"@-1000,0,0", L"Zurück"},      // an answer the bypass menu does not know
+        {L"0,950", L"@-1000,0,0", L"Oben"},        // the second line's station beyond its end
+    };
+    for (const auto& given : answers) {
+        SCOPED_TRACE(::testing::Message() << given.front() << " " << (given.size() > 1 ? given[1] : L""));
+        eraseAllParts();
+        twoLines(false);
+        select(L"TSTUECK", {p[0], p[1]});
+        for (const wchar_t* answer : given) HostInput::instance().push(answer);
+        EXPECT_EQ(start(), nullptr);
+        EXPECT_TRUE(live<nvkDbTStueck>().empty());
+        EXPECT_TRUE(live<nvkDbBogen>().empty());
+        EXPECT_FALSE(p[0].isErased() || p[1].isErased());
+        EXPECT_TRUE(portJoined(a[0], 1) && portJoined(a[1], 1));
+        EXPECT_EQ(live<nvkDbRohr>().size(), 4u);
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
+    }
+}
+
+TEST_F(RouteStartTest, ThreeLinesGetATeeEachAndTheBypassLeadsBothInnerLinesOver)
+{
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> answers;
+        std::size_t bends;
+        std::vector<double> teeX;  // by line, nearest the reference first
+    } cases[] = {
+        {"plain tees", {L"0,300", L"@0,0,1000"}, 0, {1300, 1300, 1300}},
+        // In the route's plane: each line's tee stands further along by its distance.
+        {"bypass", {L"0,300", L"@-1000,0,0", L"Oben"}, 6, {1300, 1500, 1700}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eraseAllParts();
+        AcDbObjectId lines[3];
+        for (int k = 0; k < 3; ++k) {
+            const AcDbObjectId before = pipeAlongX(pipe50, 200.0 * k, 0, 0, 1000);
+            lines[k] = pipeAlongX(pipe50, 200.0 * k, 0, 1000, 2000);
+            nvkJoinPorts(before, 1, lines[k], 0);
+        }
+        // Selected out of order: the order is by distance from the first.
+        select(L"TSTUECK", {lines[0], lines[2], lines[1]});
+        for (const wchar_t* answer : c.answers) HostInput::instance().push(answer);
+        std::unique_ptr<nvk3dBaseConstructData> data = start();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(nvkJigSettingText(L"TRASSE_DEF", L""), L"0::;200::;200::;");
+        const std::vector<AcDbObjectId> tees = live<nvkDbTStueck>();
+        ASSERT_EQ(tees.size(), 3u);
+        EXPECT_EQ(live<nvkDbBogen>().size(), c.bends);
+        EXPECT_EQ(data->previousParts.length(), 2);
+        for (AcDbObjectId tee : tees) {
+            nvkDbTStueck* t = nullptr;
+            ASSERT_EQ(acdbOpenObject(t, tee, AcDb::kForRead), Acad::eOk);
+            const int line = static_cast<int>(std::lround(t->axisPoint().y / 200.0));
+            ASSERT_TRUE(line >= 0 && line < 3);
+            EXPECT_NEAR(t->axisPoint().x, c.teeX[line], 1e-6) << line;
+            t->close();
+        }
+        for (AcDbObjectId id : lines) EXPECT_TRUE(id.isErased());
+    }
+}
+
+TEST_F(RouteStartTest, TeeConnectionOnTwoRisers)
+{
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> answers;
+        std::size_t bends;
+    } cases[] = {
+        // UCS: X across the risers (world -X), Y up the first riser; its Z is world +Y.
+        {"plain tees", {L"0,500", L"@0,0,1000"}, 0},
+        {"bypass Oben", {L"0,300", L"@-1000,0,0", L"Oben"}, 3},
+        {"bypass Unten", {L"0,300", L"@-1000,0,0", L"Unten"}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eraseAllParts();
+        AcDbObjectId risers[2], below[2];
+        for (int k = 0; k < 2; ++k) {
+            for (int part = 0; part < 2; ++part) {
+                auto* pipe = new nvkDbRohr();
+                pipe->setObjZeinh(1.0);
+                pipe->setSystemDruckAt(0, 16.0);
+                pipe->setSystemDruckAt(1, 16.0);
+                pipe->setDimensions(pipe50);
+                pipe->setGeometry(AcGePoint3d(200.0 * k, 0, 1000.0 * part), AcGePoint3d(200.0 * k, 0, 1000.0 * (part + 1)),
+                                  AcGeVector3d::kYAxis);
+                (part ? risers : below)[k] = nvkAppendToModelSpace(pipe);
+            }
+            nvkJoinPorts(below[k], 1, risers[k], 0);
+        }
+        select(L"TSTUECK", {risers[0], risers[1]});
+        for (const wchar_t* answer : c.answers) HostInput::instance().push(answer);
+        std::unique_ptr<nvk3dBaseConstructData> data = start();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->getConstructItem(), kItemRoutePipes);
+        EXPECT_EQ(live<nvkDbTStueck>().size(), 2u);
+        EXPECT_EQ(live<nvkDbBogen>().size(), c.bends);
+        EXPECT_TRUE(risers[0].isErased() && risers[1].isErased());
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
     }
 }

@@ -27,6 +27,7 @@
 #include "nvkPipeBaseJigger.h"
 #include "nvkTrasseDrawParts.h"
 #include "nvkPipeRouteStart.h"
+#include "nvkPipeStartStep.h"
 #include "WinMessageBox.h"
 #include "nvkJigSettings.h"
 #include "nvkPipeStepServices.h"
@@ -360,6 +361,37 @@ TEST_F(DrawPartsTest, NewRouteFromAPointThroughTheRouteDialog)
         }
         // A route started at a point forgets the lists of a continued route.
         EXPECT_EQ(nvkJigSettingText(L"TRASSE_CURRENT_PARTS_ISOST_TEMP", L"x"), L"");
+    }
+}
+
+TEST_F(DrawPartsTest, ANewRoutePickedAtAFreePipeEndStartsOnItsConnection)
+{
+    struct CurrentDocument {
+        explicit CurrentDocument(AcDbDatabase* db) { acDocManager->setCurrentDatabase(db); }
+        ~CurrentDocument() { acDocManager->reset(); }
+    } document(drawing.db());
+    struct RouteMode {
+        RouteMode() { nvkJigSetSetting(L"TRASSE_GEN", 1); }
+        ~RouteMode() { nvkJigSetSetting(L"TRASSE_GEN", 0); }
+    } routeMode;
+    pipeAlongX(pipe50, 0);
+    nvkPipeStepServices services = nvkTestStepServices();
+    services.routeStartData = &nvkPipeRouteStartData;
+    // Picked a little beside the pipe's free end: the connection snap puts the start on it, as
+    // it does for a single run; a point clear of any connection stays where it was picked.
+    struct Case {
+        const wchar_t* input;
+        AcGePoint3d start;
+    } cases[] = {{L"1000.4,0.3", AcGePoint3d(1000, 0, 0)}, {L"500,200", AcGePoint3d(500, 200, 0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.input);
+        HostInput::instance().clear();
+        HostInput::instance().push(c.input);
+        answerRouteDialog(true);
+        std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr, services));
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(data->getConstructItem(), 26);
+        EXPECT_TRUE(data->startPoint.isEqualTo(c.start)) << data->startPoint.x << "," << data->startPoint.y;
     }
 }
 
