@@ -411,6 +411,13 @@ bool fitsTheWall(const CVorwand& wall, const tOpening& o, double L, TopOverOpeni
 {
     // A form-3 wall carries no openings.
     if (wall.formCode == kFormSteep) return false;
+    // A place or size that is no number (damaged stored data) would pass every comparison below
+    // and reach the body mesh; such an opening is named without its figures.
+    if (!std::isfinite(o.position) || !std::isfinite(o.sill) || !std::isfinite(o.width) ||
+        !std::isfinite(o.height)) {
+        message = text(L"Öffnung passt nicht in die Wand und wird ignoriert");
+        return false;
+    }
     if (o.position + o.width > L + kTol) {
         message = format(text(L"Öffnung %.0f x %.0f mm passt nicht in die Wand und wird ignoriert"), o.width, o.height);
         return false;

@@ -306,6 +306,11 @@ TEST_F(PreWallTest, OpeningsThatDoNotFitAreRemoved)
         {"too near the floor", {1000, 100, 600, 800}, false, L"unteren Rand (mindestens 220 mm", 0},
         {"too small", {1000, 500, 150, 800}, false, L"zu klein", 0},
         {"beyond the end", {1000, 500, 2500, 800}, false, L"Öffnung 2500 x 800 mm passt nicht in die Wand", 0},
+        // Damaged stored data: a size or place that is no number goes, as one that does not fit.
+        {"position no number", {std::nan(""), 500, 600, 800}, false, L"passt nicht in die Wand", 0},
+        {"width no number", {1000, 500, std::nan(""), 800}, false, L"passt nicht in die Wand", 0},
+        {"height no number", {1000, 500, 600, std::nan("")}, false, L"passt nicht in die Wand", 0},
+        {"sill no number", {1000, std::nan(""), 600, 800}, false, L"passt nicht in die Wand", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
