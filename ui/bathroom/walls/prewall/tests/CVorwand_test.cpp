@@ -182,6 +182,34 @@ TEST_F(PreWallTest, LengthLimitsCountTheFreeEnds)
     }
 }
 
+// Damaged stored data: a ridge place or an end's slant that is no number passes no comparison,
+// so the wall would pass every rule; it is refused as a whole.
+TEST_F(PreWallTest, ARidgeOrSlantThatIsNoNumberIsNoWall)
+{
+    const struct {
+        const char* name;
+        double CVorwand::*field;
+    } cases[] = {
+        {"first ridge", &CVorwand::ridge1Position},
+        {"start slant", &CVorwand::startExtension},
+        {"end slant", &CVorwand::endExtension},
+        {"exact length", &CVorwand::lengthExact},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVorwand wall;
+        shape(wall, {0, 0, 0}, {3000, 0, 0}, 200, 1200);
+        wall.formCode = 1;
+        wall.height[2] = 1500;
+        wall.ridge1Position = 1500;
+        ASSERT_EQ(wall.validate(), 1) << "the sound wall passes";
+        wall.*c.field = std::nan("");
+        EXPECT_EQ(wall.validate(), 0);
+        EXPECT_NE(lastRuleMessage(wall).find(L"keine gültige Vorwand"), std::wstring::npos)
+            << narrow(lastRuleMessage(wall));
+    }
+}
+
 // The room height (2750 here) only warns, and a warning lets the later limits only warn too;
 // the hard maximum and a height below the floor still refuse after it.
 TEST_F(PreWallTest, HeightLimitsAfterTheRoomHeightWarning)
