@@ -44,7 +44,7 @@ int CVorwand::validate()
     ruleMessages.clear();
     ruleQuestion.clear();
     // Values that are no numbers never pass: every comparison with them would be false.
-    for (double value : {length, lengthExact, depth, height[0], height[1], height[2], height[3], inclination,
+    for (double value : {length, lengthExact, depth, height[0], height[1], height[2], height[3], inclination, rise,
                          ridge1Position, ridge2Position, startExtension, endExtension})
         if (!std::isfinite(value)) {
             ruleMessages.push_back(text(L"Aus den Maßen ergibt sich keine gültige Vorwand."));

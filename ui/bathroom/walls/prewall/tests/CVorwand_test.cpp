@@ -182,7 +182,7 @@ TEST_F(PreWallTest, LengthLimitsCountTheFreeEnds)
     }
 }
 
-// Damaged stored data: a ridge place or an end's slant that is no number passes no comparison,
+// Damaged stored data: a ridge place, an end's slant or a rise that is no number passes no comparison,
 // so the wall would pass every rule; it is refused as a whole.
 TEST_F(PreWallTest, ARidgeOrSlantThatIsNoNumberIsNoWall)
 {
@@ -194,6 +194,7 @@ TEST_F(PreWallTest, ARidgeOrSlantThatIsNoNumberIsNoWall)
         {"start slant", &CVorwand::startExtension},
         {"end slant", &CVorwand::endExtension},
         {"exact length", &CVorwand::lengthExact},
+        {"rise of the top", &CVorwand::rise},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
