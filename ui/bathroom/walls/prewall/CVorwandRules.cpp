@@ -44,7 +44,8 @@ int CVorwand::validate()
     ruleMessages.clear();
     ruleQuestion.clear();
     // Values that are no numbers never pass: every comparison with them would be false.
-    for (double value : {length, depth, height[0], height[1], height[2], height[3], inclination})
+    for (double value : {length, lengthExact, depth, height[0], height[1], height[2], height[3], inclination, rise,
+                         ridge1Position, ridge2Position, startExtension, endExtension})
         if (!std::isfinite(value)) {
             ruleMessages.push_back(text(L"Aus den Maßen ergibt sich keine gültige Vorwand."));
             return 0;
@@ -411,6 +412,13 @@ bool fitsTheWall(const CVorwand& wall, const tOpening& o, double L, TopOverOpeni
 {
     // A form-3 wall carries no openings.
     if (wall.formCode == kFormSteep) return false;
+    // A place or size that is no number (damaged stored data) would pass every comparison below
+    // and reach the body mesh; such an opening is named without its figures.
+    if (!std::isfinite(o.position) || !std::isfinite(o.sill) || !std::isfinite(o.width) ||
+        !std::isfinite(o.height)) {
+        message = text(L"Öffnung passt nicht in die Wand und wird ignoriert");
+        return false;
+    }
     if (o.position + o.width > L + kTol) {
         message = format(text(L"Öffnung %.0f x %.0f mm passt nicht in die Wand und wird ignoriert"), o.width, o.height);
         return false;

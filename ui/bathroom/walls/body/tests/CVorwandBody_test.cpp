@@ -403,3 +403,35 @@ TEST(CVorwandBody, LargeFacesCoverTheWallLessItsOpenings)
         }
     }
 }
+
+TEST(CVorwandBody, AnOpeningOpenAtTheTopOfALevelWall)
+{
+    tNetGeometry g = outline(0);
+    CVorwandBody body;
+    body.depth = 200;
+    ASSERT_EQ(body.build(g, {window(1000, 900, 800, 1700, 8)}), 1);
+    // Per face four corners and the two downward cut-line ends; the upper corners lie in the top.
+    EXPECT_EQ(g.vertexCount, 8 + 12);
+    EXPECT_EQ(revealFaces(g, 8, 1), 0);
+    expectFacesWithinVertices(g);
+    EXPECT_FALSE(body.depthNet[5]->isLinked(body.depthNet[6])) << "no edge along the opening's top";
+}
+
+// A niche as deep as the wall (or deeper) in a free-standing wall: the body stays whole, its
+// faces name only vertices it has.
+TEST(CVorwandBody, ANicheAsDeepAsTheWallKeepsTheBodyWhole)
+{
+    for (int side : {0, 1})
+        for (double n : {200.0, 250.0}) {
+            SCOPED_TRACE(testing::Message() << "side " << side << " depth " << n);
+            tOpening niche = window(1000, 900, 600, 600);
+            niche.recessDepth = n;
+            niche.recessSide = side;
+            tNetGeometry g = outline(0);
+            CVorwandBody body;
+            body.depth = 200;
+            body.freeStanding = 1;
+            ASSERT_EQ(body.build(g, {niche}), 1);
+            expectFacesWithinVertices(g);
+        }
+}

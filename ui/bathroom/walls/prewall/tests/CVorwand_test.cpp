@@ -182,6 +182,35 @@ TEST_F(PreWallTest, LengthLimitsCountTheFreeEnds)
     }
 }
 
+// Damaged stored data: a ridge place, an end's slant or a rise that is no number passes no comparison,
+// so the wall would pass every rule; it is refused as a whole.
+TEST_F(PreWallTest, ARidgeOrSlantThatIsNoNumberIsNoWall)
+{
+    const struct {
+        const char* name;
+        double CVorwand::*field;
+    } cases[] = {
+        {"first ridge", &CVorwand::ridge1Position},
+        {"start slant", &CVorwand::startExtension},
+        {"end slant", &CVorwand::endExtension},
+        {"exact length", &CVorwand::lengthExact},
+        {"rise of the top", &CVorwand::rise},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVorwand wall;
+        shape(wall, {0, 0, 0}, {3000, 0, 0}, 200, 1200);
+        wall.formCode = 1;
+        wall.height[2] = 1500;
+        wall.ridge1Position = 1500;
+        ASSERT_EQ(wall.validate(), 1) << "the sound wall passes";
+        wall.*c.field = std::nan("");
+        EXPECT_EQ(wall.validate(), 0);
+        EXPECT_NE(lastRuleMessage(wall).find(L"keine gültige Vorwand"), std::wstring::npos)
+            << narrow(lastRuleMessage(wall));
+    }
+}
+
 // The room height (2750 here) only warns, and a warning lets the later limits only warn too;
 // the hard maximum and a height below the floor still refuse after it.
 TEST_F(PreWallTest, HeightLimitsAfterTheRoomHeightWarning)
@@ -306,6 +335,11 @@ TEST_F(PreWallTest, OpeningsThatDoNotFitAreRemoved)
         {"too near the floor", {1000, 100, 600, 800}, false, L"unteren Rand (mindestens 220 mm", 0},
         {"too small", {1000, 500, 150, 800}, false, L"zu klein", 0},
         {"beyond the end", {1000, 500, 2500, 800}, false, L"Öffnung 2500 x 800 mm passt nicht in die Wand", 0},
+        // Damaged stored data: a size or place that is no number goes, as one that does not fit.
+        {"position no number", {std::nan(""), 500, 600, 800}, false, L"passt nicht in die Wand", 0},
+        {"width no number", {1000, 500, std::nan(""), 800}, false, L"passt nicht in die Wand", 0},
+        {"height no number", {1000, 500, 600, std::nan("")}, false, L"passt nicht in die Wand", 0},
+        {"sill no number", {1000, std::nan(""), 600, 800}, false, L"passt nicht in die Wand", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
