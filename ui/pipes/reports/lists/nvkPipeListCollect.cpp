@@ -168,7 +168,20 @@ std::wstring partsSetCombo(AcDbObjectId partsSetId)
     return set ? set->getComboSelText() : std::wstring();
 }
 
-double wallThicknessAt(const nvkDbBaseObject* part, int port)
+double rowWallThicknessAt(const nvkDbBaseObject* part, int port);
+
+// A damaged row's wall (no number, endless, or not thinner than the port's radius) is no wall:
+// it would be written into the seam's text and overflow its sort number.
+double wallThicknessAt(const nvkDbConnectedObject* part, int port)
+{
+    const double wall = rowWallThicknessAt(part, port);
+    const NvkAnschluss* at = part->getAnschluss(port);
+    const double diameter = at ? at->getDurchmesser() : 0.0;
+    if (!std::isfinite(wall) || !(wall > 0.0) || !std::isfinite(diameter) || !(wall < diameter / 2.0)) return 0.0;
+    return wall;
+}
+
+double rowWallThicknessAt(const nvkDbBaseObject* part, int port)
 {
     Opened<nvkPartsDataDictRecord> row(part->getPartRecId());
     if (!row) return 0.0;
@@ -205,7 +218,9 @@ void addWeldLines(std::vector<std::unique_ptr<nvkPipeStuecklisteHstGroup>>& grou
         std::wstring description = replaceAll(combo, L"\r\n", L" ") + L"  ";
         long long codeSum = 0;
         for (wchar_t c : combo) codeSum += static_cast<long long>(c);
-        long long sort = static_cast<long long>(port->getDn()) + 100 * codeSum;
+        // A damaged port's DN still counts its seam but must not overflow the sort number.
+        const double dn = port->getDn();
+        long long sort = (std::isfinite(dn) && std::fabs(dn) < 1e9 ? static_cast<long long>(dn) : 0) + 100 * codeSum;
         const double own = wallThicknessAt(part, i);
         const double theirs = wallThicknessAt(other.get(), port->getConAnsNr());
         double wall = 0.0;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "nvkDbFlansch.h"
 #include "nvkDbNumberManager.h"
 #include "nvkDbRohr.h"
+#include "nvkDbRohrDataDict.h"
 #include "nvkDbTStueck.h"
 #include "nvkDbUebergang.h"
 #include "nvkIsoDictRec.h"
@@ -290,6 +292,53 @@ TEST_F(PipeListCollectTest, WeldSeamLineTextAndProcessingSteps)
     for (const Line& l : ofType(collect({a}), 1600)) steps.push_back(l.article + L" " + l.text);
     EXPECT_EQ(steps, (std::vector<std::wstring>{L"ABL-50 Bearbeitung: Ablängen - DN50",
                                                 L"SCH-50 Bearbeitung: Schweißen - DN50"}));
+}
+
+TEST_F(PipeListCollectTest, AWeldSeamNamesNoWallThatNoPipeCanHave)
+{
+    // A damaged catalogue row: a wall that is no number, endless, or thicker than the pipe's
+    // radius is left out of the seam's text and sort number rather than written or overflowing.
+    const auto a = pipe(50, 0, 1000), b = pipe(50, 1000, 2000);
+    join(a, 1, b, 0);
+    AcDbObjectId row;
+    {
+        AcDbObjectPointer<nvkDbRohr> part(a, AcDb::kForRead);
+        ASSERT_EQ(part.openStatus(), Acad::eOk);
+        row = part->getPartRecId();
+    }
+    const wchar_t* noWall = L"Schweißnaht DN 50\r\n(Stahl geschweißt EN 10220, PN 16  )";
+    struct Case {
+        double wall;
+        const wchar_t* text;
+    } cases[] = {
+        {1e300, noWall},
+        {std::numeric_limits<double>::infinity(), noWall},
+        {std::nan(""), noWall},
+        {40.0, noWall},  // more than half a DN 50 pipe's 60.3 mm
+        {3.2, L"Schweißnaht DN 50\r\n(Stahl geschweißt EN 10220, PN 16  3.20 mm)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wall);
+        {
+            AcDbObjectPointer<nvkDbRohrDataDictRecord> record(row, AcDb::kForWrite);
+            ASSERT_EQ(record.openStatus(), Acad::eOk);
+            record->wandstaerke = c.wall;
+        }
+        const std::vector<Line> welds = ofType(collect({a, b}), 1505);
+        ASSERT_EQ(welds.size(), 1u);
+        EXPECT_EQ(welds[0].text, c.text);
+    }
+}
+
+TEST_F(PipeListCollectTest, AWeldSeamAtAPortWithADamagedDnIsStillCounted)
+{
+    for (double dn : {1e300, std::nan(""), -std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(dn);
+        const auto a = pipe(50, 0, 1000), b = pipe(50, 1000, 2000);
+        join(a, 1, b, 0);
+        change<nvkDbRohr>(a, [&](nvkDbRohr* part) { part->getAnschluss(1)->data().setDn(dn); });
+        EXPECT_DOUBLE_EQ(total(ofType(collect({a, b}), 1505)), 1.0);
+    }
 }
 
 TEST_F(PipeListCollectTest, AFlangeWeldedToATeeTakesTheTeesWallAtThatPort)
