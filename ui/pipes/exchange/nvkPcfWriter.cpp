@@ -108,7 +108,7 @@ void writeTail(const nvkDbConnectedObject* part, bool gasket)
             const AcDbObjectId recordId = part->getIsoDictRecId();
             if (!recordId.isNull()) {
                 AcDbObjectPointer<nvkIsoDictRec> record(recordId, AcDb::kForRead);
-                if (record.openStatus() == Acad::eOk) name = record->name();
+                if (record.openStatus() == Acad::eOk) name = oneLine(record->name());
             }
             pcfWriteKeyValue(L"INSULATION-SPEC", L"%ls %.1f mm", name.c_str(), thickness);
             pcfWriteKeyValue(L"INSULATION-ON", L"");

@@ -272,6 +272,15 @@ TEST_F(PcfWriterTest, LineBreaksInItemCodesAndAttributeValuesBecomeSpaces)
     EXPECT_EQ(file.materials[0].first, L"ART  1");
 }
 
+TEST_F(PcfWriterTest, AnInsulationNameWithALineBreakStaysOnItsLine)
+{
+    const AcDbObjectId a = pipe(50, {0, 0, 0}, {1000, 0, 0});
+    setInsulation(a, 20.0, insulation(L"MIN\r\nWOLLE"));
+    const PcfFile file = writeRun(a, {a}, 0, L"ISO");
+    EXPECT_TRUE(file.crlfEverywhere) << "no line break inside a line";
+    EXPECT_EQ(file.blocks.at(0).records.at(0).value(L"INSULATION-SPEC"), L"MIN  WOLLE 20.0 mm");
+}
+
 TEST_F(PcfWriterTest, AttributesFromTheTreeAndTheMappingInChosenOrder)
 {
     const AcDbObjectId part = pipe(50, {0, 0, 0}, {1000, 0, 0});
