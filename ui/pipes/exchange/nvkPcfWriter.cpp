@@ -133,7 +133,7 @@ void writeTail(const nvkDbConnectedObject* part, bool gasket)
                 break;
             }
         }
-        pcfWriteKeyValue(name.c_str(), L"%ls", oneLine(value).c_str());
+        pcfWriteKeyValue(oneLine(name).c_str(), L"%ls", oneLine(value).c_str());
     }
     state.fmAttribs.clear();
 }

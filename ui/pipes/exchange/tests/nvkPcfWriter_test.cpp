@@ -281,6 +281,14 @@ TEST_F(PcfWriterTest, AnInsulationNameWithALineBreakStaysOnItsLine)
     EXPECT_EQ(file.blocks.at(0).records.at(0).value(L"INSULATION-SPEC"), L"MIN  WOLLE 20.0 mm");
 }
 
+TEST_F(PcfWriterTest, AChosenAttributeNameWithALineBreakStaysOnItsLine)
+{
+    // The chosen names come back from the drawing's stored choice, which may have been damaged.
+    const AcDbObjectId a = pipe(50, {0, 0, 0}, {1000, 0, 0});
+    writeRun(a, {a}, 0, L"ISO", {L"BA\r\nRAUM"});
+    EXPECT_NE(pcfWriterState().text.find(L"\r\n     BA  RAUM     \r\n"), std::wstring::npos);
+}
+
 TEST_F(PcfWriterTest, AttributesFromTheTreeAndTheMappingInChosenOrder)
 {
     const AcDbObjectId part = pipe(50, {0, 0, 0}, {1000, 0, 0});
