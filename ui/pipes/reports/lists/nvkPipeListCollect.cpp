@@ -126,6 +126,10 @@ void addInsulationLines(std::vector<std::unique_ptr<nvkPipeStuecklisteHstGroup>>
     if (recordId.isNull()) return;
     for (const InsulationEntry& entry : insulationEntries(part)) {
         if (!(entry.t > 0.0)) continue;
+        // A tee's branch shorter than the run's radius and insulation lies inside the run's
+        // insulation: it has none of its own, and a negative length would be subtracted from
+        // the equal line of the pipes.
+        if (!(entry.length > 0.0) || !std::isfinite(entry.d + entry.t + entry.length)) continue;
         Opened<nvkIsoDictRec> record(recordId);
         if (!record) return;
         const double area = (entry.d / 2.0 + entry.t) * (entry.length / 1000.0 * 2.0 * kPi) / 1000.0;

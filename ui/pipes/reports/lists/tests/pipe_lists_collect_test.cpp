@@ -429,6 +429,30 @@ TEST_F(PipeListCollectTest, TeeBranchInsulationIsShortenedByHalfTheRunAndItsInsu
     EXPECT_NEAR(lines[1].quantity, (branch - 60.3 / 2 - 30.0) / 1000.0, 1e-9);
 }
 
+TEST_F(PipeListCollectTest, ATeeBranchCoveredByTheRunsInsulationTakesNothingFromThePipes)
+{
+    // 50 mm on a DN 50 run reaches past the branch's end: the branch has no insulation of its
+    // own, and a negative length must not be subtracted from the pipe's equal line.
+    const AcDbObjectId record = insulation(L"Kautschuk", 0, 100.0);
+    const AcDbObjectId t = tee(0, 0);
+    const AcDbObjectId p = pipe(50, 0, 1000, 3000.0);
+    double run = 0.0;
+    change<nvkDbTStueck>(t, [&](nvkDbTStueck* part) {
+        part->setIsostaerken(50.0, 50.0, 50.0);
+        part->setIsoDictRecId(record);
+        run = part->laengeA() + part->laengeE();
+        ASSERT_LT(part->laengeT(), 60.3 / 2 + 50.0);
+    });
+    change<nvkDbRohr>(p, [&](nvkDbRohr* part) {
+        ASSERT_EQ(part->setIsostaerke(50.0), Acad::eOk);
+        part->setIsoDictRecId(record);
+    });
+    const std::vector<Line> lines = ofType(collect({t, p}), 1500);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, L"Kautschuk d=50, für Rohrleitung ø60.3");
+    EXPECT_NEAR(lines[0].quantity, (run + 1000.0) / 1000.0, 1e-9);
+}
+
 // A material installation of the test's own: the sample steel database plus connection
 // accessories keyed by the welding ends of DN 50 and DN 40 (only one direction).
 class PipeListAccessoryTest : public PipeListCollectTest {
