@@ -357,8 +357,10 @@ bool pcfWriteValve(const nvkDbNetComponent* component)
         pcfAppendLine(chosen ? chosen->keyword : L"INSTRUMENT");
         pcfWriteKeyValue(L"SKEY", L"%ls%ls", chosen ? chosen->prefix : L"II", code.c_str());
         const int ports = chosen ? chosen->ports : 2;
+        // A type naming more ports than the part has: a missing port is no point at the origin.
         for (int i = 0; i < ports; ++i)
-            pcfWritePoint(i < 2 ? 0 : i - 1, portPosition(component, i), portDn(component, i));
+            if (component->getAnschluss(i))
+                pcfWritePoint(i < 2 ? 0 : i - 1, portPosition(component, i), portDn(component, i));
         pcfWritePoint(-1, component->axisPoint(), 0.0);
     }
     writeTail(component, false);

@@ -289,6 +289,20 @@ TEST_F(PcfWriterTest, AChosenAttributeNameWithALineBreakStaysOnItsLine)
     EXPECT_NE(pcfWriterState().text.find(L"\r\n     BA  RAUM     \r\n"), std::wstring::npos);
 }
 
+TEST_F(PcfWriterTest, AValveTypeNamingMorePortsThanThePartHasWritesOnlyItsPorts)
+{
+    // A three- or four-way type on a two-port part: no branch point at the origin with bore 0.
+    for (const wchar_t* type : {L"Dreiwegeventil", L"Vierwegemischer"}) {
+        SCOPED_TRACE(type);
+        const AcDbObjectId v = component(L"PCF", L"KH-2", 2020, {100, 200, 300}, AcGeVector3d::kXAxis, 150);
+        productTypes({{L"PCF", L"KH-2", type}});
+        const PcfFile file = writeRun(v, {v}, 0, L"ISO");
+        std::vector<std::wstring> names;
+        for (const PcfPoint& point : file.blocks.at(0).records.at(0).points) names.push_back(point.name);
+        EXPECT_EQ(names, (std::vector<std::wstring>{L"END-POINT", L"END-POINT", L"CENTRE-POINT"}));
+    }
+}
+
 TEST_F(PcfWriterTest, AttributesFromTheTreeAndTheMappingInChosenOrder)
 {
     const AcDbObjectId part = pipe(50, {0, 0, 0}, {1000, 0, 0});
