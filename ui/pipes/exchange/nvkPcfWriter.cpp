@@ -108,7 +108,7 @@ void writeTail(const nvkDbConnectedObject* part, bool gasket)
             const AcDbObjectId recordId = part->getIsoDictRecId();
             if (!recordId.isNull()) {
                 AcDbObjectPointer<nvkIsoDictRec> record(recordId, AcDb::kForRead);
-                if (record.openStatus() == Acad::eOk) name = record->name();
+                if (record.openStatus() == Acad::eOk) name = oneLine(record->name());
             }
             pcfWriteKeyValue(L"INSULATION-SPEC", L"%ls %.1f mm", name.c_str(), thickness);
             pcfWriteKeyValue(L"INSULATION-ON", L"");
@@ -133,7 +133,7 @@ void writeTail(const nvkDbConnectedObject* part, bool gasket)
                 break;
             }
         }
-        pcfWriteKeyValue(name.c_str(), L"%ls", oneLine(value).c_str());
+        pcfWriteKeyValue(oneLine(name).c_str(), L"%ls", oneLine(value).c_str());
     }
     state.fmAttribs.clear();
 }
@@ -357,8 +357,10 @@ bool pcfWriteValve(const nvkDbNetComponent* component)
         pcfAppendLine(chosen ? chosen->keyword : L"INSTRUMENT");
         pcfWriteKeyValue(L"SKEY", L"%ls%ls", chosen ? chosen->prefix : L"II", code.c_str());
         const int ports = chosen ? chosen->ports : 2;
+        // A type naming more ports than the part has: a missing port is no point at the origin.
         for (int i = 0; i < ports; ++i)
-            pcfWritePoint(i < 2 ? 0 : i - 1, portPosition(component, i), portDn(component, i));
+            if (component->getAnschluss(i))
+                pcfWritePoint(i < 2 ? 0 : i - 1, portPosition(component, i), portDn(component, i));
         pcfWritePoint(-1, component->axisPoint(), 0.0);
     }
     writeTail(component, false);

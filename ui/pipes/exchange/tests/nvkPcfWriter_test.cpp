@@ -272,6 +272,37 @@ TEST_F(PcfWriterTest, LineBreaksInItemCodesAndAttributeValuesBecomeSpaces)
     EXPECT_EQ(file.materials[0].first, L"ART  1");
 }
 
+TEST_F(PcfWriterTest, AnInsulationNameWithALineBreakStaysOnItsLine)
+{
+    const AcDbObjectId a = pipe(50, {0, 0, 0}, {1000, 0, 0});
+    setInsulation(a, 20.0, insulation(L"MIN\r\nWOLLE"));
+    const PcfFile file = writeRun(a, {a}, 0, L"ISO");
+    EXPECT_TRUE(file.crlfEverywhere) << "no line break inside a line";
+    EXPECT_EQ(file.blocks.at(0).records.at(0).value(L"INSULATION-SPEC"), L"MIN  WOLLE 20.0 mm");
+}
+
+TEST_F(PcfWriterTest, AChosenAttributeNameWithALineBreakStaysOnItsLine)
+{
+    // The chosen names come back from the drawing's stored choice, which may have been damaged.
+    const AcDbObjectId a = pipe(50, {0, 0, 0}, {1000, 0, 0});
+    writeRun(a, {a}, 0, L"ISO", {L"BA\r\nRAUM"});
+    EXPECT_NE(pcfWriterState().text.find(L"\r\n     BA  RAUM     \r\n"), std::wstring::npos);
+}
+
+TEST_F(PcfWriterTest, AValveTypeNamingMorePortsThanThePartHasWritesOnlyItsPorts)
+{
+    // A three- or four-way type on a two-port part: no branch point at the origin with bore 0.
+    for (const wchar_t* type : {L"Dreiwegeventil", L"Vierwegemischer"}) {
+        SCOPED_TRACE(type);
+        const AcDbObjectId v = component(L"PCF", L"KH-2", 2020, {100, 200, 300}, AcGeVector3d::kXAxis, 150);
+        productTypes({{L"PCF", L"KH-2", type}});
+        const PcfFile file = writeRun(v, {v}, 0, L"ISO");
+        std::vector<std::wstring> names;
+        for (const PcfPoint& point : file.blocks.at(0).records.at(0).points) names.push_back(point.name);
+        EXPECT_EQ(names, (std::vector<std::wstring>{L"END-POINT", L"END-POINT", L"CENTRE-POINT"}));
+    }
+}
+
 TEST_F(PcfWriterTest, AttributesFromTheTreeAndTheMappingInChosenOrder)
 {
     const AcDbObjectId part = pipe(50, {0, 0, 0}, {1000, 0, 0});

@@ -126,6 +126,10 @@ void addInsulationLines(std::vector<std::unique_ptr<nvkPipeStuecklisteHstGroup>>
     if (recordId.isNull()) return;
     for (const InsulationEntry& entry : insulationEntries(part)) {
         if (!(entry.t > 0.0)) continue;
+        // A tee's branch shorter than the run's radius and insulation lies inside the run's
+        // insulation: it has none of its own, and a negative length would be subtracted from
+        // the equal line of the pipes.
+        if (!(entry.length > 0.0) || !std::isfinite(entry.d + entry.t + entry.length)) continue;
         Opened<nvkIsoDictRec> record(recordId);
         if (!record) return;
         const double area = (entry.d / 2.0 + entry.t) * (entry.length / 1000.0 * 2.0 * kPi) / 1000.0;
@@ -168,7 +172,20 @@ std::wstring partsSetCombo(AcDbObjectId partsSetId)
     return set ? set->getComboSelText() : std::wstring();
 }
 
-double wallThicknessAt(const nvkDbBaseObject* part, int port)
+double rowWallThicknessAt(const nvkDbBaseObject* part, int port);
+
+// A damaged row's wall (no number, endless, or not thinner than the port's radius) is no wall:
+// it would be written into the seam's text and overflow its sort number.
+double wallThicknessAt(const nvkDbConnectedObject* part, int port)
+{
+    const double wall = rowWallThicknessAt(part, port);
+    const NvkAnschluss* at = part->getAnschluss(port);
+    const double diameter = at ? at->getDurchmesser() : 0.0;
+    if (!std::isfinite(wall) || !(wall > 0.0) || !std::isfinite(diameter) || !(wall < diameter / 2.0)) return 0.0;
+    return wall;
+}
+
+double rowWallThicknessAt(const nvkDbBaseObject* part, int port)
 {
     Opened<nvkPartsDataDictRecord> row(part->getPartRecId());
     if (!row) return 0.0;
@@ -205,7 +222,9 @@ void addWeldLines(std::vector<std::unique_ptr<nvkPipeStuecklisteHstGroup>>& grou
         std::wstring description = replaceAll(combo, L"\r\n", L" ") + L"  ";
         long long codeSum = 0;
         for (wchar_t c : combo) codeSum += static_cast<long long>(c);
-        long long sort = static_cast<long long>(port->getDn()) + 100 * codeSum;
+        // A damaged port's DN still counts its seam but must not overflow the sort number.
+        const double dn = port->getDn();
+        long long sort = (std::isfinite(dn) && std::fabs(dn) < 1e9 ? static_cast<long long>(dn) : 0) + 100 * codeSum;
         const double own = wallThicknessAt(part, i);
         const double theirs = wallThicknessAt(other.get(), port->getConAnsNr());
         double wall = 0.0;

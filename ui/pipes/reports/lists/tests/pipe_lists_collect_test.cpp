@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "nvkDbFlansch.h"
 #include "nvkDbNumberManager.h"
 #include "nvkDbRohr.h"
+#include "nvkDbRohrDataDict.h"
 #include "nvkDbTStueck.h"
 #include "nvkDbUebergang.h"
 #include "nvkIsoDictRec.h"
@@ -292,6 +294,53 @@ TEST_F(PipeListCollectTest, WeldSeamLineTextAndProcessingSteps)
                                                 L"SCH-50 Bearbeitung: Schweißen - DN50"}));
 }
 
+TEST_F(PipeListCollectTest, AWeldSeamNamesNoWallThatNoPipeCanHave)
+{
+    // A damaged catalogue row: a wall that is no number, endless, or thicker than the pipe's
+    // radius is left out of the seam's text and sort number rather than written or overflowing.
+    const auto a = pipe(50, 0, 1000), b = pipe(50, 1000, 2000);
+    join(a, 1, b, 0);
+    AcDbObjectId row;
+    {
+        AcDbObjectPointer<nvkDbRohr> part(a, AcDb::kForRead);
+        ASSERT_EQ(part.openStatus(), Acad::eOk);
+        row = part->getPartRecId();
+    }
+    const wchar_t* noWall = L"Schweißnaht DN 50\r\n(Stahl geschweißt EN 10220, PN 16  )";
+    struct Case {
+        double wall;
+        const wchar_t* text;
+    } cases[] = {
+        {1e300, noWall},
+        {std::numeric_limits<double>::infinity(), noWall},
+        {std::nan(""), noWall},
+        {40.0, noWall},  // more than half a DN 50 pipe's 60.3 mm
+        {3.2, L"Schweißnaht DN 50\r\n(Stahl geschweißt EN 10220, PN 16  3.20 mm)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wall);
+        {
+            AcDbObjectPointer<nvkDbRohrDataDictRecord> record(row, AcDb::kForWrite);
+            ASSERT_EQ(record.openStatus(), Acad::eOk);
+            record->wandstaerke = c.wall;
+        }
+        const std::vector<Line> welds = ofType(collect({a, b}), 1505);
+        ASSERT_EQ(welds.size(), 1u);
+        EXPECT_EQ(welds[0].text, c.text);
+    }
+}
+
+TEST_F(PipeListCollectTest, AWeldSeamAtAPortWithADamagedDnIsStillCounted)
+{
+    for (double dn : {1e300, std::nan(""), -std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(dn);
+        const auto a = pipe(50, 0, 1000), b = pipe(50, 1000, 2000);
+        join(a, 1, b, 0);
+        change<nvkDbRohr>(a, [&](nvkDbRohr* part) { part->getAnschluss(1)->data().setDn(dn); });
+        EXPECT_DOUBLE_EQ(total(ofType(collect({a, b}), 1505)), 1.0);
+    }
+}
+
 TEST_F(PipeListCollectTest, AFlangeWeldedToATeeTakesTheTeesWallAtThatPort)
 {
     // A flange's row gives no wall, so the seam names the tee's: the run's (2.9 in a DN 50x40
@@ -378,6 +427,30 @@ TEST_F(PipeListCollectTest, TeeBranchInsulationIsShortenedByHalfTheRunAndItsInsu
     EXPECT_NEAR(lines[0].quantity, run / 1000.0, 1e-9);
     EXPECT_EQ(lines[1].text, L"Kautschuk d=20, für Rohrleitung ø60.3");
     EXPECT_NEAR(lines[1].quantity, (branch - 60.3 / 2 - 30.0) / 1000.0, 1e-9);
+}
+
+TEST_F(PipeListCollectTest, ATeeBranchCoveredByTheRunsInsulationTakesNothingFromThePipes)
+{
+    // 50 mm on a DN 50 run reaches past the branch's end: the branch has no insulation of its
+    // own, and a negative length must not be subtracted from the pipe's equal line.
+    const AcDbObjectId record = insulation(L"Kautschuk", 0, 100.0);
+    const AcDbObjectId t = tee(0, 0);
+    const AcDbObjectId p = pipe(50, 0, 1000, 3000.0);
+    double run = 0.0;
+    change<nvkDbTStueck>(t, [&](nvkDbTStueck* part) {
+        part->setIsostaerken(50.0, 50.0, 50.0);
+        part->setIsoDictRecId(record);
+        run = part->laengeA() + part->laengeE();
+        ASSERT_LT(part->laengeT(), 60.3 / 2 + 50.0);
+    });
+    change<nvkDbRohr>(p, [&](nvkDbRohr* part) {
+        ASSERT_EQ(part->setIsostaerke(50.0), Acad::eOk);
+        part->setIsoDictRecId(record);
+    });
+    const std::vector<Line> lines = ofType(collect({t, p}), 1500);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, L"Kautschuk d=50, für Rohrleitung ø60.3");
+    EXPECT_NEAR(lines[0].quantity, (run + 1000.0) / 1000.0, 1e-9);
 }
 
 // A material installation of the test's own: the sample steel database plus connection
