@@ -41,15 +41,7 @@ TEST_F(CadhostLimitsTest, ASaveBeyondTheFileSizeLimitIsRefusedAndThePreviousFile
 
 TEST_F(CadhostLimitsTest, AMoveOrCopyBeyondWhatAReaderAcceptsIsRefused)
 {
-    const std::string run_ =
-        "NEW\n"
-        "@dialog 27257 select 3002 \"Rohrwerk Beispielstadt\"\n"
-        "@dialog 27257 select 3001 \"16.0 bar\"\n"
-        "@dialog 27257 select 3020 \"Rohr EN\"\n"
-        "@dialog 27257 select 3004 \"Bogen 90\"\n"
-        "@dialog 27257 select 3021 \"DN 80\"\n"
-        "@dialog 27259 click IDOK\n"
-        "startPiping\n0,0,0\nAchse\n6000,0,0\n6000,1000,0\n6000,3000,0\nEnde\n";
+    const std::string run_ = std::string("NEW\n") + kSamplePipeRun;
     struct Case {
         const char* name;
         std::string edit;

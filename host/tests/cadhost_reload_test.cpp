@@ -18,25 +18,16 @@ struct ReloadCase {
     std::vector<std::string> absent;    // nowhere in the log
 };
 
-const char* const kPipeRun =
-    "@dialog 27257 select 3002 \"Rohrwerk Beispielstadt\"\n"
-    "@dialog 27257 select 3001 \"16.0 bar\"\n"
-    "@dialog 27257 select 3020 \"Rohr EN\"\n"
-    "@dialog 27257 select 3004 \"Bogen 90\"\n"
-    "@dialog 27257 select 3021 \"DN 80\"\n"
-    "@dialog 27259 click IDOK\n"
-    "startPiping\n0,0,0\nAchse\n6000,0,0\n6000,1000,0\n6000,3000,0\nEnde\n";
-
 const char* const kPlaceholderText = "Load the Norvak pipe systems module";
 
 std::vector<ReloadCase> reloadCases()
 {
     return {
-        {"Tubecore under Tubeplan", "--load Tubeplan", std::string("NEW\n") + kPipeRun + "LIST\nL\n\n",
+        {"Tubecore under Tubeplan", "--load Tubeplan", std::string("NEW\n") + kSamplePipeRun + "LIST\nL\n\n",
          "ARXUNLOAD Tubecore\nARXLOAD Tubecore\n", "LIST\nL\n\nSAVEAS out/run.dwg\nOPEN out/run.dwg\nLIST\nL\n\n",
          {"nvkDbRohr", "are kept as proxies", "read back from their placeholders", "nvkDbRohr", "nvkDbRohr"},
          {kPlaceholderText}},
-        {"Tubecore and Tubeplan", "--load Tubeplan", std::string("NEW\n") + kPipeRun,
+        {"Tubecore and Tubeplan", "--load Tubeplan", std::string("NEW\n") + kSamplePipeRun,
          "ARXUNLOAD Tubeplan\nARXUNLOAD Tubecore\nARXLOAD Tubeplan\n",
          "LIST\nL\n\nSAVEAS out/run.dwg\nOPEN out/run.dwg\nLIST\nL\n\n",
          {"Module \"Tubecore\" loaded.", "Module \"Tubeplan\" loaded.", "nvkDbRohr", "nvkDbRohr"},

@@ -462,7 +462,6 @@ bool NvkKeyWordManager::setMenuItemState(const CString& keyword, int state, int 
     collectStates(*m_items, after);
     std::size_t index = 0;
     changeStates(*m_items, keyword, state, flag, after, index);
-    if (!m_parsed) m_parsed = std::make_shared<NvkParsedMenu>();
     auto& variants = m_parsed->variants;
     if (auto known = variants.find(after); known != variants.end()) {
         m_items = known->second;
