@@ -228,11 +228,18 @@ LRESULT CDesktopPageWnd::OnDesktopRefresh(WPARAM, LPARAM)
         m_buttons.clear();
         m_commands.clear();
     }
+    // A selected sub-page always has its window: one of the same name added in the slot of a
+    // removed one has none yet and is selected anew.
     CDesktopSubPage* selected = subs.GetAt(m_selected);
-    if (!selected || selected->m_nameHash != m_selectedHash) {
+    if (!selected || selected->m_nameHash != m_selectedHash || !selected->GetWnd()) {
         m_selected = -1;
         m_selectedHash = 0;
         subs.m_current = -1;
+        // The sub-page that was shown may have moved to another slot: only the one selected
+        // now is shown.
+        for (int i = 0; i < subs.GetCount(); ++i)
+            if (CWnd* w = subs.GetAt(i)->GetWnd())
+                w->ShowWindow(SW_HIDE);
     }
     if (m_buttons.empty() && subs.GetCount() > 1) {
         buildButtons();

@@ -196,10 +196,17 @@ LRESULT CDesktopTabCtrl::OnDesktopRefresh(WPARAM, LPARAM)
         m_tabBitmaps.clear();
         m_tabRects.clear();
     }
+    // A selected page always has its window: a page of the same name added in the slot of a
+    // removed one has none yet and is selected anew.
     CDesktopPage* selected = m_model->GetAt(m_selected);
-    if (!selected || selected->m_nameHash != m_selectedHash) {
+    if (!selected || selected->m_nameHash != m_selectedHash || !selected->GetWnd()) {
         m_selected = -1;
         m_selectedHash = 0;
+        // The page that was shown may have moved to another slot: only the page selected now
+        // is shown.
+        for (int i = 0; i < m_model->GetCount(); ++i)
+            if (CWnd* w = m_model->GetAt(i)->GetWnd())
+                w->ShowWindow(SW_HIDE);
     }
     if (m_tabRects.empty())
         rebuildStrip();
