@@ -467,8 +467,11 @@ BOOL CDesktopPartWnd::PreTranslateMessage(MSG* message)
     ::GetCursorPos(&cursor);
     switch (message->message) {
     case WM_LBUTTONDOWN: {
+        // Only a part that scrolls starts a drag: elsewhere the release may come outside the
+        // panel, and a press left standing would scroll the next part the mouse crosses.
         CWnd* target = CWnd::FromHandle(message->hwnd);
-        if (target == this || dynamic_cast<CDialog*>(target) || dynamic_cast<CDesktopExpandWnd*>(target)) {
+        if (m_scrollMode &&
+            (target == this || dynamic_cast<CDialog*>(target) || dynamic_cast<CDesktopExpandWnd*>(target))) {
             g_drag.pressed = 1;
             g_drag.last = cursor;
             g_drag.tracking = 1;

@@ -304,3 +304,40 @@ TEST_F(SidedeckPartTest, RowButtonsShareTheWidthByWeight)
     }
 }
 
+
+// A press in a part whose content fits starts no drag: its release may come elsewhere, and a
+// drag left pressed would scroll the next part the mouse merely crosses. Nor does the press
+// take the keyboard focus away.
+TEST_F(SidedeckPartTest, APressWhereNothingScrollsStartsNoDrag)
+{
+    LoosePart fits(host.get(), 100);
+    fits.add(L"a", CDesktopControl::kButton, 20);
+    fits.refresh();
+    ASSERT_EQ(fits.window->scrollMode(), 0);
+    LoosePart tall(host.get(), 100);
+    tall.add(L"b", CDesktopControl::kButton, 150);
+    tall.add(L"c", CDesktopControl::kButton, 150);
+    tall.refresh();
+    ASSERT_EQ(tall.window->scrollMode(), 1);
+    CWnd field;
+    ASSERT_TRUE(field.CreateEx(0, nullptr, L"Field", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, host.get(), 7));
+    field.SetFocus();
+
+    MSG m{};
+    m.hwnd = fits.window->m_hWnd;
+    ::SetCursorPos(50, 200);
+    m.message = WM_LBUTTONDOWN;
+    fits.window->PreTranslateMessage(&m);
+    EXPECT_EQ(CWnd::GetFocus(), &field);
+    // The button goes up outside the panel; then the mouse crosses the tall part.
+    m.hwnd = tall.window->m_hWnd;
+    m.message = WM_MOUSEMOVE;
+    for (int y : {190, 180}) {
+        SCOPED_TRACE(y);
+        ::SetCursorPos(50, y);
+        tall.window->PreTranslateMessage(&m);
+        EXPECT_EQ(tall.window->scrollOffset(), 0);
+    }
+    m.message = WM_LBUTTONUP;
+    tall.window->PreTranslateMessage(&m);
+}
