@@ -110,7 +110,9 @@ void CExpandCtrl::shiftBelow(int delta)
 
 void CExpandCtrl::SetDialog(CDialog* dialog, UINT templateId)
 {
-    if (!GetSafeHwnd() || !dialog || !dialog->Create(templateId, nullptr))
+    // Made as a child of the frame's dialog at once: a dialog of child style cannot stand
+    // without a parent.
+    if (!GetSafeHwnd() || !dialog || !dialog->Create(templateId, GetParent()))
         return;
     m_dialog = dialog;
     CWnd* parent = GetParent();
@@ -121,13 +123,15 @@ void CExpandCtrl::SetDialog(CDialog* dialog, UINT templateId)
     const int y = own.top + headerHeight + 1;
     RECT d;
     dialog->GetWindowRect(&d);
-    dialog->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    dialog->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | (m_open ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
     m_inner[dialog->m_hWnd] = POINT{x, y};
     m_width = (d.right - d.left) + 2;
     m_openHeight = headerHeight + (d.bottom - d.top) + 3;
-    const int delta = m_openHeight - (own.bottom - own.top);
-    shiftBelow(delta);
-    MoveWindow(own.left, own.top, own.right - own.left, m_open ? m_openHeight : headerHeight, TRUE);
+    // The windows below move by what the frame grows now: a closed frame stays a header, and
+    // opening it later moves them by the rest.
+    const int height = m_open ? m_openHeight : headerHeight;
+    shiftBelow(height - (own.bottom - own.top));
+    MoveWindow(own.left, own.top, own.right - own.left, height, TRUE);
 }
 
 void CExpandCtrl::Expand(int how)

@@ -80,3 +80,46 @@ TEST_F(ExpandCtrlTest, CollapsingHidesTheInsideAndMovesTheWindowsBelow)
     d.frame.headerButton().GetWindowText(header);
     EXPECT_EQ(header, CString(L"Neu"));
 }
+
+// A dialog template of child style placed into a frame, open or already closed: the frame
+// shows it only while open, and the windows below keep their distance to the frame's bottom in
+// every state.
+TEST_F(ExpandCtrlTest, APlacedDialogFollowsTheFrameOpenOrClosed)
+{
+    DlgTemplate inner;
+    inner.id = 4711;
+    inner.cx = 100;
+    inner.cy = 30;
+    inner.style = WS_CHILD;
+    mfcRegisterDialogTemplate(inner, AfxGetResourceHandle());
+    struct Case {
+        const char* title;
+        bool closedFirst;
+    };
+    const Case cases[] = {{"frame open", false}, {"frame closed before", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        FramedDialog d(host.get());
+        CWnd* below = d.dialog.GetDlgItem(102);
+        const int gap = desktopRectInParent(below).top - desktopRectInParent(&d.frame).bottom;
+        if (c.closedFirst)
+            d.frame.Expand(2);
+        CDialog placed;
+        d.frame.SetDialog(&placed, 4711);
+        ASSERT_TRUE(placed.GetSafeHwnd());
+        EXPECT_TRUE(d.frame.isInnerWindow(placed.m_hWnd));
+        const RECT frame = desktopRectInParent(&d.frame);
+        const RECT at = desktopRectInParent(&placed);
+        EXPECT_EQ(at.left, frame.left + 3);
+        EXPECT_EQ(at.top, frame.top + 16 + 1);
+        EXPECT_EQ(d.frame.openHeight(), 16 + (at.bottom - at.top) + 3);
+        for (int how : {-1, 1, 2, 1, 0, 0}) {
+            SCOPED_TRACE(how);
+            if (how >= 0)
+                d.frame.Expand(how);
+            EXPECT_EQ(placed.IsWindowVisible() != FALSE, d.frame.isOpen() == 1);
+            EXPECT_EQ(desktopRectInParent(below).top - desktopRectInParent(&d.frame).bottom, gap);
+        }
+        placed.DestroyWindow();
+    }
+}
