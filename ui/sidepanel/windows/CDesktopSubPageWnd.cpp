@@ -161,7 +161,9 @@ void CDesktopSubPageWnd::OnVScroll(UINT code, UINT position, CScrollBar* bar)
             body->SendMessage(WM_VSCROLL, MAKEWPARAM(code, position), reinterpret_cast<LPARAM>(m_scrollBar.m_hWnd));
         return;
     }
-    m_scrollBar.SetScrollPos(static_cast<int>(static_cast<short>(position)), TRUE);
+    // The body reports its offset as an unsigned word: a body taller than 32767 pixels
+    // reports positions beyond the range of a signed one.
+    m_scrollBar.SetScrollPos(static_cast<int>(position & 0xFFFF), TRUE);
 }
 
 void CDesktopSubPageWnd::OnPaint()

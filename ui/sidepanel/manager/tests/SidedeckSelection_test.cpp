@@ -1,8 +1,10 @@
-// What the panel shows after its pages or sub-pages changed under a selection: exactly one page
-// and one sub-page window is shown, and it is the selected one's.
+// Selecting and scrolling in the panel: what shows after its pages or sub-pages changed under a
+// selection, and how the sub-page's scroll bar follows its body.
 #include "PanelFixture.h"
 
 #include "CDesktopPageWnd.h"
+#include "CDesktopPartWnd.h"
+#include "CDesktopSubPageWnd.h"
 #include "CDesktopTabCtrl.h"
 #include "CDesktopTopContainer.h"
 #include "SidedeckMessages.h"
@@ -94,4 +96,35 @@ TEST_F(SidedeckSelectionTest, AfterTheItemsChangedOnlyTheSelectedPageAndSubPageS
         useDesign(false);
     }
     m = CDesktopManager::GetDesktopManager();
+}
+
+// The sub-page's scroll bar follows the body down to its last pixel, also where the body is
+// taller than 32767 pixels.
+TEST_F(SidedeckSelectionTest, TheScrollBarFollowsATallBodyToItsEnd)
+{
+    m->AddPage(L"P", L"", Sidedeck::tImage(), nullptr);
+    m->AddSubpage(L"S", L"P", L"", Sidedeck::tImage(), nullptr);
+    _PlacementInfo tall = body;
+    tall.height = 10000;
+    for (const wchar_t* name : {L"a", L"b", L"c", L"d"})
+        ASSERT_EQ(m->AddButton(name, L"P\\S", tall, L"", L"", nullptr), 1);
+    show();
+    CDesktopSubPage* sub = m->impl()->m_pages->GetAt(0)->m_subPages.GetAt(0);
+    auto* subWnd = dynamic_cast<CDesktopSubPageWnd*>(sub->GetWnd());
+    ASSERT_NE(subWnd, nullptr);
+    auto* bodyWnd = dynamic_cast<CDesktopPartWnd*>(sub->GetPart(Sidedeck::ePartBody)->GetWnd());
+    ASSERT_NE(bodyWnd, nullptr);
+    ASSERT_EQ(bodyWnd->scrollMode(), 1);
+    int low = 0, high = 0;
+    subWnd->scrollBar().GetScrollRange(&low, &high);
+    ASSERT_GT(high, 32767);
+    for (int position : {100, 32767, 32768, 35000, high}) {
+        SCOPED_TRACE(position);
+        subWnd->scrollBar().requestThumbTrack(position);
+        EXPECT_EQ(bodyWnd->scrollOffset(), -position);
+        // The body reports its offset back when a line step moves it.
+        bodyWnd->SendMessage(WM_VSCROLL, SB_LINEUP, 0);
+        bodyWnd->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+        EXPECT_EQ(subWnd->scrollBar().GetScrollPos(), position);
+    }
 }
