@@ -66,6 +66,8 @@ public:
     virtual void ApplyFont(CWnd* window);
 
     // ControlHeight is stored scaled by the DPI multiplier (rounded); the rest as given.
+    // ControlHeight, RowHeight and ControlSpacing outside 0 .. 10000 pixels (after scaling)
+    // are refused: the stored value stays.
     void SetPropertyInt(Design::EPropertyInt index, std::int64_t value);
     void SetPropertyStr(Design::EPropertyStr index, const wchar_t* value);
     const wchar_t* GetPropertyStr(Design::EPropertyStr index, const wchar_t* defaultValue) const;

@@ -13,6 +13,9 @@
 
 namespace {
 
+// The largest height or spacing in pixels, as for the controls' own heights.
+constexpr double kLargestSize = 10000;
+
 CDesktopDesignBase* g_current = nullptr;
 CDesktopDesignManager* g_manager = nullptr;
 CDesktopDesignComplex* g_complex = nullptr;
@@ -122,8 +125,16 @@ void CDesktopDesignBase::SetPropertyInt(Design::EPropertyInt index, std::int64_t
 {
     if (index < 0 || index >= Design::PropertyIntCount)
         return;
-    if (index == Design::ControlHeight)
-        value = static_cast<std::int64_t>(std::floor(static_cast<double>(value) * WndUtil::GetDPIMult() + 0.5));
+    if (index == Design::ControlHeight || index == Design::RowHeight || index == Design::ControlSpacing) {
+        // The part windows add these up in pixels: they keep the range of a control's own
+        // height, and a value outside it leaves the stored one.
+        double pixels = static_cast<double>(value);
+        if (index == Design::ControlHeight)
+            pixels = std::floor(pixels * WndUtil::GetDPIMult() + 0.5);
+        if (!(pixels >= 0 && pixels <= kLargestSize))
+            return;
+        value = static_cast<std::int64_t>(pixels);
+    }
     m_propertiesInt[index] = value;
 }
 

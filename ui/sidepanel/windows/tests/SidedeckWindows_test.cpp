@@ -16,7 +16,9 @@
 #include "CListCtrl.h"
 #include "WinInput.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -79,6 +81,46 @@ TEST_F(SidedeckDesignTest, ControlHeightIsStoredScaledByTheDpiMultiplier)
         design.SetPropertyInt(Design::RowHeight, 24);
         EXPECT_EQ(design.m_propertiesInt[Design::ControlHeight], c.controlHeight);
         EXPECT_EQ(design.m_propertiesInt[Design::RowHeight], c.rowHeight);
+    }
+    WndUtil::SetDPIMult(1.0);
+}
+
+// The default heights and the spacing are added up by the part windows: a value that scaled
+// leaves the range of a control's own height (0 to 10000 pixels), or that no number holds, is
+// refused and the stored value kept.
+TEST_F(SidedeckDesignTest, SizesOutOfRangeAreRefused)
+{
+    struct Case {
+        const char* title;
+        double dpi;
+        Design::EPropertyInt index;
+        std::int64_t value;
+        std::int64_t stored;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::int64_t huge = std::numeric_limits<std::int64_t>::max();
+    const Case cases[] = {
+        {"control height at the largest", 1.0, Design::ControlHeight, 10000, 10000},
+        {"control height scaled beyond", 1.25, Design::ControlHeight, 9000, 16},
+        {"control height of the largest number", 1.25, Design::ControlHeight, huge, 16},
+        {"control height at an endless multiplier", inf, Design::ControlHeight, 16, 16},
+        {"control height below zero", 1.0, Design::ControlHeight, -1, 16},
+        {"row height beyond", 1.0, Design::RowHeight, 2000000000, 24},
+        {"row height below zero", 1.0, Design::RowHeight, -24, 24},
+        {"spacing beyond", 1.0, Design::ControlSpacing, 10001, 2},
+        {"spacing zero", 1.0, Design::ControlSpacing, 0, 0},
+        {"a colour is any value", 1.0, Design::ColorFrame, 0xFFFFFFFF, 0xFFFFFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        WndUtil::SetDPIMult(1.0);
+        CDesktopDesignSimple design;
+        design.SetPropertyInt(Design::ControlHeight, 16);
+        design.SetPropertyInt(Design::RowHeight, 24);
+        design.SetPropertyInt(Design::ControlSpacing, 2);
+        WndUtil::SetDPIMult(c.dpi);
+        design.SetPropertyInt(c.index, c.value);
+        EXPECT_EQ(design.m_propertiesInt[c.index], c.stored);
     }
     WndUtil::SetDPIMult(1.0);
 }
