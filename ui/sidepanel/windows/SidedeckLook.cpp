@@ -11,6 +11,7 @@
 #include "WinShellInput.h"
 #include "SidedeckText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -178,13 +179,15 @@ void LoadNavigationSound()
     if (RegOpenKeyExW(HKEY_CURRENT_USER, L"AppEvents\\Schemes\\Apps\\Explorer\\Navigating\\.Current", 0, KEY_READ, &key) !=
         ERROR_SUCCESS)
         return;
-    wchar_t value[1024] = {};
-    DWORD size = sizeof(value);
+    // One place more than the read may fill: a value stored without its end is ended here.
+    wchar_t value[1025] = {};
+    DWORD size = sizeof(value) - sizeof(wchar_t);
     DWORD type = 0;
     const LONG read = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
     RegCloseKey(key);
-    if (read != ERROR_SUCCESS || !value[0])
+    if (read != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ) || !value[0])
         return;
+    value[std::min<DWORD>(size / sizeof(wchar_t), 1024)] = 0;
     CString path = value;
     if (!CDirPath(path.str()).IsAbsolute())
         path = desktopExpandEnvironment((CDirPath(L"%SystemRoot%\\media\\") ^ path.str()).str());

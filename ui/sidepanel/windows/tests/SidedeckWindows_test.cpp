@@ -11,6 +11,7 @@
 #include "SidedeckLook.h"
 #include "SidedeckMessages.h"
 #include "SidedeckText.h"
+#include "WinError.h"
 #include "WinRegistry.h"
 #include "WinShellInput.h"
 #include "CListCtrl.h"
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <fstream>
 #include <string>
@@ -123,6 +125,50 @@ TEST_F(SidedeckDesignTest, SizesOutOfRangeAreRefused)
         EXPECT_EQ(design.m_propertiesInt[c.index], c.stored);
     }
     WndUtil::SetDPIMult(1.0);
+}
+
+// The user's navigation sound comes from the registry as the user's settings hold it: a value of
+// another kind, or one that fills the whole read without an end, is no sound file.
+TEST_F(SidedeckDesignTest, NavigationSoundIsReadOnlyFromAPlainText)
+{
+    const std::string home = std::string(NORVAK_BINARY_DIR) + "/testhome";
+    const std::string registry = home + "/sidedeck_sound_registry.txt";
+    const std::string sound = home + "/sidedeck_navigation.wav";
+    std::remove(registry.c_str());
+    std::ofstream(sound) << "RIFF";
+    nvkRegistry::setFilePath(registry);
+    const std::wstring soundPath(sound.begin(), sound.end());
+    struct Case {
+        const char* title;
+        DWORD type;
+        std::vector<BYTE> data;
+        const wchar_t* stored;
+    };
+    auto text = [](const std::wstring& t) {
+        std::vector<BYTE> bytes((t.size() + 1) * sizeof(wchar_t));
+        std::memcpy(bytes.data(), t.c_str(), bytes.size());
+        return bytes;
+    };
+    const Case cases[] = {
+        {"the sound file", REG_SZ, text(soundPath), soundPath.c_str()},
+        {"bytes that fill the read", REG_BINARY, std::vector<BYTE>(2048, 'A'), L""},
+        {"bytes beyond the read", REG_BINARY, std::vector<BYTE>(4096, 'A'), L""},
+        {"a number", REG_DWORD, std::vector<BYTE>{0x41, 0, 0x41, 0}, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"AppEvents\\Schemes\\Apps\\Explorer\\Navigating\\.Current", 0, nullptr,
+                                  0, KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExW(key, nullptr, 0, c.type, c.data.data(), static_cast<DWORD>(c.data.size())), ERROR_SUCCESS);
+        RegCloseKey(key);
+        useDesign(false);
+        EXPECT_EQ(designStr(Design::NavigationSound), CString(c.stored));
+    }
+    nvkRegistry::setFilePath("");
+    std::remove(registry.c_str());
+    std::remove(sound.c_str());
 }
 
 TEST_F(SidedeckDesignTest, GetDesignAnswersByKind)
