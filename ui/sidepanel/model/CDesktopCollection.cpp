@@ -191,7 +191,12 @@ int CDesktopControls::RemoveGroup(int index, UINT group)
     if (!control)
         return 0;
     const int removed = CDesktopCollectionBase::RemoveGroup(index, group);
-    if (!removed)
+    if (!removed) {
         control->m_hiddenGroups.erase(group);
+        // Hidden by every group left to it: it stays out of sight (a flag set to 0 directly is
+        // never turned back on here).
+        if (!control->m_hiddenGroups.empty() && control->m_hiddenGroups.size() >= control->m_groups.size())
+            control->m_visible = 0;
+    }
     return removed;
 }

@@ -68,6 +68,7 @@ class CDesktopControl;
 class CDesktopControls : public CDesktopCollection<CDesktopControl> {
 public:
     using CDesktopCollectionBase::RemoveGroup;
-    // A control that other groups keep also leaves the group's hidden set.
+    // A control that other groups keep also leaves the group's hidden set, and is hidden when
+    // every group left to it hides it.
     int RemoveGroup(int index, UINT group) override;
 };

@@ -212,6 +212,38 @@ TEST_F(DesktopManagerTest, ShowControlsCountsHiddenGroups)
     EXPECT_EQ(m->ShowControls(1, L"Nope", L"A", Sidedeck::ePartBody), 0);
 }
 
+// A control that loses one of its groups stays hidden when every group left to it hides it,
+// and keeps its flag otherwise.
+TEST_F(DesktopManagerTest, AControlHiddenByEveryGroupLeftStaysHidden)
+{
+    struct Case {
+        const char* title;
+        const wchar_t* hiddenIn;  // "" for none
+        const wchar_t* removed;
+        int visible;
+    };
+    const Case cases[] = {
+        {"hidden in the group left", L"A", L"B", 0},
+        {"hidden in the group removed", L"B", L"B", 1},
+        {"hidden nowhere", L"", L"B", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        pageWithSubPages();
+        for (const wchar_t* group : {L"A", L"B"}) {
+            m->SetGroupName(group);
+            m->AddButton(L"both", L"Rohr\\Bauen", body, L"", L"", nullptr);
+        }
+        if (*c.hiddenIn)
+            m->ShowControls(0, L"Rohr\\Bauen", c.hiddenIn, Sidedeck::ePartBody);
+        m->RemoveAll(c.removed);
+        CDesktopControl* both = part(L"Rohr\\Bauen")->FindItem(L"both");
+        ASSERT_NE(both, nullptr);
+        EXPECT_EQ(both->m_visible, c.visible);
+        m->RemoveAll(L"");
+    }
+}
+
 TEST_F(DesktopManagerTest, RemovingOneOfTwoCollidingNamesLeavesNoStaleName)
 {
     pageWithSubPages();
