@@ -46,11 +46,13 @@ TEST_F(SidedeckSelectionTest, AfterTheItemsChangedOnlyTheSelectedPageAndSubPageS
         const wchar_t* removeGroup;
         const wchar_t* addAgain;  // name added again in the removed group, "" for none
         std::vector<std::wstring> shown;
+        bool refreshBetween = false;  // the panel shows the removal before the add
     };
     const Case cases[] = {
         {"a page before the selected last one removed", false, L"P3", L"G2", L"", {L"P1", L"P1\\S"}},
         {"the selected page removed", false, L"P2", L"G2", L"", {L"P1", L"P1\\S"}},
         {"the only page removed and added again", false, L"P1", L"G1", L"P1", {L"P1", L"P1\\S"}},
+        {"the last page removed, shown, added again", false, L"P1", L"G1", L"P1", {L"P1", L"P1\\S"}, true},
         {"a sub-page before the selected last one removed", true, L"P\\S3", L"G2", L"", {L"P", L"P\\S1"}},
         {"the selected sub-page removed", true, L"P\\S2", L"G2", L"", {L"P", L"P\\S1"}},
         {"the last sub-page removed and added again", true, L"P\\S3", L"G3", L"S3", {L"P", L"P\\S1"}},
@@ -78,6 +80,11 @@ TEST_F(SidedeckSelectionTest, AfterTheItemsChangedOnlyTheSelectedPageAndSubPageS
         show();
         ASSERT_EQ(m->Select(c.select), 1);
         m->RemoveAll(c.removeGroup);
+        if (c.refreshBetween) {
+            m->DoRefresh(L"");
+            mfcProcessPostedMessages();
+            EXPECT_TRUE(visibleWindows(*m->impl()->m_pages).empty());
+        }
         if (*c.addAgain) {
             m->SetGroupName(c.removeGroup);
             if (c.subPages) {
