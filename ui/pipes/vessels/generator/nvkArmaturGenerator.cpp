@@ -181,6 +181,15 @@ bool buildParts(const nvkArmaturValues& v, AcDbDatabase* db, Parts& parts, std::
     double G = 0.0, W = 0.0;
     if (flanged) {
         nvkDbFlansch* first = addFlange(parts, flangeRow, origin, kZ, kY);
+        // Both flanges (and the valve's third, from the centre) must fit in the length: shorter,
+        // they overlap and the pipe between their ends runs backwards.
+        const double flangeLength = (flangeEnd(first) - origin).dotProduct(kZ);
+        if (!(flangeLength >= 0.0 && L > 2.0 * flangeLength + 1e-6)) {
+            if (why)
+                *why = sformat(L"Die Einbaulänge %g mm ist nicht länger als die beiden Flansche (je %g mm).", L,
+                               flangeLength);
+            return false;
+        }
         nvkDbFlansch* second = addFlange(parts, flangeRow, top, -kZ, kY);
         nvkDbFlansch* third = valve ? addFlange(parts, flangeRow, C + 0.5 * L * d, -d, kZ) : nullptr;
         const AcGePoint3d firstEnd = flangeEnd(first), secondEnd = flangeEnd(second);
@@ -201,6 +210,14 @@ bool buildParts(const nvkArmaturValues& v, AcDbDatabase* db, Parts& parts, std::
             else addPoint(parts, v, C + 0.5 * L * d, kY, kZ);
         }
         G = valve ? 0.6 * L : (v.connection == kArmaturInnengewinde ? 0.8 * L : 0.7 * L);
+    }
+    // A damaged row's size would scale the body to nothing, to infinity or to NaN.
+    if (!(std::isfinite(W) && W > 0.0)) {
+        if (why)
+            *why = sformat(flanged ? L"Der Flansch für PN %g / DN %g hat keinen gültigen Außendurchmesser."
+                                   : L"Das Rohr für PN %g / DN %g hat keinen gültigen Außendurchmesser.",
+                           v.pn, v.dn);
+        return false;
     }
     const double A = v.overhang;
     switch (v.kind) {

@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,7 +21,9 @@
 #include "nvkArmaturGenerator.h"
 #include "nvkArmaturLookup.h"
 #include "nvkDbFlansch.h"
+#include "nvkDbFlanschDataDict.h"
 #include "nvkDbRohr.h"
+#include "nvkDbRohrDataDict.h"
 #include "nvkPartsSetsManager.h"
 
 namespace {
@@ -219,4 +222,63 @@ TEST_F(GeneratorTest, WithoutTheVariantsRowNoFileIsWritten)
     EXPECT_FALSE(std::filesystem::exists(folder / "KDX"));
     v.connection = 7;
     EXPECT_TRUE(armaturPartPath(v).empty());
+}
+
+TEST_F(GeneratorTest, AFlangedPartShorterThanItsTwoFlangesIsNotBuilt)
+{
+    // DN 50 flanges are some tens of millimetres long: two of them do not fit in 20 mm, and the
+    // pipe between their ends (or to the valve's third flange) would run backwards.
+    const struct {
+        nvkArmaturKind kind;
+        double length;
+        bool built;
+    } cases[] = {
+        {nvkArmaturKind::kPumpe, 20, false},       {nvkArmaturKind::kDoppelpumpe, 20, false},
+        {nvkArmaturKind::kDreiwegeventil, 20, false}, {nvkArmaturKind::kDoppelpumpe, 300, true},
+        {nvkArmaturKind::kDreiwegeventil, 300, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << ", length " << c.length);
+        nvkArmaturValues v = pump();
+        v.kind = c.kind;
+        v.length = c.length;
+        v.width = 300;
+        std::wstring why;
+        const std::wstring path = armaturPartFile(v, &why);
+        EXPECT_EQ(!path.empty(), c.built);
+        if (c.built) continue;
+        EXPECT_NE(why.find(L"Einbaulänge"), std::wstring::npos);
+        std::error_code ignored;
+        EXPECT_FALSE(std::filesystem::exists(basekit::hostPath(armaturPartPath(v)), ignored));
+    }
+}
+
+TEST_F(GeneratorTest, ARowWithoutAUsableSizeBuildsNoPart)
+{
+    // A damaged row's outside radius or diameter would scale the body to nothing, to infinity
+    // or to NaN, and the part would be reused from the catalogue ever after.
+    const double damaged[] = {0.0, -40.0, std::nan(""), nvkPartsDataDictRecord::kUnset};
+    for (const double value : damaged) {
+        for (const int connection : {kArmaturFlansch, kArmaturInnengewinde}) {
+            SCOPED_TRACE(testing::Message() << "value " << value << ", connection " << connection);
+            nvkArmaturValues v = pump();
+            v.connection = connection;
+            if (connection == kArmaturFlansch) {
+                AcDbObjectPointer<nvkDbFlanschDataDictRecord> row(armaturGeneratorLookup().findArmaturFlansch(16, 50),
+                                                                  AcDb::kForWrite);
+                ASSERT_EQ(row.openStatus(), Acad::eOk);
+                row->aussenRadius = value;
+            } else {
+                AcDbObjectPointer<nvkDbRohrDataDictRecord> row(armaturGeneratorLookup().findArmaturRohr(16, 50),
+                                                               AcDb::kForWrite);
+                ASSERT_EQ(row.openStatus(), Acad::eOk);
+                row->durchmesser = value;
+            }
+            std::wstring why;
+            EXPECT_TRUE(armaturPartFile(v, &why).empty());
+            EXPECT_FALSE(why.empty());
+            std::error_code ignored;
+            EXPECT_FALSE(std::filesystem::exists(basekit::hostPath(armaturPartPath(v)), ignored));
+        }
+    }
 }
