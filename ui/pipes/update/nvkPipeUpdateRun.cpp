@@ -769,6 +769,17 @@ bool leafWithinLimit(CNode* connection, const wchar_t* key, nvkLimit limit, doub
     return nvkWithinLimit(limit, value);
 }
 
+// Whether the insulation's conductivity (W/(m K)) is a number no material exceeds; empty or 0
+// is one not given. It goes into the drawing's insulation record, which later runs reuse.
+bool conductivityWithinLimit(CNode* connection, std::wstring& text)
+{
+    constexpr double kMaxConductivity = 1000.0;
+    text = firstValue(connection, L"ISO_LAMBDA_W/MK");
+    if (!basekit::isNumberText(text)) return text.find_first_not_of(L" \t") == std::wstring::npos;
+    const double value = basekit::parseDouble(text);
+    return std::isfinite(value) && value >= 0.0 && value <= kMaxConductivity;
+}
+
 // Whether a connection's position (POS, "x:y:z") holds three numbers within the coordinate
 // limit: "1e300:0:0" would move a line out of the drawing and "nan:0:0" lay a pipe over its
 // neighbour. A connection without a position passes (nothing is moved there).
@@ -786,7 +797,7 @@ bool positionWithinLimit(CNode* connection, std::wstring& text)
 }
 
 // Checks every DN (a positive size; 0 or none means missing), every insulation thickness and
-// every position of the tree before anything changes; a bad value is named with its item's handle and leaf.
+// conductivity and every position of the tree before anything changes; a bad value is named with its item's handle and leaf.
 bool checkValues(const Run& run, CNode* root)
 {
     for (int i = 0; i < root->NrOfChildren(); ++i) {
@@ -799,6 +810,8 @@ bool checkValues(const Run& run, CNode* root)
             else if (!firstValue(connection, L"ISO_NAME").empty() &&
                      !leafWithinLimit(connection, L"ISO_THICKNESS_M", nvkLimit::kThickness, 1000.0, true, text))
                 bad = L"ISO_THICKNESS_M";
+            else if (!firstValue(connection, L"ISO_NAME").empty() && !conductivityWithinLimit(connection, text))
+                bad = L"ISO_LAMBDA_W/MK";
             else if (!positionWithinLimit(connection, text))
                 bad = L"POS";
             if (!bad) continue;

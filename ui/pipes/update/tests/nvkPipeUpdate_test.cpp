@@ -481,6 +481,10 @@ TEST_F(PipeUpdateTest, ABadValueInTheTreeIsNamedAndChangesNothing)
         {"DN far too large", L"DN", L"1e300"},
         {"insulation of 1e300 m", L"ISO_THICKNESS_M", L"1e300"},
         {"negative insulation", L"ISO_THICKNESS_M", L"-1"},
+        {"conductivity not a number", L"ISO_LAMBDA_W/MK", L"nan"},
+        {"negative conductivity", L"ISO_LAMBDA_W/MK", L"-0.035"},
+        {"conductivity far too large", L"ISO_LAMBDA_W/MK", L"1e300"},
+        {"conductivity in words", L"ISO_LAMBDA_W/MK", L"niedrig"},
         {"position out of the drawing", L"POS", L"1e300:0:0"},
         {"position not a number", L"POS", L"nan:0:0"},
         {"position without its z", L"POS", L"100:0"},
@@ -488,7 +492,10 @@ TEST_F(PipeUpdateTest, ABadValueInTheTreeIsNamedAndChangesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::wstring from = c.leaf == L"DN" ? L"DN=80.000000" : c.leaf == L"POS" ? L"POS=" : L"ISO_THICKNESS_M=0.030000";
+        const std::wstring from = c.leaf == L"DN"                ? L"DN=80.000000"
+                                  : c.leaf == L"POS"             ? L"POS="
+                                  : c.leaf == L"ISO_LAMBDA_W/MK" ? L"ISO_LAMBDA_W/MK=0.035"
+                                                                 : L"ISO_THICKNESS_M=0.030000";
         HostLog::instance().clear();
         EXPECT_FALSE(update(branchOfTee(from, c.leaf + L"=" + c.value)));
         const std::wstring named = handleOf(t) + L", " + c.leaf + L"=" + c.value;
