@@ -710,8 +710,12 @@ void pass2(Run& run, const Item& item)
     PipeUpdateContext& context = run.context;
     RebuiltKind kind;
     if (!rebuiltKindOf(item.id, kind)) return;
-    const AcDbObjectId set = kind.rigid() ? *context.rigidPartsSet() : *context.flexPartsSet();
-    if (set.isNull() || item.connected.size() != 2) return;
+    // Lines and pipes are taken up with a rigid parts set, polylines with a flexible one; the chain
+    // that replaces either is of rigid parts (only a hose along a 3D polyline comes from the
+    // flexible set's own tables).
+    const AcDbObjectId needed = kind.rigid() ? *context.rigidPartsSet() : *context.flexPartsSet();
+    if (needed.isNull() || item.connected.size() != 2) return;
+    const AcDbObjectId set = kind.rigid() ? needed : *context.rigidPartsSet();
     RebuiltEnds ends;
     if (!rebuiltEndsOf(run, item, ends)) return;
 

@@ -9,6 +9,7 @@
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbLine.h"
+#include "AcDbPolyline.h"
 #include "AcDbObjectPointer.h"
 #include "AcDbSymbolTables.h"
 #include "CString.h"
@@ -650,6 +651,49 @@ TEST_F(PipeUpdateTest, ASelectedTeeBringsThePipesBehindItsReducersAlong)
         EXPECT_FALSE(kept->isErased());
     }
     expectEveryTouchingPortJoined();
+}
+
+// A polyline item between two parts needs a flexible parts set to be taken up, but the chain
+// that replaces it is built from the rigid set, as for a line: a pipe of the run's own set, not
+// a search in the hose set that finds no rigid parts and leaves the polyline.
+TEST_F(PipeUpdateTest, APolylineBetweenTwoPartsBecomesPipesOfTheRigidSet)
+{
+    buildRun();
+    const AcGePoint3d from = portAt(t, 1), to = portAt(b, 0);
+    for (int port = 0; port < 2; ++port) nvkDbConnectedObject::disconnectAnschluss(p2, port);
+    {
+        AcDbObjectPointer<AcDbEntity> gone(p2, AcDb::kForWrite);
+        gone->erase();
+    }
+    auto* outline = new AcDbPolyline();
+    outline->addVertexAt(0, AcGePoint2d(from.x, from.y));
+    outline->addVertexAt(1, AcGePoint2d(to.x, to.y));
+    const AcDbObjectId polyline = addToModelSpace(drawing.db(), outline);
+    std::vector<TreeItem> items = runTree(80, 80);
+    for (TreeItem& item : items) {
+        if (item.id == p2) item.id = polyline;
+        for (Connection& c : item.connections)
+            if (c.to == p2) c.to = polyline;
+    }
+    pipeUpdateChoices().flexibleSet = drawing.loadSampleSet(L"FWM_WELLSCHLAUCH");
+    ASSERT_FALSE(pipeUpdateChoices().flexibleSet.isNull());
+    ASSERT_TRUE(update(tree(items)));
+
+    AcDbObjectPointer<AcDbEntity> old(polyline, AcDb::kForRead, true);
+    EXPECT_TRUE(old->isErased()) << "the polyline is replaced";
+    old.close();
+    int between = 0;
+    AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.db()->modelSpaceId(), AcDb::kForRead);
+    for (const AcDbObjectId& id : space->entityIds()) {
+        AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+        if (pipe.openStatus() != Acad::eOk) continue;
+        const AcGePoint3d a = pipe->getAnschluss(0)->getPosition(), e = pipe->getAnschluss(1)->getPosition();
+        if (!((a.isEqualTo(from) && e.isEqualTo(to)) || (a.isEqualTo(to) && e.isEqualTo(from)))) continue;
+        ++between;
+        EXPECT_EQ(pipe->getPartsSetId(), set);
+        EXPECT_NEAR(pipe->getAnschluss(0)->getDn(), 80.0, 1e-9);
+    }
+    EXPECT_EQ(between, 1);
 }
 
 }  // namespace
