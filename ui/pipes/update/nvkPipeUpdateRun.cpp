@@ -509,12 +509,14 @@ bool flexibleFromPolyline(Run& run, AcDbObjectId polylineId, double dn, nvkChain
     {
         AcDbObjectPointer<AcDb3dPolyline> polyline(polylineId, AcDb::kForRead);
         if (polyline.openStatus() != Acad::eOk || polyline->numVerts() < 2) return false;
+        // A vertex on the one before it is a segment of no length: it gives an end no direction.
         for (int i = 0; i < polyline->numVerts(); ++i) {
             AcGePoint3d vertex;
             polyline->getVertexAt(i, vertex);
-            path.append(vertex);
+            if (path.isEmpty() || !vertex.isEqualTo(path.last())) path.append(vertex);
         }
     }
+    if (path.length() < 2) return false;
     AcDbObjectId row;
     for (const AcDbObjectId& tableId : run.context.flexPipeTables()) {
         AcDbObjectPointer<nvkDbPipeBaseDataDict> table(tableId, AcDb::kForRead);

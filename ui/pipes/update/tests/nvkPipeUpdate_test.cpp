@@ -8,6 +8,7 @@
 
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
+#include "AcDb3dPolyline.h"
 #include "AcDbLine.h"
 #include "AcDbPolyline.h"
 #include "AcDbObjectPointer.h"
@@ -20,6 +21,7 @@
 #include "CNode.h"
 #include "nvkDbBogen.h"
 #include "nvkDbBogenDataDict.h"
+#include "nvkDbFlexRohr.h"
 #include "nvkPartsSet.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
@@ -694,6 +696,60 @@ TEST_F(PipeUpdateTest, APolylineBetweenTwoPartsBecomesPipesOfTheRigidSet)
         EXPECT_NEAR(pipe->getAnschluss(0)->getDn(), 80.0, 1e-9);
     }
     EXPECT_EQ(between, 1);
+}
+
+// A 3D polyline between two ends that are no parts becomes a hose along its vertices; a vertex
+// repeated (a segment of no length) gives no direction to an end, so it is passed over, and a
+// polyline of one point only makes no hose.
+TEST_F(PipeUpdateTest, AHoseAlongAPolylinePassesOverRepeatedVertices)
+{
+    const AcGePoint3d a(0, 0, 0), b(1000, 0, 0), c(1000, 1000, 0);
+    const struct {
+        const char* name;
+        std::vector<AcGePoint3d> vertices;
+        bool built;
+    } cases[] = {
+        {"plain", {a, b, c}, true},
+        {"first vertex twice", {a, a, b, c}, true},
+        {"middle vertex twice", {a, b, b, c}, true},
+        {"last vertex twice", {a, b, c, c}, true},
+        {"one point only", {a, a}, false},
+    };
+    pipeUpdateChoices().flexibleSet = drawing.loadSampleSet(L"FWM_WELLSCHLAUCH");
+    ASSERT_FALSE(pipeUpdateChoices().flexibleSet.isNull());
+    for (const auto& run : cases) {
+        SCOPED_TRACE(run.name);
+        AcGePoint3dArray vertices;
+        for (const AcGePoint3d& v : run.vertices) vertices.append(v);
+        const AcDbObjectId polyline =
+            addToModelSpace(drawing.db(), new AcDb3dPolyline(AcDb::k3dSimplePoly, vertices));
+        const AcDbObjectId first = addToModelSpace(drawing.db(), new AcDbLine(a - AcGeVector3d::kXAxis * 500.0, a));
+        const AcDbObjectId second = addToModelSpace(drawing.db(), new AcDbLine(c, c + AcGeVector3d::kYAxis * 500.0));
+        const std::vector<TreeItem> items = {
+            {polyline, {{first, 25, a}, {second, 25, c}}},
+            {first, {{polyline, 25, a}}},
+            {second, {{polyline, 25, c}}},
+        };
+        ASSERT_TRUE(update(tree(items)));
+        AcDbObjectPointer<AcDbEntity> old(polyline, AcDb::kForRead, true);
+        EXPECT_EQ(old->isErased(), run.built);
+        old.close();
+        int hoses = 0;
+        AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.db()->modelSpaceId(), AcDb::kForRead);
+        for (const AcDbObjectId& id : space->entityIds()) {
+            AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+            if (hose.openStatus() != Acad::eOk) continue;
+            ++hoses;
+            const AcGeVector3d out0 = hose->getAnschluss(0)->getNormal(), out1 = hose->getAnschluss(1)->getNormal();
+            EXPECT_TRUE(hose->getAnschluss(0)->getPosition().isEqualTo(a));
+            EXPECT_TRUE(hose->getAnschluss(1)->getPosition().isEqualTo(c));
+            EXPECT_TRUE(out0.isEqualTo(-AcGeVector3d::kXAxis)) << out0.x << " " << out0.y << " " << out0.z;
+            EXPECT_TRUE(out1.isEqualTo(AcGeVector3d::kYAxis)) << out1.x << " " << out1.y << " " << out1.z;
+            hose->upgradeOpen();
+            hose->erase();
+        }
+        EXPECT_EQ(hoses, run.built ? 1 : 0);
+    }
 }
 
 }  // namespace
