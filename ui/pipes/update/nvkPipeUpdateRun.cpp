@@ -743,8 +743,31 @@ void pass2(Run& run, const Item& item)
     joinParts(joined);
 }
 
+// Whether every neighbour the item names more than once names the item back as often: a pipe
+// whose two ends both lead to the one connection of a tee would be rebuilt from that
+// connection to itself, which lays nothing, and the pipe would be lost.
+bool namesNeighboursOnce(const Run& run, AcDbObjectId id, CNode* node)
+{
+    std::map<AcDbObjectId, int> named;
+    for (int k = 0; k < node->NrOfChildren(); ++k) {
+        const AcDbObjectId other = run.resolve(firstValue(node->GetChildAt(k), L"CON_ID"));
+        if (!other.isNull()) ++named[other];
+    }
+    for (const auto& [other, times] : named) {
+        if (times < 2) continue;
+        auto back = run.itemNodes.find(other);
+        if (back == run.itemNodes.end()) continue;
+        int backTimes = 0;
+        for (int k = 0; k < back->second->NrOfChildren(); ++k)
+            backTimes += run.resolve(firstValue(back->second->GetChildAt(k), L"CON_ID")) == id;
+        if (backTimes < times) return false;
+    }
+    return true;
+}
+
 // Checks the whole tree against the drawing before anything changes: every item's handle
-// resolves and every tee and bend has as many DNs as ports.
+// resolves, every tee and bend has as many DNs as ports, and no item names one connection of
+// a neighbour for two of its own.
 bool checkTree(Run& run, CNode* root)
 {
     for (int i = 0; i < root->NrOfChildren(); ++i) {
@@ -760,6 +783,8 @@ bool checkTree(Run& run, CNode* root)
         if (nvkDbTStueck::cast(entity.object()) && connections != 3) return false;
         if (nvkDbBogen::cast(entity.object()) && connections != 2) return false;
     }
+    for (const auto& [id, node] : run.itemNodes)
+        if (!namesNeighboursOnce(run, id, node)) return false;
     return true;
 }
 

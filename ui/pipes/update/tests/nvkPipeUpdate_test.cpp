@@ -752,4 +752,27 @@ TEST_F(PipeUpdateTest, AHoseAlongAPolylinePassesOverRepeatedVertices)
     }
 }
 
+// A pipe whose two ends both lead to the one connection of the tee would be rebuilt from that
+// connection to itself: nothing would be laid and the pipe would be lost. Such a tree is refused
+// before anything changes; a pipe that meets the same part at two of its connections is not.
+TEST_F(PipeUpdateTest, APipeNamingOneConnectionForBothEndsIsRefused)
+{
+    buildRun();
+    const std::vector<Part> before = parts();
+    std::vector<TreeItem> items = runTree(100, 80);
+    items[3].connections[1].to = t;  // p2 from the tee to the tee, the tee naming p2 once
+    HostLog::instance().clear();
+    EXPECT_FALSE(update(tree(items)));
+    EXPECT_NE(HostLog::instance().text().find("nichts geändert"), std::string::npos);
+    const std::vector<Part> after = parts();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) EXPECT_TRUE(samePart(after[i], before[i]));
+
+    // The same tree with the tee naming p2 at both of its connections is consistent and runs.
+    items[2].connections[1].to = p2;
+    items[2].connections[0].to = p2;
+    items[1].connections[1].to = AcDbObjectId();
+    EXPECT_TRUE(update(tree(items)));
+}
+
 }  // namespace
