@@ -250,9 +250,13 @@ AcDbObjectId addBlock(AcDbDatabase* db, const std::wstring& name, Parts& parts)
 {
     AcDbBlockTable* blocks = nullptr;
     if (db->getBlockTable(blocks, AcDb::kForWrite) != Acad::eOk) return AcDbObjectId();
+    // The block of an earlier generation of the same part stays in the drawing; a part built
+    // again (its file gone or no drawing) takes the next free name.
+    std::wstring free = name;
+    for (int n = 2; blocks->has(free.c_str()) && n < 1000; ++n) free = name + sformat(L"_%d", n);
     auto* block = new AcDbBlockTableRecord();
     AcDbObjectId blockId;
-    const bool added = block->setName(name.c_str()) == Acad::eOk && blocks->add(blockId, block) == Acad::eOk;
+    const bool added = block->setName(free.c_str()) == Acad::eOk && blocks->add(blockId, block) == Acad::eOk;
     blocks->close();
     if (!added) {
         delete block;
@@ -266,6 +270,18 @@ AcDbObjectId addBlock(AcDbDatabase* db, const std::wstring& name, Parts& parts)
     }
     block->close();
     return blockId;
+}
+
+// A part generated before is reused as it is; a file at its place that is no drawing (an
+// interrupted save, a file put there by hand) is no part, and the part is built again over it.
+bool isReadablePart(const std::wstring& path)
+{
+    std::error_code ignored;
+    const std::filesystem::path file = basekit::hostPath(path);
+    if (!std::filesystem::exists(file, ignored)) return false;
+    if (!std::filesystem::is_regular_file(file, ignored)) return true;  // refused where it is added
+    AcDbDatabase part(false, true);
+    return part.readDwgFile(file.wstring().c_str()) == Acad::eOk;
 }
 
 }  // namespace
@@ -301,8 +317,7 @@ std::wstring armaturPartFile(const nvkArmaturValues& v, std::wstring* why)
         if (why) *why = L"Unbekannte Anschlussart.";
         return std::wstring();
     }
-    std::error_code ignored;
-    if (std::filesystem::exists(basekit::hostPath(path), ignored)) return path;
+    if (isReadablePart(path)) return path;
 
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     if (!db) return std::wstring();
@@ -354,8 +369,7 @@ std::wstring armaturTargetFolder(const std::wstring& catalogueFolder)
 nvkCatalogItem* generateArmatur(const nvkArmaturValues& v, std::wstring* why)
 {
     const std::wstring path = armaturPartPath(v);
-    std::error_code ignored;
-    const bool existed = !path.empty() && std::filesystem::exists(basekit::hostPath(path), ignored);
+    const bool existed = !path.empty() && isReadablePart(path);
     const std::wstring file = armaturPartFile(v, why);
     if (file.empty()) return nullptr;
     nvkCatalogManager* catalogues = nvkDtCatalogManager::getDtInstance();

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -280,5 +281,26 @@ TEST_F(GeneratorTest, ARowWithoutAUsableSizeBuildsNoPart)
             std::error_code ignored;
             EXPECT_FALSE(std::filesystem::exists(basekit::hostPath(armaturPartPath(v)), ignored));
         }
+    }
+}
+
+TEST_F(GeneratorTest, AFileThatIsNoDrawingIsBuiltAgain)
+{
+    // An interrupted save leaves a file at the part's place that no catalogue can insert; reused,
+    // the part could never be made again.
+    const nvkArmaturValues v = pump();
+    const std::filesystem::path file = basekit::hostPath(armaturPartPath(v));
+    for (const std::string& content : {std::string(), std::string("not a drawing")}) {
+        SCOPED_TRACE(content);
+        std::filesystem::create_directories(file.parent_path());
+        {
+            std::ofstream broken(file, std::ios::binary | std::ios::trunc);
+            broken << content;
+        }
+        ASSERT_EQ(armaturPartFile(v), armaturPartPath(v));
+        PartFile part(armaturPartPath(v));
+        EXPECT_EQ(part.references.size(), 2u) << "body and motor";
+        EXPECT_EQ(part.variable(L"BAUTEIL_TYPE"), L"Pumpe");
+        std::filesystem::remove(file);
     }
 }
