@@ -26,6 +26,7 @@
 #include "nvkDbFlansch.h"
 #include "nvkDbFlanschDataDict.h"
 #include "nvkDbRohr.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
 #include "sformat.h"
 
@@ -284,6 +285,16 @@ bool isReadablePart(const std::wstring& path)
     return part.readDwgFile(file.wstring().c_str()) == Acad::eOk;
 }
 
+// Whether the values can make a part: finite sizes within what any pump or valve has. PN and
+// DN come from the parts set's lists and name the part's folders as whole numbers.
+bool soundValues(const nvkArmaturValues& v)
+{
+    auto within = [](double value, double highest) { return std::isfinite(value) && value >= 0.0 && value <= highest; };
+    return within(v.length, 1.0e6) && within(v.overhang, 1.0e6) && within(v.width, 1.0e6) &&
+           within(v.pn, nvkTubeplanLimit(nvkLimit::kPressure).highest) &&
+           within(v.dn, nvkTubeplanLimit(nvkLimit::kDn).highest);
+}
+
 }  // namespace
 
 std::wstring armaturPartPath(const nvkArmaturValues& v)
@@ -293,7 +304,7 @@ std::wstring armaturPartPath(const nvkArmaturValues& v)
                           : v.connection == kArmaturInnengewinde ? words.female
                           : v.connection == kArmaturAussengewinde ? words.male
                                                                   : nullptr;
-    if (!word) return std::wstring();
+    if (!word || !soundValues(v)) return std::wstring();
     std::wstring name = plainWord(word);
     switch (v.kind) {
     case nvkArmaturKind::kPumpe: name += sformat(L"_%.0f_%.0f_%.0f_%.0f", v.length, v.overhang, v.pn, v.dn); break;
@@ -314,7 +325,7 @@ std::wstring armaturPartFile(const nvkArmaturValues& v, std::wstring* why)
 {
     const std::wstring path = armaturPartPath(v);
     if (path.empty()) {
-        if (why) *why = L"Unbekannte Anschlussart.";
+        if (why) *why = soundValues(v) ? L"Unbekannte Anschlussart." : L"Ungültige Maße für das Bauteil.";
         return std::wstring();
     }
     if (isReadablePart(path)) return path;

@@ -304,3 +304,33 @@ TEST_F(GeneratorTest, AFileThatIsNoDrawingIsBuiltAgain)
         std::filesystem::remove(file);
     }
 }
+
+TEST_F(GeneratorTest, ValuesNoPartCanHaveWriteNothing)
+{
+    // PN and DN come from the parts set's lists, which a damaged catalogue can fill with any
+    // number; they name the part's folder as whole numbers.
+    const struct {
+        const char* name;
+        double nvkArmaturValues::*field;
+        double value;
+    } cases[] = {
+        {"PN 1e300", &nvkArmaturValues::pn, 1e300},
+        {"PN not a number", &nvkArmaturValues::pn, std::nan("")},
+        {"negative PN", &nvkArmaturValues::pn, -16},
+        {"DN 1e300", &nvkArmaturValues::dn, 1e300},
+        {"DN not a number", &nvkArmaturValues::dn, std::nan("")},
+        {"length not a number", &nvkArmaturValues::length, std::nan("")},
+        {"length 1e300", &nvkArmaturValues::length, 1e300},
+        {"overhang not a number", &nvkArmaturValues::overhang, std::nan("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkArmaturValues v = pump();
+        v.*c.field = c.value;
+        EXPECT_TRUE(armaturPartPath(v).empty());
+        std::wstring why;
+        EXPECT_TRUE(armaturPartFile(v, &why).empty());
+        EXPECT_FALSE(why.empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "KDX"));
+}
