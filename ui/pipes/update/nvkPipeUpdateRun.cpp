@@ -887,6 +887,15 @@ bool askSelection(Run& run)
     return true;
 }
 
+// The choices outlive a run, and the planner may have opened another drawing since: a parts
+// set of another drawing is forgotten (chosen again in this one), or its rows would go into
+// this drawing's parts.
+void forgetSetsOfOtherDrawings(PipeUpdateChoices& choices, AcDbDatabase* db)
+{
+    for (AcDbObjectId* set : {&choices.rigidSet, &choices.flexibleSet})
+        if (!set->isNull() && set->database() != db) *set = AcDbObjectId();
+}
+
 }  // namespace
 
 bool updatePipesFromTree(PipeUpdateContext& context, const CString& tree)
@@ -903,6 +912,7 @@ bool updatePipesFromTree(PipeUpdateContext& context, const CString& tree)
     if (!checkValues(run, root.get())) return false;
 
     PipeUpdateChoices& choices = pipeUpdateChoices();
+    forgetSetsOfOtherDrawings(choices, db);
     NORVAKVARS* vars = GetNorvakVarsPtr();
     choices.rigidSet = vars ? nvkPartsSetsManager::instance()->findPartsSet(
                                   vars->getString(L"3DT_CURRENT_PARTS_SET", L"", 2))
@@ -944,6 +954,7 @@ bool updatePipesFromTree(PipeUpdateContext& context, const CString& tree)
 int onMaterialwechselKeyword()
 {
     PipeUpdateChoices& choices = pipeUpdateChoices();
+    forgetSetsOfOtherDrawings(choices, acdbHostApplicationServices()->workingDatabase());
     NORVAKVARS* vars = GetNorvakVarsPtr();
     double pressure = vars ? vars->getDouble(L"3DT_CURRENT_SYS_PN", -1.0, 2) : -1.0;
     if (pressure == kVarUnsetDouble) pressure = -1.0;

@@ -23,6 +23,7 @@
 #include "nvkDbBogenDataDict.h"
 #include "nvkDbFlexRohr.h"
 #include "nvkPartsSet.h"
+#include "nvkPartsSetsManager.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
 #include "nvkDbUebergang.h"
@@ -773,6 +774,34 @@ TEST_F(PipeUpdateTest, APipeNamingOneConnectionForBothEndsIsRefused)
     items[2].connections[0].to = p2;
     items[1].connections[1].to = AcDbObjectId();
     EXPECT_TRUE(update(tree(items)));
+}
+
+// The flexible parts set chosen in one drawing is remembered for later runs, but a run in
+// another drawing must not take hoses from it: its rows are objects of the other drawing.
+TEST_F(PipeUpdateTest, AFlexibleSetOfAnotherDrawingIsNotUsed)
+{
+    AcDbDatabase other(true, true);
+    const AcDbObjectId foreign = nvkPartsSetsManager::instance()->loadPartsSet(L"FWM_WELLSCHLAUCH", &other);
+    ASSERT_FALSE(foreign.isNull());
+    ASSERT_EQ(foreign.database(), &other);
+    pipeUpdateChoices().flexibleSet = foreign;
+
+    const AcGePoint3d a(0, 0, 0), b(1000, 0, 0), c(1000, 1000, 0);
+    AcGePoint3dArray vertices;
+    for (const AcGePoint3d& v : {a, b, c}) vertices.append(v);
+    const AcDbObjectId polyline = addToModelSpace(drawing.db(), new AcDb3dPolyline(AcDb::k3dSimplePoly, vertices));
+    const AcDbObjectId first = addToModelSpace(drawing.db(), new AcDbLine(a - AcGeVector3d::kXAxis * 500.0, a));
+    const AcDbObjectId second = addToModelSpace(drawing.db(), new AcDbLine(c, c + AcGeVector3d::kYAxis * 500.0));
+    update(tree({{polyline, {{first, 25, a}, {second, 25, c}}}, {first, {{polyline, 25, a}}},
+                 {second, {{polyline, 25, c}}}}));
+
+    AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.db()->modelSpaceId(), AcDb::kForRead);
+    for (const AcDbObjectId& id : space->entityIds()) {
+        AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+        if (hose.openStatus() != Acad::eOk) continue;
+        EXPECT_EQ(hose->getPartRecId().database(), drawing.db()) << "a hose of a row of the other drawing";
+    }
+    EXPECT_NE(pipeUpdateChoices().flexibleSet.database(), &other);
 }
 
 }  // namespace
