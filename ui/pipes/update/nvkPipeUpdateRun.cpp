@@ -509,12 +509,14 @@ bool flexibleFromPolyline(Run& run, AcDbObjectId polylineId, double dn, nvkChain
     {
         AcDbObjectPointer<AcDb3dPolyline> polyline(polylineId, AcDb::kForRead);
         if (polyline.openStatus() != Acad::eOk || polyline->numVerts() < 2) return false;
+        // A vertex on the one before it is a segment of no length: it gives an end no direction.
         for (int i = 0; i < polyline->numVerts(); ++i) {
             AcGePoint3d vertex;
             polyline->getVertexAt(i, vertex);
-            path.append(vertex);
+            if (path.isEmpty() || !vertex.isEqualTo(path.last())) path.append(vertex);
         }
     }
+    if (path.length() < 2) return false;
     AcDbObjectId row;
     for (const AcDbObjectId& tableId : run.context.flexPipeTables()) {
         AcDbObjectPointer<nvkDbPipeBaseDataDict> table(tableId, AcDb::kForRead);
@@ -710,8 +712,12 @@ void pass2(Run& run, const Item& item)
     PipeUpdateContext& context = run.context;
     RebuiltKind kind;
     if (!rebuiltKindOf(item.id, kind)) return;
-    const AcDbObjectId set = kind.rigid() ? *context.rigidPartsSet() : *context.flexPartsSet();
-    if (set.isNull() || item.connected.size() != 2) return;
+    // Lines and pipes are taken up with a rigid parts set, polylines with a flexible one; the chain
+    // that replaces either is of rigid parts (only a hose along a 3D polyline comes from the
+    // flexible set's own tables).
+    const AcDbObjectId needed = kind.rigid() ? *context.rigidPartsSet() : *context.flexPartsSet();
+    if (needed.isNull() || item.connected.size() != 2) return;
+    const AcDbObjectId set = kind.rigid() ? needed : *context.rigidPartsSet();
     RebuiltEnds ends;
     if (!rebuiltEndsOf(run, item, ends)) return;
 
@@ -737,8 +743,31 @@ void pass2(Run& run, const Item& item)
     joinParts(joined);
 }
 
+// Whether every neighbour the item names more than once names the item back as often: a pipe
+// whose two ends both lead to the one connection of a tee would be rebuilt from that
+// connection to itself, which lays nothing, and the pipe would be lost.
+bool namesNeighboursOnce(const Run& run, AcDbObjectId id, CNode* node)
+{
+    std::map<AcDbObjectId, int> named;
+    for (int k = 0; k < node->NrOfChildren(); ++k) {
+        const AcDbObjectId other = run.resolve(firstValue(node->GetChildAt(k), L"CON_ID"));
+        if (!other.isNull()) ++named[other];
+    }
+    for (const auto& [other, times] : named) {
+        if (times < 2) continue;
+        auto back = run.itemNodes.find(other);
+        if (back == run.itemNodes.end()) continue;
+        int backTimes = 0;
+        for (int k = 0; k < back->second->NrOfChildren(); ++k)
+            backTimes += run.resolve(firstValue(back->second->GetChildAt(k), L"CON_ID")) == id;
+        if (backTimes < times) return false;
+    }
+    return true;
+}
+
 // Checks the whole tree against the drawing before anything changes: every item's handle
-// resolves and every tee and bend has as many DNs as ports.
+// resolves, every tee and bend has as many DNs as ports, and no item names one connection of
+// a neighbour for two of its own.
 bool checkTree(Run& run, CNode* root)
 {
     for (int i = 0; i < root->NrOfChildren(); ++i) {
@@ -754,6 +783,8 @@ bool checkTree(Run& run, CNode* root)
         if (nvkDbTStueck::cast(entity.object()) && connections != 3) return false;
         if (nvkDbBogen::cast(entity.object()) && connections != 2) return false;
     }
+    for (const auto& [id, node] : run.itemNodes)
+        if (!namesNeighboursOnce(run, id, node)) return false;
     return true;
 }
 
@@ -767,6 +798,17 @@ bool leafWithinLimit(CNode* connection, const wchar_t* key, nvkLimit limit, doub
     const double value = basekit::parseDouble(text) * factor;
     if (zeroAllowed && value == 0.0) return true;
     return nvkWithinLimit(limit, value);
+}
+
+// Whether the insulation's conductivity (W/(m K)) is a number no material exceeds; empty or 0
+// is one not given. It goes into the drawing's insulation record, which later runs reuse.
+bool conductivityWithinLimit(CNode* connection, std::wstring& text)
+{
+    constexpr double kMaxConductivity = 1000.0;
+    text = firstValue(connection, L"ISO_LAMBDA_W/MK");
+    if (!basekit::isNumberText(text)) return text.find_first_not_of(L" \t") == std::wstring::npos;
+    const double value = basekit::parseDouble(text);
+    return std::isfinite(value) && value >= 0.0 && value <= kMaxConductivity;
 }
 
 // Whether a connection's position (POS, "x:y:z") holds three numbers within the coordinate
@@ -786,7 +828,7 @@ bool positionWithinLimit(CNode* connection, std::wstring& text)
 }
 
 // Checks every DN (a positive size; 0 or none means missing), every insulation thickness and
-// every position of the tree before anything changes; a bad value is named with its item's handle and leaf.
+// conductivity and every position of the tree before anything changes; a bad value is named with its item's handle and leaf.
 bool checkValues(const Run& run, CNode* root)
 {
     for (int i = 0; i < root->NrOfChildren(); ++i) {
@@ -799,6 +841,8 @@ bool checkValues(const Run& run, CNode* root)
             else if (!firstValue(connection, L"ISO_NAME").empty() &&
                      !leafWithinLimit(connection, L"ISO_THICKNESS_M", nvkLimit::kThickness, 1000.0, true, text))
                 bad = L"ISO_THICKNESS_M";
+            else if (!firstValue(connection, L"ISO_NAME").empty() && !conductivityWithinLimit(connection, text))
+                bad = L"ISO_LAMBDA_W/MK";
             else if (!positionWithinLimit(connection, text))
                 bad = L"POS";
             if (!bad) continue;
@@ -843,6 +887,15 @@ bool askSelection(Run& run)
     return true;
 }
 
+// The choices outlive a run, and the planner may have opened another drawing since: a parts
+// set of another drawing is forgotten (chosen again in this one), or its rows would go into
+// this drawing's parts.
+void forgetSetsOfOtherDrawings(PipeUpdateChoices& choices, AcDbDatabase* db)
+{
+    for (AcDbObjectId* set : {&choices.rigidSet, &choices.flexibleSet})
+        if (!set->isNull() && set->database() != db) *set = AcDbObjectId();
+}
+
 }  // namespace
 
 bool updatePipesFromTree(PipeUpdateContext& context, const CString& tree)
@@ -859,6 +912,7 @@ bool updatePipesFromTree(PipeUpdateContext& context, const CString& tree)
     if (!checkValues(run, root.get())) return false;
 
     PipeUpdateChoices& choices = pipeUpdateChoices();
+    forgetSetsOfOtherDrawings(choices, db);
     NORVAKVARS* vars = GetNorvakVarsPtr();
     choices.rigidSet = vars ? nvkPartsSetsManager::instance()->findPartsSet(
                                   vars->getString(L"3DT_CURRENT_PARTS_SET", L"", 2))
@@ -900,6 +954,7 @@ bool updatePipesFromTree(PipeUpdateContext& context, const CString& tree)
 int onMaterialwechselKeyword()
 {
     PipeUpdateChoices& choices = pipeUpdateChoices();
+    forgetSetsOfOtherDrawings(choices, acdbHostApplicationServices()->workingDatabase());
     NORVAKVARS* vars = GetNorvakVarsPtr();
     double pressure = vars ? vars->getDouble(L"3DT_CURRENT_SYS_PN", -1.0, 2) : -1.0;
     if (pressure == kVarUnsetDouble) pressure = -1.0;

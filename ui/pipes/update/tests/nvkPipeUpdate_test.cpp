@@ -8,7 +8,9 @@
 
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
+#include "AcDb3dPolyline.h"
 #include "AcDbLine.h"
+#include "AcDbPolyline.h"
 #include "AcDbObjectPointer.h"
 #include "AcDbSymbolTables.h"
 #include "CString.h"
@@ -19,7 +21,9 @@
 #include "CNode.h"
 #include "nvkDbBogen.h"
 #include "nvkDbBogenDataDict.h"
+#include "nvkDbFlexRohr.h"
 #include "nvkPartsSet.h"
+#include "nvkPartsSetsManager.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
 #include "nvkDbUebergang.h"
@@ -481,6 +485,10 @@ TEST_F(PipeUpdateTest, ABadValueInTheTreeIsNamedAndChangesNothing)
         {"DN far too large", L"DN", L"1e300"},
         {"insulation of 1e300 m", L"ISO_THICKNESS_M", L"1e300"},
         {"negative insulation", L"ISO_THICKNESS_M", L"-1"},
+        {"conductivity not a number", L"ISO_LAMBDA_W/MK", L"nan"},
+        {"negative conductivity", L"ISO_LAMBDA_W/MK", L"-0.035"},
+        {"conductivity far too large", L"ISO_LAMBDA_W/MK", L"1e300"},
+        {"conductivity in words", L"ISO_LAMBDA_W/MK", L"niedrig"},
         {"position out of the drawing", L"POS", L"1e300:0:0"},
         {"position not a number", L"POS", L"nan:0:0"},
         {"position without its z", L"POS", L"100:0"},
@@ -488,7 +496,10 @@ TEST_F(PipeUpdateTest, ABadValueInTheTreeIsNamedAndChangesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::wstring from = c.leaf == L"DN" ? L"DN=80.000000" : c.leaf == L"POS" ? L"POS=" : L"ISO_THICKNESS_M=0.030000";
+        const std::wstring from = c.leaf == L"DN"                ? L"DN=80.000000"
+                                  : c.leaf == L"POS"             ? L"POS="
+                                  : c.leaf == L"ISO_LAMBDA_W/MK" ? L"ISO_LAMBDA_W/MK=0.035"
+                                                                 : L"ISO_THICKNESS_M=0.030000";
         HostLog::instance().clear();
         EXPECT_FALSE(update(branchOfTee(from, c.leaf + L"=" + c.value)));
         const std::wstring named = handleOf(t) + L", " + c.leaf + L"=" + c.value;
@@ -643,6 +654,154 @@ TEST_F(PipeUpdateTest, ASelectedTeeBringsThePipesBehindItsReducersAlong)
         EXPECT_FALSE(kept->isErased());
     }
     expectEveryTouchingPortJoined();
+}
+
+// A polyline item between two parts needs a flexible parts set to be taken up, but the chain
+// that replaces it is built from the rigid set, as for a line: a pipe of the run's own set, not
+// a search in the hose set that finds no rigid parts and leaves the polyline.
+TEST_F(PipeUpdateTest, APolylineBetweenTwoPartsBecomesPipesOfTheRigidSet)
+{
+    buildRun();
+    const AcGePoint3d from = portAt(t, 1), to = portAt(b, 0);
+    for (int port = 0; port < 2; ++port) nvkDbConnectedObject::disconnectAnschluss(p2, port);
+    {
+        AcDbObjectPointer<AcDbEntity> gone(p2, AcDb::kForWrite);
+        gone->erase();
+    }
+    auto* outline = new AcDbPolyline();
+    outline->addVertexAt(0, AcGePoint2d(from.x, from.y));
+    outline->addVertexAt(1, AcGePoint2d(to.x, to.y));
+    const AcDbObjectId polyline = addToModelSpace(drawing.db(), outline);
+    std::vector<TreeItem> items = runTree(80, 80);
+    for (TreeItem& item : items) {
+        if (item.id == p2) item.id = polyline;
+        for (Connection& c : item.connections)
+            if (c.to == p2) c.to = polyline;
+    }
+    pipeUpdateChoices().flexibleSet = drawing.loadSampleSet(L"FWM_WELLSCHLAUCH");
+    ASSERT_FALSE(pipeUpdateChoices().flexibleSet.isNull());
+    ASSERT_TRUE(update(tree(items)));
+
+    AcDbObjectPointer<AcDbEntity> old(polyline, AcDb::kForRead, true);
+    EXPECT_TRUE(old->isErased()) << "the polyline is replaced";
+    old.close();
+    int between = 0;
+    AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.db()->modelSpaceId(), AcDb::kForRead);
+    for (const AcDbObjectId& id : space->entityIds()) {
+        AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+        if (pipe.openStatus() != Acad::eOk) continue;
+        const AcGePoint3d a = pipe->getAnschluss(0)->getPosition(), e = pipe->getAnschluss(1)->getPosition();
+        if (!((a.isEqualTo(from) && e.isEqualTo(to)) || (a.isEqualTo(to) && e.isEqualTo(from)))) continue;
+        ++between;
+        EXPECT_EQ(pipe->getPartsSetId(), set);
+        EXPECT_NEAR(pipe->getAnschluss(0)->getDn(), 80.0, 1e-9);
+    }
+    EXPECT_EQ(between, 1);
+}
+
+// A 3D polyline between two ends that are no parts becomes a hose along its vertices; a vertex
+// repeated (a segment of no length) gives no direction to an end, so it is passed over, and a
+// polyline of one point only makes no hose.
+TEST_F(PipeUpdateTest, AHoseAlongAPolylinePassesOverRepeatedVertices)
+{
+    const AcGePoint3d a(0, 0, 0), b(1000, 0, 0), c(1000, 1000, 0);
+    const struct {
+        const char* name;
+        std::vector<AcGePoint3d> vertices;
+        bool built;
+    } cases[] = {
+        {"plain", {a, b, c}, true},
+        {"first vertex twice", {a, a, b, c}, true},
+        {"middle vertex twice", {a, b, b, c}, true},
+        {"last vertex twice", {a, b, c, c}, true},
+        {"one point only", {a, a}, false},
+    };
+    pipeUpdateChoices().flexibleSet = drawing.loadSampleSet(L"FWM_WELLSCHLAUCH");
+    ASSERT_FALSE(pipeUpdateChoices().flexibleSet.isNull());
+    for (const auto& run : cases) {
+        SCOPED_TRACE(run.name);
+        AcGePoint3dArray vertices;
+        for (const AcGePoint3d& v : run.vertices) vertices.append(v);
+        const AcDbObjectId polyline =
+            addToModelSpace(drawing.db(), new AcDb3dPolyline(AcDb::k3dSimplePoly, vertices));
+        const AcDbObjectId first = addToModelSpace(drawing.db(), new AcDbLine(a - AcGeVector3d::kXAxis * 500.0, a));
+        const AcDbObjectId second = addToModelSpace(drawing.db(), new AcDbLine(c, c + AcGeVector3d::kYAxis * 500.0));
+        const std::vector<TreeItem> items = {
+            {polyline, {{first, 25, a}, {second, 25, c}}},
+            {first, {{polyline, 25, a}}},
+            {second, {{polyline, 25, c}}},
+        };
+        ASSERT_TRUE(update(tree(items)));
+        AcDbObjectPointer<AcDbEntity> old(polyline, AcDb::kForRead, true);
+        EXPECT_EQ(old->isErased(), run.built);
+        old.close();
+        int hoses = 0;
+        AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.db()->modelSpaceId(), AcDb::kForRead);
+        for (const AcDbObjectId& id : space->entityIds()) {
+            AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+            if (hose.openStatus() != Acad::eOk) continue;
+            ++hoses;
+            const AcGeVector3d out0 = hose->getAnschluss(0)->getNormal(), out1 = hose->getAnschluss(1)->getNormal();
+            EXPECT_TRUE(hose->getAnschluss(0)->getPosition().isEqualTo(a));
+            EXPECT_TRUE(hose->getAnschluss(1)->getPosition().isEqualTo(c));
+            EXPECT_TRUE(out0.isEqualTo(-AcGeVector3d::kXAxis)) << out0.x << " " << out0.y << " " << out0.z;
+            EXPECT_TRUE(out1.isEqualTo(AcGeVector3d::kYAxis)) << out1.x << " " << out1.y << " " << out1.z;
+            hose->upgradeOpen();
+            hose->erase();
+        }
+        EXPECT_EQ(hoses, run.built ? 1 : 0);
+    }
+}
+
+// A pipe whose two ends both lead to the one connection of the tee would be rebuilt from that
+// connection to itself: nothing would be laid and the pipe would be lost. Such a tree is refused
+// before anything changes; a pipe that meets the same part at two of its connections is not.
+TEST_F(PipeUpdateTest, APipeNamingOneConnectionForBothEndsIsRefused)
+{
+    buildRun();
+    const std::vector<Part> before = parts();
+    std::vector<TreeItem> items = runTree(100, 80);
+    items[3].connections[1].to = t;  // p2 from the tee to the tee, the tee naming p2 once
+    HostLog::instance().clear();
+    EXPECT_FALSE(update(tree(items)));
+    EXPECT_NE(HostLog::instance().text().find("nichts geändert"), std::string::npos);
+    const std::vector<Part> after = parts();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) EXPECT_TRUE(samePart(after[i], before[i]));
+
+    // The same tree with the tee naming p2 at both of its connections is consistent and runs.
+    items[2].connections[1].to = p2;
+    items[2].connections[0].to = p2;
+    items[1].connections[1].to = AcDbObjectId();
+    EXPECT_TRUE(update(tree(items)));
+}
+
+// The flexible parts set chosen in one drawing is remembered for later runs, but a run in
+// another drawing must not take hoses from it: its rows are objects of the other drawing.
+TEST_F(PipeUpdateTest, AFlexibleSetOfAnotherDrawingIsNotUsed)
+{
+    AcDbDatabase other(true, true);
+    const AcDbObjectId foreign = nvkPartsSetsManager::instance()->loadPartsSet(L"FWM_WELLSCHLAUCH", &other);
+    ASSERT_FALSE(foreign.isNull());
+    ASSERT_EQ(foreign.database(), &other);
+    pipeUpdateChoices().flexibleSet = foreign;
+
+    const AcGePoint3d a(0, 0, 0), b(1000, 0, 0), c(1000, 1000, 0);
+    AcGePoint3dArray vertices;
+    for (const AcGePoint3d& v : {a, b, c}) vertices.append(v);
+    const AcDbObjectId polyline = addToModelSpace(drawing.db(), new AcDb3dPolyline(AcDb::k3dSimplePoly, vertices));
+    const AcDbObjectId first = addToModelSpace(drawing.db(), new AcDbLine(a - AcGeVector3d::kXAxis * 500.0, a));
+    const AcDbObjectId second = addToModelSpace(drawing.db(), new AcDbLine(c, c + AcGeVector3d::kYAxis * 500.0));
+    update(tree({{polyline, {{first, 25, a}, {second, 25, c}}}, {first, {{polyline, 25, a}}},
+                 {second, {{polyline, 25, c}}}}));
+
+    AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.db()->modelSpaceId(), AcDb::kForRead);
+    for (const AcDbObjectId& id : space->entityIds()) {
+        AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+        if (hose.openStatus() != Acad::eOk) continue;
+        EXPECT_EQ(hose->getPartRecId().database(), drawing.db()) << "a hose of a row of the other drawing";
+    }
+    EXPECT_NE(pipeUpdateChoices().flexibleSet.database(), &other);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "nvkDbFlansch.h"
 #include "nvkDbFlanschDataDict.h"
 #include "nvkDbRohr.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
 #include "sformat.h"
 
@@ -181,6 +182,15 @@ bool buildParts(const nvkArmaturValues& v, AcDbDatabase* db, Parts& parts, std::
     double G = 0.0, W = 0.0;
     if (flanged) {
         nvkDbFlansch* first = addFlange(parts, flangeRow, origin, kZ, kY);
+        // Both flanges (and the valve's third, from the centre) must fit in the length: shorter,
+        // they overlap and the pipe between their ends runs backwards.
+        const double flangeLength = (flangeEnd(first) - origin).dotProduct(kZ);
+        if (!(flangeLength >= 0.0 && L > 2.0 * flangeLength + 1e-6)) {
+            if (why)
+                *why = sformat(L"Die Einbaulänge %g mm ist nicht länger als die beiden Flansche (je %g mm).", L,
+                               flangeLength);
+            return false;
+        }
         nvkDbFlansch* second = addFlange(parts, flangeRow, top, -kZ, kY);
         nvkDbFlansch* third = valve ? addFlange(parts, flangeRow, C + 0.5 * L * d, -d, kZ) : nullptr;
         const AcGePoint3d firstEnd = flangeEnd(first), secondEnd = flangeEnd(second);
@@ -201,6 +211,14 @@ bool buildParts(const nvkArmaturValues& v, AcDbDatabase* db, Parts& parts, std::
             else addPoint(parts, v, C + 0.5 * L * d, kY, kZ);
         }
         G = valve ? 0.6 * L : (v.connection == kArmaturInnengewinde ? 0.8 * L : 0.7 * L);
+    }
+    // A damaged row's size would scale the body to nothing, to infinity or to NaN.
+    if (!(std::isfinite(W) && W > 0.0)) {
+        if (why)
+            *why = sformat(flanged ? L"Der Flansch für PN %g / DN %g hat keinen gültigen Außendurchmesser."
+                                   : L"Das Rohr für PN %g / DN %g hat keinen gültigen Außendurchmesser.",
+                           v.pn, v.dn);
+        return false;
     }
     const double A = v.overhang;
     switch (v.kind) {
@@ -233,9 +251,13 @@ AcDbObjectId addBlock(AcDbDatabase* db, const std::wstring& name, Parts& parts)
 {
     AcDbBlockTable* blocks = nullptr;
     if (db->getBlockTable(blocks, AcDb::kForWrite) != Acad::eOk) return AcDbObjectId();
+    // The block of an earlier generation of the same part stays in the drawing; a part built
+    // again (its file gone or no drawing) takes the next free name.
+    std::wstring free = name;
+    for (int n = 2; blocks->has(free.c_str()) && n < 1000; ++n) free = name + sformat(L"_%d", n);
     auto* block = new AcDbBlockTableRecord();
     AcDbObjectId blockId;
-    const bool added = block->setName(name.c_str()) == Acad::eOk && blocks->add(blockId, block) == Acad::eOk;
+    const bool added = block->setName(free.c_str()) == Acad::eOk && blocks->add(blockId, block) == Acad::eOk;
     blocks->close();
     if (!added) {
         delete block;
@@ -251,6 +273,28 @@ AcDbObjectId addBlock(AcDbDatabase* db, const std::wstring& name, Parts& parts)
     return blockId;
 }
 
+// A part generated before is reused as it is; a file at its place that is no drawing (an
+// interrupted save, a file put there by hand) is no part, and the part is built again over it.
+bool isReadablePart(const std::wstring& path)
+{
+    std::error_code ignored;
+    const std::filesystem::path file = basekit::hostPath(path);
+    if (!std::filesystem::exists(file, ignored)) return false;
+    if (!std::filesystem::is_regular_file(file, ignored)) return true;  // refused where it is added
+    AcDbDatabase part(false, true);
+    return part.readDwgFile(file.wstring().c_str()) == Acad::eOk;
+}
+
+// Whether the values can make a part: finite sizes within what any pump or valve has. PN and
+// DN come from the parts set's lists and name the part's folders as whole numbers.
+bool soundValues(const nvkArmaturValues& v)
+{
+    auto within = [](double value, double highest) { return std::isfinite(value) && value >= 0.0 && value <= highest; };
+    return within(v.length, 1.0e6) && within(v.overhang, 1.0e6) && within(v.width, 1.0e6) &&
+           within(v.pn, nvkTubeplanLimit(nvkLimit::kPressure).highest) &&
+           within(v.dn, nvkTubeplanLimit(nvkLimit::kDn).highest);
+}
+
 }  // namespace
 
 std::wstring armaturPartPath(const nvkArmaturValues& v)
@@ -260,7 +304,7 @@ std::wstring armaturPartPath(const nvkArmaturValues& v)
                           : v.connection == kArmaturInnengewinde ? words.female
                           : v.connection == kArmaturAussengewinde ? words.male
                                                                   : nullptr;
-    if (!word) return std::wstring();
+    if (!word || !soundValues(v)) return std::wstring();
     std::wstring name = plainWord(word);
     switch (v.kind) {
     case nvkArmaturKind::kPumpe: name += sformat(L"_%.0f_%.0f_%.0f_%.0f", v.length, v.overhang, v.pn, v.dn); break;
@@ -281,11 +325,10 @@ std::wstring armaturPartFile(const nvkArmaturValues& v, std::wstring* why)
 {
     const std::wstring path = armaturPartPath(v);
     if (path.empty()) {
-        if (why) *why = L"Unbekannte Anschlussart.";
+        if (why) *why = soundValues(v) ? L"Unbekannte Anschlussart." : L"Ungültige Maße für das Bauteil.";
         return std::wstring();
     }
-    std::error_code ignored;
-    if (std::filesystem::exists(basekit::hostPath(path), ignored)) return path;
+    if (isReadablePart(path)) return path;
 
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     if (!db) return std::wstring();
@@ -337,8 +380,7 @@ std::wstring armaturTargetFolder(const std::wstring& catalogueFolder)
 nvkCatalogItem* generateArmatur(const nvkArmaturValues& v, std::wstring* why)
 {
     const std::wstring path = armaturPartPath(v);
-    std::error_code ignored;
-    const bool existed = !path.empty() && std::filesystem::exists(basekit::hostPath(path), ignored);
+    const bool existed = !path.empty() && isReadablePart(path);
     const std::wstring file = armaturPartFile(v, why);
     if (file.empty()) return nullptr;
     nvkCatalogManager* catalogues = nvkDtCatalogManager::getDtInstance();

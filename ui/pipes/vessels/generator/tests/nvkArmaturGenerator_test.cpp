@@ -4,7 +4,9 @@
 
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,9 @@
 #include "nvkArmaturGenerator.h"
 #include "nvkArmaturLookup.h"
 #include "nvkDbFlansch.h"
+#include "nvkDbFlanschDataDict.h"
 #include "nvkDbRohr.h"
+#include "nvkDbRohrDataDict.h"
 #include "nvkPartsSetsManager.h"
 
 namespace {
@@ -219,4 +223,114 @@ TEST_F(GeneratorTest, WithoutTheVariantsRowNoFileIsWritten)
     EXPECT_FALSE(std::filesystem::exists(folder / "KDX"));
     v.connection = 7;
     EXPECT_TRUE(armaturPartPath(v).empty());
+}
+
+TEST_F(GeneratorTest, AFlangedPartShorterThanItsTwoFlangesIsNotBuilt)
+{
+    // DN 50 flanges are some tens of millimetres long: two of them do not fit in 20 mm, and the
+    // pipe between their ends (or to the valve's third flange) would run backwards.
+    const struct {
+        nvkArmaturKind kind;
+        double length;
+        bool built;
+    } cases[] = {
+        {nvkArmaturKind::kPumpe, 20, false},       {nvkArmaturKind::kDoppelpumpe, 20, false},
+        {nvkArmaturKind::kDreiwegeventil, 20, false}, {nvkArmaturKind::kDoppelpumpe, 300, true},
+        {nvkArmaturKind::kDreiwegeventil, 300, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << ", length " << c.length);
+        nvkArmaturValues v = pump();
+        v.kind = c.kind;
+        v.length = c.length;
+        v.width = 300;
+        std::wstring why;
+        const std::wstring path = armaturPartFile(v, &why);
+        EXPECT_EQ(!path.empty(), c.built);
+        if (c.built) continue;
+        EXPECT_NE(why.find(L"Einbaulänge"), std::wstring::npos);
+        std::error_code ignored;
+        EXPECT_FALSE(std::filesystem::exists(basekit::hostPath(armaturPartPath(v)), ignored));
+    }
+}
+
+TEST_F(GeneratorTest, ARowWithoutAUsableSizeBuildsNoPart)
+{
+    // A damaged row's outside radius or diameter would scale the body to nothing, to infinity
+    // or to NaN, and the part would be reused from the catalogue ever after.
+    const double damaged[] = {0.0, -40.0, std::nan(""), nvkPartsDataDictRecord::kUnset};
+    for (const double value : damaged) {
+        for (const int connection : {kArmaturFlansch, kArmaturInnengewinde}) {
+            SCOPED_TRACE(testing::Message() << "value " << value << ", connection " << connection);
+            nvkArmaturValues v = pump();
+            v.connection = connection;
+            if (connection == kArmaturFlansch) {
+                AcDbObjectPointer<nvkDbFlanschDataDictRecord> row(armaturGeneratorLookup().findArmaturFlansch(16, 50),
+                                                                  AcDb::kForWrite);
+                ASSERT_EQ(row.openStatus(), Acad::eOk);
+                row->aussenRadius = value;
+            } else {
+                AcDbObjectPointer<nvkDbRohrDataDictRecord> row(armaturGeneratorLookup().findArmaturRohr(16, 50),
+                                                               AcDb::kForWrite);
+                ASSERT_EQ(row.openStatus(), Acad::eOk);
+                row->durchmesser = value;
+            }
+            std::wstring why;
+            EXPECT_TRUE(armaturPartFile(v, &why).empty());
+            EXPECT_FALSE(why.empty());
+            std::error_code ignored;
+            EXPECT_FALSE(std::filesystem::exists(basekit::hostPath(armaturPartPath(v)), ignored));
+        }
+    }
+}
+
+TEST_F(GeneratorTest, AFileThatIsNoDrawingIsBuiltAgain)
+{
+    // An interrupted save leaves a file at the part's place that no catalogue can insert; reused,
+    // the part could never be made again.
+    const nvkArmaturValues v = pump();
+    const std::filesystem::path file = basekit::hostPath(armaturPartPath(v));
+    for (const std::string& content : {std::string(), std::string("not a drawing")}) {
+        SCOPED_TRACE(content);
+        std::filesystem::create_directories(file.parent_path());
+        {
+            std::ofstream broken(file, std::ios::binary | std::ios::trunc);
+            broken << content;
+        }
+        ASSERT_EQ(armaturPartFile(v), armaturPartPath(v));
+        PartFile part(armaturPartPath(v));
+        EXPECT_EQ(part.references.size(), 2u) << "body and motor";
+        EXPECT_EQ(part.variable(L"BAUTEIL_TYPE"), L"Pumpe");
+        std::filesystem::remove(file);
+    }
+}
+
+TEST_F(GeneratorTest, ValuesNoPartCanHaveWriteNothing)
+{
+    // PN and DN come from the parts set's lists, which a damaged catalogue can fill with any
+    // number; they name the part's folder as whole numbers.
+    const struct {
+        const char* name;
+        double nvkArmaturValues::*field;
+        double value;
+    } cases[] = {
+        {"PN 1e300", &nvkArmaturValues::pn, 1e300},
+        {"PN not a number", &nvkArmaturValues::pn, std::nan("")},
+        {"negative PN", &nvkArmaturValues::pn, -16},
+        {"DN 1e300", &nvkArmaturValues::dn, 1e300},
+        {"DN not a number", &nvkArmaturValues::dn, std::nan("")},
+        {"length not a number", &nvkArmaturValues::length, std::nan("")},
+        {"length 1e300", &nvkArmaturValues::length, 1e300},
+        {"overhang not a number", &nvkArmaturValues::overhang, std::nan("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkArmaturValues v = pump();
+        v.*c.field = c.value;
+        EXPECT_TRUE(armaturPartPath(v).empty());
+        std::wstring why;
+        EXPECT_TRUE(armaturPartFile(v, &why).empty());
+        EXPECT_FALSE(why.empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "KDX"));
 }
