@@ -1,5 +1,6 @@
 #include "WashplanAudit.h"
 
+#include <memory>
 #include <string>
 
 #include "AcDbBlockReference.h"
@@ -10,7 +11,9 @@
 #include "AcEdSelectionSet.h"
 #include "ArxDrawingSettingsStorage.h"
 #include "CInstwand.h"
+#include "CVorwand.h"
 #include "HostLog.h"
+#include "NORVAKVARS.h"
 #include "ProfileNumbering.h"
 #include "RESBUFCLASS.h"
 #include "WallKinds.h"
@@ -50,6 +53,41 @@ std::wstring linkedWallHandle(AcDbObjectId id, std::wstring& blockName)
     return handle.empty() || handle[0] == L'0' ? std::wstring() : handle;
 }
 
+// A block reference whose block definition is gone (its row deleted from the file): it draws
+// nothing, and no block name says what it was.
+bool definitionMissing(AcDbObjectId reference)
+{
+    AcDbObjectId block;
+    {
+        AcDbObjectPointer<AcDbBlockReference> opened(reference, AcDb::kForRead);
+        if (opened.openStatus() != Acad::eOk) return false;
+        block = opened->blockTableRecord();
+    }
+    if (block.isNull() || block.isErased()) return true;
+    return AcDbObjectPointer<AcDbBlockTableRecord>(block, AcDb::kForRead).openStatus() != Acad::eOk;
+}
+
+// The wall's own settings (its number, pre-assembly) live in a record per wall; every wall the
+// module draws, copies or reads in gets one.
+bool hasOwnSettings(AcDbObjectId wall)
+{
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    int number = 0;
+    return !vars || vars->get(L"IW_ID", number, 4, wall);
+}
+
+// The first rule a wall's stored data breaks, empty when it keeps them all. A rule the planner
+// may pass by answering its question (a pre-assembled wall beyond the set size) is no finding.
+std::wstring brokenRule(CInstwand& wall)
+{
+    if (wall.validate()) return {};
+    if (auto* preWall = dynamic_cast<CVorwand*>(&wall); preWall && !preWall->ruleQuestion.empty()) return {};
+    std::wstring rule = wall.ruleMessages.empty() ? std::wstring() : wall.ruleMessages.front();
+    for (wchar_t& c : rule)
+        if (c == L'\n' || c == L'\r') c = L' ';
+    return rule;
+}
+
 bool isLiveBlockReference(AcDbObjectId id)
 {
     if (id.isNull() || id.isErased()) return false;
@@ -65,15 +103,24 @@ std::vector<std::wstring> washplanDrawingFindings(AcDbDatabase* db)
     std::vector<std::wstring> findings;
     if (!db) return findings;
     std::vector<AcDbObjectId> walls;
+    // Without the drawing's settings every wall reads a room height of 0: the rules would blame
+    // the walls for what that one finding below names.
+    std::wstring settings;
+    const bool drawingSettings = ArxDrawingSettingsStorage().load(db, kDrawingSettingsRecord, settings);
     for (const AcDbObjectId& id : arxEntitiesInDrawingOrder(db)) {
         if (id.isErased()) continue;
         if (isWallBody(id)) {
             walls.push_back(id);
-            CInstwand* wall = openInstwand(id, 0);
-            if (!wall)
-                findings.push_back(L"Installationswand " + handleOf(id) +
-                                   L": ihre Daten sind keine gültige Installationswand.");
-            delete wall;
+            std::unique_ptr<CInstwand> wall(openInstwand(id, 0));
+            const std::wstring name = L"Installationswand " + handleOf(id);
+            if (!wall) {
+                findings.push_back(name + L": ihre Daten sind keine gültige Installationswand.");
+                continue;
+            }
+            if (!hasOwnSettings(id))
+                findings.push_back(name + L": ihre eigenen Einstellungen (Wandnummer, Vormontage) fehlen.");
+            const std::wstring rule = drawingSettings ? brokenRule(*wall) : std::wstring();
+            if (!rule.empty()) findings.push_back(name + L": ihre Daten verletzen die Wandregeln: " + rule);
             continue;
         }
         std::wstring blockName;
@@ -83,6 +130,9 @@ std::vector<std::wstring> washplanDrawingFindings(AcDbDatabase* db)
             if (wall.isNull() || wall.isErased() || !isWallBody(wall))
                 findings.push_back(L"Bauteil " + handleOf(id) + L" (" + blockName +
                                    L") gehört zur Installationswand " + wallHandle + L", die es nicht gibt.");
+            else if (definitionMissing(id))
+                findings.push_back(L"Bauteil " + handleOf(id) + L" der Installationswand " + wallHandle +
+                                   L": seine Blockdefinition fehlt.");
             continue;
         }
         bool profileLabel = false;
@@ -97,8 +147,7 @@ std::vector<std::wstring> washplanDrawingFindings(AcDbDatabase* db)
             findings.push_back(L"Positionsnummer " + handleOf(id) + L" eines Montageplans: ihr Profil gibt es nicht.");
     }
     // Without the record every wall is read with the defaults: room height 0, names "A1-10".
-    std::wstring settings;
-    if (!walls.empty() && !ArxDrawingSettingsStorage().load(db, kDrawingSettingsRecord, settings))
+    if (!walls.empty() && !drawingSettings)
         findings.push_back(std::to_wstring(walls.size()) +
                            L" Installationswand/-wände ohne die Einstellungen der Zeichnung (Raumhöhe, Wandnamen).");
     return findings;
