@@ -1,5 +1,6 @@
 #include "WashplanAudit.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -11,7 +12,6 @@
 #include "AcEdSelectionSet.h"
 #include "ArxDrawingSettingsStorage.h"
 #include "CInstwand.h"
-#include "CVorwand.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "ProfileNumbering.h"
@@ -77,12 +77,12 @@ bool hasOwnSettings(AcDbObjectId wall)
 }
 
 // The first rule a wall's stored data breaks, empty when it keeps them all. A rule the planner
-// may pass by answering its question (a pre-assembled wall beyond the set size) is no finding.
+// may pass by answering its question (a pre-assembled wall beyond the set size) says nothing in
+// the rule messages and is no finding.
 std::wstring brokenRule(CInstwand& wall)
 {
-    if (wall.validate()) return {};
-    if (auto* preWall = dynamic_cast<CVorwand*>(&wall); preWall && !preWall->ruleQuestion.empty()) return {};
-    std::wstring rule = wall.ruleMessages.empty() ? std::wstring() : wall.ruleMessages.front();
+    if (wall.validate() || wall.ruleMessages.empty()) return {};
+    std::wstring rule = wall.ruleMessages.front();
     for (wchar_t& c : rule)
         if (c == L'\n' || c == L'\r') c = L' ';
     return rule;
@@ -96,6 +96,14 @@ bool isLiveBlockReference(AcDbObjectId id)
 
 std::wstring handleOf(AcDbObjectId id) { return id.handle().text(); }
 
+// The drawings that had walls but no settings record when they were opened. The first setting
+// written afterwards makes a new record of defaults, which would hide the loss from AUDIT.
+std::map<const AcDbDatabase*, bool>& settingsMissingAtOpen()
+{
+    static std::map<const AcDbDatabase*, bool> missing;
+    return missing;
+}
+
 }  // namespace
 
 std::vector<std::wstring> washplanDrawingFindings(AcDbDatabase* db)
@@ -106,7 +114,9 @@ std::vector<std::wstring> washplanDrawingFindings(AcDbDatabase* db)
     // Without the drawing's settings every wall reads a room height of 0: the rules would blame
     // the walls for what that one finding below names.
     std::wstring settings;
-    const bool drawingSettings = ArxDrawingSettingsStorage().load(db, kDrawingSettingsRecord, settings);
+    const auto missing = settingsMissingAtOpen().find(db);
+    const bool drawingSettings = ArxDrawingSettingsStorage().load(db, kDrawingSettingsRecord, settings) &&
+                                 (missing == settingsMissingAtOpen().end() || !missing->second);
     for (const AcDbObjectId& id : arxEntitiesInDrawingOrder(db)) {
         if (id.isErased()) continue;
         if (isWallBody(id)) {
@@ -163,8 +173,22 @@ void washplanAuditFindings()
 
 void washplanCheckLoadedDrawing()
 {
-    const std::vector<std::wstring> findings =
-        washplanDrawingFindings(acdbHostApplicationServices()->workingDatabase());
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (!db) return;
+    // Every drawing opened or made passes here, so a drawing at the address of a closed one
+    // never inherits its note.
+    settingsMissingAtOpen()[db] = false;
+    std::wstring settings;
+    if (!ArxDrawingSettingsStorage().load(db, kDrawingSettingsRecord, settings)) {
+        bool walls = false;
+        for (const AcDbObjectId& id : arxEntitiesInDrawingOrder(db))
+            if (!id.isErased() && isWallBody(id)) {
+                walls = true;
+                break;
+            }
+        settingsMissingAtOpen()[db] = walls;
+    }
+    const std::vector<std::wstring> findings = washplanDrawingFindings(db);
     if (findings.empty()) return;
     acutPrintf(L"Die Installationswände dieser Zeichnung sind beschädigt (%d Befund(e)): bitte AUDIT ausführen.\n",
                static_cast<int>(findings.size()));

@@ -99,6 +99,34 @@ TEST_F(WashplanAuditTest, ASoundBathroomAuditsWithoutFindingsAndOpensWithoutAWor
     EXPECT_EQ(HostLog::instance().undeclaredErrors(), 0u);
 }
 
+// The first setting written after the open makes a new settings record of defaults: the loss
+// is still named by AUDIT, not hidden by it.
+TEST_F(WashplanAuditTest, ASettingsRecordMissingAtTheOpenStaysNamedAfterASettingIsWritten)
+{
+    bathroom();
+    AcDbObjectId settings;
+    {
+        AcDbObjectPointer<AcDbDictionary> named(drawing()->namedObjectsDictionaryId(), AcDb::kForRead);
+        ASSERT_EQ(named.openStatus(), Acad::eOk);
+        named->getAt(L"NVK_SETTINGS", settings);
+    }
+    ASSERT_FALSE(settings.isNull());
+    eraseObject(settings);
+    NORVAKVARS::forgetDrawing(drawing());
+    openedAgain();
+    GetNorvakVarsPtr()->set(L"DIGITS_POSNR", 3, 2);
+    std::wstring written;
+    ASSERT_TRUE(ArxDrawingSettingsStorage().load(drawing(), L"NORVAKVARS", written)) << "a new record of defaults";
+    HostLog::instance().clear();
+    washplanAuditFindings();
+    EXPECT_TRUE(logged(L"ohne die Einstellungen der Zeichnung")) << HostLog::instance().text();
+    // A drawing opened with its record is sound again.
+    openedAgain();
+    HostLog::instance().clear();
+    washplanAuditFindings();
+    EXPECT_TRUE(logged(L"Installationswände: 0 Befund(e)")) << HostLog::instance().text();
+}
+
 struct Damage {
     const char* name;
     void (*apply)(WashplanAuditTest&, const Bathroom&);
