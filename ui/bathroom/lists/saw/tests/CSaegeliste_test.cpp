@@ -346,6 +346,32 @@ TEST_F(SawListTest, LabelLibraryIsBoundWhenFirstCalled)
     EXPECT_NE(text.find("von 5m-Stab Nr. 1"), std::string::npos) << text;
 }
 
+// An item number whose prefix or postfix holds a ':' or a backslash (the label library's piece
+// separator and escape) is printed on the saw label as it reads in the lists.
+TEST_F(SawListTest, ItemNumbersWithTheLabelLibrarysSeparatorsPrintWhole)
+{
+    CSaegeliste list;
+    list.pieces() = pieces({{1000, L"W:01"}, {900, L"A\\B02"}, {800, L"03:"}});
+    ASSERT_TRUE(list.cutIntoBars());
+    const std::filesystem::path pdf = m_home / "Etikettendruck.pdf";
+    nvkPrinters::setOutputFolder(m_home.wstring());
+    nvkDialogs::queueAction(L"2000 click 1012");  // print
+    nvkDialogs::queueAction(L"2000 click 1");     // close
+    EXPECT_EQ(list.printLabels(), 1);
+    nvkPrinters::setOutputFolder(L"");
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    std::string text;
+    if (FILE* pipe = ::popen(("pdftotext '" + pdf.string() + "' -").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+        ::pclose(pipe);
+    }
+    for (const char* shown : {"Pos.Nr. W:01", "Pos.Nr. A\\B02", "Pos.Nr. 03:"}) {
+        SCOPED_TRACE(shown);
+        EXPECT_NE(text.find(shown), std::string::npos) << text;
+    }
+}
+
 // A label PDF that cannot be written (a folder or a FIFO at "Etikettendruck.pdf", a read-only
 // file) is a failed command naming the file, and what stands there stays as it was.
 TEST_F(SawListTest, LabelsThatCannotBeWrittenAreAnError)
