@@ -206,6 +206,9 @@ TEST_F(SpecialAssemblies, EntriesByKindHeightAndDepth)
         "[Artikel]\nName=KORL_KWIX\\\\4711\nHalteprofile=1:0:0:1\n[/Artikel]\n"
         "[Artikel]\nName=KORL_KWIX\\\\500\nWANDHOEHEN=1000:2000\nHalteprofile=0:1:0:0\n[/Artikel]\n"
         "[Artikel]\nName=KORL_KWIX\\\\600\nWANDHOEHEN=1000:-1\nWANDTIEFEN=100:200\nHalteprofile=0:0:0:0\n[/Artikel]\n"
+        // Numbers no int holds (damaged data) are no "1": they keep the defaults.
+        "[Artikel]\nName=KORL_KWIX\\\\700\nHalteprofile=1:4294967296:4294967297:-4294967295\n[/Artikel]\n"
+        "[Artikel]\nName=KORL_KWIX\\\\800\nWANDHOEHEN=nan:nan\nHalteprofile=0:0:0:0\n[/Artikel]\n"
         "[/Besonderheiten]\n");
     struct Case {
         const char* name;
@@ -224,6 +227,8 @@ TEST_F(SpecialAssemblies, EntriesByKindHeightAndDepth)
         {"a corner unit's depth -1 misses a depth range", L"KORL_KWIX\\600", 4, 4000, -1, false, {1, 1, 0, 0}},
         {"article without an entry", L"KORL_KWIX\\999", 0, 1000, 150, false, {1, 1, 0, 0}},
         {"kind outside the keywords", L"KORL_KWIX\\4711", 7, 1000, 150, true, {1, 0, 0, 1}},
+        {"holding-profile values beyond an int", L"KORL_KWIX\\700", 0, 1000, 150, true, {1, 1, 0, 0}},
+        {"a height range that is no number", L"KORL_KWIX\\800", 0, 1000, 150, false, {1, 1, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
