@@ -5,7 +5,7 @@ Usage: rows_deleted.py CADHOST SOUND_SCRIPT
 
 Runs SOUND_SCRIPT (it saves sound.dwg with one framed corner unit), then writes one copy of the
 drawing per row with that row deleted and opens them all in one session: OPEN, AUDIT without
-fixing, framing the wall again, AUDIT. It fails when the session crashes or a sanitizer reports,
+fixing, framing the wall again, numbering the profiles, AUDIT. It fails when the session crashes or a sanitizer reports,
 when a row is gone and neither OPEN nor AUDIT names any damage, when a row of the bathroom's
 own data (a wall body, a block definition of its parts, a settings record) is gone and the
 Washplan audit names nothing, and when framing again leaves a frame beside the old one.
@@ -98,7 +98,7 @@ def main():
             db.execute("DELETE FROM objects WHERE handle = ?", (h,))
             db.commit()
             db.close()
-            script.write("@echo ==== ROW %d\nOPEN\n%s\nAUDIT\nN\nBP_Construct\n%s\nBATHROOMFRAMES\nAUDIT\nN\n"
+            script.write("@echo ==== ROW %d\nOPEN\n%s\nAUDIT\nN\nBP_Construct\n%s\nBATHROOMFRAMES\nBP_PositionComponent\nAUDIT\nN\n"
                          % (h, name, WALL_PICK))
     code = run(cadhost, "rows.scr", "rows.log")
     text = open("rows.log.out", encoding="utf-8", errors="replace").read()
