@@ -1,5 +1,7 @@
 #include "WashplanAudit.h"
 
+#include <map>
+#include <memory>
 #include <string>
 
 #include "AcDbBlockReference.h"
@@ -11,6 +13,7 @@
 #include "ArxDrawingSettingsStorage.h"
 #include "CInstwand.h"
 #include "HostLog.h"
+#include "NORVAKVARS.h"
 #include "ProfileNumbering.h"
 #include "RESBUFCLASS.h"
 #include "WallKinds.h"
@@ -50,6 +53,41 @@ std::wstring linkedWallHandle(AcDbObjectId id, std::wstring& blockName)
     return handle.empty() || handle[0] == L'0' ? std::wstring() : handle;
 }
 
+// A block reference whose block definition is gone (its row deleted from the file): it draws
+// nothing, and no block name says what it was.
+bool definitionMissing(AcDbObjectId reference)
+{
+    AcDbObjectId block;
+    {
+        AcDbObjectPointer<AcDbBlockReference> opened(reference, AcDb::kForRead);
+        if (opened.openStatus() != Acad::eOk) return false;
+        block = opened->blockTableRecord();
+    }
+    if (block.isNull() || block.isErased()) return true;
+    return AcDbObjectPointer<AcDbBlockTableRecord>(block, AcDb::kForRead).openStatus() != Acad::eOk;
+}
+
+// The wall's own settings (its number, pre-assembly) live in a record per wall; every wall the
+// module draws, copies or reads in gets one.
+bool hasOwnSettings(AcDbObjectId wall)
+{
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    int number = 0;
+    return !vars || vars->get(L"IW_ID", number, 4, wall);
+}
+
+// The first rule a wall's stored data breaks, empty when it keeps them all. A rule the planner
+// may pass by answering its question (a pre-assembled wall beyond the set size) says nothing in
+// the rule messages and is no finding.
+std::wstring brokenRule(CInstwand& wall)
+{
+    if (wall.validate() || wall.ruleMessages.empty()) return {};
+    std::wstring rule = wall.ruleMessages.front();
+    for (wchar_t& c : rule)
+        if (c == L'\n' || c == L'\r') c = L' ';
+    return rule;
+}
+
 bool isLiveBlockReference(AcDbObjectId id)
 {
     if (id.isNull() || id.isErased()) return false;
@@ -58,6 +96,14 @@ bool isLiveBlockReference(AcDbObjectId id)
 
 std::wstring handleOf(AcDbObjectId id) { return id.handle().text(); }
 
+// The drawings that had walls but no settings record when they were opened. The first setting
+// written afterwards makes a new record of defaults, which would hide the loss from AUDIT.
+std::map<const AcDbDatabase*, bool>& settingsMissingAtOpen()
+{
+    static std::map<const AcDbDatabase*, bool> missing;
+    return missing;
+}
+
 }  // namespace
 
 std::vector<std::wstring> washplanDrawingFindings(AcDbDatabase* db)
@@ -65,15 +111,26 @@ std::vector<std::wstring> washplanDrawingFindings(AcDbDatabase* db)
     std::vector<std::wstring> findings;
     if (!db) return findings;
     std::vector<AcDbObjectId> walls;
+    // Without the drawing's settings every wall reads a room height of 0: the rules would blame
+    // the walls for what that one finding below names.
+    std::wstring settings;
+    const auto missing = settingsMissingAtOpen().find(db);
+    const bool drawingSettings = ArxDrawingSettingsStorage().load(db, kDrawingSettingsRecord, settings) &&
+                                 (missing == settingsMissingAtOpen().end() || !missing->second);
     for (const AcDbObjectId& id : arxEntitiesInDrawingOrder(db)) {
         if (id.isErased()) continue;
         if (isWallBody(id)) {
             walls.push_back(id);
-            CInstwand* wall = openInstwand(id, 0);
-            if (!wall)
-                findings.push_back(L"Installationswand " + handleOf(id) +
-                                   L": ihre Daten sind keine gültige Installationswand.");
-            delete wall;
+            std::unique_ptr<CInstwand> wall(openInstwand(id, 0));
+            const std::wstring name = L"Installationswand " + handleOf(id);
+            if (!wall) {
+                findings.push_back(name + L": ihre Daten sind keine gültige Installationswand.");
+                continue;
+            }
+            if (!hasOwnSettings(id))
+                findings.push_back(name + L": ihre eigenen Einstellungen (Wandnummer, Vormontage) fehlen.");
+            const std::wstring rule = drawingSettings ? brokenRule(*wall) : std::wstring();
+            if (!rule.empty()) findings.push_back(name + L": ihre Daten verletzen die Wandregeln: " + rule);
             continue;
         }
         std::wstring blockName;
@@ -83,6 +140,9 @@ std::vector<std::wstring> washplanDrawingFindings(AcDbDatabase* db)
             if (wall.isNull() || wall.isErased() || !isWallBody(wall))
                 findings.push_back(L"Bauteil " + handleOf(id) + L" (" + blockName +
                                    L") gehört zur Installationswand " + wallHandle + L", die es nicht gibt.");
+            else if (definitionMissing(id))
+                findings.push_back(L"Bauteil " + handleOf(id) + L" der Installationswand " + wallHandle +
+                                   L": seine Blockdefinition fehlt.");
             continue;
         }
         bool profileLabel = false;
@@ -97,8 +157,7 @@ std::vector<std::wstring> washplanDrawingFindings(AcDbDatabase* db)
             findings.push_back(L"Positionsnummer " + handleOf(id) + L" eines Montageplans: ihr Profil gibt es nicht.");
     }
     // Without the record every wall is read with the defaults: room height 0, names "A1-10".
-    std::wstring settings;
-    if (!walls.empty() && !ArxDrawingSettingsStorage().load(db, kDrawingSettingsRecord, settings))
+    if (!walls.empty() && !drawingSettings)
         findings.push_back(std::to_wstring(walls.size()) +
                            L" Installationswand/-wände ohne die Einstellungen der Zeichnung (Raumhöhe, Wandnamen).");
     return findings;
@@ -114,8 +173,22 @@ void washplanAuditFindings()
 
 void washplanCheckLoadedDrawing()
 {
-    const std::vector<std::wstring> findings =
-        washplanDrawingFindings(acdbHostApplicationServices()->workingDatabase());
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (!db) return;
+    // Every drawing opened or made passes here, so a drawing at the address of a closed one
+    // never inherits its note.
+    settingsMissingAtOpen()[db] = false;
+    std::wstring settings;
+    if (!ArxDrawingSettingsStorage().load(db, kDrawingSettingsRecord, settings)) {
+        bool walls = false;
+        for (const AcDbObjectId& id : arxEntitiesInDrawingOrder(db))
+            if (!id.isErased() && isWallBody(id)) {
+                walls = true;
+                break;
+            }
+        settingsMissingAtOpen()[db] = walls;
+    }
+    const std::vector<std::wstring> findings = washplanDrawingFindings(db);
     if (findings.empty()) return;
     acutPrintf(L"Die Installationswände dieser Zeichnung sind beschädigt (%d Befund(e)): bitte AUDIT ausführen.\n",
                static_cast<int>(findings.size()));

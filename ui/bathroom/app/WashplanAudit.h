@@ -1,7 +1,8 @@
 // The bathroom data of a drawing checked for what a damaged or hand-edited file leaves behind:
-// part blocks linked to a wall that is not there, walls whose drawing settings record is gone,
-// walls whose data no longer reads as a wall, and profile labels of assembly plans whose profile
-// is gone. Only named: every finding is one line; nothing is changed.
+// part blocks linked to a wall that is not there or whose block definition is gone, walls whose
+// drawing settings record or own settings record is gone, walls whose data no longer reads as a
+// wall or breaks the wall rules (a body changed behind the module's back), and profile labels of
+// assembly plans whose profile is gone. Only named: every finding is one line; nothing is changed.
 #pragma once
 
 #include <string>

@@ -32,6 +32,9 @@ const wchar_t* const kHeightMarkKind = L"BP_METERRISS";
 
 namespace {
 
+// mm: no rail of a frame comes near this; a longer scale is damaged data.
+constexpr double kLongestLabelledRail = 1e9;
+
 AcDbObjectIdArray selectAll(const RESBUFCLASS& filter)
 {
     AcDbObjectIdArray ids;
@@ -139,7 +142,10 @@ int numberProfiles()
         const std::wstring text = formatItemNumber(numbers[static_cast<std::size_t>(i)]);
         const AcGeMatrix3d transform = reference->blockTransform();
         const AcGeVector3d halfAxis = (transform * AcGeVector3d::kXAxis) / 2.0;
-        const AcGePoint3d middle = reference->position() + halfAxis;
+        // A rail longer than any frame has is damaged data: its label stays at its insertion point,
+        // in the drawing, instead of far beyond it.
+        const bool plausible = halfAxis.length() <= kLongestLabelledRail / 2.0;
+        const AcGePoint3d middle = reference->position() + (plausible ? halfAxis : AcGeVector3d());
         reference.close();  // the label records its handle on the profile
         if (!edition5) createPosNrLabel(middle, middle, text, profiles[i], textLayers[static_cast<std::size_t>(i)]);
     }

@@ -87,7 +87,8 @@ void readFlags(CLeaf* leaf, int& flags)
         else if (keyword == L"BARRIEREFREI") bit = PF_BARRIEREFREI;
         else if (keyword == L"INVISIBLE") bit = PF_INVISIBLE;
         if (bit) {
-            const int on = static_cast<int>(std::wcstol(valueAt(list, i++).c_str(), nullptr, 10));
+            // Compared as read: cut to an int, 2^32 would read as 0 ("off").
+            const bool on = std::wcstol(valueAt(list, i++).c_str(), nullptr, 10) != 0;
             flags = on ? (flags | bit) : (flags & ~bit);
         }
         keyword = valueAt(list, i++);

@@ -3,7 +3,11 @@
 // profile labels whose profile is gone. Nothing is changed by it.
 #include "washplan_test_support.h"
 
+#include <memory>
+#include <vector>
 
+
+#include "AcDbBlockReference.h"
 #include "AcDbDictionary.h"
 #include "AcDbObjectPointer.h"
 #include "ProfileNumbering.h"
@@ -31,6 +35,24 @@ void relink(AcDbObjectId part, const wchar_t* wallHandle)
     link.AddString(1001, L"NORVAK_IwEinricht");
     link.AddString(1005, wallHandle);
     link.attachTo(part);
+}
+
+// Erases every record under the dictionary, its sub-dictionaries included.
+void eraseRecordsUnder(AcDbObjectId dictionary)
+{
+    std::vector<AcDbObjectId> entries;
+    {
+        AcDbObjectPointer<AcDbDictionary> opened(dictionary, AcDb::kForRead);
+        ASSERT_EQ(opened.openStatus(), Acad::eOk);
+        std::unique_ptr<AcDbDictionaryIterator> it(opened->newIterator());
+        for (; it && !it->done(); it->next()) entries.push_back(it->objectId());
+    }
+    for (const AcDbObjectId& id : entries) {
+        if (AcDbObjectPointer<AcDbDictionary>(id, AcDb::kForRead).openStatus() == Acad::eOk)
+            eraseRecordsUnder(id);
+        else
+            eraseObject(id);
+    }
 }
 
 }  // namespace
@@ -75,6 +97,34 @@ TEST_F(WashplanAuditTest, ASoundBathroomAuditsWithoutFindingsAndOpensWithoutAWor
     washplanAuditFindings();
     EXPECT_TRUE(logged(L"Installationswände: 0 Befund(e), nichts geändert.")) << HostLog::instance().text();
     EXPECT_EQ(HostLog::instance().undeclaredErrors(), 0u);
+}
+
+// The first setting written after the open makes a new settings record of defaults: the loss
+// is still named by AUDIT, not hidden by it.
+TEST_F(WashplanAuditTest, ASettingsRecordMissingAtTheOpenStaysNamedAfterASettingIsWritten)
+{
+    bathroom();
+    AcDbObjectId settings;
+    {
+        AcDbObjectPointer<AcDbDictionary> named(drawing()->namedObjectsDictionaryId(), AcDb::kForRead);
+        ASSERT_EQ(named.openStatus(), Acad::eOk);
+        named->getAt(L"NVK_SETTINGS", settings);
+    }
+    ASSERT_FALSE(settings.isNull());
+    eraseObject(settings);
+    NORVAKVARS::forgetDrawing(drawing());
+    openedAgain();
+    GetNorvakVarsPtr()->set(L"DIGITS_POSNR", 3, 2);
+    std::wstring written;
+    ASSERT_TRUE(ArxDrawingSettingsStorage().load(drawing(), L"NORVAKVARS", written)) << "a new record of defaults";
+    HostLog::instance().clear();
+    washplanAuditFindings();
+    EXPECT_TRUE(logged(L"ohne die Einstellungen der Zeichnung")) << HostLog::instance().text();
+    // A drawing opened with its record is sound again.
+    openedAgain();
+    HostLog::instance().clear();
+    washplanAuditFindings();
+    EXPECT_TRUE(logged(L"Installationswände: 0 Befund(e)")) << HostLog::instance().text();
 }
 
 struct Damage {
@@ -128,6 +178,40 @@ INSTANTIATE_TEST_SUITE_P(
                    data.attachTo(b.wall);
                },
                L"ihre Daten sind keine gültige Installationswand."},
+        Damage{"FrameBlockDefinitionDeleted",
+               [](WashplanAuditTest& t, const Bathroom& b) {
+                   const AcDbObjectId gone = blockDefinitionNamed(t.drawing(), L"Verbinder");
+                   eraseObject(gone);
+                   AcDbObjectPointer<AcDbBlockReference> part(b.part, AcDb::kForWrite);
+                   ASSERT_EQ(part.openStatus(), Acad::eOk);
+                   ASSERT_EQ(part->setBlockTableRecord(gone), Acad::eOk);
+               },
+               L": seine Blockdefinition fehlt."},
+        Damage{"WallsOwnSettingsRecordDeleted",
+               [](WashplanAuditTest& t, const Bathroom&) {
+                   AcDbObjectId records;
+                   {
+                       AcDbObjectPointer<AcDbDictionary> named(t.drawing()->namedObjectsDictionaryId(),
+                                                               AcDb::kForRead);
+                       ASSERT_EQ(named.openStatus(), Acad::eOk);
+                       named->getAt(L"NVK_OBJECT_SETTINGS", records);
+                   }
+                   ASSERT_FALSE(records.isNull());
+                   eraseRecordsUnder(records);
+                   // As the drawing is read when it is opened again.
+                   NORVAKVARS::forgetDrawing(t.drawing());
+               },
+               L": ihre eigenen Einstellungen (Wandnummer, Vormontage) fehlen."},
+        Damage{"WallBodyChangedAgainstTheRules",
+               [](WashplanAuditTest&, const Bathroom& b) {
+                   // The body squashed to a tenth of its height, its data otherwise as written.
+                   AcGeMatrix3d squash;
+                   squash.entry[2][2] = 0.1;
+                   AcDbObjectPointer<AcDbEntity> body(b.wall, AcDb::kForWrite);
+                   ASSERT_EQ(body.openStatus(), Acad::eOk);
+                   ASSERT_EQ(body->transformBy(squash), Acad::eOk);
+               },
+               L"verletzen die Wandregeln: Die Höhe des Dreiecks muss mindestens 200 mm betragen."},
         Damage{"LabelledProfileDeleted", [](WashplanAuditTest&, const Bathroom& b) { eraseObject(b.part); },
                L"eines Montageplans: ihr Profil gibt es nicht."}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });

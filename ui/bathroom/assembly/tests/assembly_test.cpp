@@ -299,6 +299,34 @@ TEST_F(AssemblyTest, NumbersGetModelSpaceLabelsWithoutTheEdition)
     EXPECT_EQ(allOfType(L"NvkPosNr").length(), 1);
 }
 
+// A profile whose stored scale is longer than any rail (damaged data; the drawing refuses a scale
+// that is no number) is numbered by its length like the others, and its label stands at the
+// profile's insertion point, where the planner finds it, not far out of the drawing.
+TEST_F(AssemblyTest, AProfileLongerThanAnyRailGetsItsLabelAtItsPlace)
+{
+    const struct {
+        double length;
+        int number;
+        AcGePoint3d aim;
+    } cases[] = {{1200, 1, {700, 0, 0}}, {1e300, 2, {100, 0, 0}}, {-1e300, 2, {100, 0, 0}},
+                 {2e9, 3, {100, 0, 0}}, {800, 4, {500, 0, 0}}};
+    std::vector<AcDbObjectId> profiles;
+    for (const auto& c : cases) profiles.push_back(profile(c.length, AcGePoint3d(100, 0, 0)));
+    ASSERT_EQ(renumberProfiles(), 1);
+    for (std::size_t i = 0; i < profiles.size(); ++i) {
+        SCOPED_TRACE(cases[i].length);
+        EXPECT_EQ(itemNumberOf(profiles[i]), cases[i].number);
+        RESBUFCLASS circle;
+        ASSERT_TRUE(circle.readFrom(profiles[i], kPosKreisApp));
+        AcDbObjectId labelId;
+        ASSERT_EQ(db()->getAcDbObjectId(labelId, false, AcDbHandle(circle.FindString(1005).c_str())), Acad::eOk);
+        AcDbObjectPointer<NvkPosNr> label(labelId, AcDb::kForRead);
+        ASSERT_EQ(label.openStatus(), Acad::eOk);
+        EXPECT_TRUE(label->aimPoint().isEqualTo(cases[i].aim));
+        EXPECT_TRUE(label->position().isEqualTo(cases[i].aim));
+    }
+}
+
 // A frame built again erases its profiles (their records naming the labels go with them) and
 // inserts new ones: the next renumbering leaves one label per profile, not the old beside the new.
 TEST_F(AssemblyTest, RenumberingAfterTheFrameWasBuiltAgainLeavesOneLabelPerProfile)

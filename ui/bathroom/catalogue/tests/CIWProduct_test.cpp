@@ -149,6 +149,27 @@ TEST_F(CIWProductTest, AnExtraDataProductSuppliesAllFiveKeysAndEachFileIsReadOnc
     EXPECT_EQ(iwproduct::extDataFoldersKnown(), 2);
 }
 
+// A flag's value is "on" whenever it is no zero, also one no int holds (2^32 cut to an int is 0).
+TEST_F(CIWProductTest, AFlagValueBeyondAnIntStillSetsTheFlag)
+{
+    writeList(nodeCatalogue(L"KORL_KWIX", L"kwix"));
+    writeText(m_dir / "kwix/Katalog.prd",
+              L"[KORL_KWIX]\n"
+              L"[PRODUKT]\nARTNR=A\nFLAGS=ANG_USER:4294967296:BARRIEREFREI:-4294967296:INVISIBLE:0\n[/PRODUKT]\n"
+              L"[PRODUKT]\nARTNR=B\nFLAGS=ANG_USER:1:INVISIBLE:00\n[/PRODUKT]\n"
+              L"[/KORL_KWIX]\n");
+    const struct {
+        const wchar_t* article;
+        int flags;
+    } cases[] = {{L"A", PF_ANG_USER | PF_BARRIEREFREI}, {L"B", PF_ANG_USER}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.article, c.article + 1));
+        CIWProduct* read = product(L"KORL_KWIX", c.article);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->flags, c.flags);
+    }
+}
+
 TEST_F(CIWProductTest, ABarredArticleShowsTheTextsOfItsBaseArticle)
 {
     writeList(nodeCatalogue(L"KORL_KWIX", L"kwix"));

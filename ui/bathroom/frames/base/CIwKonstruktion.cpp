@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "AcDbBlockReference.h"
+#include "AcDbBlockTableRecord.h"
 #include "AcDbEntity.h"
 #include "AcDbObjectPointer.h"
 #include "AcGePoint3d.h"
@@ -30,6 +32,23 @@ double floorBuildUpOf(const CInstwand& wall)
     std::array<double, 6> levels{};
     storeys->getCurGeschossHoehenMM(levels);
     return levels[1] - levels[0];
+}
+
+// A linked block reference whose block definition is gone (its row deleted from the file) and
+// that names no catalogue product: a frame part nothing can tell by name any more. Modules and
+// components name their product and are never taken for one.
+bool isFramePartWithoutDefinition(AcDbObjectId id)
+{
+    AcDbObjectId block;
+    {
+        AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForRead);
+        if (reference.openStatus() != Acad::eOk) return false;
+        RESBUFCLASS product;
+        if (product.readFrom(reference.object(), L"NORVAK_PRODUCT")) return false;
+        block = reference->blockTableRecord();
+    }
+    if (block.isNull() || block.isErased()) return true;
+    return AcDbObjectPointer<AcDbBlockTableRecord>(block, AcDb::kForRead).openStatus() != Acad::eOk;
 }
 
 }  // namespace
@@ -81,7 +100,7 @@ int eraseFrameBlocksOf(const std::wstring& wallHandle, std::vector<AcDbObjectId>
 {
     int count = 0;
     for (const AcDbObjectId& id : linkedEntitiesOf(wallHandle)) {
-        if (!isBlockReferenceNamed(id, kFrameBlockNames)) continue;
+        if (!isBlockReferenceNamed(id, kFrameBlockNames) && !isFramePartWithoutDefinition(id)) continue;
         AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
         if (entity.openStatus() != Acad::eOk) continue;
         RESBUFCLASS link;

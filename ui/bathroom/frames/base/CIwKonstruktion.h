@@ -62,6 +62,7 @@ public:
     std::vector<FrameMessage> notices;
 };
 
-// Erases the frame blocks whose "NORVAK_IwEinricht" link names exactly the wall handle; answers
-// how many were erased and appends their ids to erased when given.
+// Erases the frame blocks whose "NORVAK_IwEinricht" link names exactly the wall handle (with the
+// linked blocks whose definition is gone and that name no product); answers how many were erased
+// and appends their ids to erased when given.
 int eraseFrameBlocksOf(const std::wstring& wallHandle, std::vector<AcDbObjectId>* erased = nullptr);

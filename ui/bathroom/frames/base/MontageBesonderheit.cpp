@@ -1,5 +1,6 @@
 #include "MontageBesonderheit.h"
 
+#include <climits>
 #include <cmath>
 #include <cwchar>
 #include <memory>
@@ -63,6 +64,8 @@ int intValue(const CLeaf* leaf, int n, int fallback)
     if (text.empty()) return fallback;
     wchar_t* end = nullptr;
     const long value = std::wcstol(text.c_str(), &end, 10);
+    // A number no int holds is damaged data: cut to an int it could read as 1, "yes".
+    if (value < INT_MIN || value > INT_MAX) return fallback;
     return end && *end == L'\0' ? static_cast<int>(value) : fallback;
 }
 

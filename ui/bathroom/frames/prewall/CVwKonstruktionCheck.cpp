@@ -365,6 +365,9 @@ bool CVwKonstruktion::checkOpposite(bool& moved)
             double s = 0.0;
             if (R.x0 - V.x0 > 1.0 && V.x1 - R.x0 > 1.0) s = R.x0 - V.x0;
             if (R.x1 - V.x0 > 1.0 && V.x1 - R.x1 > 1.0) s = R.x1 - V.x1;
+            // A back module that covers the front one is the mirror of a front module covering the
+            // back one (the same wall seen from its other face): it is asked about alike.
+            if (V.x0 - R.x0 > 1.0 && R.x1 - V.x1 > 1.0) s = R.x1 - V.x1;
             if (std::fabs(s) > kTol) {
                 showModule(V, true);
                 const int answer = askNumbered(formatted(kOffset, std::fabs(s)), L"1;2;3", kCaption);

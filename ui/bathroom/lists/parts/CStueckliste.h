@@ -97,6 +97,10 @@ void printExportMaterialStueckliste(const CString& formatKey, const CString& pat
 // A text as an ASD position writes it: carriage returns dropped, line feeds as "|", and ':' (the
 // field separator) as '®', so a position keeps its six fields.
 std::wstring asdPositionText(const std::wstring& text);
+// One position line of an ASD file, its line feed included: quantity with two decimals, then the
+// manufacturer code, the article number, 0, the text and the unit, each written as above.
+std::wstring asdPositionLine(double quantity, const std::wstring& code, const std::wstring& article,
+                             const std::wstring& text, const std::wstring& unit);
 
 // Export kinds: 1 TXT, 2 XLS, 3 ASD. Builds the parts list of the selection and writes it; the
 // writer's result (1 or true written), 0 when nothing was written. A writer that fails is

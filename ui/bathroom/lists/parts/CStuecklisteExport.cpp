@@ -40,6 +40,14 @@ std::wstring asdPositionText(const std::wstring& text)
     return out;
 }
 
+std::wstring asdPositionLine(double quantity, const std::wstring& code, const std::wstring& article,
+                             const std::wstring& text, const std::wstring& unit)
+{
+    return sformat(L":%.2f:%s:%s:0:%s:%s", quantity, asdPositionText(code).c_str(), asdPositionText(article).c_str(),
+                   asdPositionText(text).c_str(), asdPositionText(unit).c_str()) +
+           L"\n";
+}
+
 namespace {
 
 // A value that fills a whole line of the ASD file (project data, the title's path): a line break
@@ -106,7 +114,7 @@ bool CStueckliste::writeAsd(const CString& path) const
 
     auto fixedLine = [&](double quantity, FixedItem numberOf, const CString& unit) {
         if (!(quantity > 0)) return;
-        text += sformat(L":%.2f:KORL:%s:0::%s", quantity, fixedArticleNumber(numberOf).GetString(), unit.GetString()) + L"\n";
+        text += asdPositionLine(quantity, L"KORL", fixedArticleNumber(numberOf).GetString(), L"", unit.GetString());
     };
     const tItem* f = m_fixed;
     fixedLine(f[kRailsInBars].quantity, kRailsInBars, f[kRailsInBars].unit);
@@ -122,13 +130,10 @@ bool CStueckliste::writeAsd(const CString& path) const
     for (const auto& item : m_catalogueItems) {
         if (!(item->quantity > 0)) continue;
         if (item->product) {
-            text += sformat(L":%.2f:%s:%s:0:%s:%s", item->quantity, item->product->getKDXKzl().c_str(),
-                            beforeBar(item->product->getArtNr()).c_str(), asdPositionText(item->product->getKtext()).c_str(),
-                            item->unit.GetString()) +
-                    L"\n";
+            text += asdPositionLine(item->quantity, item->product->getKDXKzl(), beforeBar(item->product->getArtNr()),
+                                    item->product->getKtext(), item->unit.GetString());
         } else {
-            text += sformat(L":%.2f:::0:%s:%s", item->quantity, asdPositionText(item->text.str()).c_str(), item->unit.GetString()) +
-                    L"\n";
+            text += asdPositionLine(item->quantity, L"", L"", item->text.str(), item->unit.GetString());
         }
     }
     text += L"[ENDE_POSITIONEN]\n[ENDE_TITEL]\n[ENDE_GEWERK]\n[ENDE_LOS]\n";

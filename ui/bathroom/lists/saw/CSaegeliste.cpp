@@ -178,6 +178,22 @@ int CSaegeliste::writeTxt(const CString& path, bool optimised)
     return exporter.CreateStList(list, path, templateFile, &project);
 }
 
+namespace {
+
+// A text as the label library reads it back whole: a ':' there ends a piece (the rest would be
+// taken for the piece's style) and a backslash escapes the next character.
+std::wstring labelPieceText(const std::wstring& text)
+{
+    std::wstring out;
+    for (wchar_t c : text) {
+        if (c == L':' || c == L'\\') out += L'\\';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
 CNode* buildSawLabelTree(const std::vector<t5mStab>& bars)
 {
     auto* data = new CNode(L"Data");
@@ -191,7 +207,7 @@ CNode* buildSawLabelTree(const std::vector<t5mStab>& bars)
             label->AddLeaf(L"Properties", L"1");
             CNode* content = label->AddChild(L"Content");
             CString line;
-            line.Format(numberFormat.c_str(), piece.itemNumber.GetString());
+            line.Format(numberFormat.c_str(), labelPieceText(piece.itemNumber.GetString()).c_str());
             content->AddLeaf(L"Text", line.str());
             line.Format(lengthFormat.c_str(), piece.length);
             content->AddLeaf(L"Text", line.str());

@@ -119,6 +119,60 @@ TEST_F(FrameBase, InteractiveCollectErasesOnlyThisWallsFrameBlocks)
     EXPECT_FALSE(erased(caseDiffers)) << "a handle that only begins like the wall's";
 }
 
+// A frame part whose block definition was deleted from the file draws nothing and has no name
+// to know it by: it goes with the old frame when the wall is framed again, so the new frame is not
+// laid beside it. A catalogue module in the same state (it names its product) stays, as does
+// another wall's part.
+TEST_F(FrameBase, AFramePartWithoutItsDefinitionGoesWithTheOldFrame)
+{
+    const AcDbObjectId body = corner({0, 0, 0});
+    const AcDbObjectId other = corner({3000, 0, 0});
+    std::unique_ptr<CInstwand> wall(openInstwand(body, 1));
+    ASSERT_NE(wall, nullptr);
+    const std::wstring handle = handleTextOf(body);
+    struct Case {
+        const char* name;
+        std::wstring wall;
+        bool product;
+        bool goes;
+        AcDbObjectId id;
+    } cases[] = {{"a part of this wall", handle, false, true, {}},
+                 {"a module of this wall", handle, true, false, {}},
+                 {"a part of another wall", handleTextOf(other), false, false, {}}};
+    const AcDbObjectId gone = linkedBlock(L"Profil", handle);
+    AcDbObjectId definition;
+    {
+        AcDbObjectPointer<AcDbBlockReference> reference(gone, AcDb::kForRead);
+        ASSERT_EQ(reference.openStatus(), Acad::eOk);
+        definition = reference->blockTableRecord();
+    }
+    for (Case& c : cases) {
+        c.id = linkedBlock(L"Doppelverbinder", c.wall);
+        AcDbObjectPointer<AcDbBlockReference> reference(c.id, AcDb::kForWrite);
+        ASSERT_EQ(reference.openStatus(), Acad::eOk);
+        ASSERT_EQ(reference->setBlockTableRecord(definition), Acad::eOk);
+        if (c.product) {
+            db()->registerApplication(L"NORVAK_PRODUCT");
+            RESBUFCLASS product;
+            product.AddString(1001, L"NORVAK_PRODUCT");
+            product.AddString(1000, L"BADPLANUNG");
+            reference->setXData(product.chain());
+        }
+    }
+    {
+        AcDbObjectPointer<AcDbObject> record(definition, AcDb::kForWrite);
+        ASSERT_EQ(record.openStatus(), Acad::eOk);
+        ASSERT_EQ(record->erase(), Acad::eOk);
+    }
+    BareKonstruktion construction(wall.get());
+    construction.collect(true);
+    EXPECT_TRUE(erased(gone));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(erased(c.id), c.goes);
+    }
+}
+
 class SpecialAssemblies : public WashplanTest {
 protected:
     void SetUp() override
@@ -152,6 +206,9 @@ TEST_F(SpecialAssemblies, EntriesByKindHeightAndDepth)
         "[Artikel]\nName=KORL_KWIX\\\\4711\nHalteprofile=1:0:0:1\n[/Artikel]\n"
         "[Artikel]\nName=KORL_KWIX\\\\500\nWANDHOEHEN=1000:2000\nHalteprofile=0:1:0:0\n[/Artikel]\n"
         "[Artikel]\nName=KORL_KWIX\\\\600\nWANDHOEHEN=1000:-1\nWANDTIEFEN=100:200\nHalteprofile=0:0:0:0\n[/Artikel]\n"
+        // Numbers no int holds (damaged data) are no "1": they keep the defaults.
+        "[Artikel]\nName=KORL_KWIX\\\\700\nHalteprofile=1:4294967296:4294967297:-4294967295\n[/Artikel]\n"
+        "[Artikel]\nName=KORL_KWIX\\\\800\nWANDHOEHEN=nan:nan\nHalteprofile=0:0:0:0\n[/Artikel]\n"
         "[/Besonderheiten]\n");
     struct Case {
         const char* name;
@@ -170,6 +227,8 @@ TEST_F(SpecialAssemblies, EntriesByKindHeightAndDepth)
         {"a corner unit's depth -1 misses a depth range", L"KORL_KWIX\\600", 4, 4000, -1, false, {1, 1, 0, 0}},
         {"article without an entry", L"KORL_KWIX\\999", 0, 1000, 150, false, {1, 1, 0, 0}},
         {"kind outside the keywords", L"KORL_KWIX\\4711", 7, 1000, 150, true, {1, 0, 0, 1}},
+        {"holding-profile values beyond an int", L"KORL_KWIX\\700", 0, 1000, 150, true, {1, 1, 0, 0}},
+        {"a height range that is no number", L"KORL_KWIX\\800", 0, 1000, 150, false, {1, 1, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

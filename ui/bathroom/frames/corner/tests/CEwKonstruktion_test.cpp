@@ -522,6 +522,60 @@ TEST_F(CornerCheck, StartSideQuestions)
     }
 }
 
+// The end side in a low unit and in one that is not, and the height round: what is asked, and
+// where each answer puts the module.
+TEST_F(CornerCheck, EndSideAndHeightQuestions)
+{
+    struct Case {
+        const char* name;
+        double height;        // of the unit
+        double fromStart;     // x0 - u0; < 0 counts x1 from the usable end instead: x1 = u1 + fromStart
+        double zBottom, zTop;
+        int flags;
+        int answer;
+        const wchar_t* asked;  // part of the text shown
+        bool accepted;
+        double along, up;      // the block's move
+    } cases[] = {
+        {"low, end holder 50 short of the corner room, shared", 1150, -90, 300, 700, CIwBlocker::kHolderEnd, 0,
+         L"rechts zu nah", false, 50, 0},
+        {"low, end holder 50 short of the corner room, away", 1150, -90, 300, 700, CIwBlocker::kHolderEnd, 1,
+         L"rechts zu nah", false, -55, 0},
+        {"low, end 30 outside, yes", 1150, -10, 300, 700, 0, IDYES, L"30 mm rechts", false, -30, 0},
+        {"high, start holder at 100 needs 145", 2000, 100, 300, 700, CIwBlocker::kHolderStart, IDYES,
+         L"45 mm links", false, 45, 0},
+        {"high, end holder 100 before the usable end", 2000, -100, 300, 700, CIwBlocker::kHolderEnd, IDYES,
+         L"45 mm rechts", false, -45, 0},
+        {"30 too high, lowered with its ceramics", 1150, 300, 150, 1030, 0, 0, L"30 mm zu niedrig.\nW", false, 0,
+         -30},
+        {"30 too high, no room below", 1150, 300, 120, 1030, 0, 0, L"auch nicht tief genug", true, 0, 0},
+        {"45 too low, raised alone", 1150, 300, 60, 900, 0, 1, L"45 mm zu niedrig in", false, 0, 45},
+        {"45 too low, no room above", 1150, 300, 60, 980, 0, 0, L"auch nicht hoch genug", true, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto c = collected(1500, k.height);
+        const double u0 = c->getSideEndOffset(2, 0), u1 = c->sideLength(2) - c->getSideEndOffset(2, 1);
+        const AcGePoint3d S = c->sideStartBase(2);
+        const AcGeVector3d D = c->sideAxes[2].direction;
+        const double x0 = k.fromStart >= 0 ? u0 + k.fromStart : u1 + k.fromStart - 300;
+        std::vector<CIwBlocker> list{module(*c, x0, x0 + 300, k.zBottom, k.zTop, k.flags)};
+        const AcGePoint3d before = where(list[0].id);
+        nvkMessageBoxes::clearAnswers();
+        nvkMessageBoxes::clearRecords();
+        nvkMessageBoxes::pushAnswer(k.answer);
+        EXPECT_EQ(c->checkModule(S, D, u0, u1, 1000, list), k.accepted);
+        bool shown = false;
+        for (const auto& r : nvkMessageBoxes::records()) shown = shown || r.text.find(k.asked) != std::wstring::npos;
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(list.empty(), k.accepted);
+        if (!list.empty()) {
+            EXPECT_NEAR((where(list[0].id) - before).dotProduct(D), k.along, 1e-6);
+            EXPECT_NEAR(where(list[0].id).z - before.z, k.up, 1e-6);
+        }
+    }
+}
+
 TEST_F(CornerCheck, LowerEdgeCountsFromTheUnitsBase)
 {
     // A unit based at 3000: a module 150 over its base fits, one 100 over it is asked about.

@@ -215,6 +215,36 @@ TEST_F(VwCheckTest, PartitionModulesOffsetAcrossTheWall)
     EXPECT_FALSE(asked(L"versetzt"));
 }
 
+// A partition wall seen from its other face swaps front and back: a module that wholly covers the
+// one opposite it is questioned whichever face it stands on, and the answer lines up their ends.
+TEST_F(VwCheckTest, AModuleCoveringTheOneOppositeIsQuestionedOnEitherFace)
+{
+    struct Case {
+        const char* name;
+        double v0, v1, r0, r1;
+        const wchar_t* amount;
+        double move;  // of the front module, by answer 1
+    };
+    const Case cases[] = {
+        {"back starts inside the front", 1000, 1600, 1200, 1800, L"200 mm versetzt", 200},
+        {"front covers the back", 1000, 2000, 1200, 1600, L"400 mm versetzt", -400},
+        {"back covers the front", 1200, 1600, 1000, 2000, L"400 mm versetzt", 400},
+    };
+    wallOf(3000, 250, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkMessageBoxes::clearRecords();
+        const CIwBlocker v = module(c.v0, c.v1, 200, 1000, 0);
+        m_k->frontModules = {v};
+        m_k->backModules = {module(c.r0, c.r1, 200, 1000, 0, false)};
+        const AcGePoint3d before = positionOf(v.id);
+        press(0);
+        EXPECT_FALSE(m_k->check());
+        EXPECT_TRUE(asked(c.amount));
+        EXPECT_NEAR(positionOf(v.id).x - before.x, c.move, 1e-9);
+    }
+}
+
 TEST_F(VwCheckTest, TooShallowForTheModuleOnlyWarns)
 {
     wallOf(3000, 112.5);  // usable depth 100

@@ -432,3 +432,25 @@ TEST(AsdPositionText, KeepsSixFieldsAndJoinsLines)
                  {L"a:b:c\n", L"a®b®c|"}, {L"", L""}};
     for (const auto& c : cases) EXPECT_EQ(asdPositionText(c.text), c.written);
 }
+
+// Every field of a position line is a text some catalogue or word book supplies: a ':' or a line
+// break in the manufacturer code, the article number or the unit would add a field or a line.
+TEST(AsdPositionLine, EveryFieldKeepsTheSixFieldsOnOneLine)
+{
+    const struct {
+        const char* name;
+        const wchar_t *code, *article, *text, *unit;
+        const wchar_t* written;
+    } cases[] = {
+        {"plain", L"KWX", L"520100", L"Schiene", L"Stck", L":2.50:KWX:520100:0:Schiene:Stck\n"},
+        {"no text", L"KORL", L"520200", L"", L"Stck", L":2.50:KORL:520200:0::Stck\n"},
+        {"colon in the code", L"K:WX", L"1", L"T", L"m", L":2.50:K®WX:1:0:T:m\n"},
+        {"colon and line in the article", L"KWX", L"12:3\r\n4", L"T", L"m", L":2.50:KWX:12®3|4:0:T:m\n"},
+        {"line in the unit", L"KWX", L"1", L"T", L"St\nck:", L":2.50:KWX:1:0:T:St|ck®\n"},
+        {"line in the code", L"K\nWX", L"1", L"a: b", L"m", L":2.50:K|WX:1:0:a® b:m\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(asdPositionLine(2.5, c.code, c.article, c.text, c.unit), c.written);
+    }
+}

@@ -29,6 +29,18 @@
 
 namespace {
 
+// The text of a PDF as pdftotext reads it (options before the file name).
+std::string pdfText(const std::filesystem::path& pdf, const std::string& options = "")
+{
+    std::string text;
+    if (FILE* pipe = ::popen(("pdftotext " + options + "'" + pdf.string() + "' -").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return text;
+}
+
 std::vector<tStabStueck> pieces(std::initializer_list<std::pair<int, const wchar_t*>> list)
 {
     std::vector<tStabStueck> result;
@@ -336,14 +348,30 @@ TEST_F(SawListTest, LabelLibraryIsBoundWhenFirstCalled)
     EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
     for (const auto& record : nvkMessageBoxes::records()) EXPECT_EQ(record.caption.find(L"DLL Error"), std::wstring::npos);
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    std::string text;
-    if (FILE* pipe = ::popen(("pdftotext '" + pdf.string() + "' -").c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-        ::pclose(pipe);
-    }
+    const std::string text = pdfText(pdf);
     EXPECT_NE(text.find("Pos.Nr. 01"), std::string::npos) << text;
     EXPECT_NE(text.find("von 5m-Stab Nr. 1"), std::string::npos) << text;
+}
+
+// An item number whose prefix or postfix holds a ':' or a backslash (the label library's piece
+// separator and escape) is printed on the saw label as it reads in the lists.
+TEST_F(SawListTest, ItemNumbersWithTheLabelLibrarysSeparatorsPrintWhole)
+{
+    CSaegeliste list;
+    list.pieces() = pieces({{1000, L"W:01"}, {900, L"A\\B02"}, {800, L"03:"}});
+    ASSERT_TRUE(list.cutIntoBars());
+    const std::filesystem::path pdf = m_home / "Etikettendruck.pdf";
+    nvkPrinters::setOutputFolder(m_home.wstring());
+    nvkDialogs::queueAction(L"2000 click 1012");  // print
+    nvkDialogs::queueAction(L"2000 click 1");     // close
+    EXPECT_EQ(list.printLabels(), 1);
+    nvkPrinters::setOutputFolder(L"");
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string text = pdfText(pdf);
+    for (const char* shown : {"Pos.Nr. W:01", "Pos.Nr. A\\B02", "Pos.Nr. 03:"}) {
+        SCOPED_TRACE(shown);
+        EXPECT_NE(text.find(shown), std::string::npos) << text;
+    }
 }
 
 // A label PDF that cannot be written (a folder or a FIFO at "Etikettendruck.pdf", a read-only
@@ -464,13 +492,7 @@ TEST_F(SawListTest, PrintedSawListReadsBackFromThePdf)
     const std::filesystem::path pdf = m_home / "saegeliste.pdf";
     EXPECT_EQ(nvkPrintHost::printTheme(*theme, ids, pdf.wstring()), 1);
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string command = "pdftotext -layout '" + pdf.string() + "' -";
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-        ::pclose(pipe);
-    }
+    const std::string text = pdfText(pdf, "-layout ");
     for (const char* wanted : {"Sägeliste", "5m-Schiene Nr. 1 (Rest: 1200 mm)", "1x Pos.Nr. 03: 3800 mm",
                                "5m-Schiene Nr. 2 (Rest: 2 mm)", "1x Pos.Nr. 01: 2998 mm", "1200mm-Stücke"})
         EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
