@@ -378,3 +378,50 @@ TEST_F(VorwandDialogTest, ARememberedNumberOfAWordIsShownAsTheWord)
     EXPECT_EQ(textOf(page, 1158), L"zeigen");
     EXPECT_EQ(dialog->form().field(CVorwandDlg::kLength1).state, DimensionField::State::kMin);
 }
+
+TEST_F(VorwandDialogTest, ScratchUndoAndReopen)
+{
+    roomCorner();
+    CVorwandDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    act(L"2013 set 1167 1000");
+    act(L"2013 set 1157 1150");
+    act(L"2013 set 1158 1150");
+    answer({L"1000,0", L""});
+    act(L"2009 click 1256");
+    ASSERT_FALSE(dialog->m_currentWall.isNull());
+    const AcDbObjectId body = dialog->m_currentWall;
+    std::printf("drawn %d\n", (int)getInstwandNumber(body));
+    ASSERT_TRUE(db()->undoLastGroup());
+    std::printf("erased after undo %d\n", (int)body.isErased());
+    // Ändern on the undone wall
+    act(L"2013 set 1157 1300");
+    answer({});
+    act(L"2009 click 1102");
+    std::printf("current null %d enabled %d bodies %zu\n", (int)dialog->m_currentWall.isNull(),
+                (int)dialog->GetDlgItem(1102)->IsWindowEnabled(), selectAllWallBodies().size());
+    act(L"2009 click 1185");
+    std::printf("after loeschen bodies %zu\n", selectAllWallBodies().size());
+    // Cancel at the placement of Zeichnen after typing: values remain?
+    act(L"2013 set 1167 1234");
+    answer({});
+    act(L"2009 click 1256");
+    std::printf("len after cancel %ls\n", dialog->field(CVorwandDlg::kLength1).GetText().c_str());
+    act(L"2009 click 2");
+    dialog = open();
+    std::printf("len after reopen %ls h1 %ls\n", dialog->field(CVorwandDlg::kLength1).GetText().c_str(),
+                dialog->field(CVorwandDlg::kHeight1).GetText().c_str());
+    // redo draw, then Ändern with cancel at a prompt (neu zeigen start)
+    answer({L"1000,0", L""});
+    act(L"2009 click 1256");
+    const AcDbObjectId second = dialog->m_currentWall;
+    std::printf("second null %d\n", (int)second.isNull());
+    act(L"2013 check 1109 1");
+    answer({});
+    act(L"2009 click 1102");
+    std::printf("after cancelled change: current==second %d erased %d bodies %zu\n", (int)(dialog->m_currentWall == second),
+                (int)second.isErased(), selectAllWallBodies().size());
+    // Undo the draw then Holen
+    ASSERT_TRUE(db()->undoLastGroup());
+    std::printf("undo2: erased %d bodies %zu\n", (int)second.isErased(), selectAllWallBodies().size());
+}

@@ -392,7 +392,8 @@ std::string joinsAndCouplingsOf(AcDbObjectId body)
         out << "joins " << wall.updateJoins() << " kind " << wall.wallKind << " back " << wall.backKind << " ends "
             << wall.startCouplingKind << "/" << wall.endCouplingKind << " on wall " << wall.startOnWall << "/"
             << wall.endOnWall << " extensions " << wall.startExtension << "/" << wall.endExtension << " mitres "
-            << wall.mitredNeighbours.size();
+            << wall.mitredNeighbours.size() << " wall above " << !wall.upperWallId.isNull() << " below "
+            << !wall.lowerWallId.isNull();
     }
     std::unique_ptr<CInstwand> opened(openInstwand(body, 1));
     CVorwand* wall = asVorwand(opened);
@@ -428,8 +429,9 @@ TEST_F(CouplingTest, AFloorPlanCouplesAndJoinsAlikeOnEveryStorey)
         }
         manager->setCurGeschoss(0);
     };
-    // A room corner; two walls of equal depth mitred in it; one in line with the first; one whose
-    // start stands on that one's far face; each placed as the planner's drawing joins it.
+    // A room corner; two walls of equal depth mitred in it, a lower one standing on the first;
+    // one in line with the first; one whose start stands on that one's far face; each placed as
+    // the planner's drawing joins it.
     auto drawPlan = [&](double z) {
         line({0, 0, z}, {4000, 0, z});
         line({-240, -240, z}, {4000, -240, z});
@@ -438,10 +440,11 @@ TEST_F(CouplingTest, AFloorPlanCouplesAndJoinsAlikeOnEveryStorey)
         const AcGePoint3d runs[][2] = {{{2000, 0, z}, {0, 0, z}},
                                        {{0, 0, z}, {0, 2000, z}},
                                        {{3500, 0, z}, {2000, 0, z}},
-                                       {{3000, 200, z}, {3000, 1500, z}}};
+                                       {{3000, 200, z}, {3000, 1500, z}},
+                                       {{2000, 0, z + 1200}, {0, 0, z + 1200}}};
         for (const auto& run : runs) {
             CVorwand wall;
-            shape(wall, run[0], run[1], 200, 1200);
+            shape(wall, run[0], run[1], 200, run[0].z > z ? 800 : 1200);
             ASSERT_EQ(joinPreWall(wall), 1);
             ASSERT_EQ(drawPreWall(wall), 1);
         }
@@ -452,8 +455,9 @@ TEST_F(CouplingTest, AFloorPlanCouplesAndJoinsAlikeOnEveryStorey)
         for (const AcDbObjectId& id : selectAllWallBodies()) {
             CVorwand wall;
             wall.entityId = id;
-            if (!wall.load(0) || std::fabs(wall.startPoint.z - z) > 1.0) continue;
-            seen[planName(&wall)] = joinsAndCouplingsOf(id);
+            const double above = wall.load(0) ? wall.startPoint.z - z : -1.0;
+            if (above < -1.0 || above > 1201.0) continue;
+            seen[planName(&wall) + (above > 1.0 ? " raised" : "")] = joinsAndCouplingsOf(id);
         }
         return seen;
     };
@@ -461,7 +465,9 @@ TEST_F(CouplingTest, AFloorPlanCouplesAndJoinsAlikeOnEveryStorey)
     storeys();
     drawPlan(0.0);
     const std::map<std::string, std::string> ground = seenAt(0.0);
-    ASSERT_EQ(ground.size(), 4u);
+    ASSERT_EQ(ground.size(), 5u);
+    EXPECT_NE(ground.at("2000,0").find("wall above 1 below 0"), std::string::npos) << ground.at("2000,0");
+    EXPECT_NE(ground.at("2000,0 raised").find("wall above 0 below 1"), std::string::npos) << ground.at("2000,0 raised");
     EXPECT_NE(ground.at("0,0").find("extensions -200/"), std::string::npos) << ground.at("0,0");
     EXPECT_NE(ground.at("3500,0").find("end 2000,0 2/3"), std::string::npos) << ground.at("3500,0");
     EXPECT_NE(ground.at("3000,200").find("start 3500,0 2/2"), std::string::npos) << ground.at("3000,200");
