@@ -868,3 +868,48 @@ TEST_F(PreWallTest, OpeningsFromTheDoorsAndWindowsBehind)
     EXPECT_EQ(other.addOpeningsFromDoorsAndWindows(), 0);
     EXPECT_TRUE(other.openings.empty());
 }
+
+// The same wall face on two storeys: each pre-wall takes the windows and doors of its own storey
+// only, and nothing of the other storey is said to the planner.
+TEST_F(PreWallTest, EachStoreysWallTakesTheOpeningsOfItsOwnStorey)
+{
+    nvkGeschossManager* storeys = nvkGeschossManager::instance();
+    storeys->clear();
+    for (double floor : {0.0, 3000.0}) {
+        nvkGeschossRecord storey;
+        storey.name = floor == 0.0 ? L"EG" : L"OG";
+        storey.levels[0] = floor;
+        storey.levels[1] = floor + 70;
+        storey.levels[2] = floor + 2750;
+        storey.levels[3] = floor + 3000;
+        storeys->addGeschoss(storey);
+    }
+    storeys->setCurGeschoss(0);
+    nvkLayerUtil::getLayerId(L"FRAHMEN");
+    nvkLayerUtil::getLayerId(L"TZARGE");
+    makePNet(windowBody(1000, 0, 900, 800, 1000), L"FRAHMEN");
+    makePNet(windowBody(1000, 0, 4100, 800, 600), L"FRAHMEN");
+    tNetGeometry upperDoor = doorBody(300, 0, 400, 1900);
+    for (std::size_t k = 1; k < upperDoor.vertices.size(); ++k) upperDoor.vertices[k].z += 3000;
+    makePNet(upperDoor, L"TZARGE");
+    const struct {
+        const char* name;
+        double floor;
+        std::vector<std::pair<double, double>> openings;  // position and sill
+    } cases[] = {
+        {"ground floor", 0, {{1200, 900}}},
+        {"upper floor", 3000, {{1200, 1100}, {2300, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVorwand wall;
+        shape(wall, {3000, 0, c.floor}, {0, 0, c.floor}, 200, 2200);
+        ASSERT_EQ(drawPreWall(wall), 1);
+        EXPECT_TRUE(wall.ruleMessages.empty()) << narrow(lastRuleMessage(wall));
+        ASSERT_EQ(wall.openings.size(), c.openings.size());
+        std::vector<std::pair<double, double>> found;
+        for (const tOpening& o : wall.openings) found.emplace_back(std::round(o.position), std::round(o.sill));
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, c.openings);
+    }
+}
