@@ -153,7 +153,13 @@ bool pickStart(CVorwand& wall, Placement& p)
     setShortVar(L"OSMODE", kSnapOff);
     const double zero = 0.0;
     double distance = 0.0;
-    const bool given = promptDistance(&wall.startPoint, L"\nAbstand aus der Ecke <0>: ", distance, &zero);
+    // The start lies on the wall line picked: a distance beyond its other end would set the wall
+    // off the line (and "max" would run it on away from the line) and is asked again.
+    const double lineLength = lineStart.distanceTo(p.lineEnd);
+    bool given = false;
+    while ((given = promptDistance(&wall.startPoint, L"\nAbstand aus der Ecke <0>: ", distance, &zero)) &&
+           distance > lineLength + kTol)
+        acutPrintError(L"%ls\n", washplanText(L"\nDer Abstand aus der Ecke ist länger als die Wandlinie.").c_str());
     p.osmode.restore();
     // A cancel at the distance leaves the wall unplaced.
     if (!given) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cwchar>
 #include <cwctype>
@@ -420,6 +421,13 @@ std::vector<AcDbObjectId> selectWallBodiesNear(const AcDbExtents& box)
     ids.erase(std::remove_if(ids.begin(), ids.end(), [&](const AcDbObjectId& id) { return !bodies.accepts(id); }),
               ids.end());
     return ids;
+}
+
+double rawFloorUnder(double height)
+{
+    const nvkGeschossManager* storeys = nvkGeschossManager::instance();
+    const nvkGeschossRecord* storey = storeys->geschossAt(storeys->getGeschossDatenFromAbsolut(height));
+    return storey && std::isfinite(storey->levels[0]) ? storey->levels[0] : 0.0;
 }
 
 std::vector<AcDbObjectId> selectAllEntities(const resbuf* filter)

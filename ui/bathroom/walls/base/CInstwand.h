@@ -132,6 +132,9 @@ std::vector<AcDbObjectId> selectAllWallBodies();
 // gives them, and those whose extents the drawing's spatial index does not know (outside model
 // space, without extents); the others are never opened.
 std::vector<AcDbObjectId> selectWallBodiesNear(const AcDbExtents& box);
+// The raw floor of the storey that holds the height (from its raw floor up to its ceiling): the
+// floor a wall standing there is coupled and joined on. 0 when no storey holds it.
+double rawFloorUnder(double height);
 // The wall handle (1005) of an entity's "NORVAK_IwEinricht" link; empty when it has none.
 std::wstring linkHandleOf(AcDbObjectId entity);
 // The block references whose link names exactly this wall handle and that lie on the layers of

@@ -20,20 +20,21 @@ namespace {
 
 double g_tolerance = 2.0;
 
-AcGePoint3d flat(const AcGePoint3d& p)
+AcGePoint3d atLevel(const AcGePoint3d& p, double level)
 {
-    return AcGePoint3d(p.x, p.y, 0.0);
+    return AcGePoint3d(p.x, p.y, level);
 }
 
-// The four base edges of a pre-wall: start A-B, end C-D, far side B-D, base line A-C.
+// The four base edges of a pre-wall: start A-B, end C-D, far side B-D, base line A-C; laid onto
+// the floor at the level given, or as they stand.
 struct Edges {
     nvkLine3d start, end, far, base;
 };
 
-Edges edgesOf(const CVorwand& wall, bool flatten)
+Edges edgesOf(const CVorwand& wall, const double* level)
 {
     const std::vector<AcGePoint3d>& v = wall.netGeometry.vertices;
-    auto at = [&](std::size_t k) { return flatten ? flat(v[k]) : v[k]; };
+    auto at = [&](std::size_t k) { return level ? atLevel(v[k], *level) : v[k]; };
     return Edges{nvkLine3d(at(1), at(2)), nvkLine3d(at(3), at(4)), nvkLine3d(at(2), at(4)), nvkLine3d(at(1), at(3))};
 }
 
@@ -75,7 +76,13 @@ enum class Outcome { None, Linked, Refused };
 
 class Detection {
 public:
-    Detection(CVorwand* wall, int mode) : m_wall(wall), m_mode(mode), m_edges(edgesOf(*wall, true)) {}
+    // The wall's edges lie on the raw floor of its storey (a raised wall's too): the walls standing
+    // on that floor are its neighbours, on whichever storey the plan is drawn.
+    Detection(CVorwand* wall, int mode)
+        : m_wall(wall), m_mode(mode), m_floor(rawFloorUnder(wall->netGeometry.vertices[1].z)),
+          m_edges(edgesOf(*wall, &m_floor))
+    {
+    }
 
     // One wall of the list examined against both ends and both faces.
     Outcome examine(CInstwand* candidate)
@@ -89,11 +96,11 @@ public:
             m_nEdges.start = m_nEdges.end = nvkLine3d(v[2], v[3]);
         } else {
             if (v.size() < 5) return Outcome::None;
-            m_nEdges = edgesOf(*m_n, false);
+            m_nEdges = edgesOf(*m_n, nullptr);
         }
-        // Walls not standing at floor level are never coupled.
+        // Walls not standing on the wall's floor are never coupled.
         const double z = m_nEdges.start.startPoint().z;
-        if (!std::isfinite(z) || std::fabs(z) >= g_tolerance) return Outcome::None;
+        if (!std::isfinite(z) || std::fabs(z - m_floor) >= g_tolerance) return Outcome::None;
         if (!m_wall->startNeighbour) {
             const Outcome outcome = atEnd(true);
             if (outcome != Outcome::None) return outcome;
@@ -212,6 +219,7 @@ private:
 
     CVorwand* m_wall;
     int m_mode;
+    double m_floor;
     Edges m_edges;
     Edges m_nEdges;
     CEcke* m_corner = nullptr;

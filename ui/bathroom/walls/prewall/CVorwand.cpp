@@ -178,6 +178,9 @@ bool CVorwand::dimensionsFromOutline()
     depth = roundMm(std::fabs(backPlane.signedDistanceTo(A)));
     const double T = depth;
     auto h = [&](const AcGePoint3d& p) { return distanceAbove(bottomPlane, p); };
+    // How high the wall's base stands over the raw floor of its own storey: a top reaches the
+    // ceiling by the room height over that floor, on whichever storey the wall stands.
+    const double overFloor = startPoint.z - rawFloorUnder(startPoint.z);
     if (formCode != kFormSteep) inclination = std::atan2(rise, T);
     if (formCode == kFormPlain || formCode == kFormBare) {
         topPlane[0] = topPlane[1] = topPlane[2] = AcGePlane(B1, A1, C1);
@@ -185,7 +188,7 @@ bool CVorwand::dimensionsFromOutline()
         height[1] = height[2] = height[3] = h(C1);
         const double s = std::atan2(C1.z - A1.z, lengthExact);
         slope[0] = slope[1] = slope[2] = s;
-        const bool high = std::fabs(height[0] - roomHeight) <= 1.0 || std::fabs(height[0] + startPoint.z - roomHeight) <= 1.0 ||
+        const bool high = std::fabs(height[0] - roomHeight) <= 1.0 || std::fabs(height[0] + overFloor - roomHeight) <= 1.0 ||
                           nonZero(s) || nonZero(inclination);
         roomHigh[1] = roomHigh[2] = roomHigh[3] = high ? 1 : 0;
     } else if (formCode == kFormRoof1 || formCode == kFormRoof2) {
@@ -205,8 +208,8 @@ bool CVorwand::dimensionsFromOutline()
             height[3] = height[2];
             slope[0] = along(A1, R1);
             slope[1] = slope[2] = along(R1, C1);
-            roomHigh[1] = nonZero(slope[0]) || std::fabs(startPoint.z + height[0] - roomHeight) <= kTol;
-            roomHigh[2] = roomHigh[3] = nonZero(slope[1]) || std::fabs(startPoint.z + height[1] - roomHeight) <= kTol;
+            roomHigh[1] = nonZero(slope[0]) || std::fabs(overFloor + height[0] - roomHeight) <= kTol;
+            roomHigh[2] = roomHigh[3] = nonZero(slope[1]) || std::fabs(overFloor + height[1] - roomHeight) <= kTol;
         } else {
             const AcGePoint3d R2 = v[11], R2b = v[12];
             const AcGePoint3d R2f(R2.x, R2.y, A.z);
@@ -219,9 +222,9 @@ bool CVorwand::dimensionsFromOutline()
             slope[0] = along(A1, R1);
             slope[1] = along(R1, R2);
             slope[2] = along(R2, C1);
-            roomHigh[1] = nonZero(slope[0]) || std::fabs(startPoint.z + height[0] - roomHeight) <= kTol;
-            roomHigh[2] = nonZero(slope[1]) || std::fabs(startPoint.z + height[2] - roomHeight) <= kTol;
-            roomHigh[3] = nonZero(slope[2]) || std::fabs(startPoint.z + height[1] - roomHeight) <= kTol;
+            roomHigh[1] = nonZero(slope[0]) || std::fabs(overFloor + height[0] - roomHeight) <= kTol;
+            roomHigh[2] = nonZero(slope[1]) || std::fabs(overFloor + height[2] - roomHeight) <= kTol;
+            roomHigh[3] = nonZero(slope[2]) || std::fabs(overFloor + height[1] - roomHeight) <= kTol;
         }
     } else if (formCode == kFormSteep) {
         const AcGePoint3d S = v[9], S1 = v[10];

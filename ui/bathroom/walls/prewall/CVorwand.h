@@ -234,8 +234,9 @@ AcGePoint3d getMaterialPoint(AcDbObjectId blockReference);
 AcDbObjectId getInstwandIdOfPart(AcDbObjectId entity);
 int selectVorwandAt(CVorwand& wall, const AcGePoint3d& ucsPoint, int loadFlag);
 AcCmColor getLayerColor(const std::wstring& layerName);
-// The pre-wall one of whose base edges (0 start, 1 end, 2 far side, 3 base line) is the line,
-// loaded into the wall object; the load's result, 0 when none matches.
+// The pre-wall one of whose base edges (0 start, 1 end, 2 far side, 3 base line) is the line in
+// plan, standing on the storey that holds the line's height, loaded into the wall object; the
+// load's result, 0 when none matches.
 int findWallByEdge(CVorwand& wall, const class nvkLine3d& line, int edge, int loadFlag);
 
 // Keeps the fastening layers visible while parts are placed; puts back what it changed.

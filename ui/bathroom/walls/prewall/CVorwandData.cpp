@@ -226,7 +226,9 @@ int CVorwand::addOpeningsFromDoorsAndWindows()
     filter.AddString(-4, L"OR>");
     const nvkLine3d baseLine(startPoint, endPoint);
     auto foot = [&](const AcGePoint3d& p) { return AcGePoint3d(p.x, p.y, startPoint.z); };
-    auto onBase = [&](const AcGePoint3d& p) { return baseLine.contains(foot(p), 0.1); };
+    // A window or door of another storey standing over the same plan is no opening of this wall.
+    const double floor = rawFloorUnder(startPoint.z);
+    auto onBase = [&](const AcGePoint3d& p) { return baseLine.contains(foot(p), 0.1) && rawFloorUnder(p.z) == floor; };
     int touched = 0;
     for (const AcDbObjectId& id : selectAllEntities(filter.chain())) {
         if (id == entityId) continue;

@@ -63,6 +63,8 @@ struct JoinPass {
     bool mirrored = false;
     AcGeMatrix3d mirror;
     double depth = 0.0;
+    // The raw floor of the wall's storey: the plane its floor plan is read in.
+    double floor = 0.0;
     AcGePoint3d start, end, farStart, farEnd;
     EndMitre startMitre, endMitre;
 };
@@ -73,6 +75,15 @@ nvkLine3d inDrawing(const JoinPass& pass, const nvkLine3d& line)
     if (!pass.mirrored) return line;
     AcGePoint3d start = line.startPoint(), end = line.endPoint();
     return nvkLine3d(start.transformBy(pass.mirror), end.transformBy(pass.mirror));
+}
+
+// A plan line of the pass as it lies in the drawing, on the wall's floor: the edge search then
+// finds the walls of that storey only.
+nvkLine3d onWallsFloor(const JoinPass& pass, const nvkLine3d& line)
+{
+    const nvkLine3d drawn = inDrawing(pass, line);
+    const AcGeVector3d up(0.0, 0.0, pass.floor);
+    return nvkLine3d(flatPoint(drawn.startPoint()) + up, flatPoint(drawn.endPoint()) + up);
 }
 
 // One end of the wall as a line sees it.
@@ -114,7 +125,7 @@ const std::vector<ArchLineFilter>& preWallFilter()
 void findWallBehind(JoinPass& pass, const AcGePoint3d& startPoint, std::vector<AcDbObjectId>& excluded)
 {
     CVorwand& wall = pass.wall;
-    const bool raised = startPoint.z > kTol;
+    const bool raised = startPoint.z > pass.floor + kTol;
     const AcGePoint3d cut = raised ? startPoint : startPoint + AcGeVector3d(0, 0, wall.height[0]);
     std::vector<ArchLine> behind;
     linesNearBaseLine(pass, AcGePlane(cut, AcGeVector3d::kZAxis), cut.z, preWallFilter(), excluded, behind);
@@ -134,22 +145,22 @@ void findWallBehind(JoinPass& pass, const AcGePoint3d& startPoint, std::vector<A
 std::vector<JoinLine> collectJoinLines(const JoinPass& pass, const AcGePoint3d& startPoint,
                                       const std::vector<AcDbObjectId>& excluded)
 {
-    const bool raised = startPoint.z > kTol;
-    const AcGePlane floor;
+    const bool raised = startPoint.z > pass.floor + kTol;
+    const AcGePlane floor(AcGePoint3d(0.0, 0.0, pass.floor), AcGeVector3d::kZAxis);
     std::vector<JoinLine> found;
     auto append = [&](const std::vector<ArchLine>& lines, LineKind kind) {
         for (const ArchLine& line : lines)
             found.push_back({inDrawing(pass, nvkLine3d(flatPoint(line.start), flatPoint(line.end))), kind});
     };
     std::vector<ArchLine> massive, light, preWalls;
-    linesNearBaseLine(pass, floor, 0.0,
+    linesNearBaseLine(pass, floor, pass.floor,
                       {{{L"LINE", L"AEC_WALL"}, {FrameworkHelpers::ComposeLayerMaskFor(L"A", L"WÄNDE"), L"MSVWAND"}}}, excluded,
                       massive);
-    linesNearBaseLine(pass, floor, 0.0,
+    linesNearBaseLine(pass, floor, pass.floor,
                       {{{L"LINE", L"AEC_WALL"}, {FrameworkHelpers::ComposeLayerMaskFor(L"A", L"LWÄNDE"), L"LBWAND"}}}, excluded,
                       light);
     std::vector<AcDbObjectId> preWallExcluded = excluded;
-    linesNearBaseLine(pass, raised ? AcGePlane(startPoint, AcGeVector3d::kZAxis) : floor, raised ? startPoint.z : 0.0,
+    linesNearBaseLine(pass, raised ? AcGePlane(startPoint, AcGeVector3d::kZAxis) : floor, raised ? startPoint.z : pass.floor,
                       preWallFilter(), preWallExcluded, preWalls);
     append(massive, LineKind::kMassive);
     append(light, LineKind::kLight);
@@ -230,7 +241,7 @@ bool settleOnBaseLine(const JoinPass& pass, const JoinEnd& end, const JoinLine& 
         standAgainst(pass.wall, found.kind == LineKind::kMassive ? 3 : (end.atStart ? 2 : 3));
         return true;
     }
-    if (isWallEdge(inDrawing(pass, line))) return false;
+    if (isWallEdge(onWallsFloor(pass, line))) return false;
     standAgainst(pass.wall, 0);
     return true;
 }
@@ -275,7 +286,7 @@ void mitreSameDepth(JoinPass& pass, const JoinEnd& end, const nvkLine3d& line, d
     mitre.angle = std::atan2(mitre.extension, pass.depth);
     (end.atStart ? wall.startExtension : wall.endExtension) = mitre.extension;
     (end.atStart ? wall.startAngle : wall.endAngle) = mitre.angle;
-    fitNeighbour(wall, inDrawing(pass, line), end.atStart ? 1 : 0, mitre.extension);
+    fitNeighbour(wall, onWallsFloor(pass, line), end.atStart ? 1 : 0, mitre.extension);
 }
 
 // Step 7: the mitre of an inner corner, the smallest extension of all lines winning. False when
@@ -386,6 +397,7 @@ int CVorwand::joinWith(bool wholePlane)
         pass.mirror = AcGeMatrix3d::mirroring(AcGePlane(flatPoint(startPoint), pass.normal));
     }
     pass.depth = depth;
+    pass.floor = rawFloorUnder(startPoint.z);
     pass.startMitre.extension = startExtension;
     pass.startMitre.angle = startAngle;
     pass.endMitre.extension = endExtension;

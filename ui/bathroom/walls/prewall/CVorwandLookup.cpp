@@ -48,11 +48,14 @@ int findWallByEdge(CVorwand& wall, const nvkLine3d& line, int edge, int loadFlag
     static const int kEdges[4][2] = {{1, 2}, {3, 4}, {2, 4}, {1, 3}};
     if (edge < 0 || edge > 3) return 0;
     const double tolerance = std::max(AcGeContext::gTol.equalPoint(), 1e-6);
+    // The same plan on another storey is another wall: only the walls of the line's storey count.
+    const double floor = rawFloorUnder(line.startPoint().z);
     for (const AcDbObjectId& id : selectAllWallBodies()) {
         tNetGeometry geometry;
         if (!getPNet(id, geometry) || geometry.vertexCount < 4) continue;
         const AcGePoint3d& a = geometry.vertices[static_cast<std::size_t>(kEdges[edge][0])];
         const AcGePoint3d& b = geometry.vertices[static_cast<std::size_t>(kEdges[edge][1])];
+        if (rawFloorUnder(a.z) != floor) continue;
         const bool forward = samePlanPoint(a, line.startPoint(), tolerance) && samePlanPoint(b, line.endPoint(), tolerance);
         const bool backward = samePlanPoint(b, line.startPoint(), tolerance) && samePlanPoint(a, line.endPoint(), tolerance);
         if (!forward && !backward) continue;

@@ -75,6 +75,37 @@ TEST_F(PreWallTest, PlacementFromQueuedInput)
     }
 }
 
+// The distance from the corner keeps the start on the wall line picked: a distance beyond the
+// line's other end is refused and asked again, whatever the length.
+TEST_F(PreWallTest, ACornerDistanceBeyondTheWallLineIsAskedAgain)
+{
+    roomCorner();  // the west wall line runs from (0, 0) to (0, 3000)
+    const struct {
+        const char* name;
+        double length;
+        std::initializer_list<const wchar_t*> answers;
+        AcGePoint3d start, end;
+        bool refused;
+    } cases[] = {
+        {"a length given", 1000, {L"0,500", L"3500", L"2500"}, {0, 2500, 0}, {0, 3500, 0}, true},
+        {"max to the line's end", -2, {L"0,500", L"3000.5", L"2000"}, {0, 2000, 0}, {0, 3000, 0}, true},
+        {"at the line's other end", 1000, {L"0,500", L"3000"}, {0, 3000, 0}, {0, 4000, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostLog::instance().clear();
+        CVorwand wall;
+        wall.length = c.length;
+        wall.depth = 200;
+        for (double& h : wall.height) h = 1200;
+        answer(c.answers);
+        ASSERT_TRUE(placePreWall(wall, false));
+        EXPECT_TRUE(wall.startPoint.isEqualTo(c.start, AcGeTol(1e-6, 1e-6)));
+        EXPECT_TRUE(wall.endPoint.isEqualTo(c.end, AcGeTol(1e-6, 1e-6)));
+        EXPECT_EQ(logged(L"als die Wandlinie"), c.refused);
+    }
+}
+
 // A pre-wall mirrored by the host has its depth on the left of its run. Drawn again (a window,
 // a niche, a neighbour's mitre, a cut) it keeps its body on that side of its base line, and a
 // change that shows its end again keeps the side too.

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
 
 #include "AcEdUcs.h"
 #include "AcEditor.h"
@@ -364,4 +367,123 @@ TEST_F(CouplingTest, PartitionsAreKnownWithoutCheckingMode)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(coupled, expected);
     EXPECT_FALSE(anyMessage());
+}
+
+namespace {
+
+// A wall named by where it starts in plan.
+std::string planName(const CVorwand* wall)
+{
+    if (!wall) return "-";
+    std::ostringstream out;
+    out << std::lround(wall->startPoint.x) << "," << std::lround(wall->startPoint.y);
+    return out.str();
+}
+
+// What a drawn wall's joins and couplings give, its neighbours named in plan.
+std::string joinsAndCouplingsOf(AcDbObjectId body)
+{
+    std::ostringstream out;
+    out.precision(12);
+    {
+        CVorwand wall;
+        wall.entityId = body;
+        if (!wall.load(0)) return "not loaded";
+        out << "joins " << wall.updateJoins() << " kind " << wall.wallKind << " back " << wall.backKind << " ends "
+            << wall.startCouplingKind << "/" << wall.endCouplingKind << " on wall " << wall.startOnWall << "/"
+            << wall.endOnWall << " extensions " << wall.startExtension << "/" << wall.endExtension << " mitres "
+            << wall.mitredNeighbours.size() << " wall above " << !wall.upperWallId.isNull() << " below "
+            << !wall.lowerWallId.isNull();
+    }
+    std::unique_ptr<CInstwand> opened(openInstwand(body, 1));
+    CVorwand* wall = asVorwand(opened);
+    if (!wall) return out.str() + " not opened";
+    out << " | coupled " << detectVorwandCouplings(wall, nullptr, 0) << " start " << planName(wall->startNeighbour)
+        << " " << wall->startCouplingKind << "/" << wall->startCouplingType << " end " << planName(wall->endNeighbour)
+        << " " << wall->endCouplingKind << "/" << wall->endCouplingType << " far " << planName(wall->farStartNeighbour)
+        << " " << planName(wall->farEndNeighbour);
+    for (const CVorwand* n : wall->farNeighbours) out << " " << planName(n);
+    out << " base " << planName(wall->baseStartNeighbour) << " " << planName(wall->baseEndNeighbour);
+    for (const CVorwand* n : wall->baseNeighbours) out << " " << planName(n);
+    return out.str();
+}
+
+}  // namespace
+
+// Walls are coupled and joined on the raw floor of their own storey: the same bathroom drawn on
+// the ground floor, on the floor above, and on both in one drawing gives the same joins and
+// couplings on each storey.
+TEST_F(CouplingTest, AFloorPlanCouplesAndJoinsAlikeOnEveryStorey)
+{
+    auto storeys = [] {
+        nvkGeschossManager* manager = nvkGeschossManager::instance();
+        manager->clear();
+        for (double floor : {0.0, 3000.0}) {
+            nvkGeschossRecord storey;
+            storey.name = floor == 0.0 ? L"EG" : L"OG";
+            storey.levels[0] = floor;
+            storey.levels[1] = floor + 70;
+            storey.levels[2] = floor + 2750;
+            storey.levels[3] = floor + 3000;
+            manager->addGeschoss(storey);
+        }
+        manager->setCurGeschoss(0);
+    };
+    // A room corner; two walls of equal depth mitred in it, a lower one standing on the first;
+    // one in line with the first; one whose start stands on that one's far face; each placed as
+    // the planner's drawing joins it.
+    auto drawPlan = [&](double z) {
+        line({0, 0, z}, {4000, 0, z});
+        line({-240, -240, z}, {4000, -240, z});
+        line({0, 0, z}, {0, 3000, z});
+        line({-240, -240, z}, {-240, 3000, z});
+        const AcGePoint3d runs[][2] = {{{2000, 0, z}, {0, 0, z}},
+                                       {{0, 0, z}, {0, 2000, z}},
+                                       {{3500, 0, z}, {2000, 0, z}},
+                                       {{3000, 200, z}, {3000, 1500, z}},
+                                       {{2000, 0, z + 1200}, {0, 0, z + 1200}}};
+        for (const auto& run : runs) {
+            CVorwand wall;
+            shape(wall, run[0], run[1], 200, run[0].z > z ? 800 : 1200);
+            ASSERT_EQ(joinPreWall(wall), 1);
+            ASSERT_EQ(drawPreWall(wall), 1);
+        }
+    };
+    // Every wall standing at the height, by its plan name.
+    auto seenAt = [](double z) {
+        std::map<std::string, std::string> seen;
+        for (const AcDbObjectId& id : selectAllWallBodies()) {
+            CVorwand wall;
+            wall.entityId = id;
+            const double above = wall.load(0) ? wall.startPoint.z - z : -1.0;
+            if (above < -1.0 || above > 1201.0) continue;
+            seen[planName(&wall) + (above > 1.0 ? " raised" : "")] = joinsAndCouplingsOf(id);
+        }
+        return seen;
+    };
+    freshDrawing();
+    storeys();
+    drawPlan(0.0);
+    const std::map<std::string, std::string> ground = seenAt(0.0);
+    ASSERT_EQ(ground.size(), 5u);
+    EXPECT_NE(ground.at("2000,0").find("wall above 1 below 0"), std::string::npos) << ground.at("2000,0");
+    EXPECT_NE(ground.at("2000,0 raised").find("wall above 0 below 1"), std::string::npos) << ground.at("2000,0 raised");
+    EXPECT_NE(ground.at("0,0").find("extensions -200/"), std::string::npos) << ground.at("0,0");
+    EXPECT_NE(ground.at("3500,0").find("end 2000,0 2/3"), std::string::npos) << ground.at("3500,0");
+    EXPECT_NE(ground.at("3000,200").find("start 3500,0 2/2"), std::string::npos) << ground.at("3000,200");
+
+    const struct {
+        const char* name;
+        std::vector<double> drawn;
+    } cases[] = {{"upper storey alone", {3000.0}}, {"both storeys", {0.0, 3000.0}}, {"upper storey first", {3000.0, 0.0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshDrawing();
+        storeys();
+        for (double z : c.drawn) drawPlan(z);
+        for (double z : c.drawn) {
+            SCOPED_TRACE(z);
+            EXPECT_EQ(seenAt(z), ground);
+        }
+    }
 }

@@ -109,6 +109,49 @@ TEST_F(PreWallTest, RoomHighFollowsTheRoomHeightWithinOneMillimetre)
     }
 }
 
+// A top reaches the ceiling by the wall's height over the raw floor of its own storey: the same
+// walls on the floor above are as room-high as on the ground floor.
+TEST_F(PreWallTest, RoomHighIsMeasuredFromTheWallsOwnStorey)
+{
+    nvkGeschossManager* storeys = nvkGeschossManager::instance();
+    storeys->clear();
+    for (double floor : {0.0, 3000.0}) {
+        nvkGeschossRecord storey;
+        storey.name = floor == 0.0 ? L"EG" : L"OG";
+        storey.levels[0] = floor;
+        storey.levels[1] = floor + 70;
+        storey.levels[2] = floor + 2750;
+        storey.levels[3] = floor + 3000;
+        storeys->addGeschoss(storey);
+    }
+    storeys->setCurGeschoss(0);
+    const struct {
+        const char* name;
+        int form;
+        double base, height;
+        int high;
+    } cases[] = {
+        {"plain to the ceiling", 0, 0, 3000, 1},
+        {"plain below the ceiling", 0, 0, 2000, 0},
+        {"raised to the ceiling", 0, 1200, 1800, 1},
+        {"raised below the ceiling", 0, 1200, 1000, 0},
+        {"ridge form to the ceiling", 1, 0, 3000, 1},
+        {"ridge form below the ceiling", 1, 0, 2000, 0},
+        {"two ridges to the ceiling", 2, 0, 3000, 1},
+    };
+    for (double floor : {0.0, 3000.0})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " on the floor at " << floor);
+            CVorwand wall;
+            wall.formCode = c.form;
+            wall.ridge1Position = 1000;
+            wall.ridge2Position = 2000;
+            const double z = floor + c.base;
+            shape(wall, {0, 0, z}, {3000, 0, z}, 200, c.height, c.form);
+            for (int k = 1; k <= 3; ++k) EXPECT_EQ(wall.roomHigh[k], c.high) << k;
+        }
+}
+
 TEST_F(PreWallTest, TheHeightUnderARidgeIsTheLowerRoof)
 {
     CVorwand wall;
@@ -824,4 +867,49 @@ TEST_F(PreWallTest, OpeningsFromTheDoorsAndWindowsBehind)
     other.openings.clear();
     EXPECT_EQ(other.addOpeningsFromDoorsAndWindows(), 0);
     EXPECT_TRUE(other.openings.empty());
+}
+
+// The same wall face on two storeys: each pre-wall takes the windows and doors of its own storey
+// only, and nothing of the other storey is said to the planner.
+TEST_F(PreWallTest, EachStoreysWallTakesTheOpeningsOfItsOwnStorey)
+{
+    nvkGeschossManager* storeys = nvkGeschossManager::instance();
+    storeys->clear();
+    for (double floor : {0.0, 3000.0}) {
+        nvkGeschossRecord storey;
+        storey.name = floor == 0.0 ? L"EG" : L"OG";
+        storey.levels[0] = floor;
+        storey.levels[1] = floor + 70;
+        storey.levels[2] = floor + 2750;
+        storey.levels[3] = floor + 3000;
+        storeys->addGeschoss(storey);
+    }
+    storeys->setCurGeschoss(0);
+    nvkLayerUtil::getLayerId(L"FRAHMEN");
+    nvkLayerUtil::getLayerId(L"TZARGE");
+    makePNet(windowBody(1000, 0, 900, 800, 1000), L"FRAHMEN");
+    makePNet(windowBody(1000, 0, 4100, 800, 600), L"FRAHMEN");
+    tNetGeometry upperDoor = doorBody(300, 0, 400, 1900);
+    for (std::size_t k = 1; k < upperDoor.vertices.size(); ++k) upperDoor.vertices[k].z += 3000;
+    makePNet(upperDoor, L"TZARGE");
+    const struct {
+        const char* name;
+        double floor;
+        std::vector<std::pair<double, double>> openings;  // position and sill
+    } cases[] = {
+        {"ground floor", 0, {{1200, 900}}},
+        {"upper floor", 3000, {{1200, 1100}, {2300, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVorwand wall;
+        shape(wall, {3000, 0, c.floor}, {0, 0, c.floor}, 200, 2200);
+        ASSERT_EQ(drawPreWall(wall), 1);
+        EXPECT_TRUE(wall.ruleMessages.empty()) << narrow(lastRuleMessage(wall));
+        ASSERT_EQ(wall.openings.size(), c.openings.size());
+        std::vector<std::pair<double, double>> found;
+        for (const tOpening& o : wall.openings) found.emplace_back(std::round(o.position), std::round(o.sill));
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, c.openings);
+    }
 }
