@@ -676,3 +676,35 @@ TEST_F(SanitaryGeneratorTest, ABranchWhoseRiserWouldBeShorterThanTheShortestPipe
 }
 
 }  // namespace
+
+TEST_F(SanitaryGeneratorTest, AFixtureAtNoPointOrFarOffMakesNothing)
+{
+    // A fixture block whose connection lies at no real point (damaged data) or far beyond the
+    // search distance gets no tee: the network pipe stays as it was and nothing is counted.
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        AcGePoint3d at;
+    } cases[] = {
+        {"nan", {nan, 600, 800}},
+        {"nan height", {1000, 600, nan}},
+        {"infinite", {HUGE_VAL, 600, 800}},
+        {"1e300", {1e300, 600, 800}},
+        {"-1e300 height", {1000, 600, -1e300}},
+        {"a kilometre off", {1000, 1e6, 800}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId fixture = addFixture(c.at, {{L"KW", L""}});
+        select({cold, fixture});
+        queueDialog(L"30047 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, 0u);
+        EXPECT_TRUE(isLive(cold));
+        EXPECT_EQ(countMade<nvkDbTStueck>(), 0);
+        EXPECT_EQ(countMade<nvkDbRohr>(), 0);
+        eraseAll();
+    }
+}
