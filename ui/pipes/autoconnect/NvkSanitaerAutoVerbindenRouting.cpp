@@ -189,9 +189,28 @@ AcDbObjectId NvkSanitaerAutoVerbinden::appendMade(AcDbEntity* entity)
     return id;
 }
 
+bool NvkSanitaerAutoVerbinden::overlapsATeeOn(AcDbObjectId pipeId, const nvkDbConnectedObject* tee) const
+{
+    const AcGePoint3d a0 = tee->getAnschluss(0)->getPosition(), a1 = tee->getAnschluss(1)->getPosition();
+    const AcGeVector3d axis = (a1 - a0).normal();
+    const double lowA = std::min(0.0, (a1 - a0).dotProduct(axis)), highA = std::max(0.0, (a1 - a0).dotProduct(axis));
+    for (const auto& [otherId, otherPipe] : teePipes) {
+        if (otherPipe != pipeId) continue;
+        Open<nvkDbConnectedObject> other(otherId, AcDb::kForRead);
+        if (!other || !other->getAnschluss(0) || !other->getAnschluss(1)) continue;
+        const double b0 = (other->getAnschluss(0)->getPosition() - a0).dotProduct(axis);
+        const double b1 = (other->getAnschluss(1)->getPosition() - a0).dotProduct(axis);
+        // Tees that touch end to end are joined directly; a common length is one stretch of the
+        // pipe claimed twice, and a gap shorter than the shortest pipe cannot be closed.
+        const double gap = std::max(std::min(b0, b1) - highA, lowA - std::max(b0, b1));
+        if (gap < -tol.equalPoint() || (gap > tol.equalPoint() && gap < kLeastPipe - tol.equalPoint())) return true;
+    }
+    return false;
+}
+
 AcDbObjectId NvkSanitaerAutoVerbinden::makeTeeFor(AcDbObjectId pipeId, const AcGePoint3d& foot,
                                                  const AcGeVector3d& horizontal, AcGeVector3d branchDirection,
-                                                 const AcGePoint3d& target, AcDbObjectId loopDiscId)
+                                                 const AcGePoint3d& target, AcDbObjectId loopDiscId, bool apart)
 {
     AcDbObjectId partsSet;
     double runDn = 0.0, radius = 0.0;
@@ -265,6 +284,13 @@ AcDbObjectId NvkSanitaerAutoVerbinden::makeTeeFor(AcDbObjectId pipeId, const AcG
         initNewTStueck(tee, SolidbaseDbData::instance(pipe->database())->zeinh(), look.color, layer, linetype,
                        look.lineWeight, pipe->getAnschluss(0)->getSystemDruck(), teeRecord, 4, isoType, isoThickness,
                        isoThickness, isoThickness, isoRecord, 0, foot, run, branchDirection, 0.0);
+    }
+    if (apart && tee->getAnschluss(0) && tee->getAnschluss(1) && overlapsATeeOn(pipeId, tee)) {
+        // Two connections on one spot of the pipe (fixtures opposite each other, a copied
+        // fixture on its original): the second tee would sit inside the first.
+        delete tee;
+        failConnection(L"ein anderes T-Stück sitzt an dieser Stelle des Rohrs.");
+        return AcDbObjectId();
     }
     const AcDbObjectId teeId = appendMade(tee);
     if (teeId.isNull()) return teeId;

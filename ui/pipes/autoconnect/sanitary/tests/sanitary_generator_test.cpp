@@ -675,7 +675,6 @@ TEST_F(SanitaryGeneratorTest, ABranchWhoseRiserWouldBeShorterThanTheShortestPipe
         {{-1000, 0, 0}, {4000, 0, 0}});
 }
 
-}  // namespace
 
 TEST_F(SanitaryGeneratorTest, AFixtureAtNoPointOrFarOffMakesNothing)
 {
@@ -708,3 +707,51 @@ TEST_F(SanitaryGeneratorTest, AFixtureAtNoPointOrFarOffMakesNothing)
         eraseAll();
     }
 }
+
+TEST_F(SanitaryGeneratorTest, TwoConnectionsOnOneSpotOfThePipeGetOneTee)
+{
+    // Fixtures opposite each other across the pipe, or a copy left on its original: their tees
+    // would claim one stretch of the pipe. The first is made, the second counted as failed; the
+    // network stays continuous. Tees a tee's length apart are both made.
+    struct Case {
+        const char* name;
+        AcGePoint3d second;  // the second fixture's connection; the first's is (1000, 600, 800)
+        unsigned failures;
+    } cases[] = {
+        {"on the same point", {1000, 600, 800}, 1},
+        {"opposite, the same foot", {1000, -600, 800}, 1},
+        {"behind, the same foot", {1000, 900, 800}, 1},
+        {"a millimetre along", {1001, 600, 800}, 1},
+        {"half a tee along", {1037, 600, 800}, 1},
+        {"a shortest pipe's length short of the next tee", {1080, 600, 800}, 1},
+        {"end to end", {1074, 600, 800}, 0},
+        {"a shortest pipe between them", {1084, 600, 800}, 0},
+        {"further along", {1200, 600, 800}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId left = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId right = addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        join(left, 1, cold, 0);
+        join(cold, 1, right, 0);
+        const AcDbObjectId a = addFixture({990, 600, 800}, {{L"KW", L""}});
+        const AcDbObjectId b = addFixture(c.second - AcGeVector3d(10, 0, 0), {{L"KW", L""}});
+        select({cold, a, b});
+        queueDialog(L"30047 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, c.failures);
+        EXPECT_EQ(countMade<nvkDbTStueck>(), c.failures == 0 ? 2 : 1);
+        EXPECT_TRUE(reaches({1000, 600, 800}));
+        if (!c.second.isEqualTo({1000, 600, 800})) EXPECT_EQ(reaches(c.second), c.failures == 0);
+        std::vector<AcGePoint3d> open = {{1000, 600, 800}};
+        if (c.failures == 0) open.push_back(c.second);
+        expectEverythingJoined(open);
+        EXPECT_TRUE(portJoined(left, 1));
+        EXPECT_TRUE(portJoined(right, 0));
+        eraseAll();
+    }
+}
+
+}  // namespace
