@@ -1273,4 +1273,27 @@ TEST_F(HeatingGeneratorTest, ASwanNeckRisesToTheBypassAndTurnsBackAfterTheCrossi
     }
 }
 
+TEST_F(HeatingGeneratorTest, TwoRadiatorsOppositeEachOtherGetOneTeeOnTheSpot)
+{
+    // Radiators on both sides of the flow pipe whose connections share one foot point: the
+    // second tee would sit inside the first, so it is counted and the network stays whole.
+    const AcDbObjectId left = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId right = addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    join(left, 1, flow, 0);
+    join(flow, 1, right, 0);
+    const AcDbObjectId front = addFixture({1990, 700, 400}, {{L"VL", L""}});
+    const AcDbObjectId back = addFixture({1990, -700, 400}, {{L"VL", L""}});
+    select({flow, front, back});
+    queueDialog(L"30048 click IDOK");
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 1u);
+    EXPECT_EQ(countMade<nvkDbTStueck>(), 1);
+    EXPECT_TRUE(reaches({2000, 700, 400}));
+    EXPECT_FALSE(reaches({2000, -700, 400}));
+    expectEverythingJoined({{2000, 700, 400}});
+    EXPECT_TRUE(portJoined(left, 1));
+    EXPECT_TRUE(portJoined(right, 0));
+}
+
 }  // namespace
