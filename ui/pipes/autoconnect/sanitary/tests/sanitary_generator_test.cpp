@@ -754,4 +754,34 @@ TEST_F(SanitaryGeneratorTest, TwoConnectionsOnOneSpotOfThePipeGetOneTee)
     }
 }
 
+TEST_F(SanitaryGeneratorTest, APipeTurnedOffTheAxesIsConnectedAsOneOnThem)
+{
+    for (double deg : {30.0, 45.0, 120.0, 200.0, -75.0}) {
+        SCOPED_TRACE(deg);
+        resetRun();
+        const double a = deg * 3.14159265358979323846 / 180.0;
+        const AcGeVector3d u(std::cos(a), std::sin(a), 0), v(-std::sin(a), std::cos(a), 0);
+        const AcGePoint3d o(500, 300, 0);
+        const AcDbObjectId left = addCopperPipe(20, o - u * 1000, o, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId cold = addCopperPipe(20, o, o + u * 3000, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId right = addCopperPipe(20, o + u * 3000, o + u * 4000, L"EG_A1_S_01_ROHRE_TWK");
+        join(left, 1, cold, 0);
+        join(cold, 1, right, 0);
+        const AcGePoint3d c1 = o + u * 1000 + v * 600 + AcGeVector3d(0, 0, 800);
+        const AcGePoint3d c2 = o + u * 2000 - v * 500 + AcGeVector3d(0, 0, 700);
+        const AcDbObjectId f1 = addFixture(c1 - AcGeVector3d(10, 0, 0), {{L"KW", L""}});
+        const AcDbObjectId f2 = addFixture(c2 - AcGeVector3d(10, 0, 0), {{L"KW", L""}});
+        select({cold, f1, f2});
+        queueDialog(L"30047 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, 0u);
+        EXPECT_TRUE(reaches(c1));
+        EXPECT_TRUE(reaches(c2));
+        expectEverythingJoined({c1, c2});
+        EXPECT_TRUE(portJoined(left, 1));
+        EXPECT_TRUE(portJoined(right, 0));
+        eraseAll();
+    }
+}
+
 }  // namespace
