@@ -784,4 +784,46 @@ TEST_F(SanitaryGeneratorTest, APipeTurnedOffTheAxesIsConnectedAsOneOnThem)
     }
 }
 
+TEST_F(SanitaryGeneratorTest, WallDiscsOnAPipeTurnedOffTheAxesFaceTheirPipe)
+{
+    // Each disc sits on its fixture connection facing the pipe (its fixture-side port's normal
+    // across the pipe towards it) and is fed at its pipe-side port, at any turn of the pipe.
+    for (double deg : {0.0, 30.0, 120.0, -75.0}) {
+        SCOPED_TRACE(deg);
+        resetRun();
+        const double a = deg * 3.14159265358979323846 / 180.0;
+        const AcGeVector3d u(std::cos(a), std::sin(a), 0), v(-std::sin(a), std::cos(a), 0);
+        const AcGePoint3d o(500, 300, 0);
+        const AcDbObjectId left = addCopperPipe(20, o - u * 1000, o, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId cold = addCopperPipe(20, o, o + u * 3000, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId right = addCopperPipe(20, o + u * 3000, o + u * 4000, L"EG_A1_S_01_ROHRE_TWK");
+        join(left, 1, cold, 0);
+        join(cold, 1, right, 0);
+        const AcGePoint3d c1 = o + u * 1000 + v * 600 + AcGeVector3d(0, 0, 800);
+        const AcGePoint3d c2 = o + u * 2000 - v * 500 + AcGeVector3d(0, 0, 700);
+        const AcDbObjectId f1 = addFixture(c1 - AcGeVector3d(10, 0, 0), {{L"KW", L""}});
+        const AcDbObjectId f2 = addFixture(c2 - AcGeVector3d(10, 0, 0), {{L"KW", L""}});
+        select({cold, f1, f2});
+        queueDialog(L"30047 check 24047 1");
+        queueDialog(L"30047 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, 0u);
+        EXPECT_EQ(countMade<nvkDbNetComponent>(), 2);
+        for (const AcDbObjectId& id : engine.madeIds) {
+            if (!isLive(id) || !isKind(id, nvkDbNetComponent::desc())) continue;
+            AcDbObjectPointer<nvkDbNetComponent> disc(id, AcDb::kForRead);
+            ASSERT_GE(disc->anschlussAnzahl(false), 2);
+            const AcGePoint3d at = disc->getAnschluss(0)->getPosition();
+            const AcGeVector3d towardsPipe = at.isEqualTo(c1) ? -v : v;
+            EXPECT_TRUE(at.isEqualTo(c1) || at.isEqualTo(c2)) << at.x << "," << at.y << "," << at.z;
+            EXPECT_NEAR(disc->getAnschluss(0)->getNormal().dotProduct(towardsPipe), 1.0, 1e-9);
+            EXPECT_FALSE(disc->getAnschluss(1)->isFree());
+        }
+        expectEverythingJoined({c1, c2});
+        EXPECT_TRUE(portJoined(left, 1));
+        EXPECT_TRUE(portJoined(right, 0));
+        eraseAll();
+    }
+}
+
 }  // namespace
