@@ -826,4 +826,47 @@ TEST_F(SanitaryGeneratorTest, WallDiscsOnAPipeTurnedOffTheAxesFaceTheirPipe)
     }
 }
 
+TEST_F(SanitaryGeneratorTest, ATeeThatWouldReachPastAJoinedEndOfItsPipeIsCounted)
+{
+    // The tee (74 long) centred on the connection's foot: reaching past the pipe's joined end
+    // into its neighbour, or leaving a gap to it shorter than any pipe, it cannot be placed; the
+    // connection is counted and the network stays as it was. Flush with the end or a shortest
+    // pipe away it is made.
+    struct Case {
+        const char* name;
+        double x;  // of the connection along the pipe from 0 to 3000
+        bool made;
+    } cases[] = {
+        {"5 from the start", 5, false},
+        {"half a tee less one from the start", 36, false},
+        {"a gap of 3 to the start", 40, false},
+        {"10 before the end", 2990, false},
+        {"flush with the start", 37, true},
+        {"a shortest pipe from the start", 47, true},
+        {"well inside", 500, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId left = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId right = addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        join(left, 1, cold, 0);
+        join(cold, 1, right, 0);
+        const AcGePoint3d connection(c.x, 600, 800);
+        const AcDbObjectId fixture = addFixture(connection - AcGeVector3d(10, 0, 0), {{L"KW", L""}});
+        select({cold, fixture});
+        queueDialog(L"30047 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, c.made ? 0u : 1u);
+        EXPECT_EQ(countMade<nvkDbTStueck>(), c.made ? 1 : 0);
+        EXPECT_EQ(isLive(cold), !c.made);
+        EXPECT_EQ(reaches(connection), c.made);
+        expectEverythingJoined({connection});
+        EXPECT_TRUE(portJoined(left, 1));
+        EXPECT_TRUE(portJoined(right, 0));
+        eraseAll();
+    }
+}
+
 }  // namespace
