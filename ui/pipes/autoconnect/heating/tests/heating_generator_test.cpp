@@ -1296,6 +1296,27 @@ TEST_F(HeatingGeneratorTest, TwoRadiatorsOppositeEachOtherGetOneTeeOnTheSpot)
     EXPECT_TRUE(portJoined(right, 0));
 }
 
+TEST_F(HeatingGeneratorTest, ARadiatorTeeThatWouldReachPastAJoinedEndIsCounted)
+{
+    // The flow connection's foot 5 from the joined start of its pipe: the tee would reach into
+    // the neighbour, so the connection is counted and the network stays as it was.
+    const AcDbObjectId left = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId right = addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    join(left, 1, flow, 0);
+    join(flow, 1, right, 0);
+    const AcDbObjectId radiator = addFixture({-5, 700, 400}, {{L"VL", L""}});
+    select({flow, radiator});
+    queueDialog(L"30048 click IDOK");
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 1u);
+    EXPECT_EQ(countMade<nvkDbTStueck>(), 0);
+    EXPECT_TRUE(isLive(flow));
+    expectEverythingJoined({});
+    EXPECT_TRUE(portJoined(left, 1));
+    EXPECT_TRUE(portJoined(right, 0));
+}
+
 TEST_F(HeatingGeneratorTest, RadiatorsOnPipesTurnedOffTheAxesAreConnectedAsOnThem)
 {
     // The same radiator and pipes turned about z, plain and under plaster: no failure, every new
