@@ -373,9 +373,16 @@ private:
                                double run, const AcGePoint3d& target, const AcDbEntity* look,
                                AcDbObjectId bend45, AcDbObjectId pipeRecordId, AcDbObjectId bend90);
     // Records, crossing test and the tee at the foot point (branch along branchDirection, turned
-    // 45 degrees at a crossing); a loop-through disc is only recorded. The tee's id or null.
+    // 45 degrees at a crossing); a loop-through disc is only recorded. The tee's id or null. A
+    // fixture's tee that would overlap a tee made before on the same pipe or reach past a joined
+    // end of it is counted as failed (`apart`; the two legs of a loop-through disc are placed as
+    // a pair and are not checked).
     AcDbObjectId makeTeeFor(AcDbObjectId pipeId, const AcGePoint3d& foot, const AcGeVector3d& horizontal,
-                            AcGeVector3d branchDirection, const AcGePoint3d& target, AcDbObjectId loopDiscId);
+                            AcGeVector3d branchDirection, const AcGePoint3d& target, AcDbObjectId loopDiscId,
+                            bool apart = true);
+    // Whether the tee's run overlaps the run of a tee made before on the pipe or reaches past a
+    // joined end of it, or leaves a gap to either that no pipe closes.
+    bool overlapsATeeOn(AcDbObjectId pipeId, const nvkDbConnectedObject* tee) const;
     bool footPointOn(const nvkDbConnectedObject* pipe, const AcGePoint3d& point, AcGePoint3d& foot) const;
     // Heating: the level direction in which a tee at the foot point branches towards the leg's
     // end, laid out against the radiator's connection line when there is one; zero when the end

@@ -189,9 +189,40 @@ AcDbObjectId NvkSanitaerAutoVerbinden::appendMade(AcDbEntity* entity)
     return id;
 }
 
+bool NvkSanitaerAutoVerbinden::overlapsATeeOn(AcDbObjectId pipeId, const nvkDbConnectedObject* tee) const
+{
+    const AcGePoint3d a0 = tee->getAnschluss(0)->getPosition(), a1 = tee->getAnschluss(1)->getPosition();
+    const AcGeVector3d axis = (a1 - a0).normal();
+    const double lowA = std::min(0.0, (a1 - a0).dotProduct(axis)), highA = std::max(0.0, (a1 - a0).dotProduct(axis));
+    // Touching end to end is a direct joint; a common length is one stretch of the pipe claimed
+    // twice, and a gap shorter than the shortest pipe cannot be closed.
+    const auto crowded = [&](double gap) {
+        return gap < -tol.equalPoint() || (gap > tol.equalPoint() && gap < kLeastPipe - tol.equalPoint());
+    };
+    for (const auto& [otherId, otherPipe] : teePipes) {
+        if (otherPipe != pipeId) continue;
+        Open<nvkDbConnectedObject> other(otherId, AcDb::kForRead);
+        if (!other || !other->getAnschluss(0) || !other->getAnschluss(1)) continue;
+        const double b0 = (other->getAnschluss(0)->getPosition() - a0).dotProduct(axis);
+        const double b1 = (other->getAnschluss(1)->getPosition() - a0).dotProduct(axis);
+        if (crowded(std::max(std::min(b0, b1) - highA, lowA - std::max(b0, b1)))) return true;
+    }
+    // A joined end of the pipe holds its neighbour: the tee stays inside it (a free end is
+    // prolonged or closed by an end bend later).
+    Open<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
+    if (!pipe || !pipe->getAnschluss(0) || !pipe->getAnschluss(1)) return false;
+    const double s = (pipe->startPoint() - a0).dotProduct(axis), e = (pipe->endPoint() - a0).dotProduct(axis);
+    for (int end = 0; end < 2; ++end) {
+        if (pipe->getAnschluss(end)->isFree()) continue;
+        const double at = end == 0 ? s : e, other = end == 0 ? e : s;
+        if (crowded(other > at ? lowA - at : at - highA)) return true;
+    }
+    return false;
+}
+
 AcDbObjectId NvkSanitaerAutoVerbinden::makeTeeFor(AcDbObjectId pipeId, const AcGePoint3d& foot,
                                                  const AcGeVector3d& horizontal, AcGeVector3d branchDirection,
-                                                 const AcGePoint3d& target, AcDbObjectId loopDiscId)
+                                                 const AcGePoint3d& target, AcDbObjectId loopDiscId, bool apart)
 {
     AcDbObjectId partsSet;
     double runDn = 0.0, radius = 0.0;
@@ -265,6 +296,14 @@ AcDbObjectId NvkSanitaerAutoVerbinden::makeTeeFor(AcDbObjectId pipeId, const AcG
         initNewTStueck(tee, SolidbaseDbData::instance(pipe->database())->zeinh(), look.color, layer, linetype,
                        look.lineWeight, pipe->getAnschluss(0)->getSystemDruck(), teeRecord, 4, isoType, isoThickness,
                        isoThickness, isoThickness, isoRecord, 0, foot, run, branchDirection, 0.0);
+    }
+    if (apart && tee->getAnschluss(0) && tee->getAnschluss(1) && overlapsATeeOn(pipeId, tee)) {
+        // Two connections on one spot of the pipe (fixtures opposite each other, a copied
+        // fixture on its original), or one at a joined end: the tee would sit inside another
+        // tee or reach past the end into the neighbour.
+        delete tee;
+        failConnection(L"an dieser Stelle des Rohrs ist kein Platz für ein T-Stück.");
+        return AcDbObjectId();
     }
     const AcDbObjectId teeId = appendMade(tee);
     if (teeId.isNull()) return teeId;

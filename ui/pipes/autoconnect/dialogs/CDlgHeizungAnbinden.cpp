@@ -1,11 +1,7 @@
 #include "CDlgHeizungAnbinden.h"
 
-#include <algorithm>
-
 #include "nvkConnectDialogSupport.h"
-#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
-#include "sformat.h"
 
 namespace {
 
@@ -98,47 +94,41 @@ void CDlgHeizungAnbinden::onDnChanged()
     dnValue = connectDialogs::selectedDn(m_dns);
 }
 
-void CDlgHeizungAnbinden::normaliseEdit(int id, CString& value, int minimum)
+// Each distance is a whole number of millimetres up to its field's farthest (the digits of
+// "-1e300" are no distance of 1300); shorter ones than the least are raised to it.
+std::vector<connectDialogs::DistanceEdit> CDlgHeizungAnbinden::distanceEdits()
 {
-    CString text;
-    GetDlgItemText(id, text);
-    value = connectDialogs::normalisedDistance(text.GetString(), minimum).c_str();
-    SetDlgItemText(id, value);
+    return {{kUnderPlasterDepth, L"die Eindringtiefe", kMinUnderPlaster, kMaxUnderPlaster, &underPlasterText},
+            {kBypassDistance, L"den Abstand der Umgehung", 0, kMaxBypass, &bypassText},
+            {kSideDistanceValue, L"den seitlichen Abstand", kMinSideDistance, kMaxSideDistance, &sideDistanceText}};
+}
+
+void CDlgHeizungAnbinden::takeDistance(int id)
+{
+    for (const connectDialogs::DistanceEdit& edit : distanceEdits())
+        if (edit.id == id)
+            connectDialogs::takeTypedDistance(*this, id, edit.field, edit.minimum, edit.highest, *edit.stored);
 }
 
 void CDlgHeizungAnbinden::onBypassKillFocus()
 {
-    normaliseEdit(kBypassDistance, bypassText, 0);
+    takeDistance(kBypassDistance);
 }
 
 void CDlgHeizungAnbinden::onSideDistanceKillFocus()
 {
-    normaliseEdit(kSideDistanceValue, sideDistanceText, kMinSideDistance);
+    takeDistance(kSideDistanceValue);
 }
 
 void CDlgHeizungAnbinden::onUnderPlasterKillFocus()
 {
-    // The depth sets how far the leg runs into the wall: only a whole number of millimetres up
-    // to the thickest wall is one ("-1e300" or 400 digits is none). Shallower depths are raised
-    // to the least one; anything else is refused and the depth shown before comes back.
-    CString typed;
-    GetDlgItemText(kUnderPlasterDepth, typed);
-    nvkNumberRule rule{0.0, static_cast<double>(kMaxUnderPlaster)};
-    rule.integer = true;
-    rule.unit = L"mm";
-    double depth = 0.0;
-    if (nvkCheckNumber(typed.GetString(), rule, depth) != nvkNumberCheck::kTaken) {
-        AfxMessageBox(sformat(nvkTubeplanText(L"Ungültiger Wert \"%ls\" für die Eindringtiefe: erlaubt sind ganze "
-                                              L"Zahlen von %d bis %d mm. Der bisherige Wert bleibt.")
-                                  .c_str(),
-                              typed.GetString(), kMinUnderPlaster, kMaxUnderPlaster)
-                          .c_str(),
-                      MB_OK | MB_ICONEXCLAMATION);
-        SetDlgItemText(kUnderPlasterDepth, underPlasterText);
-        return;
-    }
-    underPlasterText = std::to_wstring(std::max(static_cast<int>(depth), kMinUnderPlaster)).c_str();
-    SetDlgItemText(kUnderPlasterDepth, underPlasterText);
+    takeDistance(kUnderPlasterDepth);
+}
+
+void CDlgHeizungAnbinden::OnOK()
+{
+    if (!connectDialogs::takeTypedDistances(*this, distanceEdits())) return;
+    CDialogExt::OnOK();
 }
 
 DlgTemplate radiatorConnectionDialogTemplate()

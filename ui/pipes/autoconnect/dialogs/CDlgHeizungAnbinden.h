@@ -7,6 +7,7 @@
 #include "CDialogExt.h"
 #include "CnvkImageWnd.h"
 #include "DialogTemplate.h"
+#include "nvkConnectDialogSupport.h"
 
 class CDlgHeizungAnbinden : public CDialogExt {
 public:
@@ -16,10 +17,14 @@ public:
     static constexpr int kMinSideDistance = 50;
     // The deepest under-plaster depth taken: no wall is thicker.
     static constexpr int kMaxUnderPlaster = 1000;
+    // The farthest bypass below or behind a crossing pipe and the farthest lateral distance.
+    static constexpr int kMaxBypass = 1000;
+    static constexpr int kMaxSideDistance = 5000;
     explicit CDlgHeizungAnbinden(CWnd* parent = nullptr);
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* exchange) override;
+    void OnOK() override;
 
     void onBypassClicked();
     void onUnderPlasterClicked();
@@ -47,7 +52,8 @@ protected:
 
 private:
     void showChosenPicture();
-    void normaliseEdit(int id, CString& value, int minimum);
+    std::vector<connectDialogs::DistanceEdit> distanceEdits();
+    void takeDistance(int id);
 
     CComboBox m_dns;
     CnvkImageWnd m_picture;

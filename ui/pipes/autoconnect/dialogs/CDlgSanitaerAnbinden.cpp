@@ -119,12 +119,20 @@ void CDlgSanitaerAnbinden::onDnChanged()
     dnValue = connectDialogs::selectedDn(m_dns);
 }
 
+namespace {
+// The bypass depth is a whole number of millimetres: the digits of "-1e300" are no depth of 1300.
+const wchar_t* const kDepthField = L"die Tiefe der Umgehung";
+}  // namespace
+
 void CDlgSanitaerAnbinden::onDepthKillFocus()
 {
-    CString text;
-    GetDlgItemText(kDepth, text);
-    depthText = connectDialogs::normalisedDistance(text.GetString(), 0).c_str();
-    SetDlgItemText(kDepth, depthText);
+    connectDialogs::takeTypedDistance(*this, kDepth, kDepthField, 0, kMaxBypass, depthText);
+}
+
+void CDlgSanitaerAnbinden::OnOK()
+{
+    if (!connectDialogs::takeTypedDistances(*this, {{kDepth, kDepthField, 0, kMaxBypass, &depthText}})) return;
+    CDialogExt::OnOK();
 }
 
 DlgTemplate sanitaryConnectionDialogTemplate()

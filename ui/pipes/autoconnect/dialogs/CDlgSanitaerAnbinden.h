@@ -11,10 +11,13 @@
 class CDlgSanitaerAnbinden : public CDialogExt {
 public:
     static constexpr UINT kTemplateId = 30047;
+    // The deepest bypass below or behind a crossing pipe taken, in millimetres.
+    static constexpr int kMaxBypass = 1000;
     explicit CDlgSanitaerAnbinden(CWnd* parent = nullptr);
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* exchange) override;
+    void OnOK() override;
 
     void onWallDiscsClicked();
     void onLoopThroughClicked();

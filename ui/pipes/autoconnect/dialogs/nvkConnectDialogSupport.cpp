@@ -4,10 +4,13 @@
 #include <climits>
 
 #include "CComboBox.h"
+#include "CDialog.h"
 #include "CDirPath.h"
 #include "CnvkImageWnd.h"
 #include "TubeplanDialogSupport.h"
 #include "nvkAppPaths.h"
+#include "nvkTubeplanLimits.h"
+#include "sformat.h"
 #include "nvkTubeplanModule.h"
 
 namespace connectDialogs {
@@ -24,9 +27,47 @@ int digitsValue(const std::wstring& text)
     return static_cast<int>(value);
 }
 
-std::wstring normalisedDistance(const std::wstring& text, int minimum)
+std::optional<int> typedDistance(const std::wstring& text, int minimum, int highest)
 {
-    return std::to_wstring(std::max(digitsValue(text), minimum));
+    nvkNumberRule rule{0.0, static_cast<double>(highest)};
+    rule.integer = true;
+    rule.unit = L"mm";
+    double distance = 0.0;
+    if (nvkCheckNumber(text, rule, distance) != nvkNumberCheck::kTaken) return std::nullopt;
+    return std::max(static_cast<int>(distance), minimum);
+}
+
+bool takeTypedDistance(CDialog& dialog, int id, const wchar_t* field, int minimum, int highest, CString& stored)
+{
+    CString typed;
+    dialog.GetDlgItemText(id, typed);
+    const std::optional<int> distance = typedDistance(typed.GetString(), minimum, highest);
+    if (!distance) {
+        AfxMessageBox(sformat(nvkTubeplanText(L"Ungültiger Wert \"%ls\" für %ls: erlaubt sind ganze Zahlen von %d bis "
+                                              L"%d mm. Der bisherige Wert bleibt.")
+                                  .c_str(),
+                              typed.GetString(), nvkTubeplanText(field).c_str(), minimum, highest)
+                          .c_str(),
+                      MB_OK | MB_ICONEXCLAMATION);
+        dialog.SetDlgItemText(id, stored);
+        return false;
+    }
+    stored = std::to_wstring(*distance).c_str();
+    dialog.SetDlgItemText(id, stored);
+    return true;
+}
+
+bool takeTypedDistances(CDialog& dialog, const std::vector<DistanceEdit>& edits)
+{
+    for (const DistanceEdit& edit : edits) {
+        CWnd* control = dialog.GetDlgItem(edit.id);
+        if (!control || !control->IsWindowEnabled()) continue;
+        if (!takeTypedDistance(dialog, edit.id, edit.field, edit.minimum, edit.highest, *edit.stored)) {
+            dialog.GotoDlgCtrl(control);
+            return false;
+        }
+    }
+    return true;
 }
 
 int selectedDn(const CComboBox& list)

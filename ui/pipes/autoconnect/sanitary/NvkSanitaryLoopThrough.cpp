@@ -119,7 +119,7 @@ void NvkSanitaerAutoVerbinden::connectLoopThroughDiscs()
             for (int k = 0; k < 2; ++k) {
                 const AcGeVector3d h = horizontalFrom(feet[k], ports[k]);
                 currentPort = nvkPortRef{disc.id, k};
-                const AcDbObjectId tee = makeTeeFor(pipeId, feet[k], h, h, ports[k], AcDbObjectId());
+                const AcDbObjectId tee = makeTeeFor(pipeId, feet[k], h, h, ports[k], AcDbObjectId(), false);
                 if (!tee.isNull()) teeRoles[tee] = (k == 0) == inletFirst ? kRoleEndBend : kRoleStartBend;
             }
         }

@@ -2,6 +2,7 @@
 // the illustrations, the digit filter of the edits with its bounds, and the hose-set choice.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,29 +40,112 @@ std::wstring fileName(const CnvkImageWnd& picture)
     return path.substr(path.find_last_of(L"\\/") + 1);
 }
 
-TEST(ConnectDialogSupport, DistancesKeepTheirDigitsAndAreRaisedToTheLeastValue)
+TEST(ConnectDialogSupport, DistancesAreWholeMillimetresInTheirRangeRaisedToTheLeastValue)
 {
+    // A typed distance is read whole: what is no whole number of millimetres in the field's
+    // range is refused (the digits of "-1e300" are no distance of 1300).
     struct Case {
         const char* name;
         std::wstring text;
         int minimum;
-        std::wstring written;
+        std::optional<int> read;  // none: refused
     } cases[] = {
-        {"above the least value", L"120", 60, L"120"},
-        {"the least value itself", L"60", 60, L"60"},
-        {"below the least value is raised", L"45", 60, L"60"},
-        {"blanks and the unit", L" 80 mm ", 0, L"80"},
-        {"letters are filtered", L"12a", 0, L"12"},
-        {"no digits", L"abc", 0, L"0"},
-        {"empty", L"", 0, L"0"},
-        {"no digits, raised", L"", 50, L"50"},
-        {"a sign is no digit", L"-20", 0, L"20"},
-        {"a point is no digit", L"12.5", 0, L"125"},
-        {"25 digits stop at the integer's limit", L"1234567890123456789012345", 0, L"2147483647"},
+        {"above the least value", L"120", 60, 120},
+        {"the least value itself", L"60", 60, 60},
+        {"below the least value is raised", L"45", 60, 60},
+        {"zero is a bypass distance", L"0", 0, 0},
+        {"blanks and the unit", L" 80 mm ", 0, 80},
+        {"the highest", L"1000", 0, 1000},
+        {"beyond the highest", L"1001", 0, std::nullopt},
+        {"letters after the digits", L"12a", 0, std::nullopt},
+        {"no digits", L"abc", 0, std::nullopt},
+        {"empty", L"", 0, std::nullopt},
+        {"empty where a least value is raised to", L"", 50, std::nullopt},
+        {"a negative distance", L"-20", 0, std::nullopt},
+        {"a fraction", L"12.5", 0, std::nullopt},
+        {"a huge exponent", L"1e300", 0, std::nullopt},
+        {"a negative huge exponent", L"-1e300", 0, std::nullopt},
+        {"nan", L"nan", 0, std::nullopt},
+        {"inf", L"inf", 0, std::nullopt},
+        {"400 digits", std::wstring(400, L'9'), 0, std::nullopt},
+        {"25 digits", L"1234567890123456789012345", 0, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(connectDialogs::normalisedDistance(c.text, c.minimum), c.written);
+        EXPECT_EQ(connectDialogs::typedDistance(c.text, c.minimum, 1000), c.read);
+    }
+}
+
+TEST_F(ConnectDialogTest, EveryDistanceFieldRefusesWhatIsNoDistanceAndKeepsItsValue)
+{
+    // Each distance edit of both dialogs, left by Tab or by Enter (which closes the dialog without
+    // leaving the edit): a refused text gives one message naming the field, the value shown before
+    // comes back and OK keeps it; a plain number in range is read as typed.
+    struct Field {
+        const char* name;
+        std::wstring dialog;
+        std::wstring edit;
+        std::wstring option;  // the check box that enables the edit, empty for none
+        std::wstring named;   // in the message
+        std::wstring before;
+        CString CDlgSanitaerAnbinden::*sanitary;
+        CString CDlgHeizungAnbinden::*radiator;
+    } fields[] = {
+        {"sanitary bypass depth", L"30047", L"24050", L"", L"Tiefe der Umgehung", L"5", &CDlgSanitaerAnbinden::depthText,
+         nullptr},
+        {"radiator bypass distance", L"30048", L"24050", L"", L"Abstand der Umgehung", L"5", nullptr,
+         &CDlgHeizungAnbinden::bypassText},
+        {"radiator lateral distance", L"30048", L"3158", L"3154", L"seitlichen Abstand", L"50", nullptr,
+         &CDlgHeizungAnbinden::sideDistanceText},
+        {"radiator under-plaster depth", L"30048", L"24051", L"24052", L"Eindringtiefe", L"80", nullptr,
+         &CDlgHeizungAnbinden::underPlasterText},
+    };
+    struct Typed {
+        const char* name;
+        std::wstring text;
+        bool refused;
+    } texts[] = {
+        {"a plain number", L"200", false},
+        {"a huge exponent", L"1e300", true},
+        {"a negative huge exponent", L"-1e300", true},
+        {"a negative number", L"-20", true},
+        {"nan", L"nan", true},
+        {"400 digits", std::wstring(400, L'9'), true},
+        {"letters", L"12a", true},
+        {"a fraction", L"12.5", true},
+        {"emptied", L"", true},
+        {"absurdly far", L"100000", true},
+    };
+    for (const Field& f : fields) {
+        for (const Typed& t : texts) {
+            for (const wchar_t* leave : {L"TAB", L"RETURN"}) {
+                SCOPED_TRACE(std::string(f.name) + ", " + t.name + (leave[0] == L'T' ? ", Tab" : ", Enter"));
+                nvkMessageBoxes::clearRecords();
+                const std::wstring at = f.dialog + L" ";
+                if (!f.option.empty()) queue({at + L"check " + f.option + L" 1"});
+                queue({at + L"set " + f.edit + L" \"" + t.text + L"\"", at + L"key " + f.edit + L" " + leave});
+                // After a refusal at Enter the dialog stays open: OK then closes it.
+                queue({at + L"click IDOK"});
+                CString read;
+                if (f.sanitary) {
+                    CDlgSanitaerAnbinden dialog;
+                    ASSERT_EQ(dialog.DoModal(), IDOK);
+                    read = dialog.*f.sanitary;
+                } else {
+                    CDlgHeizungAnbinden dialog;
+                    ASSERT_EQ(dialog.DoModal(), IDOK);
+                    read = dialog.*f.radiator;
+                }
+                nvkDialogs::clearActions();
+                EXPECT_EQ(std::wstring(read.GetString()), t.refused ? f.before : t.text);
+                ASSERT_EQ(nvkMessageBoxes::records().size(), t.refused ? 1u : 0u);
+                if (t.refused) {
+                    EXPECT_NE(nvkMessageBoxes::records()[0].text.find(f.named), std::wstring::npos)
+                        << std::string(nvkMessageBoxes::records()[0].text.begin(),
+                                       nvkMessageBoxes::records()[0].text.end());
+                }
+            }
+        }
     }
 }
 
@@ -74,8 +158,8 @@ TEST_F(ConnectDialogTest, SanitarySystemTypeAndDepth)
     CDlgSanitaerAnbinden dialog;
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.systemTypeIndex, 2);
-    EXPECT_EQ(std::wstring(dialog.depthText.GetString()), L"2147483647") << "clamped to the integer's limit";
-    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+    EXPECT_EQ(std::wstring(dialog.depthText.GetString()), L"250") << "25 digits are no depth";
+    EXPECT_EQ(nvkMessageBoxes::records().size(), 1u);
 }
 
 TEST_F(ConnectDialogTest, RadiatorEditsKeepTheirDigitsRaisedToTheirLeastValues)
@@ -98,7 +182,7 @@ TEST_F(ConnectDialogTest, RadiatorEditsKeepTheirDigitsRaisedToTheirLeastValues)
         {"lateral distance 70 is taken",
          {L"30048 check 3154 1", L"30048 set 3158 70", L"30048 key 3158 TAB"}, L"80", L"70", L"5",
          L"ohne_abstand_oben.bmp"},
-        {"a bypass distance of 12a keeps its digits", {L"30048 set 24050 12a", L"30048 key 24050 TAB"}, L"80", L"50",
+        {"a bypass distance of 12 is taken", {L"30048 set 24050 12", L"30048 key 24050 TAB"}, L"80", L"50",
          L"12", L"ohne_oben.bmp"},
         {"the depth cannot be typed with the option off",
          {L"30048 set 24051 200", L"30048 check 24046 1"}, L"80", L"50", L"5", L"ohne_unten.bmp"},

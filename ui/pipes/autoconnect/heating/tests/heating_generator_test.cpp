@@ -1273,4 +1273,83 @@ TEST_F(HeatingGeneratorTest, ASwanNeckRisesToTheBypassAndTurnsBackAfterTheCrossi
     }
 }
 
+TEST_F(HeatingGeneratorTest, TwoRadiatorsOppositeEachOtherGetOneTeeOnTheSpot)
+{
+    // Radiators on both sides of the flow pipe whose connections share one foot point: the
+    // second tee would sit inside the first, so it is counted and the network stays whole.
+    const AcDbObjectId left = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId right = addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    join(left, 1, flow, 0);
+    join(flow, 1, right, 0);
+    const AcDbObjectId front = addFixture({1990, 700, 400}, {{L"VL", L""}});
+    const AcDbObjectId back = addFixture({1990, -700, 400}, {{L"VL", L""}});
+    select({flow, front, back});
+    queueDialog(L"30048 click IDOK");
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 1u);
+    EXPECT_EQ(countMade<nvkDbTStueck>(), 1);
+    EXPECT_TRUE(reaches({2000, 700, 400}));
+    EXPECT_FALSE(reaches({2000, -700, 400}));
+    expectEverythingJoined({{2000, 700, 400}});
+    EXPECT_TRUE(portJoined(left, 1));
+    EXPECT_TRUE(portJoined(right, 0));
+}
+
+TEST_F(HeatingGeneratorTest, ARadiatorTeeThatWouldReachPastAJoinedEndIsCounted)
+{
+    // The flow connection's foot 5 from the joined start of its pipe: the tee would reach into
+    // the neighbour, so the connection is counted and the network stays as it was.
+    const AcDbObjectId left = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId right = addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    join(left, 1, flow, 0);
+    join(flow, 1, right, 0);
+    const AcDbObjectId radiator = addFixture({-5, 700, 400}, {{L"VL", L""}});
+    select({flow, radiator});
+    queueDialog(L"30048 click IDOK");
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 1u);
+    EXPECT_EQ(countMade<nvkDbTStueck>(), 0);
+    EXPECT_TRUE(isLive(flow));
+    expectEverythingJoined({});
+    EXPECT_TRUE(portJoined(left, 1));
+    EXPECT_TRUE(portJoined(right, 0));
+}
+
+TEST_F(HeatingGeneratorTest, RadiatorsOnPipesTurnedOffTheAxesAreConnectedAsOnThem)
+{
+    // The same radiator and pipes turned about z, plain and under plaster: no failure, every new
+    // port joined or on a connection.
+    struct Option {
+        const char* name;
+        std::vector<std::wstring> actions;
+    } options[] = {{"plain", {}}, {"under plaster", {L"30048 check 24052 1"}}};
+    int n = 0;
+    for (double deg : {0.0, 30.0, 135.0, -60.0}) {
+        for (const Option& option : options) {
+            SCOPED_TRACE(std::to_string(deg) + " degrees, " + option.name);
+            resetRun();
+            const double a = deg * 3.14159265358979323846 / 180.0;
+            const AcGeVector3d u(std::cos(a), std::sin(a), 0), v(-std::sin(a), std::cos(a), 0);
+            const AcGePoint3d o(300, -200, 0);
+            const AcGePoint3d returnStart = o + v * 200 + AcGeVector3d(0, 0, 150);
+            const AcDbObjectId flow = addCopperPipe(20, o, o + u * 4000, L"EG_A1_H_01_ROHRE_VL");
+            const AcDbObjectId ret = addCopperPipe(20, returnStart, returnStart + u * 4000, L"EG_A1_H_01_ROHRE_RL");
+            const AcGePoint3d flowAt = o + u * 1500 + v * 900 + AcGeVector3d(0, 0, 300);
+            const AcGePoint3d returnAt = o + u * 2100 + v * 900 + AcGeVector3d(0, 0, 300);
+            const AcDbObjectId radiator = addLinedFixture(
+                L"HKT" + std::to_wstring(n++), {{flowAt, flowAt + v * 100}, {returnAt, returnAt + v * 100}},
+                {{L"VL", flowAt}, {L"RL", returnAt}});
+            select({flow, ret, radiator});
+            for (const std::wstring& action : option.actions) queueDialog(action);
+            queueDialog(L"30048 click IDOK");
+            engine.genPipesHz();
+            EXPECT_EQ(engine.failureCount, 0u);
+            expectEverythingJoined({flowAt, returnAt, o, returnStart});
+            eraseAll();
+        }
+    }
+}
+
 }  // namespace

@@ -675,4 +675,198 @@ TEST_F(SanitaryGeneratorTest, ABranchWhoseRiserWouldBeShorterThanTheShortestPipe
         {{-1000, 0, 0}, {4000, 0, 0}});
 }
 
+
+TEST_F(SanitaryGeneratorTest, AFixtureAtNoPointOrFarOffMakesNothing)
+{
+    // A fixture block whose connection lies at no real point (damaged data) or far beyond the
+    // search distance gets no tee: the network pipe stays as it was and nothing is counted.
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        AcGePoint3d at;
+    } cases[] = {
+        {"nan", {nan, 600, 800}},
+        {"nan height", {1000, 600, nan}},
+        {"infinite", {HUGE_VAL, 600, 800}},
+        {"1e300", {1e300, 600, 800}},
+        {"-1e300 height", {1000, 600, -1e300}},
+        {"a kilometre off", {1000, 1e6, 800}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId fixture = addFixture(c.at, {{L"KW", L""}});
+        select({cold, fixture});
+        queueDialog(L"30047 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, 0u);
+        EXPECT_TRUE(isLive(cold));
+        EXPECT_EQ(countMade<nvkDbTStueck>(), 0);
+        EXPECT_EQ(countMade<nvkDbRohr>(), 0);
+        eraseAll();
+    }
+}
+
+TEST_F(SanitaryGeneratorTest, TwoConnectionsOnOneSpotOfThePipeGetOneTee)
+{
+    // Fixtures opposite each other across the pipe, or a copy left on its original: their tees
+    // would claim one stretch of the pipe. The first is made, the second counted as failed; the
+    // network stays continuous. Tees a tee's length apart are both made.
+    struct Case {
+        const char* name;
+        AcGePoint3d second;  // the second fixture's connection; the first's is (1000, 600, 800)
+        unsigned failures;
+    } cases[] = {
+        {"on the same point", {1000, 600, 800}, 1},
+        {"opposite, the same foot", {1000, -600, 800}, 1},
+        {"behind, the same foot", {1000, 900, 800}, 1},
+        {"a millimetre along", {1001, 600, 800}, 1},
+        {"half a tee along", {1037, 600, 800}, 1},
+        {"a shortest pipe's length short of the next tee", {1080, 600, 800}, 1},
+        {"end to end", {1074, 600, 800}, 0},
+        {"a shortest pipe between them", {1084, 600, 800}, 0},
+        {"further along", {1200, 600, 800}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId left = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId right = addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        join(left, 1, cold, 0);
+        join(cold, 1, right, 0);
+        const AcDbObjectId a = addFixture({990, 600, 800}, {{L"KW", L""}});
+        const AcDbObjectId b = addFixture(c.second - AcGeVector3d(10, 0, 0), {{L"KW", L""}});
+        select({cold, a, b});
+        queueDialog(L"30047 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, c.failures);
+        EXPECT_EQ(countMade<nvkDbTStueck>(), c.failures == 0 ? 2 : 1);
+        EXPECT_TRUE(reaches({1000, 600, 800}));
+        if (!c.second.isEqualTo({1000, 600, 800})) EXPECT_EQ(reaches(c.second), c.failures == 0);
+        std::vector<AcGePoint3d> open = {{1000, 600, 800}};
+        if (c.failures == 0) open.push_back(c.second);
+        expectEverythingJoined(open);
+        EXPECT_TRUE(portJoined(left, 1));
+        EXPECT_TRUE(portJoined(right, 0));
+        eraseAll();
+    }
+}
+
+TEST_F(SanitaryGeneratorTest, APipeTurnedOffTheAxesIsConnectedAsOneOnThem)
+{
+    for (double deg : {30.0, 45.0, 120.0, 200.0, -75.0}) {
+        SCOPED_TRACE(deg);
+        resetRun();
+        const double a = deg * 3.14159265358979323846 / 180.0;
+        const AcGeVector3d u(std::cos(a), std::sin(a), 0), v(-std::sin(a), std::cos(a), 0);
+        const AcGePoint3d o(500, 300, 0);
+        const AcDbObjectId left = addCopperPipe(20, o - u * 1000, o, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId cold = addCopperPipe(20, o, o + u * 3000, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId right = addCopperPipe(20, o + u * 3000, o + u * 4000, L"EG_A1_S_01_ROHRE_TWK");
+        join(left, 1, cold, 0);
+        join(cold, 1, right, 0);
+        const AcGePoint3d c1 = o + u * 1000 + v * 600 + AcGeVector3d(0, 0, 800);
+        const AcGePoint3d c2 = o + u * 2000 - v * 500 + AcGeVector3d(0, 0, 700);
+        const AcDbObjectId f1 = addFixture(c1 - AcGeVector3d(10, 0, 0), {{L"KW", L""}});
+        const AcDbObjectId f2 = addFixture(c2 - AcGeVector3d(10, 0, 0), {{L"KW", L""}});
+        select({cold, f1, f2});
+        queueDialog(L"30047 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, 0u);
+        EXPECT_TRUE(reaches(c1));
+        EXPECT_TRUE(reaches(c2));
+        expectEverythingJoined({c1, c2});
+        EXPECT_TRUE(portJoined(left, 1));
+        EXPECT_TRUE(portJoined(right, 0));
+        eraseAll();
+    }
+}
+
+TEST_F(SanitaryGeneratorTest, WallDiscsOnAPipeTurnedOffTheAxesFaceTheirPipe)
+{
+    // Each disc sits on its fixture connection facing the pipe (its fixture-side port's normal
+    // across the pipe towards it) and is fed at its pipe-side port, at any turn of the pipe.
+    for (double deg : {0.0, 30.0, 120.0, -75.0}) {
+        SCOPED_TRACE(deg);
+        resetRun();
+        const double a = deg * 3.14159265358979323846 / 180.0;
+        const AcGeVector3d u(std::cos(a), std::sin(a), 0), v(-std::sin(a), std::cos(a), 0);
+        const AcGePoint3d o(500, 300, 0);
+        const AcDbObjectId left = addCopperPipe(20, o - u * 1000, o, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId cold = addCopperPipe(20, o, o + u * 3000, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId right = addCopperPipe(20, o + u * 3000, o + u * 4000, L"EG_A1_S_01_ROHRE_TWK");
+        join(left, 1, cold, 0);
+        join(cold, 1, right, 0);
+        const AcGePoint3d c1 = o + u * 1000 + v * 600 + AcGeVector3d(0, 0, 800);
+        const AcGePoint3d c2 = o + u * 2000 - v * 500 + AcGeVector3d(0, 0, 700);
+        const AcDbObjectId f1 = addFixture(c1 - AcGeVector3d(10, 0, 0), {{L"KW", L""}});
+        const AcDbObjectId f2 = addFixture(c2 - AcGeVector3d(10, 0, 0), {{L"KW", L""}});
+        select({cold, f1, f2});
+        queueDialog(L"30047 check 24047 1");
+        queueDialog(L"30047 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, 0u);
+        EXPECT_EQ(countMade<nvkDbNetComponent>(), 2);
+        for (const AcDbObjectId& id : engine.madeIds) {
+            if (!isLive(id) || !isKind(id, nvkDbNetComponent::desc())) continue;
+            AcDbObjectPointer<nvkDbNetComponent> disc(id, AcDb::kForRead);
+            ASSERT_GE(disc->anschlussAnzahl(false), 2);
+            const AcGePoint3d at = disc->getAnschluss(0)->getPosition();
+            const AcGeVector3d towardsPipe = at.isEqualTo(c1) ? -v : v;
+            EXPECT_TRUE(at.isEqualTo(c1) || at.isEqualTo(c2)) << at.x << "," << at.y << "," << at.z;
+            EXPECT_NEAR(disc->getAnschluss(0)->getNormal().dotProduct(towardsPipe), 1.0, 1e-9);
+            EXPECT_FALSE(disc->getAnschluss(1)->isFree());
+        }
+        expectEverythingJoined({c1, c2});
+        EXPECT_TRUE(portJoined(left, 1));
+        EXPECT_TRUE(portJoined(right, 0));
+        eraseAll();
+    }
+}
+
+TEST_F(SanitaryGeneratorTest, ATeeThatWouldReachPastAJoinedEndOfItsPipeIsCounted)
+{
+    // The tee (74 long) centred on the connection's foot: reaching past the pipe's joined end
+    // into its neighbour, or leaving a gap to it shorter than any pipe, it cannot be placed; the
+    // connection is counted and the network stays as it was. Flush with the end or a shortest
+    // pipe away it is made.
+    struct Case {
+        const char* name;
+        double x;  // of the connection along the pipe from 0 to 3000
+        bool made;
+    } cases[] = {
+        {"5 from the start", 5, false},
+        {"half a tee less one from the start", 36, false},
+        {"a gap of 3 to the start", 40, false},
+        {"10 before the end", 2990, false},
+        {"flush with the start", 37, true},
+        {"a shortest pipe from the start", 47, true},
+        {"well inside", 500, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId left = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId right = addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        join(left, 1, cold, 0);
+        join(cold, 1, right, 0);
+        const AcGePoint3d connection(c.x, 600, 800);
+        const AcDbObjectId fixture = addFixture(connection - AcGeVector3d(10, 0, 0), {{L"KW", L""}});
+        select({cold, fixture});
+        queueDialog(L"30047 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, c.made ? 0u : 1u);
+        EXPECT_EQ(countMade<nvkDbTStueck>(), c.made ? 1 : 0);
+        EXPECT_EQ(isLive(cold), !c.made);
+        EXPECT_EQ(reaches(connection), c.made);
+        expectEverythingJoined({connection});
+        EXPECT_TRUE(portJoined(left, 1));
+        EXPECT_TRUE(portJoined(right, 0));
+        eraseAll();
+    }
+}
+
 }  // namespace
