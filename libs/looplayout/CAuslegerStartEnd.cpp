@@ -373,7 +373,9 @@ bool CAusleger::connectPointToPolyOnArbitraryLine(const nvkBasePoint2d& point, C
     } finalPicture{outline, firstRing, lead, location};
 
     lead.RemoveAll();
-    CPolygon* inner = outline->createOffsetPolygon(edgeDistance + 2.0, true);
+    // Two units inside the first ring, but never more than a quarter spacing: at spacings of a
+    // unit or two, two units reach past the next ring.
+    CPolygon* inner = outline->createOffsetPolygon(edgeDistance + std::min(2.0, spacing / 4.0), true);
     if (!inner)
         return false;
     nvkBasePoint2d ci, cr;
@@ -549,8 +551,12 @@ ProbeResult probeAlongEdge(AdjustWalk& w, const WalkEdge& edge, double angle, bo
     const nvkBasePoint2d probe = w.Q->getEdgeNormal(edge.edgePos, 1.0) * -spacing;
     const nvkBasePoint2d u = (edge.e - edge.s).getNormal();
     nvkBasePoint2d c = edge.s;
+    // The probes start five units short of a spacing from the anchor and go on a unit at a time;
+    // at spacings below ten units both are kept to a part of the spacing, else the first probe
+    // lay behind the anchor and the steps passed the track (the pipe went round the room's
+    // outside at spacings 1 and 2).
     if (distanceBetweenTwoPoints(c, w.anchor) < spacing)
-        c = c + u * (spacing - 5.0);
+        c = c + u * (spacing - std::min(5.0, spacing / 2.0));
     bool found = false;
     bool onEdge = false;
     bool tooClose = false;
@@ -575,7 +581,7 @@ ProbeResult probeAlongEdge(AdjustWalk& w, const WalkEdge& edge, double angle, bo
             }
         }
         if (!found)
-            c = c + u;
+            c = c + u * std::min(1.0, spacing / 10.0);
     }
     if (found) {
         trace.addUnique(c);

@@ -271,6 +271,21 @@ bool CPolygon::getOrthogonalVectorPointingInside(const nvkBasePoint2d& start, co
         bool abandoned = false;
         POSITION pos = GetHeadPosition();
         nvkBasePoint2d s, e, x;
+        // Edges are met within a tolerance that grows with their length: a ray passing a
+        // corner that closely meets both edges at it, or an edge that stops just short of it,
+        // at two different points. The count then says nothing, so such a ray is not used:
+        // at a room's inner corner in line with the edge it turned every normal outwards.
+        double longest = 0.0;
+        for (POSITION v = GetHeadPosition(); v;) {
+            getNextEdge(v, s, e);
+            longest = std::max(longest, distanceBetweenTwoPoints(s, e));
+        }
+        const double nearCorner = kTolerance * (1.0 + longest);
+        for (POSITION v = GetHeadPosition(); v && !abandoned;) {
+            const nvkBasePoint2d& corner = points.GetNext(v);
+            nvkBasePoint2d foot, footAgain, same;
+            abandoned = getDistanceToSegment(corner, sample, far, same, foot, footAgain, true) <= nearCorner;
+        }
         while (pos && !abandoned) {
             getNextEdge(pos, s, e);
             if (!getIntersection(x, sample, far, s, e, true, true))

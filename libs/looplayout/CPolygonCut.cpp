@@ -5,6 +5,9 @@
 #include "LoopDebug.h"
 #include "ObjectRegistry.h"
 
+#include <cmath>
+#include <utility>
+
 namespace {
 
 enum CutState { STATE_SEEK_START, STATE_SEEK_END, STATE_SKIP_NODES };
@@ -43,6 +46,10 @@ struct CutWalk {
     bool atStart = false;
     bool cameFromCrossing = false;
     bool finished = false;
+    // The last boundary point walked that lies off the line of the path's first and of its
+    // last segment, with whether one was met yet.
+    nvkBasePoint2d lastOff[2]{};
+    bool haveOff[2] = {false, false};
 
     void resumeAt(const nvkBasePoint2d& from, const nvkBasePoint2d& end)
     {
@@ -72,6 +79,52 @@ void showCutStep(const CPolygon& polygon, const CutWalk& w, const nvkBasePoint2d
     d->showStep(2, caption);
 }
 
+// Which side of the line through a and b p lies on: 1 left, -1 right, 0 on it.
+int sideOfLine(const nvkBasePoint2d& p, const nvkBasePoint2d& a, const nvkBasePoint2d& b)
+{
+    const nvkBasePoint2d d = b - a;
+    const double length = std::hypot(d.x, d.y);
+    if (length <= kTolerance)
+        return 0;
+    const double cross = (d.x * (p.y - a.y) - d.y * (p.x - a.x)) / length;
+    return cross > kTolerance ? 1 : (cross < -kTolerance ? -1 : 0);
+}
+
+// The path's first (0) or last (1) segment.
+std::pair<nvkBasePoint2d, nvkBasePoint2d> endSegment(const CutWalk& w, int which)
+{
+    return which == 0 ? std::make_pair(w.path[0], w.path[1]) : std::make_pair(w.path[w.m - 2], w.path[w.m - 1]);
+}
+
+// A crossing at the start of an edge that leaves the segment's line to the other side than
+// the boundary came from: the boundary passed through the line there, through a corner or
+// along edges lying on it, and that one contact was taken where the boundary reached the line.
+// Taking it again here would end the piece on the wrong side (a room's inner ring whose edges
+// lie on the cut line took in the whole far part of the ring).
+bool passedThroughAtStart(const CutWalk& w, int which, const nvkBasePoint2d& x, const nvkBasePoint2d& s,
+                          const nvkBasePoint2d& e)
+{
+    if (!w.haveOff[which] || !isEqual(x, s))
+        return false;
+    const auto [a, b] = endSegment(w, which);
+    const int before = sideOfLine(w.lastOff[which], a, b);
+    const int after = sideOfLine(e, a, b);
+    return before != 0 && after != 0 && before != after;
+}
+
+void noteWalked(CutWalk& w, const nvkBasePoint2d& s, const nvkBasePoint2d& e)
+{
+    for (int which = 0; which < 2; ++which) {
+        const auto [a, b] = endSegment(w, which);
+        for (const nvkBasePoint2d* p : {&s, &e}) {
+            if (sideOfLine(*p, a, b) != 0) {
+                w.lastOff[which] = *p;
+                w.haveOff[which] = true;
+            }
+        }
+    }
+}
+
 // Passes over edges until the one P lies on (P not its end); the walk goes on from P.
 void seekStart(CutWalk& w, const nvkBasePoint2d& s, const nvkBasePoint2d& e)
 {
@@ -97,6 +150,10 @@ void seekEnd(CutWalk& w, const nvkBasePoint2d& s, const nvkBasePoint2d& e)
         if (has2 && isEqual(x2, s))
             has2 = false;
     }
+    if (has1 && passedThroughAtStart(w, 0, x1, s, e))
+        has1 = false;
+    if (has2 && passedThroughAtStart(w, 1, x2, s, e))
+        has2 = false;
     bool crossingStep = has1 || has2;
     const nvkBasePoint2d x = has1 ? x1 : x2;
     if (crossingStep && !w.atStart) {
@@ -142,7 +199,7 @@ void skipNodes(CutWalk& w, const nvkBasePoint2d& s, const nvkBasePoint2d& e)
         w.cameFromCrossing = false;
         return;
     }
-    if (isEqual(x, s) && w.cameFromCrossing) {
+    if ((isEqual(x, s) && w.cameFromCrossing) || passedThroughAtStart(w, w.pathForward ? 1 : 0, x, s, e)) {
         w.cameFromCrossing = false;
         return;
     }
@@ -199,6 +256,7 @@ CPolygon* CPolygon::cutAlongPath(const nvkBasePoint2d& P, const PointArray& path
             seekEnd(w, s, e);
         else
             skipNodes(w, s, e);
+        noteWalked(w, s, e);
     }
     w.result->enableAutoUpdate();
     return w.finished ? w.result : nullptr;

@@ -222,6 +222,23 @@ Angle& CPolygon::getVertexAngle(Angle& out, POSITION pos) const
     return out;
 }
 
+namespace {
+
+// Even-odd test of a point against the polygon's edges; a point on an edge may go either way.
+bool insideByCrossings(const CPolygon& polygon, const nvkBasePoint2d& p)
+{
+    bool inside = false;
+    for (POSITION pos = polygon.GetHeadPosition(); pos;) {
+        nvkBasePoint2d s, e;
+        polygon.getNextEdge(pos, s, e);
+        if ((s.y > p.y) != (e.y > p.y) && p.x < (e.x - s.x) * (p.y - s.y) / (e.y - s.y) + s.x)
+            inside = !inside;
+    }
+    return inside;
+}
+
+} // namespace
+
 CPolygon* CPolygon::createOffsetPolygon(double distance, bool raw) const
 {
     if (GetCount() < 3)
@@ -263,7 +280,11 @@ CPolygon* CPolygon::createOffsetPolygon(double distance, bool raw) const
                     if (distanceBetweenPoinbtAndLine(v, b.s, b.e, true) < limit)
                         tooClose = true;
                 });
-                if (tooClose)
+                // A vertex outside this polygon is not at the distance inside it either: a ring
+                // narrower than twice the distance comes out turned through its middle (a
+                // rectangle 1 wide offset by 75 gives one 149 wide round the room), every vertex
+                // far from the edges, and the pipe was laid round the room's outside.
+                if (tooClose || !insideByCrossings(*this, v))
                     result->removeAt(here);
             }
         }

@@ -86,6 +86,41 @@ TEST_F(RegistryTest, NormalsOfAConcaveRingAllPointInside)
     }
 }
 
+// The inward side of an edge is found by a ray from a random point of the edge; a ray passing
+// within the crossing tolerance of a corner met both edges there and counted two crossings, so
+// about one edge in ten thousand of a room whose inner corner lies in line with it was given
+// the outward side, and the whole ring's normals with it. Asked many times, with the random
+// points the rays start from, every answer points inside.
+TEST_F(RegistryTest, TheInwardSideOfAnEdgeIsFoundWhereverItsRayStarts)
+{
+    struct Case {
+        const char* name;
+        std::vector<Pt> points;
+        Pt inside; // a point just inside the first edge's middle, on the inward side
+    };
+    const Case cases[] = {
+        {"L, inner corner in line with the edge", {{0, 0}, {6000, 0}, {6000, 2500}, {2000, 2500}, {2000, 5000}, {0, 5000}}, {3000, 1}},
+        {"T, two inner corners in line with the edge",
+         {{0, 0}, {7000, 0}, {7000, 2000}, {4500, 2000}, {4500, 5000}, {2500, 5000}, {2500, 2000}, {0, 2000}}, {3500, 1}},
+        {"the L clockwise", {{0, 5000}, {2000, 5000}, {2000, 2500}, {6000, 2500}, {6000, 0}, {0, 0}}, {1000, 4999}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPolygon* ring = makePolygon(c.points);
+        const nvkBasePoint2d s = P(c.points[0].first, c.points[0].second);
+        const nvkBasePoint2d e = P(c.points[1].first, c.points[1].second);
+        const nvkBasePoint2d towardsInside = P(c.inside.first, c.inside.second) - (s + e) * 0.5;
+        int outwards = 0;
+        for (int k = 0; k < 40000; ++k) {
+            nvkBasePoint2d side;
+            ASSERT_TRUE(ring->getOrthogonalVectorPointingInside(s, e, side));
+            if (side.x * towardsInside.x + side.y * towardsInside.y <= 0.0)
+                ++outwards;
+        }
+        EXPECT_EQ(outwards, 0);
+    }
+}
+
 TEST_F(RegistryTest, EdgeWalksAndSteps)
 {
     CPolygon* triangle = makePolygon({{0, 0}, {4, 0}, {0, 3}});

@@ -81,3 +81,46 @@ TEST_F(Cutting, RefusalsAndPathsThatMissTheBoundary)
         }
     }
 }
+
+// Where the boundary passes through the cut line at a corner, or runs along it for a while
+// before it goes on to the far side, it crosses the line once: the piece holding the start point
+// is bounded by the line and holds nothing of the far side. A meander's inner ring whose edges
+// lay on the cut line took in the whole far part of the ring (a T-shaped room's stem).
+TEST_F(Cutting, ABoundaryPassingThroughTheLineAtACornerOrAlongItCrossesItOnce)
+{
+    struct Case {
+        const char* name;
+        std::vector<Pt> ring;
+        Pt start;
+        Pt a, b;
+        double side;   // +1: the piece lies on or below the line y = level, -1: on or above
+        double level;
+        double area;
+    };
+    const std::vector<Pt> tee = {{150, 1750}, {6850, 1750}, {6850, 1850}, {4350, 1850},
+                                 {4350, 3250}, {2650, 3250}, {2650, 1850}, {150, 1850}};
+    const std::vector<Pt> notch = {{0, 0}, {10, 0}, {10, 4}, {6, 5}, {10, 6}, {10, 10}, {0, 10}};
+    const Case cases[] = {
+        {"edges on the line, start below", tee, {1000, 1750}, {50, 1850}, {6950, 1850}, 1, 1850, 6700.0 * 100.0},
+        {"edges on the line, line drawn the other way", tee, {1000, 1750}, {6950, 1850}, {50, 1850}, 1, 1850, 6700.0 * 100.0},
+        {"edges on the line, start above", tee, {3500, 3250}, {50, 1850}, {6950, 1850}, -1, 1850, 1700.0 * 1400.0},
+        {"a corner on the line, start below", notch, {5, 0}, {-1, 5}, {11, 5}, 1, 5, 48.0},
+        {"a corner on the line, start above", notch, {5, 10}, {-1, 5}, {11, 5}, -1, 5, 48.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPolygon* ring = makePolygon(c.ring);
+        CPolygon* piece = ring->cutAlongSegment(P(c.start.first, c.start.second), P(c.a.first, c.a.second),
+                                                P(c.b.first, c.b.second));
+        ASSERT_NE(piece, nullptr);
+        const std::vector<Pt> points = vertices(*piece);
+        double twiceArea = 0.0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const Pt& p = points[i];
+            const Pt& q = points[(i + 1) % points.size()];
+            twiceArea += p.first * q.second - q.first * p.second;
+            EXPECT_LE(c.side * (p.second - c.level), 1e-9) << p.first << ", " << p.second;
+        }
+        EXPECT_NEAR(std::fabs(twiceArea) / 2.0, c.area, 1e-6);
+    }
+}

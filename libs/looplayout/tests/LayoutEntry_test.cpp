@@ -166,26 +166,28 @@ TEST(LayoutEntry, APathThatLeavesTheRoomIsNoLayout)
     const std::vector<Pt> small = {{0, 0}, {50, 0}, {50, 40}, {0, 40}};
     const Case cases[] = {
         {"meander in a room of 1 x 0.8", {{0, 0}, {1, 0}, {1, 0.8}, {0, 0.8}}, CAusleger::eMaeander, 150.0},
-        {"spiral at spacing 1", small, CAusleger::eSpirale, 1.0},
-        {"meander at spacing 1", small, CAusleger::eMaeander, 1.0},
-        {"spiral at spacing 2", small, CAusleger::eSpirale, 2.0},
-        {"meander at spacing 2", small, CAusleger::eMaeander, 2.0},
+        {"spiral in a room of 1 x 0.8", {{0, 0}, {1, 0}, {1, 0.8}, {0, 0.8}}, CAusleger::eSpirale, 150.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Pt start{c.room[1].first * 0.2, 0}, end{c.room[1].first * 0.4, 0};
         EXPECT_EQ(lay(c.room, c.kind, start, end, c.spacing, c.spacing / 2), (std::vector<Pt>{start, end}));
     }
-    // At spacing 5 the same room is laid inside its walls.
-    for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
-        SCOPED_TRACE(kind);
-        const auto path = lay(small, kind, {10, 0}, {20, 0}, 5.0, 2.5);
-        EXPECT_GT(path.size(), 10u);
-        for (const Pt& p : path) {
-            EXPECT_GE(p.first, 0.0);
-            EXPECT_LE(p.first, 50.0);
-            EXPECT_GE(p.second, 0.0);
-            EXPECT_LE(p.second, 40.0);
+    // At spacings of a unit or a few the same room is laid inside its walls: the ends ten units
+    // apart are brought together by a ring that keeps to the room. Its probes went a unit at a
+    // time and started five units short of a spacing, which at spacings 1 and 2 lay the pipe
+    // round the room's outside.
+    for (double spacing : {0.5, 1.0, 1.5, 2.0, 5.0}) {
+        for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
+            SCOPED_TRACE(::testing::Message() << "kind " << kind << ", spacing " << spacing);
+            const auto path = lay(small, kind, {10, 0}, {20, 0}, spacing, spacing / 2.0);
+            EXPECT_GT(path.size(), 4u);
+            for (const Pt& p : path) {
+                EXPECT_GE(p.first, 0.0);
+                EXPECT_LE(p.first, 50.0);
+                EXPECT_GE(p.second, 0.0);
+                EXPECT_LE(p.second, 40.0);
+            }
         }
     }
 }

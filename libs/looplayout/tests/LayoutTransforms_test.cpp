@@ -239,3 +239,41 @@ TEST(LayoutTransforms, EveryKindGivesThePlacedMeasuresMovedTurnedAndMirrored)
         }
     }
 }
+
+// Rooms with inner corners, at close and wide spacings, placed on the axes, turned off them and
+// mirrored: every floor point the pipe may reach lies within one and a half spacings of it.
+// A T-shaped room's stem was left without pipe for 7.5 spacings while the layout reported
+// success: the meander's loop along the arms took the stem's inner ring with it.
+TEST(LayoutTransforms, RoomsWithInnerCornersAreCoveredAtEverySpacing)
+{
+    const std::vector<Room> concave = {
+        {"T-shape", {{0, 0}, {7000, 0}, {7000, 2000}, {4500, 2000}, {4500, 5000}, {2500, 5000}, {2500, 2000}, {0, 2000}},
+         {1000, 0}, {1200, 0}},
+        {"L-shape", {{0, 0}, {6000, 0}, {6000, 2500}, {2000, 2500}, {2000, 5000}, {0, 5000}}, {1000, 0}, {1200, 0}},
+        {"U-shape", {{0, 0}, {6000, 0}, {6000, 4000}, {4500, 4000}, {4500, 1500}, {1500, 1500}, {1500, 4000}, {0, 4000}},
+         {1000, 0}, {1200, 0}},
+    };
+    const std::vector<Placement> placed = {{"as drawn", 0.0, 0.0, 0.0, false},
+                                           {"turned 37 and moved", 37.0, 500.0, -300.0, false},
+                                           {"mirrored", 0.0, 0.0, 0.0, true},
+                                           {"mirrored and turned 64", 64.0, 1000.0, 2000.0, true}};
+    for (const Room& drawn : concave) {
+        for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
+            for (double spacing : {100.0, 200.0, 250.0}) {
+                acquireRegistry();
+                const double cornerGap = cornerTrackGap(*makePolygon(drawn.outline), spacing);
+                releaseRegistry();
+                for (const Placement& placement : placed) {
+                    SCOPED_TRACE(std::string(drawn.name) + (kind == CAusleger::eSpirale ? ", spiral, " : ", meander, ") +
+                                 std::to_string(static_cast<int>(spacing)) + ", " + placement.name);
+                    const Room room = placement.apply(drawn);
+                    const auto path = layOut(room.outline, room.start, room.end, kind, spacing, spacing / 2.0);
+                    ASSERT_GT(path.size(), 4u) << "no layout";
+                    const Measures m = measure(room, path, spacing, spacing / 2.0);
+                    EXPECT_LE(m.farthestFromPipe, 1.5 * spacing);
+                    EXPECT_GE(m.closestTracks, std::min(0.6 * spacing, cornerGap) - 1e-3);
+                }
+            }
+        }
+    }
+}

@@ -201,7 +201,7 @@ TEST(MeanderLayouts, StayAsTheyWereLaid)
         {134, 10695941328246053883ULL},
         {48, 4018165338858534784ULL},
         {108, 7815569692170149569ULL},
-        {140, 6169596967705813716ULL},
+        {140, 14845027030778098570ULL}, // the same points within 1e-13: its corners' pieces are cut once
         {104, 15656776498411515766ULL},
         {88, 9530460771544502225ULL},
         {106, 7604446650460023589ULL},

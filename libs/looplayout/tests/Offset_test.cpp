@@ -36,11 +36,32 @@ TEST_F(RegistryTest, OffsetThatClosesANarrowLegKeepsTheLargerLoopFreePart)
     EXPECT_TRUE(sameRing(vertices(*clean), {{3, 3}, {37, 3}, {37, 17}, {3, 17}}, 1e-6));
 }
 
+// Offset far beyond half its width, a convex ring comes out turned through its middle, as
+// large as the distance and round the ring's outside, every vertex far from its edges: that
+// vanishes too, it is no ring inside.
 TEST_F(RegistryTest, OffsetBeyondHalfTheWidthVanishes)
 {
-    CPolygon* strip = makePolygon({{0, 0}, {100, 0}, {100, 10}, {0, 10}});
-    EXPECT_EQ(strip->createOffsetPolygon(6.0, false), nullptr);
-    EXPECT_NE(strip->createOffsetPolygon(4.0, false), nullptr);
+    struct Case {
+        const char* name;
+        std::vector<Pt> ring;
+        double distance;
+        bool vanishes;
+    };
+    const std::vector<Pt> strip = {{0, 0}, {100, 0}, {100, 10}, {0, 10}};
+    const Case cases[] = {
+        {"strip 10 wide by 6", strip, 6.0, true},
+        {"strip 10 wide by 4", strip, 4.0, false},
+        {"strip 10 wide by 200", strip, 200.0, true},
+        {"room 1 x 0.8 by 75", {{0, 0}, {1, 0}, {1, 0.8}, {0, 0.8}}, 75.0, true},
+        {"triangle by 50", {{0, 0}, {30, 0}, {0, 20}}, 50.0, true},
+        {"clockwise room 1 x 0.8 by 75", {{0, 0}, {0, 0.8}, {1, 0.8}, {1, 0}}, 75.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPolygon* ring = makePolygon(c.ring);
+        CPolygon* inner = ring->createOffsetPolygon(c.distance, false);
+        EXPECT_EQ(inner == nullptr, c.vanishes);
+    }
 }
 
 TEST_F(RegistryTest, JoinEdgesMergesAlmostStraightVertices)

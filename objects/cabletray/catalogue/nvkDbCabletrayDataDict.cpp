@@ -112,6 +112,33 @@ std::vector<double> nvkDbCabletrayDataDict::gridOf(const nvkDbCabletrayDataDictR
     return grid;
 }
 
+std::vector<double> nvkDbCabletrayDataDict::gridAround(const nvkDbCabletrayDataDictRecord& row, double w)
+{
+    if (!isSet(row.breiteMin) || !isSet(row.breiteMax) || row.breiteMin > row.breiteMax ||
+        !isSet(row.breiteRaster) || !(row.breiteRaster > 0.0))
+        return gridOf(row);
+    const double step = row.breiteRaster;
+    const double span = (row.breiteMax + 1e-9 - row.breiteMin) / step;
+    if (!(span < kMaxGridPoints - 1)) {
+        // A grid too fine for its range to be listed (a step of 1e-300, a range of 1e300):
+        // only its ends and the points around w can be an answer, in the grid's order.
+        auto at = [&](double k) { return row.breiteMin + k * step; };
+        double last = std::floor(span);
+        // Rounding may put the last whole step just past the end; at such sizes a step may be
+        // below the resolution of k, so only a few are taken back.
+        for (int i = 0; i < 3 && last > 0.0 && at(last) > row.breiteMax + 1e-9; ++i) last -= 1.0;
+        double below = std::isfinite(w) ? std::floor((w - row.breiteMin) / step) : 0.0;
+        below = std::min(std::max(below, 0.0), last);
+        std::vector<double> grid;
+        for (double k : {0.0, below, std::min(below + 1.0, last), last}) {
+            const double value = at(k);
+            if (grid.empty() || value > grid.back()) grid.push_back(value);
+        }
+        return grid;
+    }
+    return gridOf(row);
+}
+
 double nvkDbCabletrayDataDict::getClosestHoehe(const double& h, double& width, AcDbObjectId& row) const
 {
     assertReadEnabled();
@@ -147,7 +174,7 @@ double nvkDbCabletrayDataDict::getClosestBreite(const double& w, AcDbObjectId& r
     if (!row.isNull() && acdbOpenObject(given, row, AcDb::kForRead) == Acad::eOk) {
         givenVariable = !given->fixArtikel;
         if (givenVariable && given->covers(w)) {
-            grid = gridOf(*given);
+            grid = gridAround(*given, w);
             candidate = row;
         }
         given->close();
@@ -157,7 +184,7 @@ double nvkDbCabletrayDataDict::getClosestBreite(const double& w, AcDbObjectId& r
             nvkDbCabletrayDataDictRecord* record = nullptr;
             if (acdbOpenObject(record, id, AcDb::kForRead) != Acad::eOk) continue;
             if (!record->fixArtikel && record->covers(w)) {
-                const std::vector<double> more = gridOf(*record);
+                const std::vector<double> more = gridAround(*record, w);
                 grid.insert(grid.end(), more.begin(), more.end());
                 candidate = id;
             }
@@ -199,7 +226,7 @@ double nvkDbCabletrayDataDict::getClosestBreite(const double& w, AcDbObjectId& r
             lastVariableMin = record->breiteMin;
             lastVariableMax = record->breiteMax;
             if (record->covers(w)) {
-                for (double offer : gridOf(*record)) {
+                for (double offer : gridAround(*record, w)) {
                     const double distance = std::fabs(offer - w);
                     if (distance < best) {
                         best = distance;

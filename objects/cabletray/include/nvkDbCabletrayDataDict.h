@@ -60,6 +60,9 @@ public:
     // The grid of a variable row (breiteMin, breiteMin + breiteRaster, ... up to breiteMax);
     // a step that is not above 0 gives the two ends only.
     static std::vector<double> gridOf(const nvkDbCabletrayDataDictRecord& row);
+    // The points of that grid that can answer a width w: the whole grid when it has at most
+    // kMaxGridPoints points, else its first and last point and the two around w.
+    static std::vector<double> gridAround(const nvkDbCabletrayDataDictRecord& row, double w);
 
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;

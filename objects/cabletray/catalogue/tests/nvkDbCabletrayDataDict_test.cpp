@@ -7,7 +7,9 @@
 #include "DwgMemoryFiler.h"
 #include "DxfItemFiler.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cwchar>
 #include <vector>
 #include "traycore_test_support.h"
@@ -185,4 +187,43 @@ TEST(CableTrayCatalogue, RowTextWithoutATableFormat)
     ASSERT_EQ(acdbOpenObject(row, rows.front(), AcDb::kForRead), Acad::eOk);
     EXPECT_EQ(row->getRowText(), L"Kabelrinne\n100x60");
     row->close();
+}
+
+// A variable row's width grid too fine for its range to be listed (a catalogue step of 1e-300, a
+// largest width of 1e300) answers a width on it as the row does with a coarse grid: the width
+// itself when it lies on the grid, else the next grid point above. Listing only its first ten
+// thousand points answered 100 for 250 and 1 m for 5 m.
+TEST(CableTrayCatalogue, AGridTooFineToListSnapsAsACoarseOne)
+{
+    struct Case {
+        const char* name;
+        double min, max, step, w, expected;
+    };
+    const Case cases[] = {
+        {"step 1e-300, inside", 100, 600, 1e-300, 250, 250},
+        {"step 1e-300, below the row", 100, 600, 1e-300, 60, 100},
+        {"step 1e-300, above the row", 100, 600, 1e-300, 640, 600},
+        {"largest width 1e300, on the grid", 100, 1e300, 100, 5e6, 5e6},
+        {"largest width 1e300, between", 100, 1e300, 100, 5e6 + 30, 5e6 + 100},
+        {"step 0.01 over 1000, between", 0, 1000, 0.01, 123.456, 123.46},
+        {"coarse grid as before", 100, 600, 100, 250, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrayDrawing drawing;
+        std::vector<AcDbObjectId> rows;
+        const AcDbObjectId tableId = variableTable(drawing, {{60, c.min, c.max, c.step}}, rows);
+        nvkDbCabletrayDataDict* table = nullptr;
+        ASSERT_EQ(acdbOpenObject(table, tableId, AcDb::kForRead), Acad::eOk);
+        AcDbObjectId row = rows[0];
+        EXPECT_NEAR(table->getClosestBreite(c.w, row), c.expected, 1e-6 * std::max(1.0, c.expected));
+        EXPECT_EQ(row, rows[0]);
+        // Asked without a row, a width the row covers finds it and the same width.
+        if (c.w >= c.min && c.w <= c.max) {
+            AcDbObjectId none;
+            EXPECT_NEAR(table->getClosestBreite(c.w, none), c.expected, 1e-6 * std::max(1.0, c.expected));
+            EXPECT_EQ(none, rows[0]);
+        }
+        table->close();
+    }
 }

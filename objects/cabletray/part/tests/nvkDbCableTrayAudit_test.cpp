@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "AcDbAuditInfo.h"
@@ -79,6 +80,14 @@ TEST(CableTrayAudit, BrokenPartsAreErasedWhenFixing)
          }},
         {"port without width", [](nvkDbCableTray& p) {
              p.getKanalAnschluss(0)->setBreite(0.0);
+         }},
+        // A size of no number passed every check and was written into the parameters at each
+        // audit, counted as an error repaired every time.
+        {"port width not a number", [](nvkDbCableTray& p) {
+             p.getKanalAnschluss(0)->setBreite(std::numeric_limits<double>::quiet_NaN());
+         }},
+        {"port height infinite", [](nvkDbCableTray& p) {
+             p.getKanalAnschluss(1)->setHoehe(std::numeric_limits<double>::infinity());
          }},
     };
     for (const Case& c : cases) {
