@@ -201,13 +201,25 @@ AcCmColor pipeBeamColour(nvkVerteilerAufbau& setUp)
     return colour;
 }
 
+// The length of one end cap of a pipe beam, 0 without a cap row.
+double endCapLength(nvkVerteilerAufbau& setUp, const AcDbObjectId& capRow)
+{
+    AcDbObjectPointer<nvkDbEndbauteilDataDictRecord> row(capRow, AcDb::kForRead);
+    return row.openStatus() == Acad::eOk ? row->laenge : 0.0;
+}
+
+AcDbObjectId endCapRow(nvkVerteilerAufbau& setUp)
+{
+    return setUp.getGeometrie().getDictRecord(setUp, L"Boeden", setUp.getBalken()->type->nominalSize, 0.0);
+}
+
 // The pipe beam of "RV_SET" and "RV_SET_2": two end caps and the pipe between them on the axis.
 bool buildRohrBalken(nvkVerteilerAufbau& setUp, AcDbBlockTableRecord& block, AcDbDatabase* database)
 {
     nvkVerteilerBalken& beam = *setUp.getBalken();
     const nvkVerteilerBalkenDaten& type = *beam.type;
     const AcDbObjectId pipeRow = setUp.getGeometrie().getDictRecord(setUp, L"Rohre", type.nominalSize, 0.0);
-    const AcDbObjectId capRow = setUp.getGeometrie().getDictRecord(setUp, L"Boeden", type.nominalSize, 0.0);
+    const AcDbObjectId capRow = endCapRow(setUp);
     const double length = setUp.getGesamtLaenge();
     const double z = type.height / 2 + beam.consoleHeight;
     AcGePoint3d start(0, 0, z), end(length, 0, z);
@@ -216,11 +228,7 @@ bool buildRohrBalken(nvkVerteilerAufbau& setUp, AcDbBlockTableRecord& block, AcD
     const AcDbObjectId linetype = database->continuousLinetype();
     const AcGeVector3d up = AcGeVector3d::kZAxis;
     AcDbObjectIdArray ids;
-    double capLength = 0.0;
-    {
-        AcDbObjectPointer<nvkDbEndbauteilDataDictRecord> row(capRow, AcDb::kForRead);
-        if (row.openStatus() == Acad::eOk) capLength = row->laenge;
-    }
+    const double capLength = endCapLength(setUp, capRow);
     if (!capRow.isNull()) {
         for (int side = 0; side < 2; ++side) {
             auto* cap = new nvkDbEndbauteil();
@@ -434,6 +442,9 @@ AcDbObjectId buildBalkenBlock(nvkVerteilerAufbau& setUp, int uniform)
         if (set.openStatus() != Acad::eOk || set->getDataDictId(type.dictionaries[0]).isNull() ||
             set->getDataDictId(type.dictionaries[1]).isNull())
             return AcDbObjectId();
+        // A beam shorter than its two end caps has no room for them: the caps would overlap
+        // and the pipe between them would run backwards.
+        if (setUp.getGesamtLaenge() < 2 * endCapLength(setUp, endCapRow(setUp)) - kEqual) return AcDbObjectId();
     }
     const AcDbObjectId blockId = BlockDefEinfuegen(L"*U", database);
     AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForWrite);
