@@ -301,6 +301,9 @@ bool buildPuraventTeile(nvkVerteilerAufbau& setUp, std::vector<std::unique_ptr<A
             parts.push_back(std::move(reducer));
         }
     }
+    // A beam shorter than its two end pieces has no room for them: they would overlap and the
+    // pipe between them would run backwards.
+    if (pipeEnds[1].x < pipeEnds[0].x - kEqual) return false;
     const AcDbObjectId pipeRow = geometry.getDictRecord(setUp, L"Rohre", type.nominalSize, DBL_MAX);
     if (!pipeRow.isNull()) {
         auto pipe = std::make_unique<nvkDbRohr>();
