@@ -24,6 +24,8 @@
 #include "nvkVerteilerPartsSets.h"
 #include "nvkDbRohr.h"
 #include "nvkDbBogen.h"
+#include "nvkDbBogenDataDict.h"
+#include "nvkManifoldLimits.h"
 #include "nvkDbUebergang.h"
 #include "nvkBaseLayerPartManager.h"
 #include "nvkPartCreation.h"
@@ -283,7 +285,10 @@ bool buildPuraventTeile(nvkVerteilerAufbau& setUp, std::vector<std::unique_ptr<A
     AcGePoint3d pipeEnds[2];
     for (int side = 0; side < 2; ++side) {
         const AcDbObjectId bendRow = geometry.getDictRecord(setUp, L"Boegen", ends[side], 90.0);
-        if (bendRow.isNull()) return false;
+        {
+            AcDbObjectPointer<nvkDbBogenDataDictRecord> row(bendRow, AcDb::kForRead);
+            if (row.openStatus() != Acad::eOk || !manifoldLimits::isBendRadius(row->getBogenRadius())) return false;
+        }
         const AcGeVector3d outwards = side == 0 ? -AcGeVector3d::kXAxis : AcGeVector3d::kXAxis;
         auto bend = std::make_unique<nvkDbBogen>();
         initNewBogen(bend.get(), 1.0, colour, layer, linetype, -3, beam.nozzlePn, 0, bendRow, 0, L"", 0.0,

@@ -221,6 +221,39 @@ TEST_F(BranchTest, PuraventBeamNeedsTwoNozzlesAndRisesAtBothEnds)
     EXPECT_NEAR(pipeLength, 1000 - 2 * 76, 1e-6) << "between the two bends' start points";
 }
 
+// A bend row whose radius is no radius (damaged or foreign catalogue data) gives the measures
+// no bend gives: the nozzles' places and heights stay finite and on the beam.
+TEST_F(BranchTest, ABendRowWithAnImpossibleRadiusCountsAsNoBend)
+{
+    setUp.ensureSize(2, 1);
+    for (int i = 0; i < 2; ++i) setUp.getStutzen(i, false)->dn = 50;
+    const nvkVerteilerGeometrie& geometry = setUp.getGeometrie();
+    const double noBend = geometry.getAnschlussHoehe(setUp);
+    for (double radius : {std::nan(""), HUGE_VAL, -76.0, 1e300}) {
+        SCOPED_TRACE(radius);
+        buildSet(radius, 75);
+        EXPECT_EQ(geometry.getMaxBogenRadius(setUp), 0.0);
+        EXPECT_EQ(geometry.getAnschlussHoehe(setUp), noBend);
+        EXPECT_TRUE(std::isfinite(geometry.getSeitenAbstand(setUp)));
+        std::vector<double> pipeLengths;
+        int bends = -1;
+        build(pipeLengths, bends);
+        EXPECT_EQ(bends, 0) << "no bend is made of such a row";
+        for (double length : pipeLengths) EXPECT_TRUE(std::isfinite(length));
+    }
+    buildSet(76, 75);
+    EXPECT_EQ(geometry.getMaxBogenRadius(setUp), 76.0);
+
+    // A vented beam needs its two end bends: with such a row it is not built.
+    type->constructionWord = L"RV_SET_PURAVENT";
+    type->kind = nvkVerteilerBalkenDaten::kPuravent;
+    type->nominalSize = 50;
+    setUp.setStutzenAbstand(0, 1000);
+    EXPECT_FALSE(buildBalkenBlock(setUp, 0).isNull());
+    buildSet(std::nan(""), 75);
+    EXPECT_TRUE(buildBalkenBlock(setUp, 0).isNull());
+}
+
 // The two end bends of a vented beam stand at its ends: a beam shorter than both bends has no
 // room for them (they would overlap and the pipe between them run backwards).
 TEST_F(BranchTest, APuraventBeamShorterThanItsTwoBendsIsNotBuilt)
