@@ -442,6 +442,9 @@ AcDbObjectId buildBalkenBlock(nvkVerteilerAufbau& setUp, int uniform)
             return AcDbObjectId();
         }
     } else if (word == L"KV_SCALEBLOCK" || word == L"EV_SCALEBLOCK" || word == L"EV_DOUBLE_SCALEBLOCK") {
+        // The drawing is stretched to the beam: without a length, width or height it would be
+        // flattened to nothing.
+        if (!(setUp.getGesamtLaenge() > kEqual && type.width > kEqual && type.height > kEqual)) return AcDbObjectId();
         const std::wstring name = std::filesystem::path(type.blockDrawing).stem().wstring();
         loaded = SolidbaseUiWrapper::BlockDefLoad(type.blockDrawing, name.empty() ? L"*U" : name, database);
         if (loaded.isNull()) return AcDbObjectId();

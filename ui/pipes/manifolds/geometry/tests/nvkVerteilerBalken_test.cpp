@@ -9,6 +9,7 @@
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbExtents.h"
+#include "AcDbLine.h"
 #include "AcDbObjectPointer.h"
 #include "AcDbSymbolTables.h"
 #include "AcGeScale3d.h"
@@ -192,6 +193,48 @@ TEST_F(BeamTest, AScaleBlockWithoutItsDrawingLeavesNoBlockDefinition)
     const int before = blockCount(drawing.db());
     EXPECT_TRUE(buildBalkenBlock(setUp, 1).isNull());
     EXPECT_EQ(blockCount(drawing.db()), before);
+}
+
+// The scale block is the type's drawing stretched to the beam's length, width and height: a
+// beam without one of them would be a block flattened to nothing.
+TEST_F(BeamTest, AScaleBlockOfNoLengthWidthOrHeightIsNotBuilt)
+{
+    ConstructionDrawing drawing;
+    const std::filesystem::path file = scratch("ev.dwg");
+    {
+        AcDbDatabase unit;
+        AcDbBlockTableRecord* space = nullptr;
+        ASSERT_EQ(acdbOpenObject(space, unit.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+        auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 1));
+        line->setDatabaseDefaults(&unit);
+        AcDbObjectId id;
+        ASSERT_EQ(space->appendAcDbEntity(id, line), Acad::eOk);
+        line->close();
+        space->close();
+        ASSERT_EQ(unit.saveAs(file.wstring().c_str()), Acad::eOk);
+    }
+    useType(L"EV_SCALEBLOCK", nvkVerteilerBalkenDaten::kScaleBlock);
+    type->blockDrawing = file.wstring();
+    struct Case {
+        double length, width, height;
+        bool built;
+    } cases[] = {{1000, 120, 200, true}, {0, 120, 200, false}, {1000, 0, 200, false}, {1000, 120, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << " x " << c.width << " x " << c.height);
+        nvkVerteilerAufbau beam;
+        beam.getBalken()->setTyp(type.get());
+        beam.setAbstandLinks(c.length);
+        type->width = c.width;
+        type->height = c.height;
+        const AcDbObjectId built = buildBalkenBlock(beam, 1);
+        EXPECT_EQ(!built.isNull(), c.built);
+        if (built.isNull()) continue;
+        AcDbObjectPointer<AcDbBlockTableRecord> block(built, AcDb::kForRead);
+        ASSERT_EQ(block->entityIds().size(), 1u);
+        AcDbObjectPointer<AcDbBlockReference> reference(block->entityIds().front(), AcDb::kForRead);
+        ASSERT_EQ(reference.openStatus(), Acad::eOk);
+        EXPECT_TRUE(reference->scaleFactors().isEqualTo(AcGeScale3d(c.length, c.width, c.height)));
+    }
 }
 
 TEST_F(BeamTest, SinusAndPipeBeamBlocks)
