@@ -24,6 +24,8 @@
 #include "nvkVerteilerPartsSets.h"
 #include "nvkDbRohr.h"
 #include "nvkDbBogen.h"
+#include "nvkDbBogenDataDict.h"
+#include "nvkManifoldLimits.h"
 #include "nvkDbUebergang.h"
 #include "nvkBaseLayerPartManager.h"
 #include "nvkPartCreation.h"
@@ -201,13 +203,25 @@ AcCmColor pipeBeamColour(nvkVerteilerAufbau& setUp)
     return colour;
 }
 
+// The length of one end cap of a pipe beam, 0 without a cap row.
+double endCapLength(nvkVerteilerAufbau& setUp, const AcDbObjectId& capRow)
+{
+    AcDbObjectPointer<nvkDbEndbauteilDataDictRecord> row(capRow, AcDb::kForRead);
+    return row.openStatus() == Acad::eOk ? row->laenge : 0.0;
+}
+
+AcDbObjectId endCapRow(nvkVerteilerAufbau& setUp)
+{
+    return setUp.getGeometrie().getDictRecord(setUp, L"Boeden", setUp.getBalken()->type->nominalSize, 0.0);
+}
+
 // The pipe beam of "RV_SET" and "RV_SET_2": two end caps and the pipe between them on the axis.
 bool buildRohrBalken(nvkVerteilerAufbau& setUp, AcDbBlockTableRecord& block, AcDbDatabase* database)
 {
     nvkVerteilerBalken& beam = *setUp.getBalken();
     const nvkVerteilerBalkenDaten& type = *beam.type;
     const AcDbObjectId pipeRow = setUp.getGeometrie().getDictRecord(setUp, L"Rohre", type.nominalSize, 0.0);
-    const AcDbObjectId capRow = setUp.getGeometrie().getDictRecord(setUp, L"Boeden", type.nominalSize, 0.0);
+    const AcDbObjectId capRow = endCapRow(setUp);
     const double length = setUp.getGesamtLaenge();
     const double z = type.height / 2 + beam.consoleHeight;
     AcGePoint3d start(0, 0, z), end(length, 0, z);
@@ -216,11 +230,7 @@ bool buildRohrBalken(nvkVerteilerAufbau& setUp, AcDbBlockTableRecord& block, AcD
     const AcDbObjectId linetype = database->continuousLinetype();
     const AcGeVector3d up = AcGeVector3d::kZAxis;
     AcDbObjectIdArray ids;
-    double capLength = 0.0;
-    {
-        AcDbObjectPointer<nvkDbEndbauteilDataDictRecord> row(capRow, AcDb::kForRead);
-        if (row.openStatus() == Acad::eOk) capLength = row->laenge;
-    }
+    const double capLength = endCapLength(setUp, capRow);
     if (!capRow.isNull()) {
         for (int side = 0; side < 2; ++side) {
             auto* cap = new nvkDbEndbauteil();
@@ -275,7 +285,10 @@ bool buildPuraventTeile(nvkVerteilerAufbau& setUp, std::vector<std::unique_ptr<A
     AcGePoint3d pipeEnds[2];
     for (int side = 0; side < 2; ++side) {
         const AcDbObjectId bendRow = geometry.getDictRecord(setUp, L"Boegen", ends[side], 90.0);
-        if (bendRow.isNull()) return false;
+        {
+            AcDbObjectPointer<nvkDbBogenDataDictRecord> row(bendRow, AcDb::kForRead);
+            if (row.openStatus() != Acad::eOk || !manifoldLimits::isBendRadius(row->getBogenRadius())) return false;
+        }
         const AcGeVector3d outwards = side == 0 ? -AcGeVector3d::kXAxis : AcGeVector3d::kXAxis;
         auto bend = std::make_unique<nvkDbBogen>();
         initNewBogen(bend.get(), 1.0, colour, layer, linetype, -3, beam.nozzlePn, 0, bendRow, 0, L"", 0.0,
@@ -293,6 +306,9 @@ bool buildPuraventTeile(nvkVerteilerAufbau& setUp, std::vector<std::unique_ptr<A
             parts.push_back(std::move(reducer));
         }
     }
+    // A beam shorter than its two end pieces has no room for them: they would overlap and the
+    // pipe between them would run backwards.
+    if (pipeEnds[1].x < pipeEnds[0].x - kEqual) return false;
     const AcDbObjectId pipeRow = geometry.getDictRecord(setUp, L"Rohre", type.nominalSize, DBL_MAX);
     if (!pipeRow.isNull()) {
         auto pipe = std::make_unique<nvkDbRohr>();
@@ -426,6 +442,9 @@ AcDbObjectId buildBalkenBlock(nvkVerteilerAufbau& setUp, int uniform)
             return AcDbObjectId();
         }
     } else if (word == L"KV_SCALEBLOCK" || word == L"EV_SCALEBLOCK" || word == L"EV_DOUBLE_SCALEBLOCK") {
+        // The drawing is stretched to the beam: without a length, width or height it would be
+        // flattened to nothing.
+        if (!(setUp.getGesamtLaenge() > kEqual && type.width > kEqual && type.height > kEqual)) return AcDbObjectId();
         const std::wstring name = std::filesystem::path(type.blockDrawing).stem().wstring();
         loaded = SolidbaseUiWrapper::BlockDefLoad(type.blockDrawing, name.empty() ? L"*U" : name, database);
         if (loaded.isNull()) return AcDbObjectId();
@@ -434,6 +453,9 @@ AcDbObjectId buildBalkenBlock(nvkVerteilerAufbau& setUp, int uniform)
         if (set.openStatus() != Acad::eOk || set->getDataDictId(type.dictionaries[0]).isNull() ||
             set->getDataDictId(type.dictionaries[1]).isNull())
             return AcDbObjectId();
+        // A beam shorter than its two end caps has no room for them: the caps would overlap
+        // and the pipe between them would run backwards.
+        if (setUp.getGesamtLaenge() < 2 * endCapLength(setUp, endCapRow(setUp)) - kEqual) return AcDbObjectId();
     }
     const AcDbObjectId blockId = BlockDefEinfuegen(L"*U", database);
     AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForWrite);

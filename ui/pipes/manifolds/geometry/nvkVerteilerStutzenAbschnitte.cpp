@@ -12,6 +12,7 @@
 #include "nvkDbRohr.h"
 #include "nvkDbUebergang.h"
 #include "nvkFrameworkManager.h"
+#include "nvkManifoldLimits.h"
 #include "nvkPartCreation.h"
 #include "nvkVerteilerAufbau.h"
 #include "nvkVerteilerBalken.h"
@@ -75,7 +76,8 @@ double bendRadius(nvkVerteilerAufbau& setUp, double dn)
 {
     AcDbObjectPointer<nvkDbBogenDataDictRecord> row(setUp.getGeometrie().getDictRecord(setUp, L"Boegen", dn, 90.0),
                                                     AcDb::kForRead);
-    return row.openStatus() == Acad::eOk ? row->getBogenRadius() : -1.0;
+    return row.openStatus() == Acad::eOk && manifoldLimits::isBendRadius(row->getBogenRadius()) ? row->getBogenRadius()
+                                                                                                 : -1.0;
 }
 
 // How far the first or last nozzle of a kind-5 beam reaches down to meet the larger end bend.
@@ -92,7 +94,7 @@ double purventExtension(nvkVerteilerAufbau& setUp, int i, int count, double z0, 
 nvkDbBogen* makeBend(nvkVerteilerAufbau& setUp, double dn, double pressure)
 {
     const AcDbObjectId row = setUp.getGeometrie().getDictRecord(setUp, L"Boegen", dn, 90.0);
-    if (row.isNull()) return nullptr;
+    if (bendRadius(setUp, dn) < 0.0) return nullptr;
     auto* bend = new nvkDbBogen();
     AcCmColor colour;
     colour.setColorIndex(0);

@@ -40,6 +40,13 @@ constexpr Range kFlag{0, 1};
 // depth): no fitting stands higher or wider than 10 m, and level heights made from such parts
 // stay within what a file holds.
 constexpr Range kPartMeasure{0, 10000};
+
+// A bend's radius from a parts-set row: a damaged or foreign row may hold any number, and a
+// radius that is not a positive part measure is taken as no bend at all.
+inline bool isBendRadius(double radius)
+{
+    return radius > 0.0 && radius <= kPartMeasure.highest;  // false for NaN
+}
 // The set-up's grid: the dialog's grid is 8 levels high, and a nozzle list holds at most 1000
 // nozzles (as a vessel's); every nozzle gets a part per level, so a file's counts are held to
 // these before anything is made.

@@ -9,6 +9,7 @@
 #include "nvkDbBogenDataDict.h"
 #include "nvkDbFlanschDataDict.h"
 #include "nvkLayerPartMgr.h"
+#include "nvkManifoldLimits.h"
 #include "nvkVerteilerAufbau.h"
 #include "nvkVerteilerBalken.h"
 #include "nvkVerteilerBalkenDaten.h"
@@ -74,7 +75,9 @@ double nvkVerteilerGeometrie::getMaxBogenRadius(nvkVerteilerAufbau& setUp) const
     if (!type || setUp.getAnzahlStutzen() == 0) return 0.0;
     AcDbObjectPointer<nvkDbBogenDataDictRecord> bend(getDictRecord(setUp, L"Boegen", largestNozzleDn(setUp, *type), 90.0),
                                                      AcDb::kForRead);
-    return bend.openStatus() == Acad::eOk ? bend->getBogenRadius() : 0.0;
+    if (bend.openStatus() != Acad::eOk) return 0.0;
+    const double radius = bend->getBogenRadius();
+    return manifoldLimits::isBendRadius(radius) ? radius : 0.0;
 }
 
 double nvkVerteilerGeometrie::getSeitenAbstand(nvkVerteilerAufbau& setUp) const

@@ -9,6 +9,7 @@
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbExtents.h"
+#include "AcDbLine.h"
 #include "AcDbObjectPointer.h"
 #include "AcDbSymbolTables.h"
 #include "AcGeScale3d.h"
@@ -16,6 +17,7 @@
 #include "catalogue_fixture.h"
 #include "manifold_fixture.h"
 #include "nvkDbEndbauteilDataDict.h"
+#include "nvkDbRohr.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkDbNetComponent.h"
 #include "nvkVerteilerBauteil.h"
@@ -193,6 +195,48 @@ TEST_F(BeamTest, AScaleBlockWithoutItsDrawingLeavesNoBlockDefinition)
     EXPECT_EQ(blockCount(drawing.db()), before);
 }
 
+// The scale block is the type's drawing stretched to the beam's length, width and height: a
+// beam without one of them would be a block flattened to nothing.
+TEST_F(BeamTest, AScaleBlockOfNoLengthWidthOrHeightIsNotBuilt)
+{
+    ConstructionDrawing drawing;
+    const std::filesystem::path file = scratch("ev.dwg");
+    {
+        AcDbDatabase unit;
+        AcDbBlockTableRecord* space = nullptr;
+        ASSERT_EQ(acdbOpenObject(space, unit.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+        auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 1));
+        line->setDatabaseDefaults(&unit);
+        AcDbObjectId id;
+        ASSERT_EQ(space->appendAcDbEntity(id, line), Acad::eOk);
+        line->close();
+        space->close();
+        ASSERT_EQ(unit.saveAs(file.wstring().c_str()), Acad::eOk);
+    }
+    useType(L"EV_SCALEBLOCK", nvkVerteilerBalkenDaten::kScaleBlock);
+    type->blockDrawing = file.wstring();
+    struct Case {
+        double length, width, height;
+        bool built;
+    } cases[] = {{1000, 120, 200, true}, {0, 120, 200, false}, {1000, 0, 200, false}, {1000, 120, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << " x " << c.width << " x " << c.height);
+        nvkVerteilerAufbau beam;
+        beam.getBalken()->setTyp(type.get());
+        beam.setAbstandLinks(c.length);
+        type->width = c.width;
+        type->height = c.height;
+        const AcDbObjectId built = buildBalkenBlock(beam, 1);
+        EXPECT_EQ(!built.isNull(), c.built);
+        if (built.isNull()) continue;
+        AcDbObjectPointer<AcDbBlockTableRecord> block(built, AcDb::kForRead);
+        ASSERT_EQ(block->entityIds().size(), 1u);
+        AcDbObjectPointer<AcDbBlockReference> reference(block->entityIds().front(), AcDb::kForRead);
+        ASSERT_EQ(reference.openStatus(), Acad::eOk);
+        EXPECT_TRUE(reference->scaleFactors().isEqualTo(AcGeScale3d(c.length, c.width, c.height)));
+    }
+}
+
 TEST_F(BeamTest, SinusAndPipeBeamBlocks)
 {
     ConstructionDrawing drawing;
@@ -246,6 +290,7 @@ TEST_F(BeamTest, SinusAndPipeBeamBlocks)
         nvkVerteilerAufbau beam;
         beam.getBalken()->setTyp(type.get());
         beam.ensureSize(c.nozzles, 0);
+        beam.setAbstandLinks(200);  // room for both end caps
         if (c.nozzles > 0) beam.getStutzen(0, false)->medium = c.medium;
         const AcDbObjectId built = buildBalkenBlock(beam, 1);
         ASSERT_FALSE(built.isNull());
@@ -266,6 +311,69 @@ TEST_F(BeamTest, SinusAndPipeBeamBlocks)
 }  // namespace
 
 namespace {
+
+// A pipe beam is its two end caps and the pipe between them: a beam shorter than the two caps
+// has no room for them (the caps would overlap and the pipe run backwards), and a beam just as
+// long as both caps needs no pipe.
+TEST_F(BeamTest, APipeBeamShorterThanItsTwoEndCapsIsNotBuilt)
+{
+    ConstructionDrawing drawing;
+    BuiltPartsSet set(drawing.db(), L"RV_STAHL");
+    const AcDbObjectId pipes = set.addTable(new nvkDbRohrDataDict(), L"RV_ROHR", 1, 1, 1, 40, 1);
+    auto* pipe = new nvkDbRohrDataDictRecord();
+    pipe->durchmesser = 88.9;
+    pipe->wandstaerke = 3.2;
+    BuiltPartsSet::addRow(pipes, pipe, 80);
+    const AcDbObjectId caps = set.addTable(new nvkDbEndbauteilDataDict(), L"RV_BODEN", 1, 1, 1, 40, 1);
+    auto* cap = new nvkDbEndbauteilDataDictRecord();
+    cap->durchmesser = 88.9;
+    cap->wandstaerke = 3.2;
+    cap->laenge = 40;
+    BuiltPartsSet::addRow(caps, cap, 80);
+    useType(L"RV_SET", nvkVerteilerBalkenDaten::kTubular);
+    type->partsSet = L"RV_STAHL";
+    type->dictionaries[0] = L"RV_ROHR";
+    type->dictionaries[1] = L"RV_BODEN";
+    type->nominalSize = 80;
+    type->height = 88.9;
+    struct Case {
+        double left, right;
+        int parts;  // -1: no beam
+    } cases[] = {{0, 0, -1}, {30, 0, -1}, {39.9, 40, -1}, {40, 40, 2}, {40, 60, 3}, {500, 500, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left + c.right);
+        nvkVerteilerAufbau beam;
+        beam.getBalken()->setTyp(type.get());
+        beam.getBalken()->consoleHeight = 300;
+        beam.setAbstandLinks(c.left);
+        beam.setAbstandRechts(c.right);
+        const int before = blockCount(drawing.db());
+        const AcDbObjectId built = buildBalkenBlock(beam, 1);
+        if (c.parts < 0) {
+            EXPECT_TRUE(built.isNull());
+            EXPECT_EQ(blockCount(drawing.db()), before) << "no stray block definition";
+            continue;
+        }
+        ASSERT_FALSE(built.isNull());
+        AcDbObjectPointer<AcDbBlockTableRecord> block(built, AcDb::kForRead);
+        ASSERT_EQ(static_cast<int>(block->entityIds().size()), c.parts);
+        for (const AcDbObjectId& id : block->entityIds()) {
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            ASSERT_EQ(part.openStatus(), Acad::eOk);
+            // Every part lies on the beam's axis between its ends, facing outwards at the ends.
+            for (int i = 0; i < part->anschlussAnzahl(false); ++i) {
+                const AcGePoint3d at = part->getAnschluss(i)->getPosition();
+                EXPECT_GE(at.x, -1e-9);
+                EXPECT_LE(at.x, c.left + c.right + 1e-9);
+            }
+            if (nvkDbRohr::cast(part.object())) {
+                EXPECT_TRUE(part->getAnschluss(0)->getNormal().isCodirectionalTo(-AcGeVector3d::kXAxis));
+                EXPECT_NEAR(part->getAnschluss(1)->getPosition().x - part->getAnschluss(0)->getPosition().x,
+                            c.left + c.right - 80, 1e-9);
+            }
+        }
+    }
+}
 
 // Each console is a foot 0.05 w high and a post from there up to the beam. A beam standing
 // lower than a foot leaves no room for a post: the post is left out rather than drawn turned

@@ -221,6 +221,75 @@ TEST_F(BranchTest, PuraventBeamNeedsTwoNozzlesAndRisesAtBothEnds)
     EXPECT_NEAR(pipeLength, 1000 - 2 * 76, 1e-6) << "between the two bends' start points";
 }
 
+// A bend row whose radius is no radius (damaged or foreign catalogue data) gives the measures
+// no bend gives: the nozzles' places and heights stay finite and on the beam.
+TEST_F(BranchTest, ABendRowWithAnImpossibleRadiusCountsAsNoBend)
+{
+    setUp.ensureSize(2, 1);
+    for (int i = 0; i < 2; ++i) setUp.getStutzen(i, false)->dn = 50;
+    const nvkVerteilerGeometrie& geometry = setUp.getGeometrie();
+    const double noBend = geometry.getAnschlussHoehe(setUp);
+    for (double radius : {std::nan(""), HUGE_VAL, -76.0, 1e300}) {
+        SCOPED_TRACE(radius);
+        buildSet(radius, 75);
+        EXPECT_EQ(geometry.getMaxBogenRadius(setUp), 0.0);
+        EXPECT_EQ(geometry.getAnschlussHoehe(setUp), noBend);
+        EXPECT_TRUE(std::isfinite(geometry.getSeitenAbstand(setUp)));
+        std::vector<double> pipeLengths;
+        int bends = -1;
+        build(pipeLengths, bends);
+        EXPECT_EQ(bends, 0) << "no bend is made of such a row";
+        for (double length : pipeLengths) EXPECT_TRUE(std::isfinite(length));
+    }
+    buildSet(76, 75);
+    EXPECT_EQ(geometry.getMaxBogenRadius(setUp), 76.0);
+
+    // A vented beam needs its two end bends: with such a row it is not built.
+    type->constructionWord = L"RV_SET_PURAVENT";
+    type->kind = nvkVerteilerBalkenDaten::kPuravent;
+    type->nominalSize = 50;
+    setUp.setStutzenAbstand(0, 1000);
+    EXPECT_FALSE(buildBalkenBlock(setUp, 0).isNull());
+    buildSet(std::nan(""), 75);
+    EXPECT_TRUE(buildBalkenBlock(setUp, 0).isNull());
+}
+
+// The two end bends of a vented beam stand at its ends: a beam shorter than both bends has no
+// room for them (they would overlap and the pipe between them run backwards).
+TEST_F(BranchTest, APuraventBeamShorterThanItsTwoBendsIsNotBuilt)
+{
+    buildSet(76, 75);
+    type->constructionWord = L"RV_SET_PURAVENT";
+    type->kind = nvkVerteilerBalkenDaten::kPuravent;
+    type->nominalSize = 50;
+    setUp.ensureSize(2, 1);
+    for (int i = 0; i < 2; ++i) setUp.getStutzen(i, false)->dn = 50;
+    setUp.setAbstandLinks(0);
+    setUp.setAbstandRechts(0);
+    struct Case {
+        double distance;
+        int parts;  // -1: no beam
+    } cases[] = {{0, -1}, {100, -1}, {151.9, -1}, {152, 2}, {400, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        setUp.setStutzenAbstand(0, c.distance);
+        const AcDbObjectId blockId = buildBalkenBlock(setUp, 0);
+        if (c.parts < 0) {
+            EXPECT_TRUE(blockId.isNull());
+            continue;
+        }
+        ASSERT_FALSE(blockId.isNull());
+        AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForRead);
+        EXPECT_EQ(static_cast<int>(block->entityIds().size()), c.parts);
+        for (const AcDbObjectId& id : block->entityIds()) {
+            AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+            if (pipe.openStatus() != Acad::eOk) continue;
+            EXPECT_NEAR(pipe->getAnschluss(1)->getPosition().x - pipe->getAnschluss(0)->getPosition().x,
+                        c.distance - 2 * 76, 1e-6);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

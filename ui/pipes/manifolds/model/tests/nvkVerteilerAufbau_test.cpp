@@ -153,6 +153,53 @@ TEST_F(SetUpTest, PairedKindsCountOnlyOddDistances)
     EXPECT_DOUBLE_EQ(setUp.getGesamtLaenge(), 50 + 101 + 60);
 }
 
+// The dialogs take pairs of a paired beam out and put them in two nozzles at a time: the
+// spacings the planner set between the remaining pairs stay where they were.
+TEST_F(SetUpTest, PairsTakenOutOrPutInKeepTheSpacingsOfTheOtherPairs)
+{
+    struct Case {
+        const char* name;
+        bool insert;
+        int pair;                        // the pair taken out or put in before
+        std::vector<double> positions;   // of the old pairs afterwards, from the left end
+    } cases[] = {
+        {"first pair out", false, 0, {50, 50 + 102}},
+        {"middle pair out", false, 1, {50, 50 + 102}},
+        {"last pair out", false, 2, {50, 50 + 100}},
+        {"pair in at the end", true, 3, {50, 50 + 100, 50 + 100 + 102}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkVerteilerAufbau pairs;
+        auto paired = makeType(L"Paar", nvkVerteilerBalkenDaten::kDoubleScaleBlock);
+        pairs.getBalken()->setTyp(paired.get());
+        pairs.getBalken()->distanceMode = 0;
+        pairs.getStutzen(5, true);
+        pairs.setAbstandLinks(50);
+        pairs.setStutzenAbstand(1, 100);
+        pairs.setStutzenAbstand(3, 102);
+        for (int i = 0; i < 6; ++i) pairs.getStutzen(i, false)->name = std::to_wstring(i);
+        if (c.insert) {
+            pairs.insertStutzen(2 * c.pair);
+            pairs.insertStutzen(2 * c.pair + 1);
+        } else {
+            pairs.deleteStutzen(2 * c.pair);
+            pairs.deleteStutzen(2 * c.pair);
+        }
+        const int count = pairs.getAnzahlStutzen();
+        ASSERT_EQ(count % 2, 0);
+        std::vector<double> positions;
+        double x = pairs.getAbstandLinks();
+        for (int i = 0; i < count; i += 2) {
+            if (i > 0) x += pairs.getStutzenAbstand(i - 1);
+            EXPECT_EQ(pairs.getStutzenAbstand(i), 0.0) << "front and rear stand at one place";
+            positions.push_back(x);
+        }
+        positions.resize(c.positions.size());
+        EXPECT_EQ(positions, c.positions);
+    }
+}
+
 TEST_F(SetUpTest, FixedDistanceSurvivesUpdateUntilAllAreRecomputed)
 {
     useType(nvkVerteilerBalkenDaten::kScaleBlock, 0);
