@@ -7,8 +7,11 @@
 // so every pass finds the same matches and the files stay as they are between passes.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <string>
@@ -66,6 +69,60 @@ double cpuMs()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
+
+double wallMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// What a file costs at least, whatever the batch does with it: its bytes read, written whole to a
+// temporary beside it, synced and renamed over it, as a save does.
+bool copyInPlace(const std::filesystem::path& file)
+{
+    std::vector<char> bytes(static_cast<std::size_t>(std::filesystem::file_size(file)));
+    const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const bool read = ::read(in, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ::close(in);
+    const std::string temporary = file.string() + ".copy";
+    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) return false;
+    const bool written = ::write(out, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(out) == 0;
+    ::close(out);
+    return read && written && std::rename(temporary.c_str(), file.c_str()) == 0;
+}
+
+// The batch's cost per file against the physical cost of the same files, both measured in each
+// iteration one after the other, so the machine's load and the disk's state weigh on both alike.
+void BM_BatchAgainstPhysicalCost(benchmark::State& state)
+{
+    const int files = static_cast<int>(state.range(0));
+    SampleFolder sample(files);
+    double batchWall = 0, batchCpu = 0, physicalWall = 0, physicalCpu = 0;
+    for (auto _ : state) {
+        double w0 = wallMs(), c0 = cpuMs();
+        runBatchEdit(sample.folder.wstring(), sample.names,
+                     [](NvkAnschlussBauteilData& data) { return replaceDn(data, 50.0, 50.0); },
+                     BatchSaveRule::kEveryFileRead);
+        double w1 = wallMs(), c1 = cpuMs();
+        for (const auto& name : sample.names)
+            if (!copyInPlace(sample.folder / name)) state.SkipWithError("the physical copy failed");
+        double w2 = wallMs(), c2 = cpuMs();
+        batchWall += w1 - w0;
+        batchCpu += c1 - c0;
+        physicalWall += w2 - w1;
+        physicalCpu += c2 - c1;
+    }
+    const double perFile = 1.0 / (static_cast<double>(state.iterations()) * files);
+    state.counters["batch_wall_ms"] = batchWall * perFile;
+    state.counters["batch_cpu_ms"] = batchCpu * perFile;
+    state.counters["physical_wall_ms"] = physicalWall * perFile;
+    state.counters["physical_cpu_ms"] = physicalCpu * perFile;
+    state.counters["ratio_wall"] = batchWall / physicalWall;
+}
+BENCHMARK(BM_BatchAgainstPhysicalCost)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The same pass cut into slices of 100 files, each slice's CPU time a counter (s0 the first): growth
 // with the files done shows as a rising row of counters within one run, whatever the machine's load

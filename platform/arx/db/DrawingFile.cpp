@@ -440,6 +440,58 @@ private:
     std::size_t m_size = 0;
 };
 
+// The tables of a drawing file, in the order they are made.
+const char* const kSchema[] = {
+    "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    "CREATE TABLE classes(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, dxf_name TEXT, "
+    "app_name TEXT, proxy_flags INTEGER NOT NULL, is_entity INTEGER NOT NULL)",
+    "CREATE TABLE objects(handle INTEGER PRIMARY KEY, class_id INTEGER NOT NULL, owner INTEGER NOT NULL, "
+    "data BLOB NOT NULL, checksum INTEGER NOT NULL)",
+};
+
+// Sets the application id (a transaction of its own), opens the transaction of the save and makes
+// the drawing's tables in it; false when SQLite refuses.
+bool createSchema(sqlite3* db, bool begin)
+{
+    if (sqlite3_exec(db, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str(), nullptr, nullptr,
+                     nullptr) != SQLITE_OK ||
+        (begin && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK))
+        return false;
+    for (const char* sql : kSchema)
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    return true;
+}
+
+// The bytes of a drawing file with its tables and no rows, made once: a save in memory starts
+// from a copy of them instead of making the tables anew (compiling the table statements was a
+// tenth of saving a small block drawing). Empty when SQLite refused; saves then make the tables.
+const std::vector<unsigned char>& emptyDrawingImage()
+{
+    static const std::vector<unsigned char> image = [] {
+        std::vector<unsigned char> bytes;
+        sqlite3* db = nullptr;
+        // One transaction, so the file's change counter stands one below what a save that makes
+        // its tables leaves before its rows: a drawing saved from these bytes is byte for byte the
+        // drawing such a save writes (the sample drawings are compared so).
+        auto exec = [&](const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+        // The save's room is an in-memory file (counters kept as in a file), not a plain
+        // in-memory database, so this is one too.
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+            sqlite3_deserialize(db, "main", nullptr, 0, 0,
+                                SQLITE_DESERIALIZE_RESIZEABLE | SQLITE_DESERIALIZE_FREEONCLOSE) == SQLITE_OK &&
+            exec("PRAGMA journal_mode=OFF") && exec("PRAGMA synchronous=OFF") && exec("BEGIN") &&
+            createSchema(db, false) && exec("COMMIT")) {
+            sqlite3_int64 size = 0;
+            unsigned char* serialized = sqlite3_serialize(db, "main", &size, 0);
+            if (serialized && size > 0) bytes.assign(serialized, serialized + size);
+            sqlite3_free(serialized);
+        }
+        sqlite3_close(db);
+        return bytes;
+    }();
+    return image;
+}
+
 // Room for a drawing being saved: SQLite builds the file in it, and it is written to disk in
 // one piece. Letting SQLite write to the file itself costs a system call per page whenever
 // its cache fills. The room is address space only; pages are taken as they are written.
@@ -473,27 +525,37 @@ public:
     }
     ~SaveImage()
     {
-        if (m_scratch) arxReleaseScratchRegion(m_data, m_room);
+        if (m_scratch) arxReleaseScratchRegion(m_data, m_room, m_used);
         else if (m_data) ::munmap(m_data, m_room);
     }
     SaveImage(const SaveImage&) = delete;
     SaveImage& operator=(const SaveImage&) = delete;
 
-    // An empty database in the room on a connection of its own; null when SQLite refuses.
-    sqlite3* open() const
+    // A database with the drawing's tables and no rows in the room, on a connection of its own;
+    // null when SQLite refuses. `withTables` tells whether the tables are there already.
+    sqlite3* open(bool& withTables) const
     {
+        withTables = false;
         if (!m_data) return nullptr;
+        const std::vector<unsigned char>& empty = emptyDrawingImage();
+        std::size_t size = 0;
+        if (!empty.empty() && empty.size() <= m_room) {
+            std::memcpy(m_data, empty.data(), empty.size());
+            size = empty.size();
+        }
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
-            sqlite3_deserialize(db, "main", m_data, 0, static_cast<sqlite3_int64>(m_room), 0) != SQLITE_OK) {
+            sqlite3_deserialize(db, "main", m_data, static_cast<sqlite3_int64>(size), static_cast<sqlite3_int64>(m_room),
+                                0) != SQLITE_OK) {
             sqlite3_close(db);
             return nullptr;
         }
+        withTables = size > 0;
         return db;
     }
 
     // Writes the database built in the room to fd; false (errno set) when that fails.
-    static bool writeTo(sqlite3* db, int fd)
+    bool writeTo(sqlite3* db, int fd)
     {
         sqlite3_int64 size = 0;
         const unsigned char* bytes = sqlite3_serialize(db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
@@ -501,6 +563,7 @@ public:
             errno = EIO;
             return false;
         }
+        m_used = static_cast<std::size_t>(size);
         for (sqlite3_int64 done = 0; done < size;) {
             const ssize_t n = ::write(fd, bytes + done, static_cast<std::size_t>(size - done));
             if (n < 0 && errno == EINTR) continue;
@@ -517,6 +580,7 @@ private:
     std::uint8_t* m_data = nullptr;
     std::size_t m_room = 0;
     bool m_scratch = false;  // a scratch region, given back for the next save
+    std::size_t m_used = SIZE_MAX;  // bytes of the room written, once known
 };
 
 }  // namespace
@@ -1242,11 +1306,12 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
     std::unique_ptr<SaveImage> image;
     int imageFd = -1;  // the temporary file, created at once so an unwritable folder shows now
     sqlite3* raw = nullptr;
+    bool withTables = false;
     if (inMemory) {
         imageFd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (imageFd < 0) return reportSaveError(L"the folder cannot be written.");
         image = std::make_unique<SaveImage>(database.numberOfObjects());
-        raw = image->open();
+        raw = image->open(withTables);
         if (!raw) {
             ::close(imageFd);
             std::remove(temporary.c_str());
@@ -1277,12 +1342,7 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
 
     // The temporary file is renamed only once complete and synced, so no journal is needed.
     if (!exec("PRAGMA journal_mode=OFF") || !exec("PRAGMA synchronous=OFF") ||
-        !exec(("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str()) || !exec("BEGIN") ||
-        !exec("CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)") ||
-        !exec("CREATE TABLE classes(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, dxf_name TEXT, "
-              "app_name TEXT, proxy_flags INTEGER NOT NULL, is_entity INTEGER NOT NULL)") ||
-        !exec("CREATE TABLE objects(handle INTEGER PRIMARY KEY, class_id INTEGER NOT NULL, owner INTEGER NOT NULL, "
-              "data BLOB NOT NULL, checksum INTEGER NOT NULL)")) {
+        (withTables ? !exec("BEGIN") : !createSchema(db.get(), true))) {
         return abandon(L"the file cannot be created");
     }
 
@@ -1437,7 +1497,7 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
     insertMeta.reset();
     if (!exec("COMMIT")) return abandon(L"the file cannot be completed");
     if (inMemory) {
-        const bool written = SaveImage::writeTo(db.get(), imageFd);
+        const bool written = image->writeTo(db.get(), imageFd);
         const int error = errno;
         db.reset();
         image.reset();

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -62,8 +63,44 @@ struct SpareRegion {
     std::size_t mapped = 0;
 };
 SpareRegion g_spares[3];
+// Heap regions given back (a small drawing's file image, stored bytes and rows): kept for the
+// next drawing rather than freed, since freeing them lets the heap shrink and the next drawing
+// grow it again, each time with a TLB flush and fresh pages (a batch over many block files spent
+// a tenth of its time there).
+SpareRegion g_smallSpares[4];
 std::mutex g_sparesMutex;
 constexpr std::size_t kLargestSpare = std::size_t{256} << 20;
+// What a released spare keeps populated without advice: the next save or open of a drawing of
+// about the same size writes the same pages again, and advising a partly used huge page splits it.
+constexpr std::size_t kKeptPopulated = std::size_t{8} << 20;
+
+// The smallest spare of `spares` that holds `bytes` without a small request keeping a large
+// region busy; null when none does.
+template <std::size_t N>
+SpareRegion* bestSpare(SpareRegion (&spares)[N], std::size_t bytes)
+{
+    SpareRegion* best = nullptr;
+    for (SpareRegion& spare : spares) {
+        if (spare.address && spare.mapped >= bytes && spare.mapped / 2 <= bytes &&
+            (!best || spare.mapped < best->mapped)) {
+            best = &spare;
+        }
+    }
+    return best;
+}
+
+// The place a released region goes to: an empty one, else the smallest spare when it is
+// smaller than `mapped`; null when every spare is at least as large (the region is let go).
+template <std::size_t N>
+SpareRegion* placeFor(SpareRegion (&spares)[N], std::size_t mapped)
+{
+    SpareRegion* slot = &spares[0];
+    for (SpareRegion& spare : spares) {
+        if (!spare.address) return &spare;
+        if (spare.mapped < slot->mapped) slot = &spare;
+    }
+    return slot->mapped >= mapped ? nullptr : slot;
+}
 
 }  // namespace
 
@@ -78,20 +115,22 @@ void* arxMapScratchRegion(std::size_t bytes, std::size_t& mapped)
         // over many block files spent a quarter of its time unmapping).
         const std::size_t page = pageSize();
         const std::size_t rounded = (bytes + page - 1) / page * page;
+        {
+            std::lock_guard<std::mutex> lock(g_sparesMutex);
+            if (SpareRegion* spare = bestSpare(g_smallSpares, rounded)) {
+                void* address = spare->address;
+                mapped = spare->mapped;
+                *spare = SpareRegion{};
+                return address;
+            }
+        }
         void* memory = std::malloc(rounded);
         if (!memory) return nullptr;
         mapped = rounded;
         return memory;
     }
     std::lock_guard<std::mutex> lock(g_sparesMutex);
-    SpareRegion* best = nullptr;
-    for (SpareRegion& spare : g_spares) {
-        // Big enough, but not so big that a small request keeps a large region busy.
-        if (spare.address && spare.mapped >= bytes && spare.mapped / 2 <= bytes &&
-            (!best || spare.mapped < best->mapped)) {
-            best = &spare;
-        }
-    }
+    SpareRegion* best = bestSpare(g_spares, bytes);
     if (!best) return arxMapRegion(bytes, mapped);
     void* address = best->address;
     mapped = best->mapped;
@@ -99,29 +138,36 @@ void* arxMapScratchRegion(std::size_t bytes, std::size_t& mapped)
     return address;
 }
 
-void arxReleaseScratchRegion(void* address, std::size_t mapped)
+void arxReleaseScratchRegion(void* address, std::size_t mapped, std::size_t used)
 {
     if (!address || !mapped) return;
     if (mapped < kHugePage) {
-        std::free(address);  // a small region is heap memory (arxMapScratchRegion)
+        // A small region is heap memory (arxMapScratchRegion).
+        std::lock_guard<std::mutex> lock(g_sparesMutex);
+        SpareRegion* slot = placeFor(g_smallSpares, mapped);
+        if (!slot) {
+            std::free(address);
+            return;
+        }
+        if (slot->address) std::free(slot->address);
+        *slot = SpareRegion{address, mapped};
         return;
     }
     if (mapped > kLargestSpare) {
         arxUnmapRegion(address, mapped);
         return;
     }
-    ::madvise(address, mapped, MADV_FREE);
-    std::lock_guard<std::mutex> lock(g_sparesMutex);
-    // An empty place, else the smallest spare gives way to a larger region.
-    SpareRegion* slot = &g_spares[0];
-    for (SpareRegion& spare : g_spares) {
-        if (!spare.address) {
-            slot = &spare;
-            break;
-        }
-        if (spare.mapped < slot->mapped) slot = &spare;
+    // Only what was written holds pages; what lies beyond a few megabytes of it is marked free so
+    // the system takes those pages when short of memory.
+    used = std::min(used, mapped);
+    if (used > kKeptPopulated) {
+        const std::size_t from = kKeptPopulated;
+        const std::size_t to = std::min(mapped, (used + kHugePage - 1) / kHugePage * kHugePage);
+        if (to > from) ::madvise(static_cast<std::uint8_t*>(address) + from, to - from, MADV_FREE);
     }
-    if (slot->address && slot->mapped >= mapped) {
+    std::lock_guard<std::mutex> lock(g_sparesMutex);
+    SpareRegion* slot = placeFor(g_spares, mapped);
+    if (!slot) {
         arxUnmapRegion(address, mapped);
         return;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Maps at least `bytes` of zeroed memory aligned for huge pages; null when the system
 // refuses. The size actually mapped is what arxUnmapRegion needs back.
@@ -13,9 +14,10 @@ void arxUnmapRegion(void* address, std::size_t mapped);
 // The same for memory whose contents are written before they are read (file images, stored
 // bytes): a region given back with arxReleaseScratchRegion may be handed out again as it is,
 // so opening one drawing after another does not touch fresh pages each time. Regions under a
-// huge page come from the heap (its freed memory serves the next small drawing).
+// huge page come from the heap and are kept as they are for the next small drawing.
+// `used` is how much of the region was written (all of it when not known).
 void* arxMapScratchRegion(std::size_t bytes, std::size_t& mapped);
-void arxReleaseScratchRegion(void* address, std::size_t mapped);
+void arxReleaseScratchRegion(void* address, std::size_t mapped, std::size_t used = SIZE_MAX);
 
 // A growable block of mapped memory holding trivially copyable values, each written before
 // it is read (scratch regions: its pages are not cleared).
