@@ -758,9 +758,18 @@ std::vector<int> nvkChainPartnerTypes(int type)
     return partners;
 }
 
+bool nvkChainSameTypesFit(int type)
+{
+    // A type whose registered partners leave itself out (a plain pipe end, whose partner is
+    // the press socket) does not join its own kind: two plain ends need a fitting between.
+    const std::vector<int> partners = NvkAnschlussBauteilData::getGueltigeVerbindungenFor(type);
+    return partners.empty() || std::find(partners.begin(), partners.end(), type) != partners.end();
+}
+
 bool nvkChainTypesFit(int own, int other)
 {
     if (own == kVerbindungUnbekannt || other == kVerbindungUnbekannt) return false;
+    if (own == other) return NvkAnschlussBauteilData::fitsVerbindungstyp(own, other) && nvkChainSameTypesFit(own);
     if (NvkAnschlussBauteilData::fitsVerbindungstyp(own, other)) return true;
     for (int partner : NvkAnschlussBauteilData::getGueltigeVerbindungenFor(own)) {
         if (partner == other) return true;
@@ -863,19 +872,19 @@ inline bool nvkPipeWegSuche::fitsTargetType(int type)
     for (std::size_t i = 0; i < m_targetFitCount; ++i) {
         if (m_targetFits[i].first == type) return m_targetFits[i].second;
     }
-    // nvkChainTypesFit, answered from the partner lists this search keeps anyway. A list of
-    // its own type alone stands for no registered partners, which only matters for equal
-    // types, and those fit exactly when the fixed rule says so.
+    // nvkChainTypesFit, answered from the partner lists this search keeps anyway for unequal
+    // types; equal types fit when the type joins its own kind.
     const int target = m_request.targetType;
     auto lists = [](const std::vector<int>& partnerTypes, int other) {
         return std::find(partnerTypes.begin(), partnerTypes.end(), other) != partnerTypes.end();
     };
     bool fits = false;
     if (type != kVerbindungUnbekannt && target != kVerbindungUnbekannt) {
-        if (NvkAnschlussBauteilData::fitsVerbindungstyp(type, target))
-            fits = true;
-        else if (type != target)
-            fits = lists(partners(type), target) || lists(partners(target), type);
+        if (type == target)
+            fits = NvkAnschlussBauteilData::fitsVerbindungstyp(type, target) && nvkChainSameTypesFit(type);
+        else
+            fits = NvkAnschlussBauteilData::fitsVerbindungstyp(type, target) || lists(partners(type), target) ||
+                   lists(partners(target), type);
     }
     if (m_targetFitCount < m_targetFits.size()) m_targetFits[m_targetFitCount++] = {type, fits};
     return fits;

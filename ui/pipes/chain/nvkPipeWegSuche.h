@@ -193,8 +193,12 @@ nvkPipeSetItemsList* nvkPipeWegItemsFor(AcDbObjectId partsSet1, AcDbObjectId par
 // Partner types of a type: those registered for it; a type with none registered takes its own
 // kind only (equal types fit).
 std::vector<int> nvkChainPartnerTypes(int type);
-// Two types fit when they are equal known types or one is listed as partner of the other.
+// Two types fit when one is listed as partner of the other, or when they are equal known types
+// and the type joins its own kind (see nvkChainSameTypesFit).
 bool nvkChainTypesFit(int own, int other);
+// Whether a type joins its own kind: a type with no partners registered does (it takes its own
+// kind only), one whose registered partners leave itself out does not.
+bool nvkChainSameTypesFit(int type);
 // Flange faces (flange, square flange) depend on the pressure rating.
 bool nvkChainTypeIsPnDependent(int type);
 

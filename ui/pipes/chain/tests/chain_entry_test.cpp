@@ -673,3 +673,61 @@ TEST_F(ChainEntryTest, ItemListsOfRandomSetsAreThoseOfAPlainReadingInTheSameOrde
 }
 
 }  // namespace
+
+namespace {
+
+// Copper tubes with plain ends and press fittings: a plain end takes a press socket, never
+// another plain end.
+class PressChainTest : public ChainEntryTest {
+protected:
+    void SetUp() override
+    {
+        clearUebergangSearchCache();
+        setId = drawing.loadSampleSet(L"KPM_KUPFER_PRESS");
+        ASSERT_FALSE(setId.isNull());
+    }
+    std::unique_ptr<nvkDbRohr> tube(double dn, const AcGePoint3d& start, const AcGePoint3d& end)
+    {
+        auto p = std::make_unique<nvkDbRohr>();
+        p->setObjZeinh(1.0);
+        p->setDimensions(TestDrawing::row(drawing.table(setId, L"KPM_ROHR"), dn));
+        p->setGeometry(start, end, AcGeVector3d::kZAxis);
+        p->setSystemDruckAt(0, 6.0);
+        p->setSystemDruckAt(1, 6.0);
+        return p;
+    }
+};
+
+}  // namespace
+
+TEST_F(PressChainTest, APlainEndMeetsAPressSocketNeverAnotherPlainEnd)
+{
+    // DN 15 to DN 20 across a gap to bridge exactly: the press reducer alone falls short, so a
+    // piece of tube is put in; its plain end needs a press part on the target's side too. Two
+    // plain ends end to end do not fit directly.
+    struct Case {
+        const char* name;
+        double targetDn, gapStart;
+        int lengthMode;
+    };
+    const Case cases[] = {
+        {"DN 15 to DN 20, free length", 20, 1500, 0},
+        {"DN 15 to DN 20, the gap bridged exactly", 20, 1500, 2},
+        {"DN 15 to DN 15 end to end", 15, 1000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < parts.length(); ++i) delete parts[i];
+        parts.removeAll();
+        auto a = tube(15, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+        auto b = tube(c.targetDn, AcGePoint3d(c.gapStart, 0, 0), AcGePoint3d(c.gapStart + 1000, 0, 0));
+        ASSERT_EQ(between(*a, 1, *b, 0, c.lengthMode), 1) << message.str().c_str();
+        ASSERT_GE(parts.length(), 1) << "two plain ends need a press part between them";
+        auto* last = nvkDbConnectedObject::cast(parts[parts.length() - 1]);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(nvkDbRohr::cast(last), nullptr) << "the part against the target's plain end is no tube";
+        auto* first = nvkDbConnectedObject::cast(parts[0]);
+        EXPECT_EQ(nvkDbRohr::cast(first), nullptr) << "the part against the source's plain end is no tube";
+        EXPECT_DOUBLE_EQ(freeEnd.getDn(), c.targetDn);
+    }
+}

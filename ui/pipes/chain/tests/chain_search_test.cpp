@@ -209,7 +209,12 @@ struct Oracle {
     bool typeFits(int a, int b) const
     {
         if (a == -1 || b == -1) return false;
-        if (a == b) return true;
+        if (a == b) {
+            // Its own kind only where no partners are listed or they list it.
+            auto it = partners.find(a);
+            return it == partners.end() || it->second.empty() ||
+                   std::find(it->second.begin(), it->second.end(), a) != it->second.end();
+        }
         auto listed = [&](int x, int y) {
             auto it = partners.find(x);
             return it != partners.end() && std::find(it->second.begin(), it->second.end(), y) != it->second.end();
@@ -277,7 +282,8 @@ struct Oracle {
 
 TEST(ChainSearch, FindsAsFewItemsAsABreadthFirstSearchOnRandomCatalogues)
 {
-    // Thread types 2 and 3 meet each other; weld (1) and flange face (0) meet their own kind.
+    // Thread types 2 and 3 meet each other and not their own kind; weld (1) and flange face (0)
+    // meet their own kind.
     NvkAnschlussBauteilData::addGueltigeVerbindung(2, 3);
     NvkAnschlussBauteilData::addGueltigeVerbindung(3, 2);
     const std::vector<double> dns = {15, 20, 25, 32, 40, 50, 65, 80, 100};

@@ -371,7 +371,7 @@ bool finalPass(Run& r, int pass, AcGeVector3d& run)
     if (accepted) {
         G->setDataWithAxisPoint(rowJ, G->achsenZentrum(), G->eingangVec(), G->spToBauteilCenVec(), G->angle());
         const AcGeVector3d branchNormal = T5->getAnschluss(nvkDbTStueck::kPortT)->getNormal();
-        nvkMoveEntity(G, branchNormal * (200.0 * r.templateTee->objZeinh()));
+        nvkMoveEntity(G, branchNormal * (kCouplingProbeDistance * r.templateTee->objZeinh()));
         accepted = nvkChainBetween(gap, T5, nvkDbTStueck::kPortT, G, 1, 0);
     }
     if (!accepted) {
@@ -506,7 +506,7 @@ nvkEntityArray mainRisers(const MainRun& m, int pass)
 void probeCoupling(MainRun& m, int pass, nvkDbBogen* first, nvkDbBogen* last)
 {
     const AcGeVector3d firstOut = first->getAnschluss(1)->getNormal();
-    const AcGeVector3d probeShift = firstOut * (200.0 * m.templateTee->objZeinh());
+    const AcGeVector3d probeShift = firstOut * (kCouplingProbeDistance * m.templateTee->objZeinh());
     nvkDbBogen* probe = nullptr;
     if (pass == 0) {
         probe = static_cast<nvkDbBogen*>(nvkCloneEntity(last));

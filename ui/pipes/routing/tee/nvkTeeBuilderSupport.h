@@ -34,6 +34,10 @@ AcGeVector3d nvkUpFor(const AcGePoint3d& start, const AcGePoint3d& end);
 // from port 1 of `from` to port 0 of `probe` (a part placed some way beyond it); the first
 // transition of that chain becomes `coupling` when none was found yet. The rest of the chain is
 // deleted; the probe stays the caller's.
+// How far beyond the bend the probe is placed, in catalogue units. A set whose pipe ends are
+// plain takes coupling, pipe, coupling between two bends, so the gap must hold two couplings
+// and a piece of pipe also for large sizes.
+constexpr double kCouplingProbeDistance = 1000.0;
 void nvkProbeCoupling(nvkDbConnectedObject* from, nvkDbConnectedObject* probe, int slopeActive,
                       nvkDbUebergang*& coupling);
 // A clone of the coupling placed by its port 0 at the point, flowing along dir.

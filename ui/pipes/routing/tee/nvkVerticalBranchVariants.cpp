@@ -323,7 +323,7 @@ PortSide portSide(VerticalRun& v, int pass, AcDbObjectId row, nvkEntityArray& ke
     // Does the set need a coupling between bends? A probe bend some way beyond the last
     // port-side bend tells: the chain between them holds one when it does.
     const AcGeVector3d aOut = A->getAnschluss(1)->getNormal();
-    const AcGeVector3d probeShift = aOut * (200.0 * v.templateTee->objZeinh());
+    const AcGeVector3d probeShift = aOut * (kCouplingProbeDistance * v.templateTee->objZeinh());
     nvkDbBogen* probe = nullptr;
     if (pass == 0) {
         probe = static_cast<nvkDbBogen*>(nvkCloneEntity(B));

@@ -174,10 +174,14 @@ protected:
             AcDbObjectPointer<nvkPartsSet> set(setId, AcDb::kForWrite);
             set->setLruDictFor(L"Rohre", hoses);
         }
-        // Threaded DN 25 pipes: the set's hoses (threaded ends too) screw onto them directly.
-        // Its welded pipes take a hose through the adapter of the test's table.
+        // DN 25 pipes with screwed unions: they join each other, and the set's hoses (female
+        // thread) screw onto them directly. A welded pipe takes a hose through the set's welding
+        // nipple, and one of these pipes through the adapter of the test's table.
+        const int union_ = NvkAnschlussBauteilData::getSpezialAnschlussVerbindungsTyp(L"TEST_VERSCHRAUBUNG");
+        NvkAnschlussBauteilData::addGueltigeVerbindung(union_, union_);
+        NvkAnschlussBauteilData::addGueltigeVerbindung(union_, 2);
         BuiltPartsSet set(setId);
-        pipeRow = set.addPipeRow(L"TEST_GEWINDEROHR", 25, 33.7, 2);
+        pipeRow = set.addPipeRow(L"TEST_GEWINDEROHR", 25, 33.7, union_);
         ASSERT_FALSE(pipeRow.isNull());
         weldedRow = TestDrawing::row(drawing.table(setId, L"RWB_ROHR"), 25);
         ASSERT_FALSE(weldedRow.isNull());
@@ -272,13 +276,17 @@ protected:
     AcDbObjectId setId;
     // What the steps hand on above the construction: nothing but what a test gives them.
     nvkPipeStepServices services = nvkTestStepServices();
-    // How far in front of a welded connection the chain search ends a threaded end: the
-    // adapter the search makes from the row of the test's table, as long as the search
-    // places it.
-    double adapterLength()
+    // How far in front of a welded connection the chain search ends a hose's female thread, or
+    // the end of one of the test's threaded pipes: the adapter the search makes, as long as the
+    // search places it.
+    double adapterLength(bool hoseEnd)
     {
         const AcDbObjectId welded = pipe({-9000, -9000, 0}, {-8000, -9000, 0}, true);
         const AcDbObjectId threaded = pipe({-5000, -9000, 0}, {-4000, -9000, 0});
+        if (hoseEnd) {
+            AcDbObjectPointer<nvkDbConnectedObject> end(threaded, AcDb::kForWrite);
+            end->getAnschluss(1)->setVerbindungsTyp(2);
+        }
         std::vector<nvkDbConnectedObject*> chain;
         AcGePoint3d end;
         std::wstring reason;
@@ -395,7 +403,7 @@ TEST_F(FlexRohrJigTest, AHoseSnappedOntoAConnectionNeedingAnAdapterEndsAtTheAdap
     EXPECT_EQ(jig.handleDragResult(0), 1);
     EXPECT_EQ(jig.nextData()->constructItem, kItemNone);
     const std::vector<AcGePoint3d> path = pathOf(jig.pipeId());
-    const double length = adapterLength();
+    const double length = adapterLength(true);
     ASSERT_GT(length, 10.0);
     expectPath(path, {{0, 0, 0}, {500, 300, 0}, {1000 - length, 0, 0}});
     AcDbObjectId adapter;
@@ -660,7 +668,7 @@ TEST_F(FlexRohrJigTest, AHoseOrPipeTooShortForTheAdaptersStaysUnjoinedAndSaysSo)
         y += 5000.0;
         // The target's welded connection faces the start 5 further than the adapter is long:
         // the adapter would leave 5.
-        const double gap = adapterLength() + 5.0;
+        const double gap = adapterLength(hoseStep) + 5.0;
         const AcDbObjectId target = pipe({2000, y, 0}, {gap, y, 0}, true);
         const AcDbObjectId start = pipe({-1000, y, 0}, {0, y, 0});
         data = nvkPipeConstructData();

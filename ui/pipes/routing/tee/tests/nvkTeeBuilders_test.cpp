@@ -714,7 +714,7 @@ TEST_F(PlainEndBranchTest, TheSlidTeeVariantsCarryTheirCouplings)
         {"DN 20 level: turning bend", 20, {2000, -1300, 1000}, {2000, -800, 1000}, 2, true},
         {"DN 80 pointing down: 45-degree pair and 87.5-degree riser", 80, {2000, -1500, 2500}, {2000, -1500, 1500}, 4,
          false},
-        {"DN 80 level: turning bend", 80, {2000, -2000, 1500}, {2000, -1500, 1500}, 4, true},
+        {"DN 80 level: turning bend", 80, {2000, -2200, 1500}, {2000, -1700, 1500}, 4, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -770,11 +770,13 @@ protected:
         deleteVariantList(list);
         delete tee;
     }
+    // The bends' ends: plain, as the set's pipes (a coupling on each side); press sockets that
+    // take a pipe's plain end; or a kind of their own that takes a coupling only.
+    enum class Bends { Plain, PressSockets, OwnEnds };
     // The plain-ended set under an id of its own, with a reducer DN 80 to DN 20 plain at both
-    // ends (its narrow socket depth and its length given); with `bendsNeedCouplings` the bends
-    // take no plain pipe end either; an `eccentric` reducer keeps one side of its wall straight,
+    // ends (its narrow socket depth and its length given), and bends as given; an `eccentric` reducer keeps one side of its wall straight,
     // so its narrow end lies off the wide end's axis.
-    void loadSet(const std::string& id, bool bendsNeedCouplings, const std::string& narrowSocket = "0",
+    void loadSet(const std::string& id, Bends bends, const std::string& narrowSocket = "0",
                  const std::string& reducerLength = "120", bool eccentric = false)
     {
         std::string text = kPlainEndSet;
@@ -798,11 +800,14 @@ protected:
         }
         text.replace(text.find("NARROW"), 6, narrowSocket);
         text.replace(text.find("LENGTH"), 6, reducerLength);
-        if (bendsNeedCouplings) {
-            const std::string bends = "    GRUPPE=Boegen\n";
-            text.insert(text.find(bends) + bends.size(), "    VERBINDUNG_A=CU_BOGEN\n    VERBINDUNG_E=CU_BOGEN\n");
+        const std::string bendTable = "    GRUPPE=Boegen\n";
+        if (bends == Bends::OwnEnds) {
+            text.insert(text.find(bendTable) + bendTable.size(), "    VERBINDUNG_A=CU_BOGEN\n    VERBINDUNG_E=CU_BOGEN\n");
             const std::string rules = "    CU_GLATT=CU_PRESS_V\n";
             text.insert(text.find(rules) + rules.size(), "    CU_BOGEN=CU_PRESS_V\n");
+        } else if (bends == Bends::PressSockets) {
+            text.insert(text.find(bendTable) + bendTable.size(),
+                        "    VERBINDUNG_A=CU_PRESS_V\n    VERBINDUNG_E=CU_PRESS_V\n");
         }
         const std::filesystem::path file = std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / (id + ".prd");
         std::ofstream(file) << text;
@@ -882,17 +887,17 @@ TEST_F(ReducerChainTest, TheBranchSideBehindAReducerIsJoinedAllRound)
 {
     struct Case {
         const char* name;
-        bool bendsNeedCouplings;
+        Bends bends;
         int couplings;  // on the branch side and the port side together
     };
     const Case cases[] = {
-        {"tee, coupling, reducer, coupling, pipe, corner", false, 3},
-        {"tee, coupling, reducer, coupling, pipe, coupling, corner", true, 5},
+        {"tee, coupling, reducer, coupling, pipe, corner", Bends::PressSockets, 3},
+        {"tee, coupling, reducer, coupling, pipe, coupling, corner", Bends::OwnEnds, 5},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        loadSet("TST_RED_" + std::to_string(n++), c.bendsNeedCouplings);
+        loadSet("TST_RED_" + std::to_string(n++), c.bends);
         build({1000, 1800, 1000}, {1000, 800, 1000});
         ASSERT_EQ(list.size(), 1u);
         const nvkEntityArray& variant = list[0];
@@ -909,7 +914,7 @@ TEST_F(ReducerChainTest, TheBranchSideBehindAReducerIsJoinedAllRound)
 // parts pushed into each other.
 TEST_F(ReducerChainTest, NoRoomBehindTheReducerGivesNoVariant)
 {
-    loadSet("TST_RED_DEEP", true, "300");
+    loadSet("TST_RED_DEEP", Bends::OwnEnds, "300");
     build({1000, 1800, 1000}, {1000, 800, 1000});
     EXPECT_EQ(list.size(), 0u);
 }
@@ -919,7 +924,7 @@ TEST_F(ReducerChainTest, NoRoomBehindTheReducerGivesNoVariant)
 // under the riser, on the pipe, with every part of the variant joined.
 TEST_F(ReducerChainTest, TheRiserVariantWithAReducerInLineKeepsItsTeeUnderTheRiser)
 {
-    loadSet("TST_RED_H", false);
+    loadSet("TST_RED_H", Bends::Plain);
     buildHorizontal({2000, -800, 2000}, {2000, -800, 1000});
     ASSERT_EQ(list.size(), 1u);  // a 90-degree tee: the riser's own variant only
     const nvkEntityArray& variant = list[0];
@@ -943,23 +948,23 @@ TEST_F(ReducerChainTest, TheSlidTeesBranchSideKeepsItsAdaptersClosedUp)
 {
     struct Case {
         const char* name;
-        bool bendsNeedCouplings;
+        Bends bends;
         const char* reducerLength;
         double teeDn;
         const char* branchSide;  // from the tee's branch to G
     };
     const Case cases[] = {
-        {"coupling, pipe: the only coupling stays", false, "120", 20, "coupling, bend"},
-        {"coupling, pipe, coupling: the coupling beyond the pipe goes", true, "120", 20, "coupling, bend"},
-        {"coupling, reducer, coupling, pipe: the coupling after the reducer stays", false, "120", 80,
+        {"coupling, pipe: the only coupling stays", Bends::PressSockets, "120", 20, "coupling, bend"},
+        {"coupling, pipe, coupling: the coupling beyond the pipe goes", Bends::OwnEnds, "120", 20, "coupling, bend"},
+        {"coupling, reducer, coupling, pipe: the coupling after the reducer stays", Bends::PressSockets, "120", 80,
          "coupling, reducer, coupling, bend"},
-        {"a reducer of no length is kept", false, "0", 80, "coupling, reducer, coupling, bend"},
-        {"a reducer of no length, then coupling, pipe, coupling", true, "0", 80, "coupling, reducer, coupling, bend"},
+        {"a reducer of no length is kept", Bends::PressSockets, "0", 80, "coupling, reducer, coupling, bend"},
+        {"a reducer of no length, then coupling, pipe, coupling", Bends::OwnEnds, "0", 80, "coupling, reducer, coupling, bend"},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        loadSet("TST_SLID_" + std::to_string(n++), c.bendsNeedCouplings, "0", c.reducerLength);
+        loadSet("TST_SLID_" + std::to_string(n++), c.bends, "0", c.reducerLength);
         const std::vector<AcDbObjectId> before = liveIds();
         buildSlid(c.teeDn, {2000, -800, 2000}, {2000, -800, 1000});
         EXPECT_EQ(liveIds().size(), before.size() + 1) << "the builder leaves nothing but the source in the drawing";
@@ -987,7 +992,7 @@ TEST_F(ReducerChainTest, TheRiserVariantsPipeEndsAtTheCouplingOnTheRiser)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        loadSet("TST_RISER_" + std::to_string(n++), true);
+        loadSet("TST_RISER_" + std::to_string(n++), Bends::OwnEnds);
         if (c.angled)
             buildSlid(c.teeDn, {2000, -800, 2000}, {2000, -800, 1000});
         else
@@ -1024,7 +1029,7 @@ TEST_F(ReducerChainTest, EveryVariantBehindAReducerIsJoinedWhicheverWayTheSizeCh
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        loadSet("TST_WAY_" + std::to_string(n++), false, "0", "120", c.eccentric);
+        loadSet("TST_WAY_" + std::to_string(n++), Bends::Plain, "0", "120", c.eccentric);
         const double sense = c.height > 0 ? 1.0 : -1.0;
         buildSlid(c.teeDn, {2000, -800 * c.run, c.height + sense * 1000}, {2000, -800 * c.run, c.height}, c.sourceDn,
                   AcGeVector3d(c.run, 0, 0));
