@@ -317,12 +317,20 @@ AcDbBlockTableRecord* openLoadedBlock(AcDbObjectId blockId)
     return block;
 }
 
-AcDbObjectId findShadowPipeBlock(const AcDbObject* object, bool hidden)
+namespace {
+
+AcDbDatabase* drawingOf(const AcDbObject* object)
 {
-    const std::wstring pattern = hidden ? L"sldshadowPipeHidden" : L"sldshadowPipe";
     AcDbDatabase* db = object ? object->database() : nullptr;
-    if (!db) db = acdbHostApplicationServices()->workingDatabase();
+    return db ? db : acdbHostApplicationServices()->workingDatabase();
+}
+
+const wchar_t* shadowPipePattern(bool hidden) { return hidden ? L"sldshadowPipeHidden" : L"sldshadowPipe"; }
+
+AcDbObjectId searchShadowPipeBlock(AcDbDatabase* db, bool hidden)
+{
     if (!db) return AcDbObjectId();
+    const std::wstring pattern = shadowPipePattern(hidden);
     AcDbObjectId exact, containing;
     AcDbBlockTable* blocks = nullptr;
     if (db->getBlockTable(blocks, AcDb::kForRead) == Acad::eOk) {
@@ -344,10 +352,36 @@ AcDbObjectId findShadowPipeBlock(const AcDbObject* object, bool hidden)
         }
         blocks->close();
     }
-    AcDbObjectId answer = !exact.isNull() ? exact : containing;
+    return !exact.isNull() ? exact : containing;
+}
+
+AcDbObjectId findOrLoadShadowPipeBlock(AcDbDatabase* db, bool hidden)
+{
+    if (!db) return AcDbObjectId();
+    AcDbObjectId answer = searchShadowPipeBlock(db, hidden);
+    const std::wstring pattern = shadowPipePattern(hidden);
     if (answer.isNull()) answer = SolidbaseUiWrapper::BlockDefLoad(getModuleDataFolder() + pattern + L".dwg", pattern, db);
     g_lastShadowPipeBlock = answer;
     return answer;
+}
+
+}  // namespace
+
+AcDbObjectId findShadowPipeBlock(const AcDbObject* object, bool hidden)
+{
+    return findOrLoadShadowPipeBlock(drawingOf(object), hidden);
+}
+
+AcDbObjectId findLoadedShadowPipeBlock(const AcDbObject* object, bool hidden)
+{
+    const AcDbObjectId answer = searchShadowPipeBlock(drawingOf(object), hidden);
+    if (!answer.isNull()) g_lastShadowPipeBlock = answer;
+    return answer;
+}
+
+void loadShadowPipeBlocks(AcDbDatabase* db)
+{
+    for (bool hidden : {false, true}) findOrLoadShadowPipeBlock(db, hidden);
 }
 
 namespace {
