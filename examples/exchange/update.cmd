@@ -6,10 +6,8 @@ OPEN update-run.dwg
 ARXLOAD Tubeplan
 @expect Module "Tubeplan" loaded.
 PNGOUT update-before.png Iso
-; The shipped drawing's catalogue rows name their block drawings where the drawing was made. A
-; bend that takes a new row loads that row's block when it is placed; here the file is not
-; there, so the widened bend keeps its generic body and the failed load is reported.
-@allow-error ST-B90-DN65.dwg
+; The shipped drawing's catalogue rows name their block drawings where the drawing was made; a
+; bend that takes a new row loads that row's block from this installation's catalogue folder.
 ERGEBNISUEBERNAHME
 update-result.prd
 ""

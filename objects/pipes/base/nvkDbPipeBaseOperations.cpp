@@ -167,8 +167,11 @@ int nvkDbPipeBaseObject::findDataDictForChange(const connectedObjectModifyFlags&
     };
 
     if (flags.partsSet && other && otherSet != getPartsSetId()) {
-        if (flags.dataDict && otherTable != ownTable && derived) {
-            if (sameGroupTable()) T = otherTable;
+        // The neighbour's own table when it is of this part's group; else (a table of another
+        // group too) the new set's table for this part, so the part never keeps the old set's
+        // table while answering that it took the change over.
+        if (sameGroupTable()) {
+            T = otherTable;
         } else {
             const TableFacts own = tableFacts(ownTable);
             const int levels = own.opened ? own.levels : 1;

@@ -16,6 +16,9 @@
 #include "SolidbaseDxf.h"
 #include "SolidbaseUiWrapper.h"
 #include "nvkPartsDataManager.h"
+#include "nvkPartsSet.h"
+#include "nvkPartsSetsManager.h"
+#include "AcDbObjectPointer.h"
 #include "nvkPipeClassRegistry.h"
 
 NVK_PIPE_DEFINE_MEMBERS(nvkDbPipeBaseDataDict)
@@ -249,14 +252,62 @@ std::wstring joinBlockFile(const std::wstring& catalogueFolder, const std::wstri
     return joined;
 }
 
+namespace {
+
+bool isRegularFile(const std::wstring& file)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::path(file), ec);
+}
+
+// The folder the parts set owning the table reads its catalogue rows from today, ending in
+// '/'; empty when the set or its file cannot be found.
+std::wstring currentCatalogueFolder(AcDbObjectId tableId)
+{
+    AcDbObjectId setId;
+    {
+        AcDbObjectPointer<AcDbObject> table(tableId, AcDb::kForRead);
+        if (table.openStatus() != Acad::eOk) return std::wstring();
+        setId = table->ownerId();
+    }
+    AcDbObjectPointer<nvkPartsSet> set(setId, AcDb::kForRead);
+    if (set.openStatus() != Acad::eOk) return std::wstring();
+    std::wstring id = set->getId();
+    const std::wstring name = set->getName();
+    nvkPartsSetsManager* sets = nvkPartsSetsManager::instance();
+    std::wstring file = sets->findPartsSetFile(id.empty() ? name : id);
+    if (file.empty() && !id.empty()) file = sets->findPartsSetFile(name);
+    if (file.empty()) return std::wstring();
+    const std::filesystem::path path(file);
+    if (id.empty()) id = path.stem().wstring();
+    // The set's id names one folder beside its file, never a way out of it.
+    if (id.empty() || id.find_first_of(L"/\\") != std::wstring::npos || id == L"." || id == L"..")
+        return std::wstring();
+    return (path.parent_path() / id).wstring() + L"/";
+}
+
+}  // namespace
+
+std::wstring blockFileToRead(const std::wstring& blockDatei, AcDbObjectId tableId)
+{
+    if (blockDatei.empty() || isRegularFile(blockDatei)) return blockDatei;
+    const std::size_t slash = blockDatei.find_last_of(L"/\\");
+    const std::wstring name = slash == std::wstring::npos ? blockDatei : blockDatei.substr(slash + 1);
+    if (name.empty() || name == L"." || name == L"..") return blockDatei;
+    const std::wstring folder = currentCatalogueFolder(tableId);
+    if (folder.empty()) return blockDatei;
+    const std::wstring moved = folder + name;
+    return isRegularFile(moved) ? moved : blockDatei;
+}
+
 AcDbBlockTableRecord* openRowBlock(AcDbObjectId& blockDefId, const std::wstring& blockDatei, AcDb::OpenMode mode,
-                                   FailedBlockFiles& failed, AcDbDatabase* database)
+                                   FailedBlockFiles& failed, AcDbDatabase* database, AcDbObjectId tableId)
 {
     AcDbBlockTableRecord* block = nullptr;
     if (!blockDefId.isNull() && acdbOpenObject(block, blockDefId, mode) == Acad::eOk) return block;
     if (blockDatei.empty()) return nullptr;
     if (failed.contains(blockDatei)) return nullptr;
-    blockDefId = SolidbaseUiWrapper::BlockDefLoad(blockDatei, L"*U", database);
+    blockDefId = SolidbaseUiWrapper::BlockDefLoad(blockFileToRead(blockDatei, tableId), L"*U", database);
     block = nullptr;
     if (!blockDefId.isNull() && acdbOpenObject(block, blockDefId, mode) == Acad::eOk) return block;
     failed.add(blockDatei);

@@ -317,12 +317,20 @@ AcDbBlockTableRecord* openLoadedBlock(AcDbObjectId blockId)
     return block;
 }
 
-AcDbObjectId findShadowPipeBlock(const AcDbObject* object, bool hidden)
+namespace {
+
+AcDbDatabase* drawingOf(const AcDbObject* object)
 {
-    const std::wstring pattern = hidden ? L"sldshadowPipeHidden" : L"sldshadowPipe";
     AcDbDatabase* db = object ? object->database() : nullptr;
-    if (!db) db = acdbHostApplicationServices()->workingDatabase();
+    return db ? db : acdbHostApplicationServices()->workingDatabase();
+}
+
+const wchar_t* shadowPipePattern(bool hidden) { return hidden ? L"sldshadowPipeHidden" : L"sldshadowPipe"; }
+
+AcDbObjectId searchShadowPipeBlock(AcDbDatabase* db, bool hidden)
+{
     if (!db) return AcDbObjectId();
+    const std::wstring pattern = shadowPipePattern(hidden);
     AcDbObjectId exact, containing;
     AcDbBlockTable* blocks = nullptr;
     if (db->getBlockTable(blocks, AcDb::kForRead) == Acad::eOk) {
@@ -344,18 +352,55 @@ AcDbObjectId findShadowPipeBlock(const AcDbObject* object, bool hidden)
         }
         blocks->close();
     }
-    AcDbObjectId answer = !exact.isNull() ? exact : containing;
+    return !exact.isNull() ? exact : containing;
+}
+
+AcDbObjectId findOrLoadShadowPipeBlock(AcDbDatabase* db, bool hidden)
+{
+    if (!db) return AcDbObjectId();
+    AcDbObjectId answer = searchShadowPipeBlock(db, hidden);
+    const std::wstring pattern = shadowPipePattern(hidden);
     if (answer.isNull()) answer = SolidbaseUiWrapper::BlockDefLoad(getModuleDataFolder() + pattern + L".dwg", pattern, db);
     g_lastShadowPipeBlock = answer;
     return answer;
 }
 
+}  // namespace
+
+AcDbObjectId findShadowPipeBlock(const AcDbObject* object, bool hidden)
+{
+    return findOrLoadShadowPipeBlock(drawingOf(object), hidden);
+}
+
+AcDbObjectId findLoadedShadowPipeBlock(const AcDbObject* object, bool hidden)
+{
+    const AcDbObjectId answer = searchShadowPipeBlock(drawingOf(object), hidden);
+    if (!answer.isNull()) g_lastShadowPipeBlock = answer;
+    return answer;
+}
+
+void loadShadowPipeBlocks(AcDbDatabase* db)
+{
+    for (bool hidden : {false, true}) findOrLoadShadowPipeBlock(db, hidden);
+}
+
 namespace {
 
-void drawBlockEntitiesAsSolids(AcDbBlockTableRecord* block, const AcGeMatrix3d& transform, AcGiCommonDraw* draw)
+// The definitions being drawn, outermost first: a damaged block drawing may hold a reference to
+// a definition that is already being drawn (itself, or through another), which is skipped.
+using BlockChain = std::vector<AcDbObjectId>;
+
+bool isInChain(const BlockChain& chain, AcDbObjectId id)
+{
+    return std::find(chain.begin(), chain.end(), id) != chain.end();
+}
+
+void drawBlockEntitiesAsSolids(AcDbBlockTableRecord* block, const AcGeMatrix3d& transform, AcGiCommonDraw* draw,
+                               BlockChain& chain)
 {
     AcGiGeometry* geometry = draw->rawGeometry();
     if (!geometry) return;
+    chain.push_back(block->objectId());
     AcDbBlockTableRecordIterator* it = nullptr;
     if (block->newIterator(it) != Acad::eOk || !it) return;
     for (; !it->done(); it->step()) {
@@ -366,8 +411,9 @@ void drawBlockEntitiesAsSolids(AcDbBlockTableRecord* block, const AcGeMatrix3d& 
         if (auto* reference = AcDbBlockReference::cast(item)) {
             const AcGeMatrix3d nested = transform * reference->blockTransform();
             AcDbBlockTableRecord* inner = nullptr;
-            if (acdbOpenObject(inner, reference->blockTableRecord(), AcDb::kForRead) == Acad::eOk && inner) {
-                drawBlockEntitiesAsSolids(inner, nested, draw);
+            if (!isInChain(chain, reference->blockTableRecord()) &&
+                acdbOpenObject(inner, reference->blockTableRecord(), AcDb::kForRead) == Acad::eOk && inner) {
+                drawBlockEntitiesAsSolids(inner, nested, draw, chain);
                 inner->close();
             }
             item->close();
@@ -391,6 +437,7 @@ void drawBlockEntitiesAsSolids(AcDbBlockTableRecord* block, const AcGeMatrix3d& 
         item->close();
     }
     delete it;
+    chain.pop_back();
 }
 
 void setLayerColourOf(AcDbEntity* source, AcGiSubEntityTraits& traits)
@@ -404,12 +451,49 @@ void setLayerColourOf(AcDbEntity* source, AcGiSubEntityTraits& traits)
 
 }  // namespace
 
+namespace {
+
+// The definition entity by entity in its own colours (the hide command of a plot), each nested
+// definition under its reference's transform with the reference as colour source.
+void drawBlockForPlotHiding(AcDbEntity* entity, AcDbBlockTableRecord* block, AcGiCommonDraw* draw, BlockChain& chain)
+{
+    AcGiGeometry& geometry = *draw->rawGeometry();
+    setLayerColourOf(entity, draw->subEntityTraits());
+    AcDbBlockTableRecordIterator* it = nullptr;
+    if (block->newIterator(it) != Acad::eOk || !it) return;
+    chain.push_back(block->objectId());
+    for (; !it->done(); it->step()) {
+        AcDbEntity* item = nullptr;
+        if (it->getEntity(item, AcDb::kForRead) != Acad::eOk || !item) continue;
+        if (auto* reference = AcDbBlockReference::cast(item)) {
+            AcDbBlockTableRecord* inner = nullptr;
+            if (!isInChain(chain, reference->blockTableRecord()) &&
+                acdbOpenObject(inner, reference->blockTableRecord(), AcDb::kForRead) == Acad::eOk && inner) {
+                geometry.pushModelTransform(reference->blockTransform());
+                drawBlockForPlotHiding(reference, inner, draw, chain);
+                geometry.popModelTransform();
+                inner->close();
+            }
+        } else {
+            const AcCmColor color = item->color();
+            if (isExplicit(color)) setColor(draw->subEntityTraits(), color);
+            geometry.draw(item);
+        }
+        item->close();
+    }
+    delete it;
+    chain.pop_back();
+}
+
+}  // namespace
+
 void drawBlockDef(AcDbEntity* entity, AcDbBlockTableRecord* block, const AcGeMatrix3d& transform,
                   AcGiCommonDraw* draw, bool solid)
 {
     if (!block || !draw || !draw->rawGeometry()) return;
+    BlockChain chain;
     if (solid) {
-        drawBlockEntitiesAsSolids(block, transform, draw);
+        drawBlockEntitiesAsSolids(block, transform, draw, chain);
         return;
     }
     AcGiGeometry& geometry = *draw->rawGeometry();
@@ -417,30 +501,9 @@ void drawBlockDef(AcDbEntity* entity, AcDbBlockTableRecord* block, const AcGeMat
     AcGiContext* context = draw->context();
     const bool plotHiding =
         draw->regenType() == kAcGiHideOrShadeCommand && context && context->isPlotGeneration();
-    if (!plotHiding) {
+    if (!plotHiding)
         geometry.draw(block);
-    } else {
-        setLayerColourOf(entity, draw->subEntityTraits());
-        AcDbBlockTableRecordIterator* it = nullptr;
-        if (block->newIterator(it) == Acad::eOk && it) {
-            for (; !it->done(); it->step()) {
-                AcDbEntity* item = nullptr;
-                if (it->getEntity(item, AcDb::kForRead) != Acad::eOk || !item) continue;
-                if (auto* reference = AcDbBlockReference::cast(item)) {
-                    AcDbBlockTableRecord* inner = nullptr;
-                    if (acdbOpenObject(inner, reference->blockTableRecord(), AcDb::kForRead) == Acad::eOk && inner) {
-                        drawBlockDef(reference, inner, reference->blockTransform(), draw, false);
-                        inner->close();
-                    }
-                } else {
-                    const AcCmColor color = item->color();
-                    if (isExplicit(color)) setColor(draw->subEntityTraits(), color);
-                    geometry.draw(item);
-                }
-                item->close();
-            }
-            delete it;
-        }
-    }
+    else
+        drawBlockForPlotHiding(entity, block, draw, chain);
     geometry.popModelTransform();
 }

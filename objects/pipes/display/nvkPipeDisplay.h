@@ -77,6 +77,15 @@ std::wstring getModuleDataFolder();
 // name never takes a hidden one); when there is none it is loaded from the data folder.
 AcDbObjectId findShadowPipeBlock(const AcDbObject* object, bool hidden);
 
+// The same search without the load: the body view draws only a shadow block the drawing
+// already holds (null when there is none), since a load in the middle of a regeneration adds
+// records and shifts the handles of everything made later.
+AcDbObjectId findLoadedShadowPipeBlock(const AcDbObject* object, bool hidden);
+
+// Loads both shadow-pipe blocks into the drawing when it lacks them: a straight pipe does so
+// when it is placed or takes a new row, so that its views find them while drawing.
+void loadShadowPipeBlocks(AcDbDatabase* db);
+
 // The block a catalogue row already holds in the drawing, opened for read, or null. Views on
 // screen (viewport draws) draw only such a block and never load one from the row's file: the
 // parts load theirs when they are placed, since a load adds records to the drawing, and in

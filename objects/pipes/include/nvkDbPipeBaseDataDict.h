@@ -133,9 +133,18 @@ private:
 };
 
 // The row's block definition opened in the mode (the caller closes it), loading the file into
-// the working drawing the first time; a file that failed is tried once per cache.
+// the working drawing the first time; a file that failed is tried once per cache. The row's
+// table (its owner) tells where a block file is looked for when nothing is at the stored path
+// (see blockFileToRead).
 AcDbBlockTableRecord* openRowBlock(AcDbObjectId& blockDefId, const std::wstring& blockDatei, AcDb::OpenMode mode,
-                                   FailedBlockFiles& failed, AcDbDatabase* database);
+                                   FailedBlockFiles& failed, AcDbDatabase* database, AcDbObjectId tableId);
+
+// The file a row's block drawing is read from. Drawings keep the path the catalogue named where
+// they were made; moved to another machine or installation, nothing is there. Then the file of
+// the same name in the folder the row's parts set is read from today (the set's file folder and
+// its id, as catalogue rows are resolved when a set is loaded) is read instead, when it exists.
+// The stored path is answered otherwise; the row keeps its stored text either way.
+std::wstring blockFileToRead(const std::wstring& blockDatei, AcDbObjectId tableId);
 
 // The two connection markers of a block definition (switch points 1 and 2).
 struct BlockMarkers {

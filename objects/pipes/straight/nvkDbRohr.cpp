@@ -19,6 +19,7 @@
 #include "nvkFittingAttributes.h"
 #include "nvkFittingCommon.h"
 #include "nvkPipeClassRegistry.h"
+#include "nvkPipeDisplay.h"
 #include "nvkPipePcf.h"
 #include "nvkPipeShared.h"
 #include "nvkPipesModule.h"
@@ -75,6 +76,9 @@ int nvkDbRohr::setDimensions(const AcDbObjectId& rowId)
     assertWriteEnabled();
     recordGraphicsModified(true);
     setCatalogueRow(rowId);
+    // Seen along its axis the pipe shows a shadow block; it is loaded now rather than while
+    // drawing (see loadShadowPipeBlocks).
+    if (!rowId.isNull()) loadShadowPipeBlocks(rowId.database());
     updateAnschlussData();
     recomputeGeometry();
     return 1;

@@ -256,7 +256,7 @@ int nvkDbRohrBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
                     AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                                                 AcGeVector3d::kZAxis, I - V * z, X, Y, Zaxis) *
                     AcGeMatrix3d::scaling(scale);
-                const AcDbObjectId block = findShadowPipeBlock(pipe, false);
+                const AcDbObjectId block = findLoadedShadowPipeBlock(pipe, false);
                 drawShadowBlock(*stream, pipe, block, transform);
                 stream->geometry()->circle(I, R, front.normal());
                 if (!block.isNull()) return 1;
@@ -274,7 +274,7 @@ int nvkDbRohrBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
             AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                                         AcGeVector3d::kZAxis, facing->getPosition() + Zaxis * (10.0 * z), X, Y, Zaxis) *
             AcGeMatrix3d::scaling(scale);
-        drawShadowBlock(*stream, pipe, findShadowPipeBlock(pipe, facing->isConnected()), transform);
+        drawShadowBlock(*stream, pipe, findLoadedShadowPipeBlock(pipe, facing->isConnected()), transform);
     }
     return 1;
 }

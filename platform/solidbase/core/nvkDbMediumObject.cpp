@@ -7,6 +7,7 @@
 #include "AcRxMembers.h"
 #include "FilingVersion.h"
 #include "NvkAnschluss.h"
+#include "SaneCoordinates.h"
 #include "SolidbaseDxf.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(nvkDbMediumObject, nvkDbConnectedObject)
@@ -73,13 +74,21 @@ Acad::ErrorStatus nvkDbMediumObject::dwgInFields(AcDbDwgFiler* filer)
         return Acad::eFilerError;
     }
     std::vector<double> pressures;
+    bool damaged = false;
     for (Adesk::Int32 i = 0; i < count; ++i) {
         double pressure = 0.0;
         if (filer->readDouble(&pressure) != Acad::eOk) return filer->filerStatus();
+        damaged = damaged || !isSaneCoordinate(pressure);
         pressures.push_back(pressure);
     }
     double thickness = 0.0;
     if (filer->readDouble(&thickness) != Acad::eOk) return filer->filerStatus();
+    // Lists and exports print these numbers as they are: one that is no number or beyond any
+    // drawing marks the record damaged, as the pipe's own thickness does.
+    if (damaged || !isSaneCoordinate(thickness)) {
+        filer->setFilerStatus(Acad::eDwgCorrupt);
+        return Acad::eDwgCorrupt;
+    }
     m_systemDruck = std::move(pressures);
     m_isostaerke = thickness;
     return Acad::eOk;
@@ -104,6 +113,10 @@ Acad::ErrorStatus nvkDbMediumObject::dxfInFields(AcDbDxfFiler* filer)
     if ((es = solidbase::dxfInHeader(filer, L"nvkDbMediumObject", kCurrentVersion, version)) != Acad::eOk) return es;
     double thickness = 0.0;
     if ((es = solidbase::readDxfReal(filer, 45, thickness)) != Acad::eOk) return es;
+    if (!isSaneCoordinate(thickness)) {
+        filer->setError(Acad::eInvalidDxfCode, L"nvkDbMediumObject: damaged insulation thickness");
+        return Acad::eInvalidDxfCode;
+    }
     m_isostaerke = thickness;
     return filer->filerStatus();
 }

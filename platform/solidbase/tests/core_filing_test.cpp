@@ -5,6 +5,7 @@
 
 #include "AcDbDwgFiler.h"
 #include "DwgMemoryFiler.h"
+#include "DxfItemFiler.h"
 #include "core_test_support.h"
 
 namespace {
@@ -246,6 +247,80 @@ TEST(BaseFiling, UndoRestoresTheStateBeforeTheCommand)
     EXPECT_DOUBLE_EQ(part->getSystemDruckAt(1), 10.0);
     EXPECT_TRUE(part->getAnschluss(0)->getPosition().isEqualTo({0, 0, 0}));
     EXPECT_EQ(part->getAnschluss(1)->getConBauteilId(), fixture.neighbourId);
+    part->close();
+}
+
+// The medium level's stored numbers reach lists and exports (a PCF file's insulation line): a
+// thickness or pressure that is no number or beyond any drawing refuses the record, as the
+// pipe's own thickness does; sound values, negative ones included, read back as stored.
+TEST(BaseFiling, DamagedMediumNumbersRefuseTheRecord)
+{
+    FilledPart fixture;
+    SbTestPart* part = nullptr;
+    ASSERT_EQ(acdbOpenObject(part, fixture.partId, AcDb::kForRead), Acad::eOk);
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    const struct {
+        const char* name;
+        double pressure;
+        double thickness;
+        bool refused;
+    } cases[] = {
+        {"sound", 6.0, 30.0, false},
+        {"zero", 0.0, 0.0, false},
+        {"at the drawing limit", 1e10, 1e10, false},
+        {"negative", -1.0, -5.0, false},
+        {"thickness NaN", 6.0, nan, true},
+        {"thickness infinite", 6.0, inf, true},
+        {"thickness 1e300", 6.0, 1e300, true},
+        {"thickness -1e300", 6.0, -1e300, true},
+        {"pressure NaN", nan, 30.0, true},
+        {"pressure -infinite", -inf, 30.0, true},
+        {"pressure 1e300", 1e300, 30.0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DwgMemoryFiler out(AcDb::kFileFiler, &fixture.db);
+        part->nvkDbConnectedObject::dwgOutFields(&out);
+        out.writeInt32(nvkDbMediumObject::kCurrentVersion);
+        out.writeInt32(2);
+        out.writeDouble(10.0);
+        out.writeDouble(c.pressure);
+        out.writeDouble(c.thickness);
+        DwgMemoryFiler in(AcDb::kFileFiler, &fixture.db);
+        in.setBytes(out.bytes());
+        SbTestPart read;
+        const Acad::ErrorStatus es = read.nvkDbMediumObject::dwgInFields(&in);
+        if (c.refused) {
+            EXPECT_NE(es, Acad::eOk);
+            EXPECT_DOUBLE_EQ(read.getIsostaerke(), 0.0) << "nothing of the damaged record is kept";
+        } else {
+            ASSERT_EQ(es, Acad::eOk);
+            EXPECT_DOUBLE_EQ(read.getIsostaerke(), c.thickness);
+            EXPECT_DOUBLE_EQ(read.getSystemDruckAt(1), c.pressure);
+        }
+
+        // The copy filer's item list carries the thickness under group 45.
+        DxfItemFiler list(AcDb::kCopyFiler, &fixture.db);
+        ASSERT_EQ(part->nvkDbMediumObject::dxfOutFields(&list), Acad::eOk);
+        for (resbuf* item : list.items())
+            if (item->restype == 45) item->resval.rreal = c.thickness;
+        list.rewind();
+        SbTestPart fromList;
+        AcArray<NvkAnschluss*> ports;
+        ports.append(makePort({0, 0, 0}, {1, 0, 0}, 10)).append(makePort({0, 0, 0}, {1, 0, 0}, 10));
+        fromList.appendNewAnschluesse(ports);
+        const Acad::ErrorStatus dxf = fromList.nvkDbMediumObject::dxfInFields(&list);
+        // The item list carries no pressures: only a damaged thickness refuses it.
+        const bool thicknessDamaged = !std::isfinite(c.thickness) || std::fabs(c.thickness) > 1e10;
+        if (thicknessDamaged) {
+            EXPECT_NE(dxf, Acad::eOk);
+            EXPECT_DOUBLE_EQ(fromList.getIsostaerke(), 0.0);
+        } else {
+            EXPECT_EQ(dxf, Acad::eOk);
+            EXPECT_DOUBLE_EQ(fromList.getIsostaerke(), c.thickness);
+        }
+    }
     part->close();
 }
 

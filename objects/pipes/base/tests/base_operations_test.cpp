@@ -593,19 +593,27 @@ TEST(PipeBaseTakeOver, ChangedPartsSetPicksATableOfTheSameGroup)
     const AcDbObjectId steel = drawing.loadSampleSet(L"RWB_STAHL_PN16");
     const AcDbObjectId copperPipes = drawing.table(copper, L"KPM_ROHR");
     const AcDbObjectId steelPipes = drawing.table(steel, L"RWB_ROHR");
+    const AcDbObjectId steelBends = drawing.table(steel, L"RWB_BOGEN90_3D");
     ASSERT_FALSE(copperPipes.isNull());
     ASSERT_FALSE(steelPipes.isNull());
+    ASSERT_FALSE(steelBends.isNull());
     struct Case {
         const char* name;
         int partsSet;
         int dataDict;
         AcDbObjectId expected;
+        AcDbObjectId neighbourTable;
     };
     const Case cases[] = {
-        {"parts set and table: the neighbour's table", 1, 1, steelPipes},
-        {"parts set only: the set's table of the group", 1, 0, steelPipes},
-        {"table only, other set: the neighbour's table", 0, 1, steelPipes},
-        {"nothing switched: own table", 0, 0, copperPipes},
+        {"parts set and table: the neighbour's table", 1, 1, steelPipes, steelPipes},
+        {"parts set only: the set's table of the group", 1, 0, steelPipes, steelPipes},
+        {"table only, other set: the neighbour's table", 0, 1, steelPipes, steelPipes},
+        {"nothing switched: own table", 0, 0, copperPipes, steelPipes},
+        // The neighbour's table is of another group: the new set's table of the own group, not
+        // the old set's table under an answer of success.
+        {"parts set and table, neighbour of another group: the set's table of the group", 1, 1, steelPipes,
+         steelBends},
+        {"parts set only, neighbour of another group: the set's table of the group", 1, 0, steelPipes, steelBends},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -615,7 +623,7 @@ TEST(PipeBaseTakeOver, ChangedPartsSetPicksATableOfTheSameGroup)
         part.setSystemDruckAt(0, 6.0);
         BaseTestPart other;
         other.setPartsSetId(steel);
-        other.setPartDictId(steelPipes);
+        other.setPartDictId(c.neighbourTable);
         NvkAnschlussBauteilData data;
         data.setSystemDruck(6.0);
         connectedObjectModifyFlags flags;

@@ -529,6 +529,44 @@ TEST(RowBlocks, MissingBlockFileIsTriedOnce)
 }
 
 
+// A drawing keeps the block path its catalogue named where the drawing was made. Opened on
+// another machine, a row whose stored folder is gone reads the file of the same name from the
+// folder its parts set is read from here; the row keeps its stored text.
+TEST(RowBlocks, AStoredBlockPathThatIsGoneIsReadFromTheSetsCatalogueFolder)
+{
+    WorkingDrawing drawing;
+    const AcDbObjectId setId = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+    const AcDbObjectId tableId = drawing.table(setId, L"RWB_BOGEN90_3D");
+    ASSERT_FALSE(tableId.isNull());
+    const std::wstring here = sampleFolder() + L"/RWB_STAHL_PN16/";
+    const struct {
+        const char* name;
+        double dn;
+        std::wstring stored;
+        bool loads;
+    } cases[] = {
+        {"another machine's folder", 50, L"/nowhere/i44/data/partssets/RWB_STAHL_PN16/ST-B90-DN50.dwg", true},
+        {"a Windows path", 40, L"C:\\Planung\\Kataloge\\RWB_STAHL_PN16\\ST-B90-DN40.dwg", true},
+        {"the stored path is there", 32, here + L"ST-B90-DN32.dwg", true},
+        {"a file the catalogue folder lacks", 25, L"/nowhere/RWB_STAHL_PN16/ST-B90-DN999.dwg", false},
+        {"a folder without a file name", 20, L"/nowhere/RWB_STAHL_PN16/", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId rowId = drawing.row(tableId, c.dn);
+        ASSERT_FALSE(rowId.isNull());
+        nvkDbBogenDataDictRecord* row = nullptr;
+        ASSERT_EQ(acdbOpenObject(row, rowId, AcDb::kForWrite), Acad::eOk);
+        ASSERT_TRUE(row->getBlockDefinitionId().isNull()) << "not loaded before";
+        row->blockDatei = c.stored;
+        AcDbBlockTableRecord* block = row->getBlockDef(AcDb::kForRead);
+        EXPECT_EQ(block != nullptr, c.loads);
+        if (block) block->close();
+        EXPECT_EQ(row->blockDatei, c.stored) << "the stored text stays as stored";
+        row->close();
+    }
+}
+
 namespace {
 
 struct MarkerSpec {

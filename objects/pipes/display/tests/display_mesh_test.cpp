@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -473,6 +474,38 @@ TEST_F(PipeMesh, NoSegmentsDrawNothing)
                               AcGeVector3d(1, 0, 0), 2.0, 1.0, 0, 0.0));
     EXPECT_TRUE(recorder.record().primitives.empty());
     EXPECT_EQ(cache.meshCount(), 0);
+}
+
+// Two picks on one point, a branch axis of zero, a tube centred on its own torus centre: the
+// primitives draw degenerate but finite points in every kind of regeneration, never NaN.
+TEST_F(PipeMesh, ZeroLengthAxesDrawOnlyFinitePoints)
+{
+    const AcGePoint3d p(100, 200, 300);
+    const AcGeVector3d zero(0, 0, 0);
+    AcGeSurfacePtrArray none;
+    const struct {
+        const char* name;
+        std::function<void(AcGiWorldDraw*)> draw;
+    } cases[] = {
+        {"cylinder with end rings", [&](AcGiWorldDraw* d) { drawCylinderMesh(nullptr, d, kViewZ, p, p, 5.0, n, step, 2.0, 2.0, true, true); }},
+        {"mitred cylinder", [&](AcGiWorldDraw* d) { drawMitredCylinderMesh(nullptr, d, kViewZ, p, p, 5.0, 8.0, zero, n, step, true); }},
+        {"trimmed cylinder", [&](AcGiWorldDraw* d) { drawTrimmedCylinderMesh(nullptr, d, kViewZ, p, p, 5.0, n, step, none, none); }},
+        {"cone without axis", [&](AcGiWorldDraw* d) { drawConeMesh(nullptr, d, kViewZ, p, p, zero, 5.0, 3.0, n, step); }},
+        {"annulus without normal", [&](AcGiWorldDraw* d) { drawAnnulusMesh(nullptr, d, p, 1.0, 5.0, zero, kViewZ, n, true, true, true); }},
+        {"torus about its own tube centre", [&](AcGiWorldDraw* d) { drawTorusMesh(nullptr, d, kViewZ, p, p, AcGeVector3d(0, 0, 1), kPi / 2, 5.0, 4, kPi / 8, n, step, true, true, true); }},
+        {"torus without axis", [&](AcGiWorldDraw* d) { drawTorusMesh(nullptr, d, kViewZ, p + AcGeVector3d(50, 0, 0), p, zero, kPi / 2, 5.0, 4, kPi / 8, n, step, false, true, true); }},
+    };
+    for (const auto& c : cases) {
+        for (AcGiRegenType regen : {kAcGiStandardDisplay, kAcGiHideOrShadeCommand, kAcGiShadedDisplay}) {
+            SCOPED_TRACE(std::string(c.name) + ", regeneration " + std::to_string(static_cast<int>(regen)));
+            recorder.clear();
+            recorder.setRegenType(regen);
+            c.draw(recorder.worldDraw());
+            for (const DrawPrimitive& primitive : recorder.record().primitives)
+                for (const AcGePoint3d& q : primitive.points)
+                    ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z));
+        }
+    }
 }
 
 TEST_F(PipeMesh, TorusWithoutFitStepsEvenlyAndShowsOnlyTheRequestedRings)

@@ -2,6 +2,8 @@
 // viewports, checked on the host's draw record.
 #include <gtest/gtest.h>
 
+#include "AcDbBlockReference.h"
+
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcDbLayerTableRecord.h"
@@ -522,6 +525,50 @@ TEST_F(BlockDefDrawing, PlotHidingDrawsEachEntityInItsOwnColour)
     EXPECT_EQ(primitives.front().kind, PrimitiveKind::Drawable);
     EXPECT_EQ(primitives.front().traits.colorIndex, 2);
     EXPECT_NEAR(firstLineStart().x, 100.0, 1e-9);
+}
+
+// A damaged block drawing whose definition holds a reference to itself (directly, or through
+// another definition): each nesting is drawn while it is not already being drawn, so the draw
+// ends, in the solid output and in the plot's hide command alike.
+TEST_F(BlockDefDrawing, ADefinitionThatHoldsItselfIsDrawnOnce)
+{
+    block->close();
+    block = nullptr;
+    AcDbBlockTable* table = nullptr;
+    ASSERT_EQ(drawing.db()->getBlockTable(table, AcDb::kForWrite), Acad::eOk);
+    auto* other = new AcDbBlockTableRecord();
+    other->setName(L"OTHER");
+    AcDbObjectId otherId;
+    table->add(otherId, other);
+    table->close();
+    auto addReference = [](AcDbBlockTableRecord* owner, AcDbObjectId target) {
+        auto* reference = new AcDbBlockReference(AcGePoint3d(0, 0, 0), target);
+        ASSERT_EQ(owner->appendAcDbEntity(reference), Acad::eOk);
+        reference->close();
+    };
+    addReference(other, blockId);
+    other->close();
+    ASSERT_EQ(acdbOpenObject(block, blockId, AcDb::kForWrite), Acad::eOk);
+    addReference(block, blockId);
+    addReference(block, otherId);
+    block->close();
+    ASSERT_EQ(acdbOpenObject(block, blockId, AcDb::kForRead), Acad::eOk);
+    const struct {
+        const char* name;
+        bool solid;
+        bool plotHiding;
+    } cases[] = {{"solid output", true, false}, {"hide command of a plot", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.clear();
+        recorder.setRegenType(c.plotHiding ? kAcGiHideOrShadeCommand : kAcGiStandardDisplay);
+        recorder.setPlotGeneration(c.plotHiding);
+        drawBlockDef(nullptr, block, atPart, recorder.worldDraw(), c.solid);
+        std::size_t lines = 0;
+        for (const DrawPrimitive& primitive : recorder.record().primitives)
+            if (primitive.kind == PrimitiveKind::Polyline) ++lines;
+        EXPECT_EQ(lines, 1u) << "the definition's own line, once";
+    }
 }
 
 TEST(SingleLineSideVector, TurnsTowardsTheViewer)

@@ -131,6 +131,14 @@ TEST(IfcClassification, CodesFromTextsFallBackStepByStep)
         {L"3D_PIPING", L"ARMATUR", L"Gibt es nicht", L"", 3, 2020, -1, -1},
         {L"3D_PIPING", L"NIRGENDS", L"Pumpe", L"", 3, -1, -1, -1},
         {L"3D_BEFESTIGUNG", L"BEFEST", L"SCHELLE", L"", 6, 2025, 10, -1},
+        // Catalogue texts holding the key's separator, line breaks or quotes never spell another
+        // row's key: they fall back like any text no row has.
+        {L"3D_PIPING", L"ARMATUR;Pumpe", L"", L"", 3, -1, -1, -1},
+        {L"3D_PIPING", L"ARMATUR", L"Pumpe;", L"", 3, 2020, -1, -1},
+        {L"3D_PIPING", L"ARMATUR", L"Pumpe", L";", 3, 2020, 210, -1},
+        {L"3D_PIPING", L"ARMATUR", L"Pumpe\r\n", L"", 3, 2020, -1, -1},
+        {L"3D_PIPING", L"ARMATUR", L"\"Pumpe\"", L"", 3, 2020, -1, -1},
+        {L"3D_PIPING", L"", L"", L"", 3, -1, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.category.begin(), c.category.end()));

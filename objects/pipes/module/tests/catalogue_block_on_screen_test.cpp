@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cwchar>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include "AcDbObjectPointer.h"
 #include "AcGiDrawRecorder.h"
 #include "DrawRecord.h"
+#include "NvkAppDbx.h"
 #include "ModelSpaceRenderer.h"
 #include "nvkDbBogenDataDict.h"
 #include "nvkDbEndbauteilDataDict.h"
@@ -150,6 +152,43 @@ TEST(CatalogueBlockOnScreen, PlacedFittingsShowTheirRowsBlockAndRegenerationsLoa
             const std::set<std::wstring> withBlock = classesShowingABlock(record);
             for (const wchar_t* kind : kFittingClasses)
                 EXPECT_EQ(withBlock.count(kind), 1u) << std::string(kind, kind + std::wcslen(kind)) << " shows its block";
+        });
+    }
+}
+
+// A straight pipe seen along its axis shows the shadow block. The pipe loads it into the
+// drawing when it takes its row, so a regeneration finds it there and adds no record.
+TEST(CatalogueBlockOnScreen, APipeSeenAlongItsAxisShowsItsShadowAndRegenerationsLoadNone)
+{
+    struct RestoreRoot {
+        std::wstring root = NvkAppDbx::dataRoot();
+        ~RestoreRoot() { NvkAppDbx::setDataRoot(root); }
+    } restore;
+    NvkAppDbx::setDataRoot((std::filesystem::path(NORVAK_SOURCE_DIR) / "data").wstring() + L"/");
+    PartsOfEveryKind scene;
+    nvkDispCfgManager::instance().getVpDispCfgForWrite()->setBauteilDisplayMode(nvkVpDispCfg::kDetailliert);
+
+    // Upright pipes: seen along the axis in plan, one free and one joined at the top.
+    const AcGeVector3d x(1, 0, 0);
+    AcDbObjectId upright[2];
+    for (int i = 0; i < 2; ++i) {
+        auto* pipe = new nvkDbRohr();
+        pipe->setObjZeinh(1.0);
+        pipe->setSwitchedRecordUsage(0);
+        pipe->setDimensions(scene.row(L"RWB_ROHR", 50));
+        const double bottom = 1500.0 * i;
+        pipe->setGeometry(AcGePoint3d(0, -9000, bottom), AcGePoint3d(0, -9000, bottom + 1500.0), x);
+        upright[i] = scene.add(i == 0 ? L"upright pipe" : L"upright pipe above", pipe);
+    }
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(upright[0], 1, upright[1], 0), Acad::eOk);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "first regeneration" : "second regeneration");
+        int view = 0;
+        regenerate(scene.db(), [&view](const DrawRecord& record) {
+            const bool plan = view++ == 0;
+            EXPECT_EQ(classesShowingABlock(record).count(L"nvkDbRohr"), plan ? 1u : 0u)
+                << (plan ? "plan" : "iso") << ": the upright pipes show their shadow";
         });
     }
 }
