@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <vector>
 #include <stdexcept>
+#include <utility>
 
 #include "AcDbEntity.h"
 #include "AcDbObjectPointer.h"
@@ -119,6 +120,26 @@ bool withinFrameLimits(const CInstwand& wall)
     return true;
 }
 
+// A pre-wall stands on its base: the wall reads its heights along the drawing's Z over that base.
+// A body turned about an axis that is not upright or mirrored upside down (or damaged) has its
+// top corners no longer over its base corners, and a frame built from it would have wrong lengths
+// and heights.
+bool standsUpright(const CVorwand& wall)
+{
+    constexpr double kUprightTolerance = 0.5;  // mm
+    const std::vector<AcGePoint3d>& v = wall.netGeometry.vertices;
+    if (v.size() < 8) return true;
+    for (std::size_t k = 2; k <= 4; ++k)
+        if (!(std::fabs(v[k].z - v[1].z) <= kUprightTolerance)) return false;
+    // The first and third top corners stand over the wall's start and end on its reference face
+    // (above them: a body mirrored upside down has them below).
+    for (const auto& [bottom, top] : {std::pair<std::size_t, std::size_t>{1, 5}, {3, 7}}) {
+        if (!(std::hypot(v[top].x - v[bottom].x, v[top].y - v[bottom].y) <= kUprightTolerance)) return false;
+        if (!(v[top].z > v[bottom].z)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 CIwKonstruktion* createKonstruktion(CInstwand* wall, FramePlanner* planner)
@@ -132,6 +153,12 @@ CIwKonstruktion* createKonstruktion(CInstwand* wall, FramePlanner* planner)
     }
     CIwKonstruktion* construction = nullptr;
     if (CVorwand* preWall = asVorwand(wall)) {
+        if (!standsUpright(*preWall)) {
+            acutPrintError(L"%ls\n", washplanText(L"\nDie Wand steht nicht aufrecht auf ihrer Grundfläche; die "
+                                                    L"Rahmenkonstruktion wird nicht erstellt.")
+                                           .c_str());
+            return nullptr;
+        }
         construction = prewallKonstruktionForTests() ? prewallKonstruktionForTests()(preWall) : createVwKonstruktion(wall);
         if (!construction) return nullptr;
         construction->wall = wall;

@@ -369,6 +369,24 @@ void drawAlcove()
     delete opened;
 }
 
+// A wall whose own settings record is gone (deleted from the drawing) reads as not
+// pre-assembled, so a pre-assembled wall would get the wrong frame. Its frame is left as it is
+// until the planner sets the wall's values again in the pre-wall dialog, which writes a new record.
+bool refuseWallWithoutOwnSettings(const CInstwand& wall)
+{
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    int value = 0;
+    if (!vars || (vars->get(L"IW_ID", value, 4, wall.entityId) &&
+                  vars->get(L"IW_VORFERTIGUNG", value, 4, wall.entityId)))
+        return false;
+    const std::wstring line =
+        washplanText(L"\nInstallationswand ") + wall.entityId.handle().text() +
+        washplanText(L": ihre eigenen Einstellungen (Wandnummer, Vormontage) fehlen; bitte im Vorwand-Dialog neu "
+                     L"setzen. Die Rahmenkonstruktion wird nicht erstellt.");
+    acutPrintError(L"%ls\n", line.c_str());
+    return true;
+}
+
 }  // namespace
 
 void cmdDrawProfile() { guarded(&drawProfile); }
@@ -381,6 +399,10 @@ void cmdConstruct()
 {
     CInstwand* wall = pickInstwand(1);
     if (!wall) return;
+    if (refuseWallWithoutOwnSettings(*wall)) {
+        delete wall;
+        return;
+    }
     // The planner is told what the load of the picked wall found (openings its frame ignores).
     showRuleMessages(*wall);
     FramePlannerBoxes planner;

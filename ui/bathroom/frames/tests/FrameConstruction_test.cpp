@@ -1,9 +1,19 @@
 // The construction driver: the phases by mode (a scripted construction run through them), the
 // entry points by id and BP_Construct with the real constructions, the seams it fills, and an
 // invalid index inside a construction kept inside the module.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "AcDbBlockReference.h"
+#include "AcDbDictionary.h"
+#include "BlockRefEinfuegen.h"
+#include "CVorwand.h"
+#include "NORVAKVARS.h"
+#include "WallKinds.h"
+#include "sformat.h"
 #include "AcDbObjectPointer.h"
 #include "CIwKonstruktion.h"
 #include "FrameConstruction.h"
@@ -177,6 +187,113 @@ TEST_F(FrameDriver, ConstructCommandBuildsThePickedWall)
     EXPECT_TRUE(erased(previous)) << "the previous frame goes";
     EXPECT_GT(frameBlocksOf(body), 4) << "the new frame's profiles are inserted and linked to the wall";
     EXPECT_EQ(g_trace.collects, 0) << "no double: the real construction";
+}
+
+namespace {
+
+// Each frame block linked to the wall as its block name and position, sorted.
+std::vector<std::wstring> frameLayoutOf(AcDbObjectId body)
+{
+    std::vector<std::wstring> parts;
+    for (const AcDbObjectId& id : linkedEntitiesOf(handleTextOf(body))) {
+        AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForRead);
+        if (reference.openStatus() != Acad::eOk) continue;
+        const AcGePoint3d p = reference->position();
+        parts.push_back(getBlockname(id) + sformat(L" %.3f %.3f %.3f", p.x, p.y, p.z));
+    }
+    std::sort(parts.begin(), parts.end());
+    return parts;
+}
+
+// Erases the per-object settings record of one object (every settings dictionary's), as a
+// record deleted from the saved drawing is missing when it is opened again.
+void eraseOwnSettingsRecord(AcDbDatabase* db, AcDbObjectId object)
+{
+    const std::uint64_t h = object.handle().value();
+    const std::vector<std::wstring> path = {sformat(L"%llX", static_cast<unsigned long long>(h >> 16)),
+                                            sformat(L"%llX", static_cast<unsigned long long>((h >> 8) & 0xFF)),
+                                            sformat(L"%llX", static_cast<unsigned long long>(h & 0xFF))};
+    AcDbObjectId all;
+    {
+        AcDbObjectPointer<AcDbDictionary> named(db->namedObjectsDictionaryId(), AcDb::kForRead);
+        ASSERT_EQ(named.openStatus(), Acad::eOk);
+        ASSERT_EQ(named->getAt(L"NVK_OBJECT_SETTINGS", all), Acad::eOk);
+    }
+    std::vector<AcDbObjectId> settingsDictionaries;
+    {
+        AcDbObjectPointer<AcDbDictionary> opened(all, AcDb::kForRead);
+        ASSERT_EQ(opened.openStatus(), Acad::eOk);
+        std::unique_ptr<AcDbDictionaryIterator> it(opened->newIterator());
+        for (; it && !it->done(); it->next()) settingsDictionaries.push_back(it->objectId());
+    }
+    int erased = 0;
+    for (AcDbObjectId at : settingsDictionaries) {
+        for (const std::wstring& key : path) {
+            AcDbObjectPointer<AcDbDictionary> opened(at, AcDb::kForRead);
+            AcDbObjectId next;
+            if (opened.openStatus() != Acad::eOk || opened->getAt(key.c_str(), next) != Acad::eOk) {
+                at = AcDbObjectId();
+                break;
+            }
+            at = next;
+        }
+        if (at.isNull()) continue;
+        AcDbObjectPointer<AcDbObject> record(at, AcDb::kForWrite);
+        ASSERT_EQ(record.openStatus(), Acad::eOk);
+        ASSERT_EQ(record->erase(), Acad::eOk);
+        ++erased;
+    }
+    ASSERT_GT(erased, 0);
+    NORVAKVARS::forgetDrawing(db);
+}
+
+}  // namespace
+
+// A pre-assembled wall whose own settings record is gone would read as not pre-assembled and
+// get the wrong frame: BP_Construct names it and leaves its frame; other walls are framed; once
+// the wall's values are written again it is framed as before.
+TEST_F(FrameDriver, ConstructLeavesAWallWhoseOwnSettingsAreGoneUntilTheyAreSetAgain)
+{
+    const AcDbObjectId body = preWall({0, 0, 0}, {2000, 0, 0});
+    const AcDbObjectId other = preWall({0, -3000, 0}, {2000, -3000, 0});
+    GetNorvakVarsPtr()->set(L"IW_VORFERTIGUNG", 1, 4, body);
+    answer({handleTextOf(body).c_str()});
+    acedEditor->runCommand(L"BP_Construct");
+    const std::vector<std::wstring> preAssembled = frameLayoutOf(body);
+    ASSERT_GT(preAssembled.size(), 4u);
+    const std::vector<AcDbObjectId> frame = linkedEntitiesOf(handleTextOf(body));
+
+    eraseOwnSettingsRecord(db(), body);
+    const AcDbObjectId otherFrame = frameBlock(other);
+    HostLog::instance().clear();
+    answer({handleTextOf(body).c_str()});
+    acedEditor->runCommand(L"BP_Construct");
+    EXPECT_TRUE(logged(L"Installationswand " + handleTextOf(body) +
+                       L": ihre eigenen Einstellungen (Wandnummer, Vormontage) fehlen"))
+        << HostLog::instance().text();
+    EXPECT_EQ(HostLog::instance().errors().size(), 1u) << "one refusal";
+    EXPECT_EQ(frameLayoutOf(body), preAssembled) << "the old frame stays as it is";
+    for (const AcDbObjectId& id : frame) EXPECT_FALSE(erased(id));
+
+    answer({handleTextOf(other).c_str()});
+    acedEditor->runCommand(L"BP_Construct");
+    EXPECT_TRUE(erased(otherFrame));
+    EXPECT_GT(frameBlocksOf(other), 4) << "another wall is framed as usual";
+
+    // The dialog's change writes the wall's data and its own settings again.
+    {
+        std::unique_ptr<CInstwand> wall(openInstwand(body, 0));
+        ASSERT_TRUE(wall);
+        CVorwand* preWall = asVorwand(wall.get());
+        ASSERT_NE(preWall, nullptr);
+        preWall->preAssembly = 1;
+        ASSERT_EQ(preWall->writeXData(), 1);
+    }
+    HostLog::instance().clear();
+    answer({handleTextOf(body).c_str()});
+    acedEditor->runCommand(L"BP_Construct");
+    EXPECT_EQ(HostLog::instance().errors().size(), 0u) << HostLog::instance().text();
+    EXPECT_EQ(frameLayoutOf(body), preAssembled) << "framed pre-assembled again";
 }
 
 TEST_F(FrameDriver, ConstructOnABodyWithoutWallDataSaysItIsNoWall)

@@ -23,6 +23,7 @@
 #include "FramePlannerBoxes.h"
 #include "RESBUFCLASS.h"
 #include "prewall_test_support.h"
+#include "sformat.h"
 // After the command stack, whose flag names the window library also defines.
 #include "nvkCatalogManager.h"
 
@@ -1211,4 +1212,55 @@ TEST_F(CornerConstruction, TopRailConnectorsSitInTheirRailsAtAnyWall)
         }
         EXPECT_GT(connectors, 0);
     }
+}
+
+// BP_Construct on a unit whose module stands too near its start: the move the planner accepts and
+// the frame built after it are one command, and one UNDO gives back the module where it stood and
+// the frame the unit had.
+TEST_F(CornerModules, UndoAfterAnAcceptedMoveGivesBackTheModuleAndTheFrame)
+{
+    auto c = collected(1200, 1500);
+    const double u0 = c->getSideEndOffset(2, 0);
+    const AcGePoint3d S = c->sideStartBase(2);
+    const AcGeVector3d D = c->sideAxes[2].direction, N = c->sideAxes[2].normal;
+    const AcDbObjectId body = m_unit->entityId;
+    const AcDbObjectId module = placeModule(S + D * (u0 + 250 + 100) + N * 100 + AcGeVector3d(0, 0, 200), L"WC-100");
+    auto where = [](AcDbObjectId id) {
+        AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForRead);
+        return reference.openStatus() == Acad::eOk ? reference->position() : AcGePoint3d(1e300, 0, 0);
+    };
+    auto frame = [&] {
+        std::vector<std::wstring> parts;
+        for (const AcDbObjectId& id : linkedEntitiesOf(handleTextOf(body))) {
+            if (id == module) continue;
+            AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForRead);
+            if (reference.openStatus() != Acad::eOk) continue;
+            const AcGePoint3d p = reference->position();
+            parts.push_back(handleTextOf(id) + sformat(L" %.3f %.3f %.3f", p.x, p.y, p.z));
+        }
+        std::sort(parts.begin(), parts.end());
+        return parts;
+    };
+    // Framed once as it was placed (the module out of the question), then the module pushed near
+    // the start.
+    answer({handleTextOf(body).c_str()});
+    nvkMessageBoxes::pushAnswer(IDNO);
+    acedEditor->runCommand(L"BP_Construct");
+    const std::vector<std::wstring> framed = frame();
+    ASSERT_GT(framed.size(), 4u);
+    const AcGePoint3d placed = where(module);
+
+    nvkMessageBoxes::clearRecords();
+    for (int k = 0; k < 4; ++k) nvkMessageBoxes::pushAnswer(IDYES);
+    answer({handleTextOf(body).c_str()});
+    acedEditor->runCommand(L"BP_Construct");
+    bool asked = false;
+    for (const auto& r : nvkMessageBoxes::records()) asked = asked || r.text.find(L"45 mm links") != std::wstring::npos;
+    ASSERT_TRUE(asked) << "the module is 45 mm short of the 145 mm a holder needs";
+    EXPECT_NEAR((where(module) - placed).dotProduct(D), 45.0, 1e-6) << "moved by the accepted answer";
+    EXPECT_NE(frame(), framed);
+
+    ASSERT_TRUE(db()->undoLastGroup());
+    EXPECT_LT(where(module).distanceTo(placed), 1e-9) << "the module back where it stood";
+    EXPECT_EQ(frame(), framed) << "the frame the unit had, the same blocks where they were";
 }

@@ -2,13 +2,24 @@
 // product) and of the records of the walls coupled to it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <cwchar>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 
+#include "AcDbBlockReference.h"
+#include "AcDbBlockTableRecord.h"
+#include "AcDbObjectPointer.h"
+#include "AcEditor.h"
+#include "AcGePlane.h"
+#include "BlockRefEinfuegen.h"
 #include "NvkAppDbx.h"
+#include "WallLinkIndex.h"
+#include "sformat.h"
 #include "TextCodec.h"
 #include "VorwandCoupling.h"
 #include "vwkons_test_support.h"
@@ -347,5 +358,153 @@ TEST_F(VwCollectTest, AModuleWeightOfNoNumberOrBelowZeroAddsNothing)
         const double withModule = k->getWeight();
         k->frontModules.clear();
         EXPECT_DOUBLE_EQ(withModule, k->getWeight());
+    }
+}
+
+namespace {
+
+// A frame block's name without the number that makes a parallel connector's block its own.
+std::wstring partName(const std::wstring& block)
+{
+    std::wstring name = block;
+    if (name.rfind(L"Parallelverbinder", 0) == 0)
+        while (!name.empty() && std::iswdigit(name.back())) name.pop_back();
+    return name;
+}
+
+// The block as its name and its axis from the insertion point one unit along its X, the two
+// ends in either order (a profile laid from its other end is the same profile). A parallel
+// connector is built in place as its own block: its halves and screw stand for it.
+void addPartAxes(AcDbObjectId id, const AcGeMatrix3d& outer, const std::wstring& prefix, std::vector<std::wstring>& parts)
+{
+    auto text = [](const AcGePoint3d& p) { return sformat(L"%.1f %.1f %.1f", p.x + 0.0, p.y + 0.0, p.z + 0.0); };
+    AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForRead);
+    if (reference.openStatus() != Acad::eOk) return;
+    const AcGeMatrix3d placed = outer * reference->blockTransform();
+    const std::wstring name = prefix + partName(getBlockname(id));
+    if (name != getBlockname(id) && prefix.empty()) {
+        AcDbObjectPointer<AcDbBlockTableRecord> block(reference->blockTableRecord(), AcDb::kForRead);
+        if (block.openStatus() == Acad::eOk) {
+            const std::vector<AcDbObjectId> inside = block->entityIds();
+            for (const AcDbObjectId& nested : inside) addPartAxes(nested, placed, name + L"/", parts);
+            return;
+        }
+    }
+    AcGePoint3d start = AcGePoint3d::kOrigin, end(1, 0, 0);
+    std::wstring a = text(start.transformBy(placed));
+    std::wstring b = text(end.transformBy(placed));
+    if (b < a) std::swap(a, b);
+    parts.push_back(name + L" | " + a + L" | " + b);
+}
+
+// Each frame block of the wall (the modules left out) taken back through `back`, sorted.
+std::vector<std::wstring> frameTakenBack(AcDbObjectId wall, const std::vector<AcDbObjectId>& modules,
+                                         const AcGeMatrix3d& back)
+{
+    std::vector<std::wstring> parts;
+    for (const AcDbObjectId& id : linkedEntitiesOf(handleTextOf(wall)))
+        if (std::find(modules.begin(), modules.end(), id) == modules.end()) addPartAxes(id, back, L"", parts);
+    std::sort(parts.begin(), parts.end());
+    return parts;
+}
+
+// What the lists read of the frame: each block by name with the length it is scaled to (a rail's
+// cut length, whichever hand it is inserted with).
+std::vector<std::wstring> listedParts(AcDbObjectId wall, const std::vector<AcDbObjectId>& modules)
+{
+    std::vector<std::wstring> parts;
+    for (const AcDbObjectId& id : linkedEntitiesOf(handleTextOf(wall))) {
+        if (std::find(modules.begin(), modules.end(), id) != modules.end()) continue;
+        AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForRead);
+        if (reference.openStatus() != Acad::eOk) continue;
+        parts.push_back(partName(getBlockname(id)) + sformat(L" %.1f", std::fabs(reference->scaleFactors().sx)));
+    }
+    std::sort(parts.begin(), parts.end());
+    return parts;
+}
+
+void transformEntity(AcDbObjectId id, const AcGeMatrix3d& by)
+{
+    AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
+    ASSERT_EQ(entity.openStatus(), Acad::eOk);
+    ASSERT_EQ(entity->transformBy(by), Acad::eOk);
+}
+
+}  // namespace
+
+// A framed pre-wall with a window and modules on both faces, moved, turned and mirrored with its
+// frame and modules as the host's commands do, then framed again: the frame is the placed frame
+// moved, turned or mirrored, and the lists read the same parts and lengths.
+TEST_F(VwCollectTest, AFrameBuiltAgainAfterAMoveTurnOrMirrorIsThePlacedFrameMoved)
+{
+    const double deg = 3.14159265358979323846 / 180.0;
+    const AcGeMatrix3d mirrorX = AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(5000, 0, 0), AcGeVector3d(1, 0, 0)));
+    // A wall turned off the upright or upside down is no wall a frame is built for: it is refused and keeps the
+    // frame it had, turned along with it.
+    const struct {
+        const char* name;
+        AcGeMatrix3d by;
+        bool refused = false;
+    } cases[] = {
+        {"moved", AcGeMatrix3d::translation(AcGeVector3d(1234.5, -987.25, 0))},
+        {"turned 30 degrees about z", AcGeMatrix3d::rotation(30 * deg, AcGeVector3d::kZAxis, AcGePoint3d(500, 700, 0))},
+        {"turned 200 degrees about z", AcGeMatrix3d::rotation(200 * deg, AcGeVector3d::kZAxis, AcGePoint3d(-300, 0, 0))},
+        {"turned about a slanted axis",
+         AcGeMatrix3d::rotation(20 * deg, AcGeVector3d(1, 2, 3).normal(), AcGePoint3d(100, 200, 0)), true},
+        {"turned 90 degrees about its own length", AcGeMatrix3d::rotation(90 * deg, AcGeVector3d::kXAxis), true},
+        {"mirrored about a plane along y", mirrorX},
+        {"mirrored about a slanted upright plane",
+         AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(1000, 1000, 0), AcGeVector3d(1, 2, 0).normal()))},
+        {"mirrored upside down", AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(0, 0, 3000), AcGeVector3d::kZAxis)), true},
+        {"mirrored, then turned 75 degrees about z",
+         AcGeMatrix3d::rotation(75 * deg, AcGeVector3d::kZAxis, AcGePoint3d(0, 0, 0)) * mirrorX},
+    };
+    // The frame's part blocks come from the system's own data; the special assemblies then from
+    // the catalogue's folder.
+    NvkAppDbx::setDataRoot(m_oldRoot);
+    resetMontageBesonderheiten();
+    for (int preAssembly : {0, 1}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (preAssembly ? ", pre-assembled" : ""));
+            freshDrawing();
+            CVorwand drawn;
+            plain(drawn, 3000, 200, 2000);
+            ASSERT_EQ(drawPreWall(drawn), 1);
+            CVorwand wall;
+            wall.entityId = drawn.entityId;
+            ASSERT_EQ(wall.load(0), 1);
+            ASSERT_EQ(wall.addOpening(2000, 900, 500, 700), 1);
+            ASSERT_EQ(drawPreWall(wall), 1);
+            const AcDbObjectId body = wall.entityId;
+            GetNorvakVarsPtr()->set(L"IW_VORFERTIGUNG", preAssembly, 4, body);
+            const std::vector<AcDbObjectId> modules = {
+                moduleBlock(body, {800, -200, 100}, L"KORL_KWIX", L"WC-100"),
+                moduleBlock(body, {1400, 0, 100}, L"KORL_KWIX", L"ASYM")};
+            answer({handleTextOf(body).c_str()});
+            acedEditor->runCommand(L"BP_Construct");
+            const std::vector<std::wstring> placed = frameTakenBack(body, modules, AcGeMatrix3d());
+            const std::vector<std::wstring> placedList = listedParts(body, modules);
+            ASSERT_GT(placed.size(), 10u) << HostLog::instance().text();
+
+            for (const AcDbObjectId& id : linkedEntitiesOf(handleTextOf(body))) transformEntity(id, c.by);
+            transformEntity(body, c.by);
+            HostLog::instance().clear();
+            answer({handleTextOf(body).c_str()});
+            acedEditor->runCommand(L"BP_Construct");
+            EXPECT_EQ(HostLog::instance().errors().size(), c.refused ? 1u : 0u) << HostLog::instance().text();
+            EXPECT_EQ(logged(L"Die Wand steht nicht aufrecht"), c.refused);
+            EXPECT_EQ(listedParts(body, modules), placedList);
+            const std::vector<std::wstring> again = frameTakenBack(body, modules, c.by.inverse());
+            EXPECT_EQ(again, placed);
+            if (again != placed) {
+                std::vector<std::wstring> onlyPlaced, onlyAgain;
+                std::set_difference(placed.begin(), placed.end(), again.begin(), again.end(),
+                                    std::back_inserter(onlyPlaced));
+                std::set_difference(again.begin(), again.end(), placed.begin(), placed.end(),
+                                    std::back_inserter(onlyAgain));
+                for (const auto& s : onlyPlaced) ADD_FAILURE() << "placed only: " << toUtf8(s);
+                for (const auto& s : onlyAgain) ADD_FAILURE() << "again only: " << toUtf8(s);
+            }
+        }
     }
 }
