@@ -89,6 +89,13 @@ TEST(CableTrayAudit, BrokenPartsAreErasedWhenFixing)
         {"port height infinite", [](nvkDbCableTray& p) {
              p.getKanalAnschluss(1)->setHoehe(std::numeric_limits<double>::infinity());
          }},
+        // A negative size passed as well and was copied into the parameters likewise.
+        {"port width negative", [](nvkDbCableTray& p) {
+             p.getKanalAnschluss(0)->setBreite(-200.0);
+         }},
+        {"port height negative", [](nvkDbCableTray& p) {
+             p.getKanalAnschluss(1)->setHoehe(-60.0);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
