@@ -8,6 +8,7 @@
 #include "AcDbDxfFiler.h"
 #include "CLeaf.h"
 #include "CNode.h"
+#include "SaneCoordinates.h"
 #include "SolidbaseDxf.h"
 #include "resbuf.h"
 #include "nvkTrayClasses.h"
@@ -324,6 +325,42 @@ bool nvkDbCabletrayDataDictRecord::covers(double w) const
     return breiteMin - half <= w && w <= breiteMax + half;
 }
 
+const wchar_t* nvkDbCabletrayDataDictRecord::sizeProblem(double& value) const
+{
+    // Unset values are no damage: readers of the row treat them as absent.
+    const auto traySize = [](double v) { return v == kUnset || (v >= kMinTraySize && v <= kMaxTraySize); };
+    // A key of 0 is one the row was never given (rows start with keys of 0).
+    const auto traySizeKey = [&traySize](double v) { return v == 0.0 || traySize(v); };
+    const struct {
+        double value;
+        bool sound;
+        const wchar_t* what;
+    } checks[] = {
+        {hoehe(), traySizeKey(hoehe()), L"is no tray height (1 to 100000 mm)"},
+        {breite(), traySizeKey(breite()), L"is no tray width (1 to 100000 mm)"},
+        {massA, traySize(massA), L"is no tray height (1 to 100000 mm)"},
+        {breiteMin, traySize(breiteMin), L"is no tray width (1 to 100000 mm)"},
+        {breiteMax, traySize(breiteMax), L"is no tray width (1 to 100000 mm)"},
+        {breiteMax, breiteMax == kUnset || breiteMin == kUnset || breiteMin <= breiteMax,
+         L"is a largest width below the smallest"},
+        {breiteRaster, breiteRaster == kUnset || (breiteRaster >= 0.0 && breiteRaster <= kMaxTraySize),
+         L"is no width step (0 to 100000 mm)"},
+    };
+    for (const auto& check : checks) {
+        if (!check.sound) {
+            value = check.value;
+            return check.what;
+        }
+    }
+    for (double other : {gewichtBasis, zusatzFix, schusslaenge, zusatzVar1, zusatzVar2, ladderSpace, ladderWidth}) {
+        if (other != kUnset && !isSaneCoordinate(other)) {
+            value = other;
+            return L"is beyond the drawing's range";
+        }
+    }
+    return nullptr;
+}
+
 int nvkDbCabletrayDataDictRecord::fillFromLeaf(CLeaf* leaf, const std::wstring& kindName, const std::wstring&,
                                                nvkPartsDataDict*)
 {
@@ -348,6 +385,12 @@ int nvkDbCabletrayDataDictRecord::fillFromLeaf(CLeaf* leaf, const std::wstring& 
     readLeafInt(leaf, kanalStyle);
     readLeafDouble(leaf, ladderSpace);
     readLeafDouble(leaf, ladderWidth);
+    // A size no tray has would answer every lookup (a smallest width of -1e300 covers every
+    // width) or place the part beyond the drawing: the row is dropped and named.
+    // A fixed row's width comes with its second level and is checked there.
+    double damaged = 0.0;
+    const wchar_t* what = fixArtikel ? nullptr : sizeProblem(damaged);
+    if (what) noteValueProblem(leaf, sformat(L"%g", damaged), what);
     return 1;
 }
 
@@ -358,6 +401,8 @@ int nvkDbCabletrayDataDictRecord::fillFromLeafLevel2(CLeaf* leaf, const std::wst
     readLeafText(leaf, m_artikelNr, true);
     readLeafDouble(leaf, m_dimValues[1]);
     readLeafText(leaf, zusatzText, false, true);
+    double damaged = 0.0;
+    if (const wchar_t* what = sizeProblem(damaged)) noteValueProblem(leaf, sformat(L"%g", damaged), what);
     return 1;
 }
 
@@ -409,7 +454,15 @@ Acad::ErrorStatus nvkDbCabletrayDataDictRecord::dwgInFields(AcDbDwgFiler* filer)
     filer->readString(zusatzText);
     hatTrennsteg = separator ? 1 : 0;
     kanalStyle = style;
-    return filer->filerStatus();
+    if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+    // A damaged row is refused as the catalogue file's rows are: its sizes would answer every
+    // lookup or place parts beyond the drawing.
+    double damaged = 0.0;
+    if (sizeProblem(damaged)) {
+        filer->setFilerStatus(Acad::eDwgCorrupt);
+        return Acad::eDwgCorrupt;
+    }
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus nvkDbCabletrayDataDictRecord::dwgOutFields(AcDbDwgFiler* filer) const
