@@ -361,10 +361,23 @@ const wchar_t* nvkDbCabletrayDataDictRecord::sizeProblem(double& value) const
     return nullptr;
 }
 
+bool nvkDbCabletrayDataDictRecord::sizesFit(CLeaf* leaf) const
+{
+    double damaged = 0.0;
+    const wchar_t* what = sizeProblem(damaged);
+    if (!what) return true;
+    if (m_fillTable) {
+        m_fillTable->reportLoadProblem(L"row \"" + m_artikelNr + L"\", leaf \"" + leaf->GetKey() + L"\": " +
+                                       sformat(L"%g ", damaged) + what + L", the row is dropped");
+    }
+    return false;
+}
+
 int nvkDbCabletrayDataDictRecord::fillFromLeaf(CLeaf* leaf, const std::wstring& kindName, const std::wstring&,
-                                               nvkPartsDataDict*)
+                                               nvkPartsDataDict* table)
 {
     assertWriteEnabled();
+    m_fillTable = table;
     if (kindName == L"KabelKanalVariabel") {
         fixArtikel = false;
         readLeafText(leaf, m_artikelNr, true);
@@ -388,10 +401,7 @@ int nvkDbCabletrayDataDictRecord::fillFromLeaf(CLeaf* leaf, const std::wstring& 
     // A size no tray has would answer every lookup (a smallest width of -1e300 covers every
     // width) or place the part beyond the drawing: the row is dropped and named.
     // A fixed row's width comes with its second level and is checked there.
-    double damaged = 0.0;
-    const wchar_t* what = fixArtikel ? nullptr : sizeProblem(damaged);
-    if (what) noteValueProblem(leaf, sformat(L"%g", damaged), what);
-    return 1;
+    return fixArtikel || sizesFit(leaf) ? 1 : 0;
 }
 
 int nvkDbCabletrayDataDictRecord::fillFromLeafLevel2(CLeaf* leaf, const std::wstring& kindName, const std::wstring&)
@@ -401,9 +411,7 @@ int nvkDbCabletrayDataDictRecord::fillFromLeafLevel2(CLeaf* leaf, const std::wst
     readLeafText(leaf, m_artikelNr, true);
     readLeafDouble(leaf, m_dimValues[1]);
     readLeafText(leaf, zusatzText, false, true);
-    double damaged = 0.0;
-    if (const wchar_t* what = sizeProblem(damaged)) noteValueProblem(leaf, sformat(L"%g", damaged), what);
-    return 1;
+    return sizesFit(leaf) ? 1 : 0;
 }
 
 std::wstring nvkDbCabletrayDataDictRecord::getRowText() const

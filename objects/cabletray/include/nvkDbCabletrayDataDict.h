@@ -126,5 +126,9 @@ public:
     std::wstring zusatzText;
 
 private:
+    // False (and the reason reported to the table being filled) when the row's sizes are damaged.
+    bool sizesFit(CLeaf* leaf) const;
     Adesk::Int32 m_loadedVersion = kCurrentVersion;
+    // The table the row is being filled for, while the catalogue is read.
+    nvkPartsDataDict* m_fillTable = nullptr;
 };

@@ -110,8 +110,6 @@ protected:
     bool readLeafDouble(CLeaf* leaf, double& value, bool first = false, bool optional = false);
     bool readLeafInt(CLeaf* leaf, int& value, bool first = false, bool optional = false);
     void countLeafShortfall(int missing = 1) { m_leafShortfall += missing; }
-    // Names a damaged value of the leaf: the row is then dropped with that reason.
-    void noteValueProblem(CLeaf* leaf, const std::wstring& text, const wchar_t* what);
 
     // The key values; derived rows hold references to them and the fill writes through
     // those references.
@@ -124,6 +122,8 @@ protected:
     AcDbObjectId blockDefId;
 
 private:
+    void noteValueProblem(CLeaf* leaf, const std::wstring& text, const wchar_t* what);
+
     int m_leafShortfall = 0;
     std::vector<std::wstring> m_valueProblems;
     std::vector<CLeaf*> m_leavesRead;  // leaves read from their first value

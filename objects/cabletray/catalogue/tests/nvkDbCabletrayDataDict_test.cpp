@@ -290,7 +290,9 @@ TEST(CableTrayCatalogue, CatalogueRowsOfNoTraySizeAreDropped)
         const TrayFill fill = fillTrays(drawing, c.kind, c.row);
         EXPECT_EQ(fill.rows, c.kept ? 1 : 0);
         bool named = false;
-        for (const std::wstring& problem : fill.problems) named = named || problem.find(L"the row is dropped") != std::wstring::npos;
+        for (const std::wstring& problem : fill.problems) {
+            named = named || problem.find(L"the row is dropped") != std::wstring::npos;
+        }
         EXPECT_EQ(named, !c.kept);
     }
 }
