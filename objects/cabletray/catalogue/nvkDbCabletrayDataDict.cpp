@@ -8,6 +8,7 @@
 #include "AcDbDxfFiler.h"
 #include "CLeaf.h"
 #include "CNode.h"
+#include "SaneCoordinates.h"
 #include "SolidbaseDxf.h"
 #include "resbuf.h"
 #include "nvkTrayClasses.h"
@@ -324,10 +325,59 @@ bool nvkDbCabletrayDataDictRecord::covers(double w) const
     return breiteMin - half <= w && w <= breiteMax + half;
 }
 
+const wchar_t* nvkDbCabletrayDataDictRecord::sizeProblem(double& value) const
+{
+    // Unset values are no damage: readers of the row treat them as absent.
+    const auto traySize = [](double v) { return v == kUnset || (v >= kMinTraySize && v <= kMaxTraySize); };
+    // A key of 0 is one the row was never given (rows start with keys of 0).
+    const auto traySizeKey = [&traySize](double v) { return v == 0.0 || traySize(v); };
+    const struct {
+        double value;
+        bool sound;
+        const wchar_t* what;
+    } checks[] = {
+        {hoehe(), traySizeKey(hoehe()), L"is no tray height (1 to 100000 mm)"},
+        {breite(), traySizeKey(breite()), L"is no tray width (1 to 100000 mm)"},
+        {massA, traySize(massA), L"is no tray height (1 to 100000 mm)"},
+        {breiteMin, traySize(breiteMin), L"is no tray width (1 to 100000 mm)"},
+        {breiteMax, traySize(breiteMax), L"is no tray width (1 to 100000 mm)"},
+        {breiteMax, breiteMax == kUnset || breiteMin == kUnset || breiteMin <= breiteMax,
+         L"is a largest width below the smallest"},
+        {breiteRaster, breiteRaster == kUnset || (breiteRaster >= 0.0 && breiteRaster <= kMaxTraySize),
+         L"is no width step (0 to 100000 mm)"},
+    };
+    for (const auto& check : checks) {
+        if (!check.sound) {
+            value = check.value;
+            return check.what;
+        }
+    }
+    for (double other : {gewichtBasis, zusatzFix, schusslaenge, zusatzVar1, zusatzVar2, ladderSpace, ladderWidth}) {
+        if (other != kUnset && !isSaneCoordinate(other)) {
+            value = other;
+            return L"is beyond the drawing's range";
+        }
+    }
+    return nullptr;
+}
+
+bool nvkDbCabletrayDataDictRecord::sizesFit(CLeaf* leaf) const
+{
+    double damaged = 0.0;
+    const wchar_t* what = sizeProblem(damaged);
+    if (!what) return true;
+    if (m_fillTable) {
+        m_fillTable->reportLoadProblem(L"row \"" + m_artikelNr + L"\", leaf \"" + leaf->GetKey() + L"\": " +
+                                       sformat(L"%g ", damaged) + what + L", the row is dropped");
+    }
+    return false;
+}
+
 int nvkDbCabletrayDataDictRecord::fillFromLeaf(CLeaf* leaf, const std::wstring& kindName, const std::wstring&,
-                                               nvkPartsDataDict*)
+                                               nvkPartsDataDict* table)
 {
     assertWriteEnabled();
+    m_fillTable = table;
     if (kindName == L"KabelKanalVariabel") {
         fixArtikel = false;
         readLeafText(leaf, m_artikelNr, true);
@@ -348,7 +398,10 @@ int nvkDbCabletrayDataDictRecord::fillFromLeaf(CLeaf* leaf, const std::wstring& 
     readLeafInt(leaf, kanalStyle);
     readLeafDouble(leaf, ladderSpace);
     readLeafDouble(leaf, ladderWidth);
-    return 1;
+    // A size no tray has would answer every lookup (a smallest width of -1e300 covers every
+    // width) or place the part beyond the drawing: the row is dropped and named.
+    // A fixed row's width comes with its second level and is checked there.
+    return fixArtikel || sizesFit(leaf) ? 1 : 0;
 }
 
 int nvkDbCabletrayDataDictRecord::fillFromLeafLevel2(CLeaf* leaf, const std::wstring& kindName, const std::wstring&)
@@ -358,7 +411,7 @@ int nvkDbCabletrayDataDictRecord::fillFromLeafLevel2(CLeaf* leaf, const std::wst
     readLeafText(leaf, m_artikelNr, true);
     readLeafDouble(leaf, m_dimValues[1]);
     readLeafText(leaf, zusatzText, false, true);
-    return 1;
+    return sizesFit(leaf) ? 1 : 0;
 }
 
 std::wstring nvkDbCabletrayDataDictRecord::getRowText() const
@@ -409,7 +462,15 @@ Acad::ErrorStatus nvkDbCabletrayDataDictRecord::dwgInFields(AcDbDwgFiler* filer)
     filer->readString(zusatzText);
     hatTrennsteg = separator ? 1 : 0;
     kanalStyle = style;
-    return filer->filerStatus();
+    if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+    // A damaged row is refused as the catalogue file's rows are: its sizes would answer every
+    // lookup or place parts beyond the drawing.
+    double damaged = 0.0;
+    if (sizeProblem(damaged)) {
+        filer->setFilerStatus(Acad::eDwgCorrupt);
+        return Acad::eDwgCorrupt;
+    }
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus nvkDbCabletrayDataDictRecord::dwgOutFields(AcDbDwgFiler* filer) const

@@ -93,6 +93,13 @@ public:
 
     // A variable row: breiteMin - raster/2 <= w <= breiteMax + raster/2.
     bool covers(double w) const;
+    // Tray widths and heights lie within these bounds (mm); a row outside is damaged.
+    static constexpr double kMinTraySize = 1.0;
+    static constexpr double kMaxTraySize = 100000.0;
+    // What is wrong with the row's sizes (a width or height no tray has, a range whose end lies
+    // below its start, a negative step, a value beyond any drawing), or null when they are
+    // sound; value receives the damaged number.
+    const wchar_t* sizeProblem(double& value) const;
     double hoehe() const { return getDimValue1(); }
     double breite() const { return getDimValue2(); }
     Adesk::Int32 loadedVersion() const { return m_loadedVersion; }
@@ -119,5 +126,9 @@ public:
     std::wstring zusatzText;
 
 private:
+    // False (and the reason reported to the table being filled) when the row's sizes are damaged.
+    bool sizesFit(CLeaf* leaf) const;
     Adesk::Int32 m_loadedVersion = kCurrentVersion;
+    // The table the row is being filled for, while the catalogue is read.
+    nvkPartsDataDict* m_fillTable = nullptr;
 };

@@ -115,11 +115,10 @@ Acad::ErrorStatus nvkDbCableTray::audit(AcDbAuditInfo* auditInfo)
         if (!x.isPerpendicularTo(y) || std::fabs(x.length() - 1.0) > 0.0001 || std::fabs(y.length() - 1.0) > 0.0001) {
             error(true);
         }
-        // A size of no number or beyond any drawing is as broken as none: the checks above
+        // A size of no number, infinite or not above 0 is as broken as none: the checks above
         // would copy it into the parameters at every audit.
-        if (port->getBreite() == 0.0 || port->getHoehe() == 0.0 || !std::isfinite(port->getBreite()) ||
-            !std::isfinite(port->getHoehe()))
-            error(true);
+        const auto sound = [](double size) { return size > 0.0 && std::isfinite(size); };
+        if (!sound(port->getBreite()) || !sound(port->getHoehe())) error(true);
     }
     if (eraseMe) {
         auditInfo->errorsFound(found);

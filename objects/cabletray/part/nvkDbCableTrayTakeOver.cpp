@@ -11,6 +11,7 @@
 #include "nvkBezug.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
+#include "nvkDbCabletrayDataDict.h"
 #include "nvkDrawingUtil.h"
 #include "nvkTrayModule.h"
 #include "sformat.h"
@@ -30,8 +31,15 @@ int nvkDbCableTray::takeOverFrom(const connectedObjectTakeOverOptions& options, 
     }
     if (options.dimension) {
         AcDbObjectId row;
-        const AcDbObjectId table = findDataDictForDimensions(neighbour->getPartsSetId(), 0.0, w, h, 0.0, 0.0);
-        if (!table.isNull()) row = findRecordForDimensions(table, 0.0, w, h, 0.0, 0.0);
+        // A neighbour's size no tray can have (no number, negative, beyond any tray) finds no
+        // row: taken over, it would be written into this part's ports and parameters.
+        const auto traySize = [](double v, double least) {
+            return v >= least && v <= nvkDbCabletrayDataDictRecord::kMaxTraySize;
+        };
+        if (traySize(w, nvkDbCabletrayDataDictRecord::kMinTraySize) && traySize(h, 0.0)) {
+            const AcDbObjectId table = findDataDictForDimensions(neighbour->getPartsSetId(), 0.0, w, h, 0.0, 0.0);
+            if (!table.isNull()) row = findRecordForDimensions(table, 0.0, w, h, 0.0, 0.0);
+        }
         if (row.isNull()) {
             if (w > 0.0) {
                 message = h <= 0.0

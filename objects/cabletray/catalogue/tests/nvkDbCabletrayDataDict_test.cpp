@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "DwgMemoryFiler.h"
+#include "CNode.h"
 #include "DxfItemFiler.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cwchar>
+#include <limits>
+#include <memory>
+#include <string>
 #include <vector>
 #include "traycore_test_support.h"
 
@@ -225,5 +229,130 @@ TEST(CableTrayCatalogue, AGridTooFineToListSnapsAsACoarseOne)
             EXPECT_EQ(none, rows[0]);
         }
         table->close();
+    }
+}
+
+namespace {
+
+struct TrayFill {
+    int rows = 0;
+    std::vector<std::wstring> problems;
+};
+
+// Fills a new table of the kind from catalogue text rows (the lines inside "DATEN").
+TrayFill fillTrays(TrayDrawing& drawing, const std::wstring& kind, const std::wstring& rows)
+{
+    const std::wstring text =
+        L"#PRD 1\n[Set]\n  [DEFAULT]\n  [/DEFAULT]\n  [T]\n    [DATEN]\n" + rows + L"    [/DATEN]\n  [/T]\n[/Set]\n";
+    auto holder = std::make_unique<CNode>();
+    std::wstring error;
+    EXPECT_TRUE(holder->ReadFromString(text, L':', &error)) << std::string(error.begin(), error.end());
+    CNode* root = holder->GetName() == L"Set" ? holder.get() : holder->GetChild(L"Set");
+    TrayFill out;
+    auto* table = new nvkDbCabletrayDataDict();
+    AcDbObjectId tableId;
+    EXPECT_EQ(drawing.db()->addAcDbObject(tableId, table), Acad::eOk);
+    table->setLoadContext(&out.problems, L"test");
+    table->setFromNodes(root, root->GetChild(L"T"), root->GetChild(L"DEFAULT"), kind, L"/cat/");
+    table->setLoadContext(nullptr, L"");
+    out.rows = table->numRecords();
+    table->close();
+    return out;
+}
+
+}  // namespace
+
+// A catalogue row whose width or height no tray has (or a range ending below its start, a
+// negative step) is dropped and named: kept, a smallest width of -1e300 would cover every width.
+TEST(CableTrayCatalogue, CatalogueRowsOfNoTraySizeAreDropped)
+{
+    TrayDrawing drawing;
+    struct Case {
+        const wchar_t* kind;
+        const wchar_t* row;
+        bool kept;
+    } cases[] = {
+        {L"KabelKanalVariabel", L"      L1=KR60:1:3000:50:60:600:0:50:0:0:0:0:0\n", true},
+        {L"KabelKanalVariabel", L"      L1=KR60:1:3000:-1e300:60:600:0:50:0:0:0:0:0\n", false},
+        {L"KabelKanalVariabel", L"      L1=KR60:1:3000:1e-300:60:600:0:50:0:0:0:0:0\n", false},
+        {L"KabelKanalVariabel", L"      L1=KR60:1:3000:50:60:1e300:0:50:0:0:0:0:0\n", false},
+        {L"KabelKanalVariabel", L"      L1=KR60:1:3000:50:-60:600:0:50:0:0:0:0:0\n", false},
+        {L"KabelKanalVariabel", L"      L1=KR60:1:3000:50:60:0:0:50:0:0:0:0:0\n", false},
+        {L"KabelKanalVariabel", L"      L1=KR60:1:3000:600:60:50:0:50:0:0:0:0:0\n", false},
+        {L"KabelKanalVariabel", L"      L1=KR60:1:3000:50:60:600:0:-50:0:0:0:0:0\n", false},
+        {L"KabelKanalFix", L"      [L1]\n        L1=60:1:0:0:0:0:0:0\n        L2=B-60-100:100:\n      [/L1]\n", true},
+        {L"KabelKanalFix", L"      [L1]\n        L1=60:1:0:0:0:0:0:0\n        L2=B-60-100:1e300:\n      [/L1]\n", false},
+        {L"KabelKanalFix", L"      [L1]\n        L1=1e-300:1:0:0:0:0:0:0\n        L2=B-60-100:100:\n      [/L1]\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::wstring(c.kind) + L" " + c.row);
+        const TrayFill fill = fillTrays(drawing, c.kind, c.row);
+        EXPECT_EQ(fill.rows, c.kept ? 1 : 0);
+        bool named = false;
+        for (const std::wstring& problem : fill.problems) {
+            named = named || problem.find(L"the row is dropped") != std::wstring::npos;
+        }
+        EXPECT_EQ(named, !c.kept);
+    }
+}
+
+// A row read from a drawing with a size no tray has is refused as damaged, as the catalogue
+// file's rows are: a smallest width of -inf covered every width.
+TEST(CableTrayCatalogue, DamagedRowsFromADrawingAreRefused)
+{
+    traycoreInit();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        bool fixed;
+        void (*damage)(nvkDbCabletrayDataDictRecord&, double inf, double nan);
+        Acad::ErrorStatus status;
+    } cases[] = {
+        {"sound variable row", false, [](nvkDbCabletrayDataDictRecord&, double, double) {}, Acad::eOk},
+        {"sound fixed row", true, [](nvkDbCabletrayDataDictRecord&, double, double) {}, Acad::eOk},
+        {"smallest width -inf", false, [](nvkDbCabletrayDataDictRecord& r, double i, double) { r.breiteMin = -i; },
+         Acad::eDwgCorrupt},
+        {"smallest width 1e-300", false, [](nvkDbCabletrayDataDictRecord& r, double, double) { r.breiteMin = 1e-300; },
+         Acad::eDwgCorrupt},
+        {"largest width 1e300", false, [](nvkDbCabletrayDataDictRecord& r, double, double) { r.breiteMax = 1e300; },
+         Acad::eDwgCorrupt},
+        {"largest width no number", false, [](nvkDbCabletrayDataDictRecord& r, double, double n) { r.breiteMax = n; },
+         Acad::eDwgCorrupt},
+        {"largest below smallest", false, [](nvkDbCabletrayDataDictRecord& r, double, double) { r.breiteMax = 40.0; },
+         Acad::eDwgCorrupt},
+        {"negative step", false, [](nvkDbCabletrayDataDictRecord& r, double, double) { r.breiteRaster = -50.0; },
+         Acad::eDwgCorrupt},
+        {"height key negative", false, [](nvkDbCabletrayDataDictRecord& r, double, double) { r.setDimValue(1, -60.0); },
+         Acad::eDwgCorrupt},
+        {"fixed width 1e300", true, [](nvkDbCabletrayDataDictRecord& r, double, double) { r.setDimValue(2, 1e300); },
+         Acad::eDwgCorrupt},
+        {"fixed height 1e-300", true, [](nvkDbCabletrayDataDictRecord& r, double, double) { r.setDimValue(1, 1e-300); },
+         Acad::eDwgCorrupt},
+        {"section length infinite", true, [](nvkDbCabletrayDataDictRecord& r, double i, double) { r.schusslaenge = i; },
+         Acad::eDwgCorrupt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkDbCabletrayDataDictRecord row;
+        row.fixArtikel = c.fixed;
+        row.setDimValue(1, 60.0);
+        if (c.fixed) {
+            row.setDimValue(2, 100.0);
+        } else {
+            row.setDimValue(2, 50.0);
+            row.massA = 60.0;
+            row.breiteMin = 50.0;
+            row.breiteMax = 600.0;
+            row.breiteRaster = 50.0;
+        }
+        c.damage(row, inf, nan);
+        DwgMemoryFiler out(AcDb::kFileFiler, nullptr);
+        ASSERT_EQ(row.dwgOutFields(&out), Acad::eOk);
+        DwgMemoryFiler in(AcDb::kFileFiler, nullptr);
+        in.setBytes(out.bytes());
+        nvkDbCabletrayDataDictRecord back;
+        EXPECT_EQ(back.dwgInFields(&in), c.status);
     }
 }

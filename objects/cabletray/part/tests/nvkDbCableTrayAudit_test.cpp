@@ -89,6 +89,13 @@ TEST(CableTrayAudit, BrokenPartsAreErasedWhenFixing)
         {"port height infinite", [](nvkDbCableTray& p) {
              p.getKanalAnschluss(1)->setHoehe(std::numeric_limits<double>::infinity());
          }},
+        // A negative size passed as well and was copied into the parameters likewise.
+        {"port width negative", [](nvkDbCableTray& p) {
+             p.getKanalAnschluss(0)->setBreite(-200.0);
+         }},
+        {"port height negative", [](nvkDbCableTray& p) {
+             p.getKanalAnschluss(1)->setHoehe(-60.0);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,4 +245,42 @@ TEST(CableTrayTakeOver, FitTheLengthMovesTheStartOntoTheNeighbour)
     EXPECT_TRUE(part->startPoint().isEqualTo(AcGePoint3d(-200, 0, 0)));
     EXPECT_TRUE(part->endPoint().isEqualTo(AcGePoint3d(1000, 0, 0)));
     part->close();
+}
+
+// A neighbour whose port size no tray can have (no number, negative, beyond any tray) is not
+// taken over: the part keeps its row and its size.
+TEST(CableTrayTakeOver, ANeighbourOfNoTraySizeIsNotTakenOver)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        double width;
+        double height;
+    } cases[] = {
+        {"width negative", -300.0, 60.0}, {"width no number", nan, 60.0}, {"width 1e300", 1e300, 60.0},
+        {"height negative", 300.0, -60.0}, {"height no number", 300.0, nan}, {"height infinite", 300.0, inf},
+        {"height 1e300", 300.0, 1e300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrayDrawing drawing;
+        AcDbObjectId id;
+        nvkDbCableTray* part = linkedStraight(drawing, id);
+        const AcDbObjectId rowBefore = part->getPartRecId();
+        std::unique_ptr<nvkDbCableTray> neighbour(makeStraight(1000.0, 300.0, 60.0));
+        neighbour->setPartsSetId(part->getPartsSetId());
+        neighbour->getKanalAnschluss(1)->setBreite(c.width);
+        neighbour->getKanalAnschluss(1)->setHoehe(c.height);
+        connectedObjectTakeOverOptions options;
+        options.dimension = 1;
+        std::wstring message;
+        EXPECT_EQ(part->takeOverFrom(options, neighbour.get(), neighbour->getKanalAnschluss(1), message), 0);
+        EXPECT_EQ(part->getPartRecId(), rowBefore);
+        EXPECT_DOUBLE_EQ(part->getAnschlussBreite(0), 200.0);
+        EXPECT_DOUBLE_EQ(part->getAnschlussHoehe(0), 60.0);
+        EXPECT_DOUBLE_EQ(part->getParameterDouble(1), 60.0);
+        EXPECT_DOUBLE_EQ(part->getParameterDouble(2), 200.0);
+        part->close();
+    }
 }
