@@ -1371,10 +1371,12 @@ TEST_F(HeatingGeneratorTest, AShiftedConnectionWithoutAHeightBendGetsABendWhereI
         const wchar_t* shift;
         bool piece;  // a piece from the connection to the bend
         bool made;
+        double position = 1500;  // along the pipe; beyond 4000 past its free end
     } cases[] = {
         {0, 150, false, L"50", false, true},  {30, 150, false, L"300", true, true},
         {135, -150, true, L"50", false, true}, {-60, 150, false, L"300", true, true},
         {-60, -120, true, L"300", true, true}, {0, 30, false, L"300", false, false},
+        {0, 150, false, L"300", true, true, 4500},   {30, 150, false, L"50", false, true, 4500},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -1386,10 +1388,14 @@ TEST_F(HeatingGeneratorTest, AShiftedConnectionWithoutAHeightBendGetsABendWhereI
         const AcGePoint3d start = AcGePoint3d::kOrigin, end = start + along * 4000.0;
         const AcDbObjectId feed = addCopperPipe(20, start - along * 1000.0, start, L"EG_A1_H_01_ROHRE_VL");
         const AcDbObjectId flow = addCopperPipe(20, start, end, L"EG_A1_H_01_ROHRE_VL");
-        const AcDbObjectId onward = addCopperPipe(20, end, end + along * 1000.0, L"EG_A1_H_01_ROHRE_VL");
         join(feed, 1, flow, 0);
-        join(flow, 1, onward, 0);
-        const AcGePoint3d at = start + along * 1500.0 + across * 700.0 + AcGeVector3d(0, 0, c.height);
+        const bool beyondEnd = c.position > 4000.0;
+        AcDbObjectId onward;
+        if (!beyondEnd) {
+            onward = addCopperPipe(20, end, end + along * 1000.0, L"EG_A1_H_01_ROHRE_VL");
+            join(flow, 1, onward, 0);
+        }
+        const AcGePoint3d at = start + along * c.position + across * 700.0 + AcGeVector3d(0, 0, c.height);
         const AcGePoint3d below = at - AcGeVector3d(0, 0, 100);
         const AcDbObjectId radiator = addLinedFixture(L"SHIFT" + std::to_wstring(n++),
                                                       {{at, at + along * 100.0}, {below, below + along * 100.0}},
@@ -1418,7 +1424,7 @@ TEST_F(HeatingGeneratorTest, AShiftedConnectionWithoutAHeightBendGetsABendWhereI
         EXPECT_EQ(engine.lateralPieces.count(tee), c.piece ? 1u : 0u);
         EXPECT_TRUE(portJoined(engine.lateralBends[tee], 0)) << "the riser reaches the bend";
         EXPECT_TRUE(portJoined(feed, 1));
-        EXPECT_TRUE(portJoined(onward, 0));
+        if (!beyondEnd) EXPECT_TRUE(portJoined(onward, 0));
         EXPECT_TRUE(reaches(at));
         expectEverythingJoined({at});
         eraseAll();
