@@ -1372,11 +1372,13 @@ TEST_F(HeatingGeneratorTest, AShiftedConnectionWithoutAHeightBendGetsABendWhereI
         bool piece;  // a piece from the connection to the bend
         bool made;
         double position = 1500;  // along the pipe; beyond 4000 past its free end
+        double lineWay = 1.0;    // -1: a mirrored block, its lines (and the shift) the other way
     } cases[] = {
         {0, 150, false, L"50", false, true},  {30, 150, false, L"300", true, true},
         {135, -150, true, L"50", false, true}, {-60, 150, false, L"300", true, true},
         {-60, -120, true, L"300", true, true}, {0, 30, false, L"300", false, false},
         {0, 150, false, L"300", true, true, 4500},   {30, 150, false, L"50", false, true, 4500},
+        {30, 150, false, L"300", true, true, 1500, -1.0}, {135, -150, true, L"50", false, true, 4500, -1.0},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -1398,7 +1400,7 @@ TEST_F(HeatingGeneratorTest, AShiftedConnectionWithoutAHeightBendGetsABendWhereI
         const AcGePoint3d at = start + along * c.position + across * 700.0 + AcGeVector3d(0, 0, c.height);
         const AcGePoint3d below = at - AcGeVector3d(0, 0, 100);
         const AcDbObjectId radiator = addLinedFixture(L"SHIFT" + std::to_wstring(n++),
-                                                      {{at, at + along * 100.0}, {below, below + along * 100.0}},
+                                                      {{at, at + along * (100.0 * c.lineWay)}, {below, below + along * (100.0 * c.lineWay)}},
                                                       {{L"VL", at}});
         select({flow, radiator});
         queueDialog(L"30048 check 3154 1");
