@@ -143,6 +143,8 @@ public:
     // A connection that cannot be made: counted, and a line names its point and the reason.
     void failConnection(const wchar_t* reason);
     static constexpr const wchar_t* kNoTee = L"der Teilesatz des Rohrs hat kein T-Stück seiner Nennweite.";
+    static constexpr const wchar_t* kNoShiftBend =
+        L"kein 90°-Bogen seiner Nennweite, der den seitlich versetzten Anschluss erreicht.";
     // The warning with the failure count, when it is not 0.
     void reportFailures() const;
     // Chooses the hose set once a run (again after a cancel); false when the choice could not
@@ -260,6 +262,8 @@ public:
     IdMap<AcDbObjectId> heightBendPieces;
     // Heating: the piece from a block connection to where it was shifted sideways (tee -> piece).
     IdMap<AcDbObjectId> lateralPieces;
+    // Heating: the bend turning the leg's riser into that piece when no height bend does (tee -> bend).
+    IdMap<AcDbObjectId> lateralBends;
 
 private:
     struct GroupWalk {
@@ -402,6 +406,9 @@ private:
     bool heatingHeightBend(HeatingTeeSite& site, bool horizontal);
     // The height bend and its piece, the piece to a shifted connection and the records of the tee.
     void heatingTeeParts(HeatingTeeSite& site, AcDbObjectId teeId);
+    // The corner bend where the leg's riser meets the piece to a shifted connection that no height
+    // bend turns; false (counted as failed, with a line) when no such bend fits.
+    bool heatingLateralBend(HeatingTeeSite& site);
     void heatingLateralPiece(const HeatingTeeSite& site, const nvkDbConnectedObject* pipe, AcDbObjectId teeId);
     void clearPartsRecords();
     double preferredDnOfCurrentType() const;

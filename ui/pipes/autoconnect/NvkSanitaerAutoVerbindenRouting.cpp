@@ -495,7 +495,7 @@ void NvkSanitaerAutoVerbinden::takeBackLeg(AcDbObjectId teeId, int mark)
     parts.append(teeId);
     // What the tee pass made for the connection: a height bend with the pieces before it, a wall
     // disc the leg was to end at.
-    for (const IdMap<AcDbObjectId>* made : {&teeBends, &heightBendPieces, &lateralPieces})
+    for (const IdMap<AcDbObjectId>* made : {&teeBends, &heightBendPieces, &lateralPieces, &lateralBends})
         if (const auto found = made->find(teeId); found != made->end()) parts.append(found->second);
     const auto port = teePorts.find(teeId);
     if (port != teePorts.end() && !port->second.isNull() && madeIds.contains(port->second.componentId))

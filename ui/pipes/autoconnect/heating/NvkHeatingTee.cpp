@@ -25,6 +25,8 @@ constexpr double kFreeStep = 200.0;
 // A branch is laid out against the radiator's connection line only when the pipe lies farther
 // from that line than this.
 constexpr double kLineClearance = 50.0;
+// The shortest straight pipe there is.
+constexpr double kLeastPipe = 10.0;
 
 bool bothHorizontal(const AcGeVector3d& a, const AcGeVector3d& b)
 {
@@ -88,7 +90,13 @@ struct NvkSanitaerAutoVerbinden::HeatingTeeSite {
     NvkAnschluss port;
     bool havePort = false;
     AcGePoint3d foot;
-    nvkDbBogen* heightBend = nullptr;  // owned until appended
+    nvkDbBogen* heightBend = nullptr;   // owned until appended
+    nvkDbBogen* lateralBend = nullptr;  // owned until appended
+    ~HeatingTeeSite()
+    {
+        delete heightBend;
+        delete lateralBend;
+    }
 };
 
 bool NvkSanitaerAutoVerbinden::heatingTarget(HeatingTeeSite& site)
@@ -168,6 +176,46 @@ bool NvkSanitaerAutoVerbinden::heatingHeightBend(HeatingTeeSite& site, bool hori
     return true;
 }
 
+bool NvkSanitaerAutoVerbinden::heatingLateralBend(HeatingTeeSite& site)
+{
+    // Without a height bend the leg rises (or falls) straight to the shifted point, where the
+    // piece from the connection arrives level: a corner bend of the leg's own kind joins the two.
+    const double dZ = site.c.z - site.foot.z;
+    if (!site.shifted || site.heightBend || std::fabs(dZ) < kLeastStep || site.origin.isEqualTo(site.c)) return true;
+    const AcGeVector3d level = site.origin - site.c;
+    const AcGeVector3d rise = dZ > 0.0 ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis;
+    const AcDbObjectId bend90 = currentType == PipeConnTypes::kFlow ? flowBend90Pref : returnBend90Pref;
+    if (bend90.isNull() || !level.isPerpendicularTo(rise, tol)) {
+        failConnection(kNoShiftBend);
+        return false;
+    }
+    auto* bend = new nvkDbBogen();
+    bend->setDataWithAxisPoint(bend90, site.c, rise, level.normal(), kPi / 2.0);
+    const NvkAnschluss* outlet = bend->getAnschluss(1);
+    // A bend longer than the shift less the shortest pipe leaves no room for a piece: it sits on
+    // the connection itself, and the riser stands its length beside the connection.
+    if (outlet) {
+        const double reach = outlet->getPosition().distanceTo(site.c);
+        if (std::isfinite(reach) && level.length() - reach < kLeastPipe - tol.equalPoint()) {
+            site.c = site.origin - level.normal() * reach;
+            bend->setDataWithAxisPoint(bend90, site.c, rise, level.normal(), kPi / 2.0);
+        }
+    }
+    const NvkAnschluss* inlet = bend->getAnschluss(0);
+    outlet = bend->getAnschluss(1);
+    // The bend must stay on the connection's side of the pipe's height, else riser and piece do
+    // not meet through it.
+    const bool fits = inlet && outlet && std::isfinite(inlet->getPosition().z) &&
+                      (inlet->getPosition().z - site.foot.z) * dZ > 0.0;
+    if (!fits) {
+        delete bend;
+        failConnection(kNoShiftBend);
+        return false;
+    }
+    site.lateralBend = bend;
+    return true;
+}
+
 void NvkSanitaerAutoVerbinden::heatingLateralPiece(const HeatingTeeSite& site, const nvkDbConnectedObject* pipe,
                                                    AcDbObjectId teeId)
 {
@@ -180,7 +228,7 @@ void NvkSanitaerAutoVerbinden::heatingLateralPiece(const HeatingTeeSite& site, c
         piece->setLineWeight(pipe->lineWeight());
     };
     const AcGePoint3d& origin = site.origin;
-    const AcGePoint3d& c = site.c;
+    const AcGePoint3d c = site.lateralBend ? site.lateralBend->getAnschluss(1)->getPosition() : site.c;
     AcDbEntity* piece = nullptr;
     if (pipe->isKindOf(nvkDbFlexRohr::desc())) {
         auto* flexible = new nvkDbFlexRohr();
@@ -219,8 +267,15 @@ void NvkSanitaerAutoVerbinden::heatingTeeParts(HeatingTeeSite& site, AcDbObjectI
             heightBendPieces[teeId] = appendMade(piece);
         }
     }
-    if (site.shifted && pipe.openStatus() == Acad::eOk && !site.origin.isEqualTo(site.c))
+    const bool bendOnConnection =
+        site.lateralBend && site.lateralBend->getAnschluss(1)->getPosition().isEqualTo(site.origin);
+    if (site.shifted && pipe.openStatus() == Acad::eOk && !site.origin.isEqualTo(site.c) && !bendOnConnection)
         heatingLateralPiece(site, pipe.object(), teeId);
+    if (site.lateralBend && pipe.openStatus() == Acad::eOk) {
+        site.lateralBend->setLayer(pipe->layerId());
+        lateralBends[teeId] = appendMade(site.lateralBend);
+        site.lateralBend = nullptr;
+    }
     teeOrigins[teeId] = site.origin;
 }
 
@@ -234,11 +289,14 @@ void NvkSanitaerAutoVerbinden::placeHeatingTee(bool horizontal)
         AcDbObjectPointer<nvkDbConnectedObject> pipe(site.pipeId, AcDb::kForRead);
         if (pipe.openStatus() != Acad::eOk || !footPointOn(pipe.object(), site.c, site.foot)) return;
     }
-    if (!heatingHeightBend(site, horizontal)) return;
-    const AcGePoint3d target = site.heightBend ? site.heightBend->getAnschluss(1)->getPosition() : site.c;
+    if (!heatingHeightBend(site, horizontal) || !heatingLateralBend(site)) return;
+    const AcGePoint3d target = site.heightBend    ? site.heightBend->getAnschluss(1)->getPosition()
+                               : site.lateralBend ? site.lateralBend->getAnschluss(0)->getPosition()
+                                                  : site.c;
     // The branch leaves at the foot of where the leg ends: past a height bend that is the
-    // bend's outlet, which lies its radius along the connection line from the connection.
-    if (site.heightBend) {
+    // bend's outlet, which lies its radius along the connection line from the connection; below
+    // a bend on a shifted connection, its inlet.
+    if (site.heightBend || site.lateralBend) {
         AcGePoint3d moved;
         AcDbObjectPointer<nvkDbConnectedObject> pipe(site.pipeId, AcDb::kForRead);
         if (pipe.openStatus() == Acad::eOk && footPointOn(pipe.object(), target, moved)) site.foot = moved;
@@ -248,7 +306,6 @@ void NvkSanitaerAutoVerbinden::placeHeatingTee(bool horizontal)
                                               site.heightBend != nullptr);
     if (horizontalWay.length() < tol.equalPoint() || branch.isZeroLength()) {
         // Straight above or below the pipe: no direction to branch off in.
-        delete site.heightBend;
         ++failureCount;
         return;
     }
@@ -256,9 +313,6 @@ void NvkSanitaerAutoVerbinden::placeHeatingTee(bool horizontal)
 
     // Only now that the tee is certain do the lateral piece and the height bend go in.
     const AcDbObjectId teeId = makeTeeFor(site.pipeId, site.foot, horizontalWay, branch, target, AcDbObjectId());
-    if (teeId.isNull()) {
-        delete site.heightBend;
-        return;
-    }
+    if (teeId.isNull()) return;
     heatingTeeParts(site, teeId);
 }

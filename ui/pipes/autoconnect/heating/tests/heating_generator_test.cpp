@@ -3,6 +3,7 @@
 #include "generator_test_support.h"
 
 #include <cmath>
+#include <cwchar>
 
 #include "AcDbAttribute.h"
 #include "AcGeLineSeg3d.h"
@@ -195,7 +196,8 @@ TEST_F(HeatingGeneratorTest, ALateralPieceLooksLikeItsNetworkPipe)
     engine.prefDn = 15;
     engine.prefDnFlow = 15;
     engine.sideDistance = true;
-    engine.sideDistanceValue = 50;
+    // Far enough for a piece beside the bend that turns the riser into it.
+    engine.sideDistanceValue = 300;
     engine.selectedIds.append(flow);
     engine.analyseSelection();
     engine.currentType = PipeConnTypes::kFlow;
@@ -1353,3 +1355,80 @@ TEST_F(HeatingGeneratorTest, RadiatorsOnPipesTurnedOffTheAxesAreConnectedAsOnThe
 }
 
 }  // namespace
+
+TEST_F(HeatingGeneratorTest, AShiftedConnectionWithoutAHeightBendGetsABendWhereItsRiserMeetsTheShiftedPiece)
+{
+    // A radiator block with level connection lines, shifted sideways along its line, on the side
+    // of its pipe where no height bend turns it: the leg's riser ends under (over) the shifted
+    // point, where the piece from the connection arrives level. A bend joins the two, at every
+    // turn of the drawing; a shift shorter than that bend and a piece puts the bend on the
+    // connection itself. Where the bend does not fit between the pipe's height and the
+    // connection, the connection fails with a line and the network stays as it was.
+    struct Case {
+        double degrees;
+        double height;  // of the connection above the pipe
+        bool bypassBelow;
+        const wchar_t* shift;
+        bool piece;  // a piece from the connection to the bend
+        bool made;
+        double position = 1500;  // along the pipe; beyond 4000 past its free end
+        double lineWay = 1.0;    // -1: a mirrored block, its lines (and the shift) the other way
+    } cases[] = {
+        {0, 150, false, L"50", false, true},  {30, 150, false, L"300", true, true},
+        {135, -150, true, L"50", false, true}, {-60, 150, false, L"300", true, true},
+        {-60, -120, true, L"300", true, true}, {0, 30, false, L"300", false, false},
+        {0, 150, false, L"300", true, true, 4500},   {30, 150, false, L"50", false, true, 4500},
+        {30, 150, false, L"300", true, true, 1500, -1.0}, {135, -150, true, L"50", false, true, 4500, -1.0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "turned " << c.degrees << " degrees, " << c.height << " above, shifted "
+                                        << std::string(c.shift, c.shift + std::wcslen(c.shift)));
+        resetRun();
+        const double a = c.degrees * M_PI / 180.0;
+        const AcGeVector3d along(std::cos(a), std::sin(a), 0.0), across(-std::sin(a), std::cos(a), 0.0);
+        const AcGePoint3d start = AcGePoint3d::kOrigin, end = start + along * 4000.0;
+        const AcDbObjectId feed = addCopperPipe(20, start - along * 1000.0, start, L"EG_A1_H_01_ROHRE_VL");
+        const AcDbObjectId flow = addCopperPipe(20, start, end, L"EG_A1_H_01_ROHRE_VL");
+        join(feed, 1, flow, 0);
+        const bool beyondEnd = c.position > 4000.0;
+        AcDbObjectId onward;
+        if (!beyondEnd) {
+            onward = addCopperPipe(20, end, end + along * 1000.0, L"EG_A1_H_01_ROHRE_VL");
+            join(flow, 1, onward, 0);
+        }
+        const AcGePoint3d at = start + along * c.position + across * 700.0 + AcGeVector3d(0, 0, c.height);
+        const AcGePoint3d below = at - AcGeVector3d(0, 0, 100);
+        const AcDbObjectId radiator = addLinedFixture(L"SHIFT" + std::to_wstring(n++),
+                                                      {{at, at + along * (100.0 * c.lineWay)}, {below, below + along * (100.0 * c.lineWay)}},
+                                                      {{L"VL", at}});
+        select({flow, radiator});
+        queueDialog(L"30048 check 3154 1");
+        queueDialog(std::wstring(L"30048 set 3158 ") + c.shift);
+        if (c.bypassBelow) queueDialog(L"30048 check 24046 1");
+        queueDialog(L"30048 click IDOK");
+        HostLog::instance().clear();
+        engine.genPipesHz();
+        if (!c.made) {
+            EXPECT_EQ(engine.failureCount, 1u);
+            EXPECT_NE(HostLog::instance().text().find("seitlich versetzten Anschluss"), std::string::npos)
+                << HostLog::instance().text();
+            EXPECT_TRUE(engine.madeIds.isEmpty());
+            EXPECT_TRUE(isLive(flow));
+            eraseAll();
+            continue;
+        }
+        EXPECT_EQ(engine.failureCount, 0u) << HostLog::instance().text();
+        ASSERT_EQ(engine.newTeeIds.length(), 1);
+        const AcDbObjectId tee = engine.newTeeIds.first();
+        EXPECT_TRUE(engine.teeBends[tee].isNull()) << "no height bend on this side of the pipe";
+        ASSERT_EQ(engine.lateralBends.count(tee), 1u);
+        EXPECT_EQ(engine.lateralPieces.count(tee), c.piece ? 1u : 0u);
+        EXPECT_TRUE(portJoined(engine.lateralBends[tee], 0)) << "the riser reaches the bend";
+        EXPECT_TRUE(portJoined(feed, 1));
+        if (!beyondEnd) EXPECT_TRUE(portJoined(onward, 0));
+        EXPECT_TRUE(reaches(at));
+        expectEverythingJoined({at});
+        eraseAll();
+    }
+}
