@@ -232,6 +232,9 @@ struct IwandXData {
 int readIwandXData(AcDbObjectId entity, IwandXData& stored);
 AcGePoint3d getMaterialPoint(AcDbObjectId blockReference);
 AcDbObjectId getInstwandIdOfPart(AcDbObjectId entity);
+// The pre-wall at a picked point (plan position, UCS): of the walls there, the one whose storey
+// holds the point's height, else the one on the current storey, else one no storey holds. 0 when
+// there is none; only another storey's wall there is named in ruleMessages.
 int selectVorwandAt(CVorwand& wall, const AcGePoint3d& ucsPoint, int loadFlag);
 AcCmColor getLayerColor(const std::wstring& layerName);
 // The pre-wall one of whose base edges (0 start, 1 end, 2 far side, 3 base line) is the line in

@@ -913,3 +913,55 @@ TEST_F(PreWallTest, EachStoreysWallTakesTheOpeningsOfItsOwnStorey)
         EXPECT_EQ(found, c.openings);
     }
 }
+
+// Two storeys drawn over one plan: a point picked on the plan takes the wall of the storey that
+// holds the picked height, else the current storey's wall, and never silently the other storey's.
+TEST_F(PreWallTest, APickedPointTakesTheWallOfThePickedStorey)
+{
+    const struct {
+        const char* name;
+        std::vector<double> walls;  // the raw floors the same wall is drawn on
+        double pickedHeight;
+        int current;
+        double expected;  // the floor of the wall taken; NaN: none
+    } cases[] = {
+        {"ground floor picked", {0, 3000}, 0, 0, 0},
+        {"upper floor picked on the ground floor", {0, 3000}, 3000, 0, 3000},
+        {"upper floor picked inside its height", {0, 3000}, 4000, 0, 3000},
+        {"ground floor picked on the upper floor", {0, 3000}, 1000, 1, 0},
+        {"height of no storey: the current upper one", {0, 3000}, -500, 1, 3000},
+        {"height of no storey: the current ground one", {0, 3000}, -500, 0, 0},
+        {"upper wall drawn first, ground picked", {3000, 0}, 0, 0, 0},
+        {"only the other storey's wall", {3000}, 0, 0, std::nan("")},
+        {"picked storey without a wall: the current one's", {0}, 3500, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshDrawing();
+        nvkGeschossManager* storeys = nvkGeschossManager::instance();
+        storeys->clear();
+        for (double floor : {0.0, 3000.0}) {
+            nvkGeschossRecord storey;
+            storey.name = floor == 0.0 ? L"EG" : L"OG";
+            storey.levels[0] = floor;
+            storey.levels[1] = floor + 70;
+            storey.levels[2] = floor + 2750;
+            storey.levels[3] = floor + 3000;
+            storeys->addGeschoss(storey);
+        }
+        storeys->setCurGeschoss(0);
+        for (double floor : c.walls) preWall({3000, 0, floor}, {0, 0, floor}, 200, 1200);
+        storeys->setCurGeschoss(c.current);
+        CVorwand wall;
+        const int found = selectVorwandAt(wall, AcGePoint3d(1500, 100, c.pickedHeight), 0);
+        if (std::isnan(c.expected)) {
+            EXPECT_EQ(found, 0);
+            ASSERT_EQ(wall.ruleMessages.size(), 1u);
+            EXPECT_EQ(narrow(wall.ruleMessages.front()), "Die Vorwand an diesem Punkt liegt in einem anderen Geschoss.");
+            continue;
+        }
+        ASSERT_EQ(found, 1);
+        EXPECT_DOUBLE_EQ(wall.startPoint.z, c.expected);
+    }
+    nvkGeschossManager::instance()->clear();
+}
