@@ -97,6 +97,8 @@ public:
     int addOpeningsFromDoorsAndWindows();
     // Every niche made no deeper than the wall less 2 mm (after the depth or a recess changed).
     void clampRecesses();
+    // Whether every dimension read from a body is a finite number.
+    bool dimensionsReadable() const;
     int moveFittingsByDepth(double delta, bool frontHalf);
 
     // The body passes (the wall's outline and openings handed to the mesh builder).
