@@ -97,6 +97,8 @@ public:
     int addOpeningsFromDoorsAndWindows();
     // Every niche made no deeper than the wall less 2 mm (after the depth or a recess changed).
     void clampRecesses();
+    // Whether every dimension read from a body is a finite number.
+    bool dimensionsReadable() const;
     int moveFittingsByDepth(double delta, bool frontHalf);
 
     // The body passes (the wall's outline and openings handed to the mesh builder).
@@ -232,6 +234,9 @@ struct IwandXData {
 int readIwandXData(AcDbObjectId entity, IwandXData& stored);
 AcGePoint3d getMaterialPoint(AcDbObjectId blockReference);
 AcDbObjectId getInstwandIdOfPart(AcDbObjectId entity);
+// The pre-wall at a picked point (plan position, UCS): of the walls there, the one whose storey
+// holds the point's height, else the one on the current storey, else one no storey holds. 0 when
+// there is none; only another storey's wall there is named in ruleMessages.
 int selectVorwandAt(CVorwand& wall, const AcGePoint3d& ucsPoint, int loadFlag);
 AcCmColor getLayerColor(const std::wstring& layerName);
 // The pre-wall one of whose base edges (0 start, 1 end, 2 far side, 3 base line) is the line in

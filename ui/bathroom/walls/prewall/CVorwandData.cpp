@@ -127,7 +127,8 @@ int CVorwand::load(int withJoins)
 {
     ruleMessages.clear();
     IwandXData stored;
-    if (!(stateFlags & 1)) {
+    const bool fromDrawing = !(stateFlags & 1);
+    if (fromDrawing) {
         const int found = readIwandXData(entityId, stored);
         if (found < 0) ruleMessages.push_back(washplanText(L"Das ist keine gültige Installationswand."));
         if (found != 1) return 0;
@@ -150,7 +151,10 @@ int CVorwand::load(int withJoins)
         FrameworkHelpers::DecomposeLayerPart(layer, 1, plantId);
         FrameworkHelpers::DecomposeLayerPart(layer, 3, planTypeId);
     }
-    if (!computeOutline(false)) return 0;
+    if (!computeOutline(false) || (fromDrawing && !dimensionsReadable())) {
+        if (fromDrawing) ruleMessages.push_back(washplanText(L"Das ist keine gültige Installationswand."));
+        return 0;
+    }
     placed = true;
     openings.clear();
     const std::vector<int>& numbers = stored.vertexNumbers;
@@ -180,6 +184,18 @@ int CVorwand::load(int withJoins)
     validateOpenings();
     if (withJoins) updateJoins();
     return 1;
+}
+
+bool CVorwand::dimensionsReadable() const
+{
+    // A damaged body (a corner moved to 1e300 or the largest double) gives dimensions that are
+    // no numbers (differences and planes overflow); such a wall is not read, so no command builds
+    // on it and the audit names it. A finite size beyond any wall is left to the rules and to the
+    // frame's own bound, which tell the planner.
+    for (double value : {length, lengthExact, depth, height[0], height[1], height[2], height[3], inclination, rise,
+                         ridge1Position, ridge2Position, startExtension, endExtension})
+        if (!std::isfinite(value)) return false;
+    return true;
 }
 
 void CVorwand::clampRecesses()

@@ -27,6 +27,7 @@
 #include "WashplanSettings.h"
 #include "istRechts.h"
 #include "nvkLayerUtil.h"
+#include "nvkGeschossManager.h"
 #include "nvkLine3d.h"
 #include "nvkSetUcs.h"
 
@@ -39,6 +40,35 @@ void wallBodyFilter(RESBUFCLASS& filter)
     filter.AddString(8, FrameworkHelpers::ComposeLayerMaskFor(L"A", L"VWÄNDE").c_str());
     filter.AddString(8, L"INSTWAND");
     filter.AddString(-4, L"OR>");
+}
+
+// The storey that holds a wall body: the one holding its base (-1 when none does).
+int storeyOfBody(const AcDbObjectId& body)
+{
+    tNetGeometry geometry;
+    if (!getPNet(body, geometry) || geometry.vertexCount < 2) return -1;
+    return nvkGeschossManager::instance()->getGeschossDatenFromAbsolut(geometry.vertices[1].z);
+}
+
+// Two storeys drawn over one plan put walls of both at a plan point: the wall of the storey that
+// holds the picked height counts, else the wall of the current storey, else a wall no storey holds;
+// another storey's wall is never taken in their place (null then, and otherStorey set).
+AcDbObjectId wallOfStoreyAt(const std::vector<AcDbObjectId>& picked, double height, bool& otherStorey)
+{
+    std::vector<std::pair<AcDbObjectId, int>> walls;
+    for (const AcDbObjectId& id : picked) {
+        const AcDbObjectId body = getInstwandIdOfPart(id);
+        if (body.isNull()) continue;
+        if (std::none_of(walls.begin(), walls.end(), [&](const auto& w) { return w.first == body; }))
+            walls.emplace_back(body, storeyOfBody(body));
+    }
+    const nvkGeschossManager* storeys = nvkGeschossManager::instance();
+    for (const int storey : {storeys->getGeschossDatenFromAbsolut(height), storeys->curGeschossIndex(), -1}) {
+        for (const auto& w : walls)
+            if (w.second == storey) return w.first;
+    }
+    otherStorey = !walls.empty();
+    return AcDbObjectId();
 }
 
 }  // namespace
@@ -77,9 +107,13 @@ int selectVorwandAt(CVorwand& wall, const AcGePoint3d& ucsPoint, int loadFlag)
     std::vector<AcDbObjectId> ids;
     arxSelectionSetIds(set, ids);
     acedSSFree(set);
-    if (ids.empty()) return 0;
-    const AcDbObjectId body = getInstwandIdOfPart(ids.front());
-    if (body.isNull()) return 0;
+    const ads_point picked = {ucsPoint.x, ucsPoint.y, ucsPoint.z};
+    bool otherStorey = false;
+    const AcDbObjectId body = wallOfStoreyAt(ids, KoordtransUCS_WCS(picked).z, otherStorey);
+    if (body.isNull()) {
+        if (otherStorey) wall.ruleMessages.push_back(washplanText(L"Die Vorwand an diesem Punkt liegt in einem anderen Geschoss."));
+        return 0;
+    }
     wall.entityId = body;
     return wall.load(loadFlag);
 }

@@ -12,6 +12,7 @@
 #include "AcDbPolyFaceMesh.h"
 #include "RESBUFCLASS.h"
 #include "PreWallDrawing.h"
+#include "WashplanAudit.h"
 
 namespace {
 
@@ -911,5 +912,132 @@ TEST_F(PreWallTest, EachStoreysWallTakesTheOpeningsOfItsOwnStorey)
         for (const tOpening& o : wall.openings) found.emplace_back(std::round(o.position), std::round(o.sill));
         std::sort(found.begin(), found.end());
         EXPECT_EQ(found, c.openings);
+    }
+}
+
+// Two storeys drawn over one plan: a point picked on the plan takes the wall of the storey that
+// holds the picked height, else the current storey's wall, and never silently the other storey's.
+TEST_F(PreWallTest, APickedPointTakesTheWallOfThePickedStorey)
+{
+    const struct {
+        const char* name;
+        std::vector<double> walls;  // the raw floors the same wall is drawn on
+        double pickedHeight;
+        int current;
+        double expected;  // the floor of the wall taken; NaN: none
+    } cases[] = {
+        {"ground floor picked", {0, 3000}, 0, 0, 0},
+        {"upper floor picked on the ground floor", {0, 3000}, 3000, 0, 3000},
+        {"upper floor picked inside its height", {0, 3000}, 4000, 0, 3000},
+        {"ground floor picked on the upper floor", {0, 3000}, 1000, 1, 0},
+        {"height of no storey: the current upper one", {0, 3000}, -500, 1, 3000},
+        {"height of no storey: the current ground one", {0, 3000}, -500, 0, 0},
+        {"upper wall drawn first, ground picked", {3000, 0}, 0, 0, 0},
+        {"only the other storey's wall", {3000}, 0, 0, std::nan("")},
+        {"picked storey without a wall: the current one's", {0}, 3500, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshDrawing();
+        nvkGeschossManager* storeys = nvkGeschossManager::instance();
+        storeys->clear();
+        for (double floor : {0.0, 3000.0}) {
+            nvkGeschossRecord storey;
+            storey.name = floor == 0.0 ? L"EG" : L"OG";
+            storey.levels[0] = floor;
+            storey.levels[1] = floor + 70;
+            storey.levels[2] = floor + 2750;
+            storey.levels[3] = floor + 3000;
+            storeys->addGeschoss(storey);
+        }
+        storeys->setCurGeschoss(0);
+        for (double floor : c.walls) preWall({3000, 0, floor}, {0, 0, floor}, 200, 1200);
+        storeys->setCurGeschoss(c.current);
+        CVorwand wall;
+        const int found = selectVorwandAt(wall, AcGePoint3d(1500, 100, c.pickedHeight), 0);
+        if (std::isnan(c.expected)) {
+            EXPECT_EQ(found, 0);
+            ASSERT_EQ(wall.ruleMessages.size(), 1u);
+            EXPECT_EQ(narrow(wall.ruleMessages.front()), "Die Vorwand an diesem Punkt liegt in einem anderen Geschoss.");
+            continue;
+        }
+        ASSERT_EQ(found, 1);
+        EXPECT_DOUBLE_EQ(wall.startPoint.z, c.expected);
+    }
+    nvkGeschossManager::instance()->clear();
+}
+
+namespace {
+
+bool allFinite(const CVorwand& wall)
+{
+    for (double value : {wall.length, wall.lengthExact, wall.depth, wall.height[0], wall.height[1], wall.height[2],
+                         wall.height[3], wall.inclination, wall.rise, wall.startExtension, wall.endExtension})
+        if (!std::isfinite(value)) return false;
+    for (const tOpening& o : wall.openings)
+        for (double value : {o.position, o.sill, o.width, o.height, o.recessDepth})
+            if (!std::isfinite(value)) return false;
+    return true;
+}
+
+}  // namespace
+
+// Every corner of a stored wall body (and a window's niche depth) set to the extremes a damaged
+// drawing can hold: the wall is read whole with finite numbers, or it is not read, the planner is
+// told and the audit names it; a wall that is read draws only finite points.
+TEST_F(PreWallTest, ExtremeStoredValuesAreReadWholeOrRefusedAndNamed)
+{
+    const double largest = std::numeric_limits<double>::max();
+    const double values[] = {0.0, -1e300, 1e300, largest, -largest, 1e12};
+    struct Damage {
+        int vertex;  // 0: the window's niche depth
+        int axis;
+        double value;
+    };
+    std::vector<Damage> damages;
+    for (int vertex = 1; vertex <= 8; ++vertex)
+        for (int axis = 0; axis < 3; ++axis)
+            for (double v : values) damages.push_back({vertex, axis, v});
+    for (double v : {-5.0, 1e300, largest, std::nan(""), std::numeric_limits<double>::infinity()})
+        damages.push_back({0, 0, v});
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(testing::Message() << "vertex " << d.vertex << " axis " << d.axis << " value " << d.value);
+        freshDrawing();
+        CVorwand drawn;
+        shape(drawn, {3000, 0, 0}, {0, 0, 0}, 200, 2000);
+        drawn.wallKind = 1;
+        ASSERT_EQ(drawn.addOpening(800, 600, 500, 700, 50), 1);
+        ASSERT_EQ(drawPreWall(drawn), 1);
+        ASSERT_EQ(drawn.openings.size(), 1u);
+        if (d.vertex > 0) {
+            AcDbObjectPointer<AcDbPolyFaceMesh> mesh(drawn.entityId, AcDb::kForWrite);
+            ASSERT_EQ(mesh.openStatus(), Acad::eOk);
+            AcGePoint3d p;
+            ASSERT_EQ(mesh->getVertexAt(d.vertex, p), Acad::eOk);
+            (d.axis == 0 ? p.x : d.axis == 1 ? p.y : p.z) = d.value;
+            ASSERT_EQ(mesh->setVertexAt(d.vertex, p), Acad::eOk);
+        } else {
+            drawn.openings.front().recessDepth = d.value;
+            ASSERT_EQ(drawn.writeXData(), 1);
+        }
+        CVorwand wall;
+        wall.entityId = drawn.entityId;
+        const int loaded = wall.load(0);
+        const auto findings = washplanDrawingFindings(acdbHostApplicationServices()->workingDatabase());
+        if (!loaded) {
+            ASSERT_EQ(wall.ruleMessages.size(), 1u);
+            EXPECT_EQ(narrow(wall.ruleMessages.front()), narrow(L"Das ist keine gültige Installationswand."));
+            ASSERT_EQ(findings.size(), 1u);
+            EXPECT_NE(findings.front().find(L"keine gültige Installationswand"), std::wstring::npos);
+            continue;
+        }
+        EXPECT_TRUE(allFinite(wall));
+        EXPECT_TRUE(findings.empty());
+        if (drawPreWall(wall) != 1) continue;
+        tNetGeometry body;
+        ASSERT_TRUE(getPNet(wall.entityId, body));
+        for (std::size_t k = 1; k < body.vertices.size(); ++k)
+            EXPECT_TRUE(std::isfinite(body.vertices[k].x) && std::isfinite(body.vertices[k].y) &&
+                        std::isfinite(body.vertices[k].z));
     }
 }
