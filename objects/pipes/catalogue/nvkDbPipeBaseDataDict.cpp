@@ -249,14 +249,23 @@ std::wstring joinBlockFile(const std::wstring& catalogueFolder, const std::wstri
     return joined;
 }
 
-AcDbBlockTableRecord* openRowBlock(AcDbObjectId& blockDefId, const std::wstring& blockDatei, AcDb::OpenMode mode,
-                                   FailedBlockFiles& failed, AcDbDatabase* database)
+AcDbBlockTableRecord* openRowBlock(AcDbObject& row, AcDbObjectId& blockDefId, const std::wstring& blockDatei,
+                                   AcDb::OpenMode mode, FailedBlockFiles& failed, AcDbDatabase* database)
 {
     AcDbBlockTableRecord* block = nullptr;
     if (!blockDefId.isNull() && acdbOpenObject(block, blockDefId, mode) == Acad::eOk) return block;
     if (blockDatei.empty()) return nullptr;
     if (failed.contains(blockDatei)) return nullptr;
-    blockDefId = SolidbaseUiWrapper::BlockDefLoad(blockDatei, L"*U", database);
+    const AcDbObjectId loaded = SolidbaseUiWrapper::BlockDefLoad(blockDatei, L"*U", database);
+    if (loaded != blockDefId) {
+        // The row names its block from now on: a change of the row like any other, so that
+        // UNDO of the command that loaded the block gives back the row with the block (the row
+        // read for a draw is opened for read; it is written for the moment of the change).
+        const bool upgraded = !row.isWriteEnabled() && row.upgradeOpen() == Acad::eOk;
+        if (row.isWriteEnabled()) row.assertWriteEnabled();
+        blockDefId = loaded;
+        if (upgraded) row.downgradeOpen();
+    }
     block = nullptr;
     if (!blockDefId.isNull() && acdbOpenObject(block, blockDefId, mode) == Acad::eOk) return block;
     failed.add(blockDatei);

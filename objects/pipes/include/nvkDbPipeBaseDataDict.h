@@ -133,8 +133,9 @@ private:
 };
 
 // The row's block definition opened in the mode (the caller closes it), loading the file into
-// the working drawing the first time; a file that failed is tried once per cache.
-AcDbBlockTableRecord* openRowBlock(AcDbObjectId& blockDefId, const std::wstring& blockDatei, AcDb::OpenMode mode,
+// the working drawing the first time (recorded as a change of the row, which may be open for
+// read only); a file that failed is tried once per cache.
+AcDbBlockTableRecord* openRowBlock(AcDbObject& row, AcDbObjectId& blockDefId, const std::wstring& blockDatei, AcDb::OpenMode mode,
                                    FailedBlockFiles& failed, AcDbDatabase* database);
 
 // The two connection markers of a block definition (switch points 1 and 2).
