@@ -986,7 +986,7 @@ function(add_session_test name)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name})
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${work}.home
-            NORVAK_DATA_DIR=${CMAKE_SOURCE_DIR}/data NORVAK_MODULE_DIR=${NORVAK_MODULE_DIR} NORVAK_HOST_CHECKS=regen
+            NORVAK_DATA_DIR=${CMAKE_SOURCE_DIR}/data NORVAK_MODULE_DIR=${NORVAK_MODULE_DIR} NORVAK_HOST_CHECKS=regen,undo
             sh -c "rm -rf '${work}' '${work}.home' && mkdir -p '${work}' '${work}.home' && cd '${work}' && '$<TARGET_FILE:cadhost>'${loads} --script '${script}' --log session.log > stdout.txt 2>&1 || { status=$?; tail -n 40 session.log; echo \"cadhost exited with \$status\"; exit 1; }")
   set_property(GLOBAL APPEND PROPERTY NORVAK_SESSION_SCRIPTS ${script})
 endfunction()

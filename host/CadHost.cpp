@@ -18,6 +18,7 @@
 #include "AcEditor.h"
 #include "AcGiGraphicsCache.h"
 #include "RegenCheck.h"
+#include "UndoCheck.h"
 #include "AcRxClass.h"
 #include "AcRxDictionary.h"
 #include "CDialog.h"
@@ -415,7 +416,13 @@ void CadHost::runCommand(const InputToken& token)
         reportFailure(L"Unknown command \"" + token.text + L"\" (script line " + std::to_wstring(token.line) + L").");
         return;
     }
+    // UNDO itself has no undo step to check.
+    const bool checkUndo = m_undoCheck && upper(token.text) != L"UNDO" && upper(token.text) != L"U";
+    if (checkUndo) m_undoCheck->before(m_database.get());
     acedEditor->runCommand(token.text, token.line);
+    if (checkUndo) {
+        for (const std::wstring& finding : m_undoCheck->after(m_database.get(), upper(token.text))) reportFailure(finding);
+    }
 }
 
 int CadHost::runScript(ScriptReader& script)

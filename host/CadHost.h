@@ -15,6 +15,7 @@
 class AcDbDatabase;
 class AcGiGraphicsCache;
 class RegenCheck;
+class UndoCheck;
 
 class CadHost {
 public:
@@ -50,7 +51,9 @@ public:
     bool quitRequested() const { return m_quit; }
 
     // The checks run after every command (off unless switched on; timing runs leave them off).
-    // "regen": kept graphics against a fresh draw (RegenCheck.h). False for an unknown name.
+    // "regen": kept graphics against a fresh draw (RegenCheck.h); "undo": every command typed
+    // at the command line undone and the drawing compared with the one before (UndoCheck.h).
+    // False for an unknown name.
     bool enableCheck(const std::wstring& name);
     // Runs the checks switched on, at the end of a command (still within its undo step); each
     // finding is an error line.
@@ -91,6 +94,7 @@ private:
     std::unique_ptr<AcDbDatabase> m_database;
     std::unique_ptr<AcGiGraphicsCache> m_graphicsCache;
     std::unique_ptr<RegenCheck> m_regenCheck;
+    std::unique_ptr<UndoCheck> m_undoCheck;
     struct CheckReactor;
     std::shared_ptr<CheckReactor> m_checkReactor;  // runs the checks as each command ends
     std::vector<Module> m_modules;

@@ -8,6 +8,7 @@
 #include "CadHost.h"
 #include "HostLog.h"
 #include "RegenCheck.h"
+#include "UndoCheck.h"
 
 // The checks run as the outermost command ends, before its undo step closes: what a first
 // draw adds to the drawing (a catalogue row's block) belongs to the command, and one UNDO
@@ -30,6 +31,10 @@ bool CadHost::enableCheck(const std::wstring& name)
     if (name == L"regen") {
         if (!m_regenCheck) m_regenCheck = std::make_unique<RegenCheck>();
         if (!m_checkReactor) m_checkReactor = std::make_shared<CheckReactor>(*this);
+        return true;
+    }
+    if (name == L"undo") {
+        if (!m_undoCheck) m_undoCheck = std::make_unique<UndoCheck>();
         return true;
     }
     return false;

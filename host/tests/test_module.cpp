@@ -1,6 +1,7 @@
 // A module for the host's tests: prints every message it receives, and adds one small
 // entity class (HostTestMark, a point with a size) with a command HOSTMARK that places one,
-// and three drawing settings (a whole number, a number, a text) that HOSTSETTINGS prints.
+// HOSTGROW and HOSTGROWUNRECORDED that double the last one's size with and without telling
+// the undo, HOSTGROWANDMARK that grows it untold and places another, and three drawing settings (a whole number, a number, a text) that HOSTSETTINGS prints.
 #include <cmath>
 
 #include "AcDbBlockTableRecord.h"
@@ -58,6 +59,8 @@ protected:
 
 ACRX_DXF_DEFINE_MEMBERS(HostTestMark, AcDbEntity, 25, 0, 1, HOSTTESTMARK, HostTestModule)
 
+AcDbObjectId g_lastMark;  // the mark placed last in this session
+
 void appendMark(const AcGePoint3d& position)
 {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
@@ -66,9 +69,20 @@ void appendMark(const AcGePoint3d& position)
     auto* mark = new HostTestMark();
     mark->position = position;
     mark->size = 2.5;
-    if (space->appendAcDbEntity(mark) == Acad::eOk) mark->close();
+    if (space->appendAcDbEntity(g_lastMark, mark) == Acad::eOk) mark->close();
     else delete mark;
     space->close();
+}
+
+// Doubles the last mark's size; "recorded" as an edit should, or without telling the undo (as a
+// counter written in place would be), which UNDO then cannot give back.
+void growMark(bool recorded)
+{
+    HostTestMark* mark = nullptr;
+    if (acdbOpenObject(mark, g_lastMark, AcDb::kForWrite) != Acad::eOk) return;
+    mark->assertWriteEnabled(recorded);
+    mark->size *= 2.0;
+    mark->close();
 }
 
 void placeMark()
@@ -115,6 +129,13 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         acedRegCmds->addCommand(L"HOST_TEST", L"HOSTMARK", L"HOSTMARK", 0, placeMark);
         acedRegCmds->addCommand(L"HOST_TEST", L"HOSTBROKENMARK", L"HOSTBROKENMARK", 0, placeBrokenMark);
         acedRegCmds->addCommand(L"HOST_TEST", L"HOSTSETTINGS", L"HOSTSETTINGS", 0, printSettings);
+        acedRegCmds->addCommand(L"HOST_TEST", L"HOSTGROW", L"HOSTGROW", 0, [] { growMark(true); });
+        acedRegCmds->addCommand(L"HOST_TEST", L"HOSTGROWUNRECORDED", L"HOSTGROWUNRECORDED", 0, [] { growMark(false); });
+        // Grows the last mark without telling the undo, then places a new one (recorded).
+        acedRegCmds->addCommand(L"HOST_TEST", L"HOSTGROWANDMARK", L"HOSTGROWANDMARK", 0, [] {
+            growMark(false);
+            appendMark(AcGePoint3d(5.0, 5.0, 0.0));
+        });
     } else if (message == AcRx::kLoadDwgMsg) {
         // Drawing settings are declared on every drawing the module meets.
         declareSettings();

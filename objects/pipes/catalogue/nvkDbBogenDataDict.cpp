@@ -201,7 +201,7 @@ int nvkDbBogenDataDictRecord::fillFromLeafLevel2(CLeaf* leaf, const std::wstring
 
 AcDbBlockTableRecord* nvkDbBogenDataDictRecord::getBlockDef(AcDb::OpenMode mode)
 {
-    return pipecatalogue::openRowBlock(blockDefId, blockDatei, mode, failedBlockFiles(), database(), ownerId());
+    return pipecatalogue::openRowBlock(*this, blockDefId, blockDatei, mode, failedBlockFiles(), database());
 }
 
 bool nvkDbBogenDataDictRecord::calcFromBlockDef()

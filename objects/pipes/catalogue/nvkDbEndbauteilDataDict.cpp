@@ -168,7 +168,7 @@ double nvkDbEndbauteilDataDictRecord::getLaengeMitAusmitte(const double& abstand
 
 AcDbBlockTableRecord* nvkDbEndbauteilDataDictRecord::getBlockDef(AcDb::OpenMode mode)
 {
-    return pipecatalogue::openRowBlock(blockDefId, blockDatei, mode, failedBlockFiles(), database(), ownerId());
+    return pipecatalogue::openRowBlock(*this, blockDefId, blockDatei, mode, failedBlockFiles(), database());
 }
 
 Acad::ErrorStatus nvkDbEndbauteilDataDictRecord::dwgInFields(AcDbDwgFiler* filer)

@@ -138,7 +138,7 @@ int nvkDbFlanschDataDictRecord::fillFromLeaf(CLeaf* leaf, const std::wstring& ki
 
 AcDbBlockTableRecord* nvkDbFlanschDataDictRecord::getBlockDef(AcDb::OpenMode mode)
 {
-    return pipecatalogue::openRowBlock(blockDefId, blockDatei, mode, failedBlockFiles(), database(), ownerId());
+    return pipecatalogue::openRowBlock(*this, blockDefId, blockDatei, mode, failedBlockFiles(), database());
 }
 
 Acad::ErrorStatus nvkDbFlanschDataDictRecord::dwgInFields(AcDbDwgFiler* filer)

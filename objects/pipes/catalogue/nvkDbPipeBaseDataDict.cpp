@@ -300,14 +300,23 @@ std::wstring blockFileToRead(const std::wstring& blockDatei, AcDbObjectId tableI
     return isRegularFile(moved) ? moved : blockDatei;
 }
 
-AcDbBlockTableRecord* openRowBlock(AcDbObjectId& blockDefId, const std::wstring& blockDatei, AcDb::OpenMode mode,
-                                   FailedBlockFiles& failed, AcDbDatabase* database, AcDbObjectId tableId)
+AcDbBlockTableRecord* openRowBlock(AcDbObject& row, AcDbObjectId& blockDefId, const std::wstring& blockDatei,
+                                   AcDb::OpenMode mode, FailedBlockFiles& failed, AcDbDatabase* database)
 {
     AcDbBlockTableRecord* block = nullptr;
     if (!blockDefId.isNull() && acdbOpenObject(block, blockDefId, mode) == Acad::eOk) return block;
     if (blockDatei.empty()) return nullptr;
     if (failed.contains(blockDatei)) return nullptr;
-    blockDefId = SolidbaseUiWrapper::BlockDefLoad(blockFileToRead(blockDatei, tableId), L"*U", database);
+    const AcDbObjectId loaded = SolidbaseUiWrapper::BlockDefLoad(blockFileToRead(blockDatei, row.ownerId()), L"*U", database);
+    if (loaded != blockDefId) {
+        // The row names its block from now on: a change of the row like any other, so that
+        // UNDO of the command that loaded the block gives back the row with the block (the row
+        // read for a draw is opened for read; it is written for the moment of the change).
+        const bool upgraded = !row.isWriteEnabled() && row.upgradeOpen() == Acad::eOk;
+        if (row.isWriteEnabled()) row.assertWriteEnabled();
+        blockDefId = loaded;
+        if (upgraded) row.downgradeOpen();
+    }
     block = nullptr;
     if (!blockDefId.isNull() && acdbOpenObject(block, blockDefId, mode) == Acad::eOk) return block;
     failed.add(blockDatei);

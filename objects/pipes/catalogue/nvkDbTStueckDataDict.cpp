@@ -333,7 +333,7 @@ int nvkDbTStueckDataDictRecord::fillFromLeafLevel3(CLeaf* leaf, const std::wstri
 
 AcDbBlockTableRecord* nvkDbTStueckDataDictRecord::getBlockDef(AcDb::OpenMode mode)
 {
-    return pipecatalogue::openRowBlock(blockDefId, blockDatei, mode, failedBlockFiles(), database(), ownerId());
+    return pipecatalogue::openRowBlock(*this, blockDefId, blockDatei, mode, failedBlockFiles(), database());
 }
 
 AcDbObjectId nvkDbTStueckDataDictRecord::getBlockDefId()

@@ -215,7 +215,7 @@ int nvkDbUebergangDataDictRecord::fillFromLeaf(CLeaf* leaf, const std::wstring& 
 
 AcDbBlockTableRecord* nvkDbUebergangDataDictRecord::getBlockDef(AcDb::OpenMode mode)
 {
-    return pipecatalogue::openRowBlock(blockDefId, blockDatei, mode, failedBlockFiles(), database(), ownerId());
+    return pipecatalogue::openRowBlock(*this, blockDefId, blockDatei, mode, failedBlockFiles(), database());
 }
 
 Acad::ErrorStatus nvkDbUebergangDataDictRecord::dwgInFields(AcDbDwgFiler* filer)

@@ -133,11 +133,11 @@ private:
 };
 
 // The row's block definition opened in the mode (the caller closes it), loading the file into
-// the working drawing the first time; a file that failed is tried once per cache. The row's
-// table (its owner) tells where a block file is looked for when nothing is at the stored path
-// (see blockFileToRead).
-AcDbBlockTableRecord* openRowBlock(AcDbObjectId& blockDefId, const std::wstring& blockDatei, AcDb::OpenMode mode,
-                                   FailedBlockFiles& failed, AcDbDatabase* database, AcDbObjectId tableId);
+// the working drawing the first time (recorded as a change of the row, which may be open for
+// read only); a file that failed is tried once per cache. The row's table (its owner) tells
+// where a block file is looked for when nothing is at the stored path (see blockFileToRead).
+AcDbBlockTableRecord* openRowBlock(AcDbObject& row, AcDbObjectId& blockDefId, const std::wstring& blockDatei, AcDb::OpenMode mode,
+                                   FailedBlockFiles& failed, AcDbDatabase* database);
 
 // The file a row's block drawing is read from. Drawings keep the path the catalogue named where
 // they were made; moved to another machine or installation, nothing is there. Then the file of

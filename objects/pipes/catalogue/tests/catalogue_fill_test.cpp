@@ -8,6 +8,7 @@
 
 #include "AcDbAnschluss.h"
 #include "AcDbBlockTableRecord.h"
+#include "AcDbLine.h"
 #include "AcDbSymbolTables.h"
 #include "AcRxClass.h"
 #include "CLeaf.h"
@@ -784,5 +785,48 @@ TEST(PipeCatalogue, RowsWithValuesAgainstTheirMeaningAreDroppedWithTheirPlace)
         } else {
             EXPECT_EQ(log.find("Warning"), std::string::npos) << log;
         }
+    }
+}
+
+// A row that loads its block while a command runs names the block as a recorded change: UNDO of
+// the command takes the block back and gives back the row without it, whether the row was open
+// for read (a draw) or for write when it loaded the block.
+TEST(RowBlocks, UndoOfTheCommandThatLoadedARowsBlockGivesBackTheRowWithoutIt)
+{
+    WorkingDrawing drawing;
+    const std::filesystem::path file = tubecoreTempFolder("row_block_undo") / "elbow.dwg";
+    {
+        AcDbDatabase blockDrawing;
+        AcDbBlockTableRecord* space = nullptr;
+        ASSERT_EQ(acdbOpenObject(space, blockDrawing.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+        auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(76, 0, 0));
+        ASSERT_EQ(space->appendAcDbEntity(line), Acad::eOk);
+        line->close();
+        space->close();
+        ASSERT_EQ(blockDrawing.saveAs(file.wstring().c_str()), Acad::eOk);
+    }
+    for (AcDb::OpenMode mode : {AcDb::kForRead, AcDb::kForWrite}) {
+        SCOPED_TRACE(mode == AcDb::kForRead ? "row open for read" : "row open for write");
+        const AcDbObjectId rowId = bendRowWithBlock(drawing.db(), AcDbObjectId::kNull);
+        {
+            nvkDbBogenDataDictRecord* row = nullptr;
+            ASSERT_EQ(acdbOpenObject(row, rowId, AcDb::kForWrite), Acad::eOk);
+            row->blockDatei = file.wstring();
+            row->close();
+        }
+        drawing.db()->beginUndoGroup();
+        nvkDbBogenDataDictRecord* row = nullptr;
+        ASSERT_EQ(acdbOpenObject(row, rowId, mode), Acad::eOk);
+        AcDbBlockTableRecord* block = row->getBlockDef(AcDb::kForRead);
+        ASSERT_NE(block, nullptr);
+        const AcDbObjectId blockId = block->objectId();
+        block->close();
+        row->close();
+        drawing.db()->endUndoGroup();
+        ASSERT_TRUE(drawing.db()->undoLastGroup());
+        EXPECT_TRUE(blockId.isErased());
+        ASSERT_EQ(acdbOpenObject(row, rowId, AcDb::kForRead), Acad::eOk);
+        EXPECT_TRUE(row->getBlockDefinitionId().isNull());
+        row->close();
     }
 }
