@@ -31,6 +31,25 @@ std::string narrow(const std::wstring& text)
     return out;
 }
 
+// A ground floor at 0 and an upper storey at 3000 (raw floor, floor, ceiling, next floor), the
+// ground floor current.
+nvkGeschossManager* addGroundAndUpperStorey()
+{
+    nvkGeschossManager* storeys = nvkGeschossManager::instance();
+    storeys->clear();
+    for (double floor : {0.0, 3000.0}) {
+        nvkGeschossRecord storey;
+        storey.name = floor == 0.0 ? L"EG" : L"OG";
+        storey.levels[0] = floor;
+        storey.levels[1] = floor + 70;
+        storey.levels[2] = floor + 2750;
+        storey.levels[3] = floor + 3000;
+        storeys->addGeschoss(storey);
+    }
+    storeys->setCurGeschoss(0);
+    return storeys;
+}
+
 }  // namespace
 
 TEST_F(PreWallTest, TheOutlineGoesBothWays)
@@ -114,18 +133,7 @@ TEST_F(PreWallTest, RoomHighFollowsTheRoomHeightWithinOneMillimetre)
 // walls on the floor above are as room-high as on the ground floor.
 TEST_F(PreWallTest, RoomHighIsMeasuredFromTheWallsOwnStorey)
 {
-    nvkGeschossManager* storeys = nvkGeschossManager::instance();
-    storeys->clear();
-    for (double floor : {0.0, 3000.0}) {
-        nvkGeschossRecord storey;
-        storey.name = floor == 0.0 ? L"EG" : L"OG";
-        storey.levels[0] = floor;
-        storey.levels[1] = floor + 70;
-        storey.levels[2] = floor + 2750;
-        storey.levels[3] = floor + 3000;
-        storeys->addGeschoss(storey);
-    }
-    storeys->setCurGeschoss(0);
+    addGroundAndUpperStorey();
     const struct {
         const char* name;
         int form;
@@ -874,18 +882,7 @@ TEST_F(PreWallTest, OpeningsFromTheDoorsAndWindowsBehind)
 // only, and nothing of the other storey is said to the planner.
 TEST_F(PreWallTest, EachStoreysWallTakesTheOpeningsOfItsOwnStorey)
 {
-    nvkGeschossManager* storeys = nvkGeschossManager::instance();
-    storeys->clear();
-    for (double floor : {0.0, 3000.0}) {
-        nvkGeschossRecord storey;
-        storey.name = floor == 0.0 ? L"EG" : L"OG";
-        storey.levels[0] = floor;
-        storey.levels[1] = floor + 70;
-        storey.levels[2] = floor + 2750;
-        storey.levels[3] = floor + 3000;
-        storeys->addGeschoss(storey);
-    }
-    storeys->setCurGeschoss(0);
+    addGroundAndUpperStorey();
     nvkLayerUtil::getLayerId(L"FRAHMEN");
     nvkLayerUtil::getLayerId(L"TZARGE");
     makePNet(windowBody(1000, 0, 900, 800, 1000), L"FRAHMEN");
@@ -939,18 +936,7 @@ TEST_F(PreWallTest, APickedPointTakesTheWallOfThePickedStorey)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         freshDrawing();
-        nvkGeschossManager* storeys = nvkGeschossManager::instance();
-        storeys->clear();
-        for (double floor : {0.0, 3000.0}) {
-            nvkGeschossRecord storey;
-            storey.name = floor == 0.0 ? L"EG" : L"OG";
-            storey.levels[0] = floor;
-            storey.levels[1] = floor + 70;
-            storey.levels[2] = floor + 2750;
-            storey.levels[3] = floor + 3000;
-            storeys->addGeschoss(storey);
-        }
-        storeys->setCurGeschoss(0);
+        nvkGeschossManager* storeys = addGroundAndUpperStorey();
         for (double floor : c.walls) preWall({3000, 0, floor}, {0, 0, floor}, 200, 1200);
         storeys->setCurGeschoss(c.current);
         CVorwand wall;
@@ -1032,7 +1018,10 @@ TEST_F(PreWallTest, ExtremeStoredValuesAreReadWholeOrRefusedAndNamed)
             continue;
         }
         EXPECT_TRUE(allFinite(wall));
-        EXPECT_TRUE(findings.empty());
+        // A body that reads whole may still break the wall rules (a corner moved far off): the
+        // audit names that, and nothing else.
+        for (const std::wstring& finding : findings)
+            EXPECT_NE(finding.find(L"verletzen die Wandregeln"), std::wstring::npos) << narrow(finding);
         if (drawPreWall(wall) != 1) continue;
         tNetGeometry body;
         ASSERT_TRUE(getPNet(wall.entityId, body));
