@@ -1,5 +1,8 @@
 #include "nvkIsoDictRec.h"
 
+#include <cmath>
+#include <limits>
+
 #include "AcDbDatabase.h"
 #include "AcDbDictionary.h"
 #include "AcDbDwgFiler.h"
@@ -109,10 +112,23 @@ std::wstring leafText(const CNode* node, const wchar_t* key)
     return value;
 }
 
+// A number the catalogue gives; a text that is no finite number reads as not given.
 double leafNumber(const CNode* node, const wchar_t* key, double fallback)
 {
     std::wstring text = leafText(node, key);
-    return text.empty() ? fallback : std::wcstod(text.c_str(), nullptr);
+    if (text.empty()) return fallback;
+    const double value = std::wcstod(text.c_str(), nullptr);
+    return std::isfinite(value) ? value : fallback;
+}
+
+// A whole number of the catalogue (output kind, colour index, line weight): one no int holds
+// reads as not given, so a damaged row keeps the defaults rather than an undefined conversion.
+int leafInt(const CNode* node, const wchar_t* key, int fallback)
+{
+    const double value = leafNumber(node, key, fallback);
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()
+               ? static_cast<int>(value)
+               : fallback;
 }
 
 }  // namespace
@@ -148,14 +164,14 @@ int nvkIsoDictRec::loadIsoDictFromFile(AcDbDatabase* database, const std::wstrin
         record->setBezeichnung(leafText(node, L"BEZEICHNUNG"));
         record->setLambda(leafNumber(node, L"LAMBDA", 0.0));
         record->setGewicht(leafNumber(node, L"GEWICHT", 0.0));
-        record->setAusgabeArt(static_cast<int>(leafNumber(node, L"AUSGABEART", 0.0)));
+        record->setAusgabeArt(leafInt(node, L"AUSGABEART", 0));
         AcCmColor colour;
-        int index = static_cast<int>(leafNumber(node, L"FARBE", 256.0));
+        int index = leafInt(node, L"FARBE", 256);
         colour.setColorIndex(static_cast<Adesk::Int16>(index < 0 || index > 256 ? 256 : index));
         record->setColor(colour);
         std::wstring linetype = leafText(node, L"LINIENTYP");
         if (!linetype.empty()) record->setLinetype(linetype);
-        record->setLineWeight(static_cast<int>(leafNumber(node, L"LINIENSTAERKE", -1.0)));
+        record->setLineWeight(leafInt(node, L"LINIENSTAERKE", -1));
         record->setMaterial(leafText(node, L"MATERIAL"));
         record->setKdx(leafText(node, L"KDX"));
         record->setArtikel(leafText(node, L"ARTIKEL"));

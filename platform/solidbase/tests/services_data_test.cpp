@@ -3,6 +3,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <utility>
+#include <string>
+#include <vector>
+#include <sstream>
+#include <fstream>
 
 #include "AcDbDatabase.h"
 #include "CGripUtil.h"
@@ -379,6 +384,40 @@ TEST(SampleInstallation, InsulationAndInstallationTypesLoadFromTheShippedFiles)
     EXPECT_EQ(heating->bezeichnung(), L"Heizung");
     EXPECT_EQ(heating->color().colorIndex(), 1);
     framework->clearPlanarten();
+}
+
+// A damaged insulation row: numbers no int or no number holds read as not given (the defaults),
+// never as an undefined conversion or a NaN in the lists.
+TEST(SampleInstallation, InsulationRowsWithNumbersNoFieldHoldsKeepTheDefaults)
+{
+    std::ifstream in(sampleData() / "insulation" / "Daemmstoffe.tabelle");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string damaged = text.str();
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"LAMBDA=0.035", "LAMBDA=nan"},
+             {"GEWICHT=90", "GEWICHT=inf"},
+             {"AUSGABEART=0", "AUSGABEART=1e300"},
+             {"FARBE=8", "FARBE=-1e300"},
+             {"LINIENSTAERKE=18", "LINIENSTAERKE=1e300"}}) {
+        const std::size_t at = damaged.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        damaged.replace(at, from.size(), to);
+    }
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("iso_damaged_" + std::to_string(::getpid()) + ".tabelle");
+    std::ofstream(file) << damaged;
+    AcDbDatabase db;
+    EXPECT_GT(nvkIsoDictRec::loadIsoDictFromFile(&db, file.wstring()), 0);
+    std::filesystem::remove(file);
+    nvkIsoDictRec* record = nullptr;
+    ASSERT_EQ(acdbOpenObject(record, nvkIsoDictRec::findIsoDictRec(&db, L"MW-Schale"), AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(record->lambda(), 0.0);
+    EXPECT_EQ(record->gewicht(), 0.0);
+    EXPECT_EQ(record->ausgabeArt(), 0);
+    EXPECT_EQ(record->color().colorIndex(), 256);
+    EXPECT_EQ(record->lineWeight(), -1);
+    record->close();
 }
 
 }  // namespace
