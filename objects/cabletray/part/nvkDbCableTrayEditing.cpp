@@ -191,6 +191,15 @@ Acad::ErrorStatus nvkDbCableTray::setAnschlussWinkel(AcGePoint3d start, AcGePoin
     nvkDbCableTrayAnschluss* port0 = getKanalAnschluss(0);
     nvkDbCableTrayAnschluss* port1 = getKanalAnschluss(1);
     if (!port0 || !port1) return Acad::eInvalidInput;
+    // An end on the corner or legs along one line span no plane, and a width, extension or radius
+    // of no number or beyond any drawing puts a port at no number: refused before anything
+    // moves, as the part would no longer read back.
+    if (!isSanePoint(start) || !isSanePoint(corner) || !isSanePoint(end) || start.isEqualTo(corner) ||
+        end.isEqualTo(corner) || (start - corner).isParallelTo(end - corner))
+        return Acad::eInvalidInput;
+    if (!isSaneSize(q2) || !isSaneSize(q5) || !isSaneCoordinate(q4) || !isSaneCoordinate(q7) ||
+        !isSaneCoordinate(q8))
+        return Acad::eInvalidInput;
     const double z = unitFactor();
     m_basePoint = corner;
     const AcGeVector3d a = (start - corner).normal();

@@ -426,3 +426,68 @@ TEST(CableTrayEditing, BranchFittingsFromPointsThatSpanNoPlaneAreRefused)
         }
     }
 }
+
+// A bend laid through a start, corner and end point: a sound bend of a quarter turn, then
+// picks and values that give no bend (an end on the corner, legs along one line or folded back
+// on each other, widths and extensions of no number or beyond any drawing) are refused and
+// leave the ports, parameters and axis point where they were; the part still reads back.
+TEST(CableTrayEditing, BendsFromPointsThatGiveNoBendAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto bend = [] {
+        std::unique_ptr<nvkDbCableTray> part(makePart(kEtBogen, 2));
+        part->setAnschlussBreite(200.0, -1);
+        part->setAnschlussHoehe(60.0, -1);
+        return part;
+    };
+    {
+        std::unique_ptr<nvkDbCableTray> part = bend();
+        ASSERT_EQ(part->setAnschlussWinkel(AcGePoint3d(-1000, 0, 0), AcGePoint3d(0, 0, 0), AcGePoint3d(0, 1000, 0), 0,
+                                           200, 0, 30, 200, 0, 40, 100, 4),
+                  Acad::eOk);
+        EXPECT_NEAR(part->getParameterDouble(15), 90.0, 1e-9);
+        EXPECT_TRUE(part->getKanalAnschluss(0)->getPosition().isEqualTo(AcGePoint3d(-230, 0, 0)));
+        EXPECT_TRUE(part->getKanalAnschluss(1)->getPosition().isEqualTo(AcGePoint3d(0, 240, 0)));
+    }
+    struct Case {
+        const char* name;
+        AcGePoint3d start, corner, end;
+        double width0, width1, extension0, extension1, radius;
+    } cases[] = {
+        {"start on the corner", {0, 0, 0}, {0, 0, 0}, {0, 1000, 0}, 200, 200, 0, 0, 100},
+        {"end on the corner", {-1000, 0, 0}, {0, 0, 0}, {0, 0, 0}, 200, 200, 0, 0, 100},
+        {"straight through", {-1000, 0, 0}, {0, 0, 0}, {1000, 0, 0}, 200, 200, 0, 0, 100},
+        {"folded back", {-1000, 0, 0}, {0, 0, 0}, {-500, 0, 0}, 200, 200, 0, 0, 100},
+        {"corner no number", {-1000, 0, 0}, {nan, 0, 0}, {0, 1000, 0}, 200, 200, 0, 0, 100},
+        {"end beyond any drawing", {-1000, 0, 0}, {0, 0, 0}, {0, 1e300, 0}, 200, 200, 0, 0, 100},
+        {"start width no number", {-1000, 0, 0}, {0, 0, 0}, {0, 1000, 0}, nan, 200, 0, 0, 100},
+        {"end width 0", {-1000, 0, 0}, {0, 0, 0}, {0, 1000, 0}, 200, 0, 0, 0, 100},
+        {"extension no number", {-1000, 0, 0}, {0, 0, 0}, {0, 1000, 0}, 200, 200, nan, 0, 100},
+        {"extension 1e300", {-1000, 0, 0}, {0, 0, 0}, {0, 1000, 0}, 200, 200, 0, 1e300, 100},
+        {"radius infinite", {-1000, 0, 0}, {0, 0, 0}, {0, 1000, 0}, 200, 200, 0, 0,
+         std::numeric_limits<double>::infinity()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part = bend();
+        ASSERT_EQ(part->setAnschlussWinkel(AcGePoint3d(-1000, 0, 0), AcGePoint3d(0, 0, 0), AcGePoint3d(0, 1000, 0), 0,
+                                           200, 0, 30, 200, 0, 40, 100, 4),
+                  Acad::eOk);
+        double before[32];
+        for (int i = 0; i < 32; ++i) before[i] = part->getParameterDouble(i);
+        const AcGePoint3d p0 = part->getKanalAnschluss(0)->getPosition();
+        const AcGePoint3d p1 = part->getKanalAnschluss(1)->getPosition();
+        const AcGeVector3d x1 = part->getKanalAnschluss(1)->getXVec();
+        const AcGePoint3d middle = part->midPoint();
+        EXPECT_EQ(part->setAnschlussWinkel(c.start, c.corner, c.end, 0, c.width1, 0, c.extension0, c.width0, 0,
+                                           c.extension1, c.radius, 4),
+                  Acad::eInvalidInput);
+        for (int i = 0; i < 32; ++i) EXPECT_EQ(part->getParameterDouble(i), before[i]) << i;
+        EXPECT_TRUE(part->getKanalAnschluss(0)->getPosition().isEqualTo(p0));
+        EXPECT_TRUE(part->getKanalAnschluss(1)->getPosition().isEqualTo(p1));
+        EXPECT_TRUE(part->getKanalAnschluss(1)->getXVec().isEqualTo(x1));
+        EXPECT_TRUE(part->midPoint().isEqualTo(middle));
+        std::unique_ptr<nvkDbCableTray> copy;
+        EXPECT_EQ(roundTrip(*part, AcDb::kFileFiler, copy), Acad::eOk);
+    }
+}
