@@ -200,10 +200,12 @@ int nvkDbCableTray::takeOverDimensions(const AcDbObjectId& rowId, const NvkAnsch
     double* p = m_parameterDouble;
     bool turned = false;
     bool sizedCutOut = false;
-    if (m_ausschnittAnzahl > 0 && neighbourPort) {
-        for (int i = 0; i < m_ausschnittAnzahl; ++i) {
+    // A part with cut-outs is sized only through the cut-out its neighbour sits in; its own
+    // ports and parameters stay, also when no neighbour port is named.
+    if (m_ausschnittAnzahl > 0) {
+        for (int i = 0; i < m_ausschnittAnzahl && neighbourPort; ++i) {
             nvkDbCableTrayAusschnitt* cutOut = m_ausschnitte[i];
-            if (cutOut->getPosition().isEqualTo(neighbourPort->getPosition())) {
+            if (cutOut && cutOut->getPosition().isEqualTo(neighbourPort->getPosition())) {
                 cutOut->setBreite(neighbourPort->data().getBreite());
                 cutOut->setHoehe(neighbourPort->data().getHoehe());
             }

@@ -11,6 +11,7 @@
 #include "DwgMemoryFiler.h"
 #include "connectedObjectTakeOverOptions.h"
 #include "nvkDbCableTrayAnschluss.h"
+#include "nvkDbCableTrayAusschnitt.h"
 #include "nvkDbCabletrayDataDict.h"
 #include "nvkPartsSetsManager.h"
 #include "traycore_test_support.h"
@@ -283,4 +284,34 @@ TEST(CableTrayTakeOver, ANeighbourOfNoTraySizeIsNotTakenOver)
         EXPECT_DOUBLE_EQ(part->getParameterDouble(2), 200.0);
         part->close();
     }
+}
+
+// A part with cut-outs takes a neighbour's size into the cut-out it meets, never into its own
+// ports, also when no neighbour port is named (then no cut-out changes); a part without
+// cut-outs takes the size into its parameters.
+TEST(CableTrayTakeOver, APartWithCutOutsSizesOnlyTheCutOutAtTheNeighbour)
+{
+    std::unique_ptr<nvkDbCableTray> part(makeStraight(2000.0, 200.0, 60.0));
+    ASSERT_NE(part->addAusschnitt(100.0, 40.0, 500.0, 30.0, 0.0, 0.0), nullptr);
+    ASSERT_NE(part->addAusschnitt(100.0, 40.0, 1500.0, 30.0, 0.0, 0.0), nullptr);
+    std::unique_ptr<nvkDbCableTray> neighbour(makeStraight(500.0, 150.0, 35.0));
+    neighbour->transformBy(AcGeMatrix3d::translation(part->getKanalAusschnitt(1)->getPosition() - AcGePoint3d::kOrigin));
+    struct Case {
+        const char* name;
+        const NvkAnschluss* port;
+        double second;
+    } cases[] = {{"no neighbour port", nullptr, 100.0}, {"the neighbour at the second cut-out", neighbour->getKanalAnschluss(0), 150.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(part->takeOverDimensions(AcDbObjectId(), c.port, 300.0, 85.0), 1);
+        EXPECT_DOUBLE_EQ(part->getParameterDouble(1), 60.0);
+        EXPECT_DOUBLE_EQ(part->getParameterDouble(2), 200.0);
+        EXPECT_DOUBLE_EQ(part->getAnschlussBreite(0), 200.0);
+        EXPECT_DOUBLE_EQ(part->getKanalAusschnitt(0)->getBreite(), 100.0);
+        EXPECT_DOUBLE_EQ(part->getKanalAusschnitt(1)->getBreite(), c.second);
+    }
+    std::unique_ptr<nvkDbCableTray> plain(makeStraight(2000.0, 200.0, 60.0));
+    EXPECT_EQ(plain->takeOverDimensions(AcDbObjectId(), nullptr, 300.0, 85.0), 1);
+    EXPECT_DOUBLE_EQ(plain->getParameterDouble(1), 85.0);
+    EXPECT_DOUBLE_EQ(plain->getParameterDouble(2), 300.0);
 }
