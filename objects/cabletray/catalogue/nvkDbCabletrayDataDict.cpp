@@ -58,15 +58,20 @@ int nvkDbCabletrayDataDict::setFromNodes(CNode* root, CNode* data, CNode* defaul
 {
     assertWriteEnabled();
     setLeveldataCount(kindName == L"KabelKanalVariabel" ? 1 : 2);
-    // The weight factor: the table's own leaf, else the one the set gives every table.
+    // The weight factor: the table's own leaf, else the one the set gives every table. A factor
+    // no material has (below 0, beyond any drawing) would list weights below zero or of 1e300
+    // kg: it is named and not taken.
     for (CNode* node : {data, defaults}) {
         if (!node) continue;
         if (CLeaf* leaf = node->FindLeaf(L"Gewicht")) {
             double value = 0.0;
-            if (leaf->GetFirstValue(value, leaf->GetSeparator())) {
+            if (!leaf->GetFirstValue(value, leaf->GetSeparator())) continue;
+            if (value >= 0.0 && isSaneCoordinate(value)) {
                 m_gewicht = value;
                 break;
             }
+            reportLoadProblem(L"leaf \"Gewicht\": " + sformat(L"%g", value) +
+                              L" is no weight factor (0 to 1e10), it is not taken");
         }
     }
     return nvkPartsDataDict::setFromNodes(root, data, defaults, kindName, catalogueFolder);

@@ -237,13 +237,16 @@ namespace {
 struct TrayFill {
     int rows = 0;
     std::vector<std::wstring> problems;
+    double gewicht = 0.0;
 };
 
-// Fills a new table of the kind from catalogue text rows (the lines inside "DATEN").
-TrayFill fillTrays(TrayDrawing& drawing, const std::wstring& kind, const std::wstring& rows)
+// Fills a new table of the kind from catalogue text rows (the lines inside "DATEN"), with the
+// given leaves of the set's defaults and of the table itself.
+TrayFill fillTrays(TrayDrawing& drawing, const std::wstring& kind, const std::wstring& rows,
+                   const std::wstring& defaultLeaves = L"", const std::wstring& tableLeaves = L"")
 {
-    const std::wstring text =
-        L"#PRD 1\n[Set]\n  [DEFAULT]\n  [/DEFAULT]\n  [T]\n    [DATEN]\n" + rows + L"    [/DATEN]\n  [/T]\n[/Set]\n";
+    const std::wstring text = L"#PRD 1\n[Set]\n  [DEFAULT]\n" + defaultLeaves + L"  [/DEFAULT]\n  [T]\n" +
+                              tableLeaves + L"    [DATEN]\n" + rows + L"    [/DATEN]\n  [/T]\n[/Set]\n";
     auto holder = std::make_unique<CNode>();
     std::wstring error;
     EXPECT_TRUE(holder->ReadFromString(text, L':', &error)) << std::string(error.begin(), error.end());
@@ -256,6 +259,7 @@ TrayFill fillTrays(TrayDrawing& drawing, const std::wstring& kind, const std::ws
     table->setFromNodes(root, root->GetChild(L"T"), root->GetChild(L"DEFAULT"), kind, L"/cat/");
     table->setLoadContext(nullptr, L"");
     out.rows = table->numRecords();
+    out.gewicht = table->gewicht();
     table->close();
     return out;
 }
@@ -354,5 +358,38 @@ TEST(CableTrayCatalogue, DamagedRowsFromADrawingAreRefused)
         in.setBytes(out.bytes());
         nvkDbCabletrayDataDictRecord back;
         EXPECT_EQ(back.dwgInFields(&in), c.status);
+    }
+}
+
+// A table's weight factor that no material has (negative, beyond any drawing) is
+// not taken and is named; the table keeps no factor (no weight is listed) instead of listing
+// weights of 1e300 kg or below zero. A sound factor of the table wins over the set's.
+TEST(CableTrayCatalogue, AWeightFactorNoMaterialHasIsNotTaken)
+{
+    TrayDrawing drawing;
+    const double unset = nvkPartsDataDictRecord::kUnset;
+    struct Case {
+        const wchar_t* defaults;
+        const wchar_t* table;
+        double gewicht;
+        bool named;
+    } cases[] = {
+        {L"    Gewicht=7.85\n", L"", 7.85, false},
+        {L"    Gewicht=7.85\n", L"    Gewicht=2.7\n", 2.7, false},
+        {L"", L"    Gewicht=1e300\n", unset, true},
+        {L"", L"    Gewicht=1e20\n", unset, true},
+        {L"", L"    Gewicht=-7.85\n", unset, true},
+        {L"    Gewicht=-1e300\n", L"", unset, true},
+        {L"    Gewicht=7.85\n", L"    Gewicht=-1\n", 7.85, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::wstring(c.defaults) + L" / " + c.table);
+        const TrayFill fill = fillTrays(drawing, L"KabelKanalVariabel",
+                                        L"      L1=KR60:1:3000:50:60:600:0:50:0:0:0:0:0\n", c.defaults, c.table);
+        EXPECT_EQ(fill.rows, 1);
+        EXPECT_EQ(fill.gewicht, c.gewicht);
+        bool named = false;
+        for (const std::wstring& problem : fill.problems) named = named || problem.find(L"Gewicht") != std::wstring::npos;
+        EXPECT_EQ(named, c.named);
     }
 }
