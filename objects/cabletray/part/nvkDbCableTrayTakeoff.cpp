@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "GeometryConstants.h"
+#include "SaneCoordinates.h"
 #include "nvkBauteildaten.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
@@ -48,7 +49,8 @@ CatalogueData readCatalogue(const nvkDbCableTray& part)
         data.herstellerKuerzel = table->getHerstellerKuerzel();
         if (const nvkDbCabletrayDataDict* trayTable = nvkDbCabletrayDataDict::cast(table)) {
             const double factor = trayTable->gewicht();
-            data.gewicht = factor < nvkDbCableTray::kUnset / 2 ? factor : 0.0;
+            // Unset, or beyond any drawing (a foreign or damaged table): no weight is listed.
+            data.gewicht = isSaneCoordinate(factor) ? factor : 0.0;
         }
         table->close();
     }

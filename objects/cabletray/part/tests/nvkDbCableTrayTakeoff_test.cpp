@@ -167,3 +167,32 @@ TEST(CableTrayTakeoff, SeparatorsAndPartsListData)
     EXPECT_TRUE(headOnly->getKurztext().empty());
     EXPECT_FALSE(all->getKurztext().empty());
 }
+
+// A table weight factor that a drawing brings beyond any drawing's range (written by an older
+// or foreign program) lists no weight rather than one of 1e300 kg or more.
+TEST(CableTrayTakeoff, AWeightFactorBeyondAnyDrawingListsNoWeight)
+{
+    TrayDrawing drawing;
+    const AcDbObjectId set = drawing.loadSampleSet();
+    const AcDbObjectId tableId = drawing.table(set, L"NTK_RINNE");
+    nvkDbCabletrayDataDict* table = nullptr;
+    ASSERT_EQ(acdbOpenObject(table, tableId, AcDb::kForRead), Acad::eOk);
+    double width = 0.0;
+    AcDbObjectId row;
+    table->getClosestHoehe(60.0, width, row);
+    table->close();
+    ASSERT_FALSE(row.isNull());
+    struct Case {
+        double factor, weight;
+    } cases[] = {{7.85, 1.0 * 7.85 * 0.96}, {1e300, 0.0}, {1e11, 0.0}, {-7.85, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.factor);
+        ASSERT_EQ(acdbOpenObject(table, tableId, AcDb::kForWrite), Acad::eOk);
+        table->setGewicht(c.factor);
+        table->close();
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(3000.0, 100.0, 60.0));
+        part->setMaterialId(row);
+        const elektroAufmassEntry entry = part->getAufmassDaten(false, 0.0, std::wstring());
+        EXPECT_NEAR(entry.gesamtGewicht, c.weight, 1e-9);
+    }
+}
