@@ -357,6 +357,12 @@ const wchar_t* nvkDbCabletrayDataDictRecord::sizeProblem(double& value) const
             return check.what;
         }
     }
+    // The style becomes the part's: only the four profiles exist, and the drawing keeps it in
+    // one byte (300 would come back as 44).
+    if (kanalStyle < 0 || kanalStyle > 3) {
+        value = kanalStyle;
+        return L"is no tray style (0 to 3)";
+    }
     for (double other : {gewichtBasis, zusatzFix, schusslaenge, zusatzVar1, zusatzVar2, ladderSpace, ladderWidth}) {
         if (other != kUnset && !isSaneCoordinate(other)) {
             value = other;

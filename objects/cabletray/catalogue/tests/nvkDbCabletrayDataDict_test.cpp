@@ -267,7 +267,7 @@ TrayFill fillTrays(TrayDrawing& drawing, const std::wstring& kind, const std::ws
 }  // namespace
 
 // A catalogue row whose width or height no tray has (or a range ending below its start, a
-// negative step) is dropped and named: kept, a smallest width of -1e300 would cover every width.
+// negative step, a style that is none of the four) is dropped and named: kept, a smallest width of -1e300 would cover every width.
 TEST(CableTrayCatalogue, CatalogueRowsOfNoTraySizeAreDropped)
 {
     TrayDrawing drawing;
@@ -284,6 +284,10 @@ TEST(CableTrayCatalogue, CatalogueRowsOfNoTraySizeAreDropped)
         {L"KabelKanalVariabel", L"      L1=KR60:1:3000:50:60:0:0:50:0:0:0:0:0\n", false},
         {L"KabelKanalVariabel", L"      L1=KR60:1:3000:600:60:50:0:50:0:0:0:0:0\n", false},
         {L"KabelKanalVariabel", L"      L1=KR60:1:3000:50:60:600:0:-50:0:0:0:0:0\n", false},
+        {L"KabelKanalVariabel", L"      L1=KL60:1.5:3000:200:60:600:0:100:0:0:3:300:30\n", true},
+        {L"KabelKanalVariabel", L"      L1=KL60:1.5:3000:200:60:600:0:100:0:0:300:300:30\n", false},
+        {L"KabelKanalVariabel", L"      L1=KL60:1.5:3000:200:60:600:0:100:0:0:-1:300:30\n", false},
+        {L"KabelKanalFix", L"      [L1]\n        L1=60:1:0:0:0:4:0:0\n        L2=B-60-100:100:\n      [/L1]\n", false},
         {L"KabelKanalFix", L"      [L1]\n        L1=60:1:0:0:0:0:0:0\n        L2=B-60-100:100:\n      [/L1]\n", true},
         {L"KabelKanalFix", L"      [L1]\n        L1=60:1:0:0:0:0:0:0\n        L2=B-60-100:1e300:\n      [/L1]\n", false},
         {L"KabelKanalFix", L"      [L1]\n        L1=1e-300:1:0:0:0:0:0:0\n        L2=B-60-100:100:\n      [/L1]\n",
@@ -336,6 +340,9 @@ TEST(CableTrayCatalogue, DamagedRowsFromADrawingAreRefused)
          Acad::eDwgCorrupt},
         {"section length infinite", true, [](nvkDbCabletrayDataDictRecord& r, double i, double) { r.schusslaenge = i; },
          Acad::eDwgCorrupt},
+        {"style 44", false, [](nvkDbCabletrayDataDictRecord& r, double, double) { r.kanalStyle = 44; },
+         Acad::eDwgCorrupt},
+        {"ladder style", false, [](nvkDbCabletrayDataDictRecord& r, double, double) { r.kanalStyle = 1; }, Acad::eOk},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
