@@ -270,9 +270,44 @@ AcDbObjectId nvkDbCabletrayDataDict::find(const double& a, const double& b) cons
 
 AcDbObjectId nvkDbCabletrayDataDict::getAt(const double& a, const double& b) const
 {
+    // The larger key is the width, the smaller the height (callers give them in either order).
+    // A row of the height nearest to it that holds the width comes first: the width alone
+    // answered the last row covering it whatever its height, and lists named a 110 mm article
+    // for a 60 mm tray.
+    const double w = std::max(a, b);
+    double ignored = 0.0;
+    AcDbObjectId nearest;
+    const double height = getClosestHoehe(std::min(a, b), ignored, nearest);
+    if (!nearest.isNull()) {
+        const AcDbObjectId row = rowOfHeightFor(height, w);
+        if (!row.isNull()) return row;
+    }
     AcDbObjectId row;
-    getClosestBreite(std::max(a, b), row);
+    getClosestBreite(w, row);
     return row;
+}
+
+AcDbObjectId nvkDbCabletrayDataDict::rowOfHeightFor(double height, double w) const
+{
+    // A variable row of that height that covers w, else the fixed row of that height whose
+    // width is nearest to w (the first of equal ones).
+    AcDbObjectId fixedRow;
+    double best = std::numeric_limits<double>::max();
+    for (const AcDbObjectId& id : rowIds()) {
+        nvkDbCabletrayDataDictRecord* record = nullptr;
+        if (acdbOpenObject(record, id, AcDb::kForRead) != Acad::eOk) continue;
+        const bool sameHeight = record->hoehe() == height;
+        const bool covering = sameHeight && !record->fixArtikel && record->covers(w);
+        const double distance = std::fabs(record->breite() - w);
+        const bool nearer = sameHeight && record->fixArtikel && distance < best;
+        record->close();
+        if (covering) return id;
+        if (nearer) {
+            best = distance;
+            fixedRow = id;
+        }
+    }
+    return fixedRow;
 }
 
 Acad::ErrorStatus nvkDbCabletrayDataDict::dwgInFields(AcDbDwgFiler* filer)

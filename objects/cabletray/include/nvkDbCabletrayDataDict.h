@@ -53,7 +53,9 @@ public:
     // The first variable row whose range holds max(a, b), or fixed row with breiteMin a and
     // massA b.
     AcDbObjectId find(const double& a, const double& b) const;
-    // The row of getClosestBreite for the larger of the two values (null when none).
+    // The row for a size given as two values in either order (the larger the width): a row of
+    // the height nearest to the smaller that holds the width, else the row of getClosestBreite
+    // for the width (null when none).
     AcDbObjectId getAt(const double& a, const double& b) const override;
     using nvkPartsDataDict::getAt;
 
@@ -71,6 +73,7 @@ public:
 
 private:
     std::vector<AcDbObjectId> rowIds() const;
+    AcDbObjectId rowOfHeightFor(double height, double w) const;
     double m_gewicht = kUnset;
     Adesk::Int32 m_loadedVersion = kCurrentVersion;
 };

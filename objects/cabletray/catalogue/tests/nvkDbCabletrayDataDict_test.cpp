@@ -400,3 +400,44 @@ TEST(CableTrayCatalogue, AWeightFactorNoMaterialHasIsNotTaken)
         EXPECT_EQ(named, c.named);
     }
 }
+// The two-key lookup (a neighbour's size taken over, a lost row relinked) answers a row of the
+// height nearest to the smaller key that holds the larger as its width, in either order of the
+// keys; it answered the last row covering the width whatever its height (every tray taken over
+// became 110 high in the lists, every tee 60 high).
+TEST(CableTrayCatalogue, TwoKeysFindTheRowOfTheNearestHeightThatHoldsTheWidth)
+{
+    TrayDrawing drawing;
+    const AcDbObjectId set = drawing.loadSampleSet();
+    ASSERT_FALSE(set.isNull());
+    struct Case {
+        const wchar_t* table;
+        double a, b;
+        const wchar_t* article;  // empty: no row
+    } cases[] = {
+        {L"NTK_RINNE", 300, 60, L"KR60"},
+        {L"NTK_RINNE", 60, 300, L"KR60"},
+        {L"NTK_RINNE", 300, 35, L"KR35"},
+        {L"NTK_RINNE", 300, 100, L"KR110"},
+        {L"NTK_RINNE", 620, 85, L"KR85"},
+        {L"NTK_RINNE", 700, 60, L""},
+        {L"NTK_TSTUECK", 300, 110, L"KRT-110-300"},
+        {L"NTK_TSTUECK", 110, 300, L"KRT-110-300"},
+        {L"NTK_TSTUECK", 300, 60, L"KRT-60-300"},
+        {L"NTK_TSTUECK", 250, 85, L"KRT-85-200"},
+        {L"NTK_TSTUECK", 700, 85, L"KRT-85-600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " x " << c.b);
+        nvkDbCabletrayDataDict* table = nullptr;
+        ASSERT_EQ(acdbOpenObject(table, drawing.table(set, c.table), AcDb::kForRead), Acad::eOk);
+        const AcDbObjectId row = table->getAt(c.a, c.b);
+        table->close();
+        std::wstring article;
+        nvkDbCabletrayDataDictRecord* record = nullptr;
+        if (acdbOpenObject(record, row, AcDb::kForRead) == Acad::eOk) {
+            article = record->getArtikelNr();
+            record->close();
+        }
+        EXPECT_EQ(article, c.article);
+    }
+}

@@ -315,3 +315,41 @@ TEST(CableTrayTakeOver, APartWithCutOutsSizesOnlyTheCutOutAtTheNeighbour)
     EXPECT_DOUBLE_EQ(plain->getParameterDouble(1), 85.0);
     EXPECT_DOUBLE_EQ(plain->getParameterDouble(2), 300.0);
 }
+
+namespace {
+
+std::wstring articleOf(const nvkDbCableTray& part)
+{
+    std::wstring article;
+    nvkDbCabletrayDataDictRecord* row = nullptr;
+    if (acdbOpenObject(row, part.getPartRecId(), AcDb::kForRead) == Acad::eOk) {
+        article = row->getArtikelNr();
+        row->close();
+    }
+    return article;
+}
+
+}  // namespace
+
+// A tray 60 high keeps an article 60 high when a lost row is relinked and when it takes over a
+// neighbour's width (both took the last row holding the width: 110 high).
+TEST(CableTrayTakeOver, TheRowTakenOverOrRelinkedHasThePartsHeight)
+{
+    TrayDrawing drawing;
+    AcDbObjectId id;
+    nvkDbCableTray* part = linkedStraight(drawing, id);
+    EXPECT_EQ(articleOf(*part), L"KR60");
+    std::unique_ptr<nvkDbCableTray> neighbour(makeStraight(1000.0, 300.0, 60.0));
+    neighbour->setPartsSetId(part->getPartsSetId());
+    connectedObjectTakeOverOptions options;
+    options.dimension = 1;
+    std::wstring message;
+    EXPECT_EQ(part->takeOverFrom(options, neighbour.get(), neighbour->getKanalAnschluss(1), message), 1);
+    EXPECT_EQ(articleOf(*part), L"KR60");
+    EXPECT_DOUBLE_EQ(part->getAnschlussBreite(0), 300.0);
+    std::unique_ptr<nvkDbCableTray> lost = unlinkedCopy(*part);
+    part->close();
+    AcDbAuditInfo fix(true);
+    EXPECT_EQ(lost->audit(&fix), Acad::eFixedAllErrors);
+    EXPECT_EQ(articleOf(*lost), L"KR60");
+}
