@@ -198,7 +198,6 @@ int nvkDbCableTray::takeOverDimensions(const AcDbObjectId& rowId, const NvkAnsch
         }
     }
     double* p = m_parameterDouble;
-    bool turned = false;
     bool sizedCutOut = false;
     // A part with cut-outs is sized only through the cut-out its neighbour sits in; its own
     // ports and parameters stay, also when no neighbour port is named.
@@ -244,23 +243,16 @@ int nvkDbCableTray::takeOverDimensions(const AcDbObjectId& rowId, const NvkAnsch
         case kEgDoppelabzweig: {
             if (!rectangular) break;
             p[1] = height;
-            const double old2 = p[2], old4 = p[4], old6 = p[6], old8 = p[8];
+            const double old6 = p[6], old8 = p[8];
+            // The run end at the neighbour takes its width, also when the other end becomes
+            // the wider one (a widening tee or cross is a closed body as well). Exchanging the
+            // widths and turning the part end for end put its narrow end against the wide
+            // neighbour, its branch on the other side of the run and its links on the wrong
+            // ends: the placement always lays the branch on the same side of the run.
             if (a == 0) {
-                if (old4 > width) {
-                    p[2] = old4;
-                    p[4] = width;
-                    turned = true;
-                } else {
-                    p[2] = width;
-                }
+                p[2] = width;
             } else if (a == 1) {
-                if (width > old2) {
-                    p[4] = old2;
-                    p[2] = width;
-                    turned = true;
-                } else {
-                    p[4] = width;
-                }
+                p[4] = width;
             } else if (a == 2) {
                 if (m_bauteilGruppe == kEgAbzweig) {
                     p[0] = width + (p[0] - old8);
@@ -299,8 +291,6 @@ int nvkDbCableTray::takeOverDimensions(const AcDbObjectId& rowId, const NvkAnsch
         setDataWithAxisPoint(rowId, m_basePoint, entry, across);
     } else if (m_anschlussAnzahl < 3) {
         setDataWithStartPoint(rowId, startPoint(), entry, across);
-    } else if (turned) {
-        setDataWithAxisPoint(rowId, m_basePoint, -entry, -across);
     } else {
         setDataWithAxisPoint(rowId, m_basePoint, entry, across);
     }

@@ -554,3 +554,32 @@ TEST(CableTrayFittingBodies, ReducingCrossesAreClosedBodies)
         expectMeshIndicesValid(mesh);
     }
 }
+
+// Tees and crosses whose run is wider at port 1 than at port 0 (a neighbour at port 1 grown
+// wider) are closed bodies, with the second end offset or centred.
+TEST(CableTrayFittingBodies, WideningTeesAndCrossesAreClosedBodies)
+{
+    for (double wide : {300.0, 250.0}) {
+        for (double offset : {0.0, 25.0, 50.0}) {
+            SCOPED_TRACE(testing::Message() << "port 1 " << wide << " wide, [5] " << offset);
+            std::unique_ptr<nvkDbCableTray> tee =
+                placed(kEtTStueck, 3,
+                       {{0, 700}, {1, 60}, {2, 200}, {4, wide}, {5, offset}, {8, 100}, {9, 100}, {10, 150}, {11, 50},
+                        {12, 50}});
+            tee->setHasDeckel(true);
+            nvkTrayMesh().circleSegments = 16;
+            nvkDbCableTrayBodyUtils builder;
+            builder.buildBodyFor(tee.get(), 1);
+            expectOnlyPortOpeningsUnpaired(nvkTrayMesh(), 3);
+            expectMeshIndicesValid(nvkTrayMesh());
+            std::unique_ptr<nvkDbCableTray> cross =
+                placed(kEtKreuzung, 4,
+                       {{0, 800}, {1, 60}, {2, 200}, {4, wide}, {6, 100}, {8, 100}, {9, 100}, {10, 150}, {5, 150},
+                        {11, 50}, {12, 50}, {13, 50}, {14, 50}});
+            cross->setHasDeckel(true);
+            builder.buildBodyFor(cross.get(), 1);
+            expectOnlyPortOpeningsUnpaired(nvkTrayMesh(), 4);
+            expectMeshIndicesValid(nvkTrayMesh());
+        }
+    }
+}

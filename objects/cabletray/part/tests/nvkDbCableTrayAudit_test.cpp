@@ -353,3 +353,42 @@ TEST(CableTrayTakeOver, TheRowTakenOverOrRelinkedHasThePartsHeight)
     EXPECT_EQ(lost->audit(&fix), Acad::eFixedAllErrors);
     EXPECT_EQ(articleOf(*lost), L"KR60");
 }
+
+// A tee or cross whose run end takes over a neighbour's width keeps its place and its
+// orientation, with the branch on its side and both run ends where they were, whichever end
+// becomes the wider: turned end for end, it put its narrow end against the wide neighbour and
+// its branch on the other side of the run.
+TEST(CableTrayTakeOver, ATeeOrCrossWhoseOtherEndBecomesWiderKeepsItsPlace)
+{
+    struct Case {
+        const char* name;
+        int ports, at;
+        double width;
+    } cases[] = {{"tee, port 1 grown to 300", 3, 1, 300.0}, {"tee, port 0 narrowed to 100", 3, 0, 100.0},
+                 {"tee, port 1 narrowed to 150", 3, 1, 150.0}, {"cross, port 1 grown to 300", 4, 1, 300.0},
+                 {"cross, port 0 narrowed to 100", 4, 0, 100.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part(makePart(c.ports == 3 ? kEtTStueck : kEtKreuzung, c.ports));
+        const std::pair<int, double> values[] = {{0, 800}, {1, 60}, {2, 200}, {4, 200}, {5, 150}, {6, 100}, {8, 100},
+                                                 {9, 100}, {10, 150}, {11, 50}, {12, 50}, {13, 50}, {14, 50}};
+        for (const auto& [index, value] : values) part->setParameterDouble(index, value);
+        if (c.ports == 3) part->setParameterDouble(5, 0.0);
+        part->setDataWithStartPoint(AcDbObjectId(), AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, -1, 0));
+        std::vector<AcGePoint3d> before;
+        for (int i = 0; i < c.ports; ++i) before.push_back(part->getKanalAnschluss(i)->getPosition());
+        std::unique_ptr<nvkDbCableTray> neighbour(makeStraight(500.0, c.width, 60.0));
+        neighbour->transformBy(AcGeMatrix3d::translation(before[static_cast<std::size_t>(c.at)] - AcGePoint3d::kOrigin));
+        EXPECT_EQ(part->takeOverDimensions(AcDbObjectId(), neighbour->getKanalAnschluss(0), c.width, 60.0), 1);
+        EXPECT_DOUBLE_EQ(part->getAnschlussBreite(c.at), c.width);
+        EXPECT_DOUBLE_EQ(part->getAnschlussBreite(1 - c.at), 200.0);
+        for (int end : {0, 1}) {
+            const nvkDbCableTrayAnschluss* port = part->getKanalAnschluss(end);
+            EXPECT_NEAR(port->getPosition().x, before[static_cast<std::size_t>(end)].x, 1e-9) << end;
+            EXPECT_NEAR(port->getNormal().x, end == 0 ? -1.0 : 1.0, 1e-9) << end;
+        }
+        EXPECT_GT(part->getKanalAnschluss(2)->getPosition().y, 0.0);
+        EXPECT_GT(part->getKanalAnschluss(2)->getNormal().y, 0.5);
+        if (c.ports == 4) EXPECT_LT(part->getKanalAnschluss(3)->getPosition().y, 0.0);
+    }
+}
