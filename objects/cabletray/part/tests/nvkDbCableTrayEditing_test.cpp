@@ -9,6 +9,7 @@
 
 #include "AcDbPolyline.h"
 #include "AcGeMatrix3d.h"
+#include "nvkBezug.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
 #include "nvkDbCabletrayDataDict.h"
@@ -489,5 +490,61 @@ TEST(CableTrayEditing, BendsFromPointsThatGiveNoBendAreRefused)
         EXPECT_TRUE(part->midPoint().isEqualTo(middle));
         std::unique_ptr<nvkDbCableTray> copy;
         EXPECT_EQ(roundTrip(*part, AcDb::kFileFiler, copy), Acad::eOk);
+    }
+}
+
+// A stub in a cut-out of a tray turns to its new reference edge only when the host's side it
+// sits in is deep enough for it: top or bottom edge (3, 5) lay its width along the host's
+// height and exchange width and height, a side edge (1, 7) keeps them; other edges, a host side
+// too shallow, a host that is gone or no host give false and leave the stub as it was.
+TEST(CableTrayEditing, AStubTurnsToItsReferenceEdgeWhereTheHostHasRoom)
+{
+    struct Case {
+        const char* name;
+        int type;
+        double rotation;
+        bool hostErased, turns;
+        double height, width;  // the stub's own ends after the call: P[1] and P[4]
+    } cases[] = {
+        {"top edge in the floor", kBezugObenMitte, 0.0, false, true, 200, 60},
+        {"bottom edge in the floor", kBezugUntenMitte, 0.0, false, true, 200, 60},
+        {"left edge in the floor: 220 wide in 100 deep", kBezugMitteLinks, 0.0, false, false, 60, 200},
+        {"left edge in a side wall", kBezugMitteLinks, kPi / 2, false, true, 60, 200},
+        {"right edge in a side wall", kBezugMitteRechts, 3 * kPi / 2, false, true, 60, 200},
+        {"centre", 4, 0.0, false, false, 60, 200},
+        {"host erased", kBezugObenMitte, 0.0, true, false, 60, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrayDrawing drawing;
+        nvkDbCableTray* host = makeStraight(2000.0, 300.0, 100.0);
+        ASSERT_NE(host->addAusschnitt(220.0, 60.0, 1000.0, 0.0, c.rotation, 0.0), nullptr);
+        const AcDbObjectId hostId = drawing.append(host);
+        std::unique_ptr<nvkDbCableTray> stub(makePart(kEtStutzen, 2));
+        const std::pair<int, double> values[] = {{0, 100}, {1, 60}, {2, 220}, {4, 200}, {11, 20}};
+        for (const auto& [index, value] : values) stub->setParameterDouble(index, value);
+        stub->setDataWithStartPoint(AcDbObjectId(), AcGePoint3d(1000, 0, 0), AcGeVector3d(0, 0, 1),
+                                    AcGeVector3d(1, 0, 0));
+        stub->getKanalAnschluss(0)->setConnection(hostId, 2);
+        stub->setBezugType(c.type);
+        if (c.hostErased) {
+            ASSERT_EQ(acdbOpenObject(host, hostId, AcDb::kForWrite), Acad::eOk);
+            host->erase(true);
+            host->close();
+        }
+        const AcGeVector3d x0 = stub->getKanalAnschluss(0)->getXVec();
+        const AcGeVector3d y0 = stub->getKanalAnschluss(0)->getYVec();
+        EXPECT_EQ(stub->reorientStutzen(), c.turns);
+        EXPECT_DOUBLE_EQ(stub->getParameterDouble(1), c.height);
+        EXPECT_DOUBLE_EQ(stub->getParameterDouble(4), c.width);
+        EXPECT_DOUBLE_EQ(stub->getParameterDouble(2), c.turns ? c.width + 20 : 220.0);
+        EXPECT_DOUBLE_EQ(stub->getAnschlussBreite(0), c.turns ? c.width + 20 : 220.0);
+        EXPECT_DOUBLE_EQ(stub->getAnschlussHoehe(0), c.height);
+        const AcGeVector3d x = stub->getKanalAnschluss(0)->getXVec();
+        const AcGeVector3d expected = !c.turns || c.type == kBezugMitteLinks || c.type == kBezugMitteRechts ? x0
+                                      : c.type == kBezugObenMitte                                           ? -y0
+                                                                                                           : y0;
+        EXPECT_TRUE(x.isEqualTo(expected)) << x.x << " " << x.y << " " << x.z;
+        EXPECT_TRUE(stub->startPoint().isEqualTo(AcGePoint3d(1000, 0, 0)));
     }
 }
