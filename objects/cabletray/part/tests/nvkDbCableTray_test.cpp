@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "AcGeMatrix3d.h"
@@ -105,4 +106,45 @@ TEST(CableTrayPart, ScalingGrowsTheUnitFactorAndKeepsMillimetres)
     EXPECT_TRUE(part->endPoint().isEqualTo(AcGePoint3d(2000, 0, 0)));
     part->transformBy(AcGeMatrix3d::translation(AcGeVector3d(5, 5, 5)));
     EXPECT_DOUBLE_EQ(part->objZeinh(), 2.0);
+}
+
+// The port search along a line: a closed port is skipped when only free ones are asked
+// for, cut-outs follow the ports with numbers after them and a cut-out marked erased is never
+// found, the nearest-only rule uses the candidate's own width; a line of no direction is its
+// point, and a line through no number finds nothing.
+TEST(CableTrayPart, PortSearchAlongALine)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::unique_ptr<nvkDbCableTray> part(makeStraight(2000.0, 200.0, 60.0));
+    part->addAusschnitt(100.0, 40.0, 500.0, 0.0, 0.0, 0.0);
+    part->addAusschnitt(80.0, 40.0, 1500.0, 0.0, 0.0, 0.0);
+    ASSERT_EQ(part->eraseAusschnitt(0, false), Acad::eOk);
+    part->getKanalAnschluss(1)->setHasDeckel(true);  // closed by an end plate: not free
+    const AcGePoint3d cutOut1 = part->getKanalAusschnitt(1)->getPosition();
+    struct Case {
+        const char* name;
+        AcGePoint3d point;
+        AcGeVector3d direction;
+        bool onlyFree;
+        int nearOnly;
+        bool cutOuts;
+        int found;  // -1: none
+    } cases[] = {
+        {"end port on the line", {2000, 0, 500}, {0, 0, 1}, false, 0, false, 1},
+        {"end port closed, only free ones", {2000, 0, 500}, {0, 0, 1}, true, 0, false, 0},
+        {"the second cut-out", cutOut1 + AcGeVector3d(0, 0, 300), {0, 0, 1}, false, 0, true, 3},
+        {"the erased cut-out is not found", AcGePoint3d(500, 0, 300), {0, 0, 1}, false, 1, true, -1},
+        {"within a quarter of the cut-out's width", cutOut1 + AcGeVector3d(19, 0, 0), {0, 0, 1}, false, 1, true, 3},
+        {"beyond a quarter of the cut-out's width", cutOut1 + AcGeVector3d(21, 0, 0), {0, 0, 1}, false, 1, true, -1},
+        {"no direction: the port at the point", {2000, 0, 0}, {0, 0, 0}, false, 1, true, 1},
+        {"point of no number", {nan, 0, 0}, {0, 0, 1}, false, 0, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int index = 99;
+        const NvkAnschluss* port = part->getAnschlussOn(index, c.point, c.direction, c.onlyFree, c.nearOnly, c.cutOuts);
+        EXPECT_EQ(port != nullptr, c.found >= 0);
+        EXPECT_EQ(index, c.found >= 0 ? c.found : 99);
+        if (port) EXPECT_EQ(port, part->getAnschluss(c.found));
+    }
 }
