@@ -456,11 +456,13 @@ void nvkDbCableTray::setLength(double lengthMM, int moveStart)
     nvkDbCableTrayAnschluss* port1 = getKanalAnschluss(1);
     if (!port0 || !port1) return;
     const double z = unitFactor();
-    if (moveStart) {
-        port0->setPosition(port1->getPosition() + port0->getNormal() * (lengthMM * z));
-    } else {
-        port1->setPosition(port0->getPosition() + port1->getNormal() * (lengthMM * z));
-    }
+    nvkDbCableTrayAnschluss* moved = moveStart ? port0 : port1;
+    const AcGePoint3d target =
+        (moveStart ? port1 : port0)->getPosition() + moved->getNormal() * (lengthMM * z);
+    // No other check, as asked; but a length of no number or beyond any drawing would put the
+    // port where the part can no longer be read back.
+    if (!isSanePoint(target)) return;
+    moved->setPosition(target);
 }
 
 int nvkDbCableTray::moveStartPoint(const AcGePoint3d& point)

@@ -548,3 +548,32 @@ TEST(CableTrayEditing, AStubTurnsToItsReferenceEdgeWhereTheHostHasRoom)
         EXPECT_TRUE(stub->startPoint().isEqualTo(AcGePoint3d(1000, 0, 0)));
     }
 }
+
+// A length set directly that is no number or beyond any drawing moves no port (the part would
+// hold a port at no number and no longer read back); any other length moves the named end,
+// however short.
+TEST(CableTrayEditing, ALengthOfNoNumberOrBeyondAnyDrawingMovesNoPort)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        double length;
+        int moveStart;
+        AcGePoint3d start, end;
+    } cases[] = {
+        {"end to 500", 500.0, 0, {0, 0, 0}, {500, 0, 0}},
+        {"start to 50 before the end", 50.0, 1, {1450, 0, 0}, {1500, 0, 0}},
+        {"no number", nan, 0, {0, 0, 0}, {1500, 0, 0}},
+        {"1e300 at the start", 1e300, 1, {0, 0, 0}, {1500, 0, 0}},
+        {"infinite", std::numeric_limits<double>::infinity(), 0, {0, 0, 0}, {1500, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(1500.0));
+        part->setLength(c.length, c.moveStart);
+        EXPECT_TRUE(part->getKanalAnschluss(0)->getPosition().isEqualTo(c.start));
+        EXPECT_TRUE(part->getKanalAnschluss(1)->getPosition().isEqualTo(c.end));
+        std::unique_ptr<nvkDbCableTray> copy;
+        EXPECT_EQ(roundTrip(*part, AcDb::kFileFiler, copy), Acad::eOk);
+    }
+}
