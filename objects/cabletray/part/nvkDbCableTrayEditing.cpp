@@ -638,7 +638,9 @@ void nvkDbCableTray::setPasslaenge(int index, double lengthMM)
 {
     markChanged();
     nvkDbCableTrayAnschluss* port = getKanalAnschluss(index);
-    if (!port) return;
+    // A length of no number or beyond any drawing would make the port unreadable: not taken,
+    // and the other end keeps its own.
+    if (!port || !isSaneCoordinate(lengthMM)) return;
     port->setPasslaenge(lengthMM);
     if (m_bauteilGruppe == kEgKanal) {
         if (nvkDbCableTrayAnschluss* other = getKanalAnschluss(index == 0 ? 1 : 0)) other->setPasslaenge(0.0);

@@ -577,3 +577,28 @@ TEST(CableTrayEditing, ALengthOfNoNumberOrBeyondAnyDrawingMovesNoPort)
         EXPECT_EQ(roundTrip(*part, AcDb::kFileFiler, copy), Acad::eOk);
     }
 }
+
+// A fitting length of no number or beyond any drawing is not taken: both ends keep theirs and
+// the part still reads back (the port was refused as damaged when the drawing was opened).
+TEST(CableTrayEditing, AFittingLengthOfNoNumberOrBeyondAnyDrawingIsNotTaken)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        double length;
+        double start, end;
+    } cases[] = {{"25 at the start", 25.0, 25.0, 0.0},
+                 {"no number", nan, 0.0, 40.0},
+                 {"1e300", 1e300, 0.0, 40.0},
+                 {"minus infinity", -std::numeric_limits<double>::infinity(), 0.0, 40.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(1500.0));
+        part->setPasslaenge(1, 40.0);
+        part->setPasslaenge(0, c.length);
+        EXPECT_EQ(part->getKanalAnschluss(0)->getPasslaenge(), c.start);
+        EXPECT_EQ(part->getKanalAnschluss(1)->getPasslaenge(), c.end);
+        std::unique_ptr<nvkDbCableTray> copy;
+        EXPECT_EQ(roundTrip(*part, AcDb::kFileFiler, copy), Acad::eOk);
+    }
+}
