@@ -121,7 +121,8 @@ Acad::ErrorStatus nvkDbCableTray::setAnschlussPosition(AcGePoint3d point, int in
 {
     markChanged();
     nvkDbCableTrayAnschluss* port = getKanalAnschluss(index);
-    if (!port) return Acad::eInvalidInput;
+    // A point of no number or beyond any drawing: the part would no longer read back.
+    if (!port || !isSanePoint(point)) return Acad::eInvalidInput;
     port->setPosition(point);
     recompute();
     return Acad::eOk;

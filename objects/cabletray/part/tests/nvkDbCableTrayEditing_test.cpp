@@ -602,3 +602,26 @@ TEST(CableTrayEditing, AFittingLengthOfNoNumberOrBeyondAnyDrawingIsNotTaken)
         EXPECT_EQ(roundTrip(*part, AcDb::kFileFiler, copy), Acad::eOk);
     }
 }
+
+// One port placed at a point of no number or beyond any drawing is refused and stays where it
+// was (the part no longer read back); a sound point places it.
+TEST(CableTrayEditing, APortPlacedAtNoNumberOrBeyondAnyDrawingIsRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        AcGePoint3d point;
+        Acad::ErrorStatus status;
+        AcGePoint3d end;
+    } cases[] = {{"sound", {1200, 0, 0}, Acad::eOk, {1200, 0, 0}},
+                 {"no number", {nan, 0, 0}, Acad::eInvalidInput, {1500, 0, 0}},
+                 {"beyond any drawing", {0, 0, 1e300}, Acad::eInvalidInput, {1500, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(1500.0));
+        EXPECT_EQ(part->setAnschlussPosition(c.point, 1, 4), c.status);
+        EXPECT_TRUE(part->getKanalAnschluss(1)->getPosition().isEqualTo(c.end));
+        std::unique_ptr<nvkDbCableTray> copy;
+        EXPECT_EQ(roundTrip(*part, AcDb::kFileFiler, copy), Acad::eOk);
+    }
+}
