@@ -549,6 +549,18 @@ Acad::ErrorStatus nvkDbCableTray::subMoveStretchPointsAt(const AcDbIntArray& ind
     if (!isSanePoint(AcGePoint3d::kOrigin + offset)) return Acad::eOk;
     const int count = indices.length();
     const auto moveWhole = [&] { transformBy(AcGeMatrix3d::translation(offset)); };
+    // A port moved on its own stays in front of the other end along the run: past or onto it
+    // the part turns inside out or has no length. Shorter than a grip allows (100 mm) only
+    // when it was shorter still before.
+    const auto staysInFront = [&](int index) {
+        const nvkDbCableTrayAnschluss* moved = getKanalAnschluss(index);
+        const nvkDbCableTrayAnschluss* other = getKanalAnschluss(1 - index);
+        if (!moved || !other) return false;
+        const AcGeVector3d outwards = moved->getNormal();
+        const double before = (moved->getPosition() - other->getPosition()).dotProduct(outwards);
+        const double after = (moved->getPosition() + offset - other->getPosition()).dotProduct(outwards);
+        return after > 0.0 && (after >= kMinLengthMM * unitFactor() || after >= before);
+    };
     if (m_bauteilGruppe == kEgKanal) {
         if (count == 2) {
             moveWhole();
@@ -560,6 +572,7 @@ Acad::ErrorStatus nvkDbCableTray::subMoveStretchPointsAt(const AcDbIntArray& ind
             if (index == 0) moveStartPoint(startPoint() + offset);
             else moveEndPoint(endPoint() + offset);
         } else {
+            if (!staysInFront(index)) return Acad::eOk;
             markChanged();
             if (nvkDbCableTrayAnschluss* port = getKanalAnschluss(index)) port->setPosition(port->getPosition() + offset);
         }
@@ -570,6 +583,7 @@ Acad::ErrorStatus nvkDbCableTray::subMoveStretchPointsAt(const AcDbIntArray& ind
         if (count == 2) {
             moveWhole();
         } else if (count == 1 && (indices[0] == 0 || indices[0] == 1)) {
+            if (!staysInFront(indices[0])) return Acad::eOk;
             markChanged();
             if (nvkDbCableTrayAnschluss* port = getKanalAnschluss(indices[0])) {
                 port->setPosition(port->getPosition() + offset);

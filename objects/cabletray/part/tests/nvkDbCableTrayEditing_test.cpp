@@ -625,3 +625,39 @@ TEST(CableTrayEditing, APortPlacedAtNoNumberOrBeyondAnyDrawingIsRefused)
         EXPECT_EQ(roundTrip(*part, AcDb::kFileFiler, copy), Acad::eOk);
     }
 }
+
+// A short straight part, a transition or an offset piece stretched at one end moves only that
+// port, but never past or onto the other end nor shorter than 100 mm along its run (it was
+// turned inside out, or left with no length); lengthening and moves across the run stand.
+TEST(CableTrayEditing, StretchingOneEndKeepsItInFrontOfTheOther)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        double length;
+        int index;
+        AcGeVector3d offset;
+        AcGePoint3d start, end;
+    } cases[] = {
+        {"end 100 longer", kEtKanal, 900, 1, {100, 0, 0}, {0, 0, 0}, {1000, 0, 0}},
+        {"end to 100 mm", kEtKanal, 900, 1, {-800, 0, 0}, {0, 0, 0}, {100, 0, 0}},
+        {"end to 50 mm", kEtKanal, 900, 1, {-850, 0, 0}, {0, 0, 0}, {900, 0, 0}},
+        {"end onto the start", kEtKanal, 900, 1, {-900, 0, 0}, {0, 0, 0}, {900, 0, 0}},
+        {"end past the start", kEtKanal, 900, 1, {-1200, 0, 0}, {0, 0, 0}, {900, 0, 0}},
+        {"start past the end", kEtKanal, 900, 0, {1000, 0, 0}, {0, 0, 0}, {900, 0, 0}},
+        {"end across the run", kEtKanal, 900, 1, {0, 500, 0}, {0, 0, 0}, {900, 500, 0}},
+        {"a 50 mm part 10 longer", kEtKanal, 50, 1, {10, 0, 0}, {0, 0, 0}, {60, 0, 0}},
+        {"transition end past the start", kEtUebergangSym, 900, 1, {-1000, 0, 0}, {0, 0, 0}, {900, 0, 0}},
+        {"transition start across", kEtUebergangSym, 900, 0, {0, 80, 0}, {0, 80, 0}, {900, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(c.length));
+        part->setBauteilTyp(c.kind);
+        AcDbIntArray indices;
+        indices.append(c.index);
+        EXPECT_EQ(part->moveStretchPointsAt(indices, c.offset), Acad::eOk);
+        EXPECT_TRUE(part->startPoint().isEqualTo(c.start)) << part->startPoint().x;
+        EXPECT_TRUE(part->endPoint().isEqualTo(c.end)) << part->endPoint().x;
+    }
+}
