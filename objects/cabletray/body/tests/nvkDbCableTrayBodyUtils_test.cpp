@@ -225,7 +225,9 @@ TEST(CableTrayBody, RungsOfStraightRuns)
                  // 700 / 200 = 3.5 would round to 4, the fourth from 675 to 725: past the end.
                  {"the last rung ends within the run", 700, 50, 150, 3, 75, 525},
                  {"no width and no spacing", 3000, 0, 0, 0, 0, 0, 0},
-                 {"tiny pitch", 3000, 1e-9, 0, 3001, 0, 0}};
+                 {"tiny pitch", 3000, 1e-9, 0, 3001, 0, 0},
+                 {"negative width: neither rungs nor rails", 3000, -50, 150, 0, 0, 0, 0},
+                 {"negative spacing counts as none", 3000, 50, -150, 60, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<nvkDbCableTray> part(makeStraight(c.length, 200.0, 60.0));
