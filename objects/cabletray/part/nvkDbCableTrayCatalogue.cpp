@@ -94,13 +94,16 @@ double nvkDbCableTray::getSchusslaenge() const
 int nvkDbCableTray::changeCatalogRow(const AcDbObjectId& rowId)
 {
     markChanged();
+    // Without port 0 there is neither a start nor an across direction to place from.
+    const nvkDbCableTrayAnschluss* port0 = getKanalAnschluss(0);
+    if (!port0) return 0;
     const AcGePoint3d before = bezugPointAtMid();
     const AcDbObjectId oldRow = getPartRecId(), oldTable = getPartDictId(), oldSet = getPartsSetId();
     int placed = 0;
     if (m_bauteilGruppe == kEgRichtungsaenderung) {
-        placed = setDataWithAxisPoint(rowId, m_basePoint, m_richtVec, getKanalAnschluss(0)->getXVec());
-    } else if (getKanalAnschluss(0)) {
-        placed = setDataWithStartPoint(rowId, startPoint(), m_richtVec, getKanalAnschluss(0)->getXVec());
+        placed = setDataWithAxisPoint(rowId, m_basePoint, m_richtVec, port0->getXVec());
+    } else {
+        placed = setDataWithStartPoint(rowId, startPoint(), m_richtVec, port0->getXVec());
     }
     // A failed placement leaves the part where it was placed and is answered as a failure; the
     // part keeps the row it was drawn from (the placement may have linked the new one before

@@ -253,6 +253,9 @@ TEST(CableTrayCatalogueRow, AFailedChangeOfRowAnswersFailure)
     part->setBauteilTyp(-1);
     std::unique_ptr<nvkDbCableTray> unplaceable(makePart(-1, 2));
     EXPECT_EQ(unplaceable->changeCatalogRow(AcDbObjectId()), 0);
+    // A bend that lost its ports has no start or axis to be placed from.
+    std::unique_ptr<nvkDbCableTray> portless(makePart(kEtBogen, 0));
+    EXPECT_EQ(portless->changeCatalogRow(AcDbObjectId()), 0);
     EXPECT_EQ(part->changeCatalogRow(AcDbObjectId()), 1);
     EXPECT_TRUE(part->startPoint().isEqualTo(AcGePoint3d(0, 0, 0)));
 }
