@@ -290,3 +290,36 @@ TEST(CableTrayFiling, DamagedRungValuesOfARowDoNotReachThePart)
         EXPECT_EQ(roundTrip(*part, AcDb::kFileFiler, copy), Acad::eOk);
     }
 }
+
+// The version a DXF filer brings: none (the next item is left for the next reader) reads as the
+// current one, 1 and 2 are taken, a newer one and one of 0 or below are refused (the drawing
+// reader's rule for versions that no layout has).
+TEST(CableTrayFiling, DxfVersionsOfOtherFilers)
+{
+    traycoreInit();
+    std::unique_ptr<nvkDbCableTray> part = sampleTray();
+    struct Case {
+        const char* name;
+        bool withVersion;
+        Adesk::Int32 version;
+        Acad::ErrorStatus status;
+        Adesk::Int32 loaded;
+    } cases[] = {{"no version item", false, 0, Acad::eOk, 2},
+                 {"version 1", true, 1, Acad::eOk, 1},
+                 {"version 2", true, 2, Acad::eOk, 2},
+                 {"version 3", true, 3, Acad::eNewerVersion, 2},
+                 {"version 0", true, 0, Acad::eNewerVersion, 2},
+                 {"version -5", true, -5, Acad::eNewerVersion, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DxfItemFiler filer(AcDb::kCopyFiler, nullptr);
+        ASSERT_EQ(part->nvkDbMediumObject::dxfOutFields(&filer), Acad::eOk);
+        filer.writeItem(AcDb::kDxfSubclass, L"nvkDbCableTray");
+        if (c.withVersion) filer.writeInt32(AcDb::kDxfInt32, c.version);
+        filer.writeInt16(AcDb::kDxfInt16, 5);
+        filer.rewind();
+        nvkDbCableTray back;
+        EXPECT_EQ(back.dxfInFields(&filer), c.status);
+        EXPECT_EQ(back.loadedVersion(), c.loaded);
+    }
+}
