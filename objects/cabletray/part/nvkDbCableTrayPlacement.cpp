@@ -126,7 +126,11 @@ int nvkDbCableTray::setDataWithAxisPoint(const AcDbObjectId& row, const AcGePoin
                                          const AcGeVector3d& b)
 {
     m_basePoint = p;
-    if (m_parameterDouble[15] != 0.0) return setDataWithAxisPointRichtungsaenderung(row, p, d, b);
+    // Only a bend or an angle has a corner: a stray angle on a tee or a straight part (a stored
+    // part's damaged value) would lay it out as a bend.
+    if (m_parameterDouble[15] != 0.0 && m_bauteilGruppe == kEgRichtungsaenderung) {
+        return setDataWithAxisPointRichtungsaenderung(row, p, d, b);
+    }
     if (setDataWithStartPoint(row, p, d, b) == 0) return 0;
     transformBy(AcGeMatrix3d::translation(p - m_basePoint));
     return 1;

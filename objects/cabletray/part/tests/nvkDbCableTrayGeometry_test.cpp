@@ -342,3 +342,19 @@ TEST(CableTrayClassification, HeightOffsetTurnsBothPortsAQuarter)
     EXPECT_EQ(tee->wasBinIch(), kEtTStueck);
     EXPECT_DOUBLE_EQ(tee->getParameterDouble(0), 500.0);
 }
+
+// Only a bend or an angle is placed about its corner: a tee or a straight part that carries an
+// angle (a stray value in a stored part) is placed as its own kind with its axis point on the
+// point (the tee was laid out as a bend, its run broken at the angle).
+TEST(CableTrayPlacement, OnlyChangesOfDirectionArePlacedAboutTheirCorner)
+{
+    std::unique_ptr<nvkDbCableTray> tee =
+        placed(kEtTStueck, 3, {{0, 700}, {1, 60}, {2, 200}, {4, 200}, {8, 100}, {9, 100}, {10, 50}, {15, 30}}, true);
+    expectPoint(tee->basePoint(), 0, 0, 0);
+    expectPoint(tee->startPoint(), -100, 0, 0);
+    expectPoint(tee->endPoint(), 600, 0, 0);
+    expectPoint(tee->abzweigpoint(), 0, 200, 0);
+    std::unique_ptr<nvkDbCableTray> straight = placed(kEtKanal, 2, {{0, 1000}, {1, 60}, {2, 200}, {15, 30}}, true);
+    expectPoint(straight->startPoint(), -500, 0, 0);
+    expectPoint(straight->endPoint(), 500, 0, 0);
+}
