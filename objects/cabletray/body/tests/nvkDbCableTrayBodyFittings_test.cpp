@@ -13,6 +13,7 @@
 #include "AbsurdNumberFiler.h"
 #include "nvkDbCableTray.h"
 #include "nvkDbCableTrayAnschluss.h"
+#include "nvkDbCabletrayDataDict.h"
 #include "traycore_mesh_checks.h"
 #include "traycore_test_support.h"
 
@@ -581,5 +582,37 @@ TEST(CableTrayFittingBodies, WideningTeesAndCrossesAreClosedBodies)
             expectOnlyPortOpeningsUnpaired(nvkTrayMesh(), 4);
             expectMeshIndicesValid(nvkTrayMesh());
         }
+    }
+}
+
+// A reducing tee 200/100 with a branch 100 long, 150 from port 0, radii 50, placed from a row of
+// the sample set's tee table and given that row (as a drawing command does): a closed body.
+TEST(CableTrayFittingBodies, AReducingTeeFromACatalogueRowIsAClosedBody)
+{
+    TrayDrawing drawing;
+    const AcDbObjectId set = drawing.loadSampleSet();
+    nvkDbCabletrayDataDict* table = nullptr;
+    ASSERT_EQ(acdbOpenObject(table, drawing.table(set, L"NTK_TSTUECK"), AcDb::kForRead), Acad::eOk);
+    const AcDbObjectId row = table->getAt(200.0, 60.0);
+    table->close();
+    ASSERT_FALSE(row.isNull());
+    for (bool ladder : {false, true}) {
+        SCOPED_TRACE(ladder ? "ladder" : "tray");
+        std::unique_ptr<nvkDbCableTray> tee(makePart(kEtTStueck, 3));
+        for (const auto& [index, value] :
+             Values{{0, 700}, {1, 60}, {2, 200}, {4, 100}, {8, 100}, {9, 100}, {10, 150}, {11, 50}, {12, 50}}) {
+            tee->setParameterDouble(index, value);
+        }
+        ASSERT_EQ(tee->setDataWithStartPoint(row, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, -1, 0)),
+                  1);
+        tee->setMaterialId(row);
+        if (ladder) tee->setBauteilStyle(kEsKabelleiter);
+        tee->setHasDeckel(true);
+        EXPECT_EQ(tee->getPartRecId(), row);
+        nvkTrayMesh().circleSegments = 16;
+        nvkDbCableTrayBodyUtils builder;
+        builder.buildBodyFor(tee.get(), 1);
+        if (!ladder) expectOnlyPortOpeningsUnpaired(nvkTrayMesh(), 3);
+        expectMeshIndicesValid(nvkTrayMesh());
     }
 }
