@@ -6,6 +6,7 @@
 
 #include "AcDbAuditInfo.h"
 #include "AcDbDatabase.h"
+#include "SaneCoordinates.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
 #include "nvkDbCabletrayDataDict.h"
@@ -115,9 +116,10 @@ Acad::ErrorStatus nvkDbCableTray::audit(AcDbAuditInfo* auditInfo)
         if (!x.isPerpendicularTo(y) || std::fabs(x.length() - 1.0) > 0.0001 || std::fabs(y.length() - 1.0) > 0.0001) {
             error(true);
         }
-        // A size of no number, infinite or not above 0 is as broken as none: the checks above
-        // would copy it into the parameters at every audit.
-        const auto sound = [](double size) { return size > 0.0 && std::isfinite(size); };
+        // A size of no number, not above 0 or beyond any drawing is as broken as none: the
+        // checks above would copy it into the parameters at every audit (and one beyond any
+        // drawing into a part that no longer reads back).
+        const auto sound = [](double size) { return size > 0.0 && isSaneCoordinate(size); };
         if (!sound(port->getBreite()) || !sound(port->getHoehe())) error(true);
     }
     if (eraseMe) {

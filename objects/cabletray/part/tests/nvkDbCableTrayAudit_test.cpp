@@ -97,6 +97,11 @@ TEST(CableTrayAudit, BrokenPartsAreErasedWhenFixing)
         {"port height negative", [](nvkDbCableTray& p) {
              p.getKanalAnschluss(1)->setHoehe(-60.0);
          }},
+        // A size beyond any drawing was copied into the parameters, which the part's own
+        // reader refuses: the audit left a part that no longer read back.
+        {"port width 1e300", [](nvkDbCableTray& p) {
+             p.getKanalAnschluss(0)->setBreite(1e300);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
