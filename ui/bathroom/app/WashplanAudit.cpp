@@ -16,6 +16,7 @@
 #include "NORVAKVARS.h"
 #include "ProfileNumbering.h"
 #include "RESBUFCLASS.h"
+#include "VorwandCoupling.h"
 #include "WallKinds.h"
 #include "nvkDbLabel.h"
 
@@ -156,6 +157,10 @@ std::vector<std::wstring> washplanDrawingFindings(AcDbDatabase* db)
         if (profileLabel && !isLiveBlockReference(profile))
             findings.push_back(L"Positionsnummer " + handleOf(id) + L" eines Montageplans: ihr Profil gibt es nicht.");
     }
+    // Two pre-walls in one line against the same face sharing a stretch: two bodies in one space.
+    for (const auto& pair : inLineOverlaps(walls))
+        findings.push_back(L"Installationswände " + handleOf(pair.first) + L" und " + handleOf(pair.second) +
+                           L": sie überlappen sich in derselben Flucht.");
     // Without the record every wall is read with the defaults: room height 0, names "A1-10".
     if (!walls.empty() && !drawingSettings)
         findings.push_back(std::to_wstring(walls.size()) +
