@@ -82,18 +82,16 @@ AcDbObjectId findInLineOverlap(const CVorwand& wall)
     return AcDbObjectId();
 }
 
-std::vector<std::pair<AcDbObjectId, AcDbObjectId>> inLineOverlaps(const std::vector<AcDbObjectId>& bodies)
+std::vector<std::pair<AcDbObjectId, AcDbObjectId>> inLineOverlaps(const std::vector<const CInstwand*>& walls)
 {
     std::vector<std::pair<AcDbObjectId, AcDbObjectId>> pairs;
     const double tolerance = 2.0 * GetNorvakVarsPtr()->getDouble(L"ZEICHNUNGSEINHEIT", 1.0);
-    std::vector<std::pair<AcDbObjectId, std::unique_ptr<CInstwand>>> walls;
-    for (const AcDbObjectId& id : bodies) {
-        std::unique_ptr<CInstwand> opened(openInstwand(id, 0));
-        if (asVorwand(opened.get())) walls.emplace_back(id, std::move(opened));
-    }
-    for (std::size_t i = 0; i < walls.size(); ++i)
-        for (std::size_t j = i + 1; j < walls.size(); ++j)
-            if (overlapsInLine(*asVorwand(walls[i].second.get()), *asVorwand(walls[j].second.get()), tolerance))
-                pairs.emplace_back(walls[i].first, walls[j].first);
+    std::vector<const CVorwand*> preWalls;
+    for (const CInstwand* wall : walls)
+        if (const CVorwand* preWall = dynamic_cast<const CVorwand*>(wall)) preWalls.push_back(preWall);
+    for (std::size_t i = 0; i < preWalls.size(); ++i)
+        for (std::size_t j = i + 1; j < preWalls.size(); ++j)
+            if (overlapsInLine(*preWalls[i], *preWalls[j], tolerance))
+                pairs.emplace_back(preWalls[i]->entityId, preWalls[j]->entityId);
     return pairs;
 }

@@ -35,5 +35,6 @@ bool overlapsInLine(const CVorwand& a, const CVorwand& b, double tolerance);
 // own body and the body it replaces (a changed wall) are left out.
 AcDbObjectId findInLineOverlap(const CVorwand& wall);
 
-// Every pair of the given wall bodies that are pre-walls overlapping so, in the order given.
-std::vector<std::pair<AcDbObjectId, AcDbObjectId>> inLineOverlaps(const std::vector<AcDbObjectId>& bodies);
+// Every pair of the given walls (opened, of any kind) that are pre-walls overlapping so, as their
+// bodies, in the order given.
+std::vector<std::pair<AcDbObjectId, AcDbObjectId>> inLineOverlaps(const std::vector<const CInstwand*>& walls);
