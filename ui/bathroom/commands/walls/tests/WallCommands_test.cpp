@@ -350,6 +350,19 @@ TEST_F(WallCommandsTest, APreWallOverlappingAnotherInItsLineIsRefusedAndChangesN
     EXPECT_EQ(drawWallFromForm(form, changed), changed);
     EXPECT_TRUE(messageContains(L"Installationswand " + handleTextOf(second) + L" "));
     EXPECT_EQ(selectAllWallBodies(), before);
+
+    SCOPED_TRACE("at an inner corner, its neighbour drawn again with the mitre");
+    freshDrawing();
+    roomCorner();
+    preWall({2000, 0, 0}, {0, 0, 0});  // along the south wall, its depth into the room
+    nvkMessageBoxes::clearRecords();
+    form = plainWallForm(2000);
+    answer({L"0,500", L""});  // on the west wall line, from the corner
+    EXPECT_FALSE(drawWallFromForm(form, AcDbObjectId::kNull).isNull());
+    EXPECT_FALSE(messageContains(L"in derselben Flucht"));
+    CVorwand mitred;
+    ASSERT_EQ(selectVorwandAt(mitred, AcGePoint3d(1000, 100, 0), 0), 1);
+    EXPECT_NEAR(mitred.endExtension, -200.0, 1e-6) << "the neighbour was drawn again, mitred";
 }
 
 namespace {
