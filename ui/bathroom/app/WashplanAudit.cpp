@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
@@ -16,6 +17,7 @@
 #include "NORVAKVARS.h"
 #include "ProfileNumbering.h"
 #include "RESBUFCLASS.h"
+#include "VorwandCoupling.h"
 #include "WallKinds.h"
 #include "nvkDbLabel.h"
 
@@ -117,6 +119,8 @@ std::vector<std::wstring> washplanDrawingFindings(AcDbDatabase* db)
     const auto missing = settingsMissingAtOpen().find(db);
     const bool drawingSettings = ArxDrawingSettingsStorage().load(db, kDrawingSettingsRecord, settings) &&
                                  (missing == settingsMissingAtOpen().end() || !missing->second);
+    // The walls that load, kept for the findings between walls.
+    std::vector<std::unique_ptr<CInstwand>> opened;
     for (const AcDbObjectId& id : arxEntitiesInDrawingOrder(db)) {
         if (id.isErased()) continue;
         if (isWallBody(id)) {
@@ -131,6 +135,7 @@ std::vector<std::wstring> washplanDrawingFindings(AcDbDatabase* db)
                 findings.push_back(name + L": ihre eigenen Einstellungen (Wandnummer, Vormontage) fehlen.");
             const std::wstring rule = drawingSettings ? brokenRule(*wall) : std::wstring();
             if (!rule.empty()) findings.push_back(name + L": ihre Daten verletzen die Wandregeln: " + rule);
+            opened.push_back(std::move(wall));
             continue;
         }
         std::wstring blockName;
@@ -156,6 +161,12 @@ std::vector<std::wstring> washplanDrawingFindings(AcDbDatabase* db)
         if (profileLabel && !isLiveBlockReference(profile))
             findings.push_back(L"Positionsnummer " + handleOf(id) + L" eines Montageplans: ihr Profil gibt es nicht.");
     }
+    // Two pre-walls in one line against the same face sharing a stretch: two bodies in one space.
+    std::vector<const CInstwand*> loaded;
+    for (const std::unique_ptr<CInstwand>& wall : opened) loaded.push_back(wall.get());
+    for (const auto& pair : inLineOverlaps(loaded))
+        findings.push_back(L"Installationswände " + handleOf(pair.first) + L" und " + handleOf(pair.second) +
+                           L": sie überlappen sich in derselben Flucht.");
     // Without the record every wall is read with the defaults: room height 0, names "A1-10".
     if (!walls.empty() && !drawingSettings)
         findings.push_back(std::to_wstring(walls.size()) +

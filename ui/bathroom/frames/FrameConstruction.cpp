@@ -140,6 +140,27 @@ bool standsUpright(const CVorwand& wall)
     return true;
 }
 
+// A corner unit likewise: its three base corners level and each top corner over its base corner
+// (how high it stands over it is the unit's own height rule).
+bool cornerStandsUpright(const CEcke& unit)
+{
+    constexpr double kUprightTolerance = 0.5;  // mm
+    const std::vector<AcGePoint3d>& v = unit.netGeometry.vertices;
+    if (v.size() < 7) return true;
+    for (std::size_t k = 1; k <= 3; ++k) {
+        if (!(std::fabs(v[k].z - v[1].z) <= kUprightTolerance)) return false;
+        if (!(std::hypot(v[k + 3].x - v[k].x, v[k + 3].y - v[k].y) <= kUprightTolerance)) return false;
+    }
+    return true;
+}
+
+void sayNotUpright()
+{
+    acutPrintError(L"%ls\n", washplanText(L"\nDie Wand steht nicht aufrecht auf ihrer Grundfläche; die "
+                                            L"Rahmenkonstruktion wird nicht erstellt.")
+                                   .c_str());
+}
+
 }  // namespace
 
 CIwKonstruktion* createKonstruktion(CInstwand* wall, FramePlanner* planner)
@@ -154,9 +175,7 @@ CIwKonstruktion* createKonstruktion(CInstwand* wall, FramePlanner* planner)
     CIwKonstruktion* construction = nullptr;
     if (CVorwand* preWall = asVorwand(wall)) {
         if (!standsUpright(*preWall)) {
-            acutPrintError(L"%ls\n", washplanText(L"\nDie Wand steht nicht aufrecht auf ihrer Grundfläche; die "
-                                                    L"Rahmenkonstruktion wird nicht erstellt.")
-                                           .c_str());
+            sayNotUpright();
             return nullptr;
         }
         construction = prewallKonstruktionForTests() ? prewallKonstruktionForTests()(preWall) : createVwKonstruktion(wall);
@@ -167,6 +186,10 @@ CIwKonstruktion* createKonstruktion(CInstwand* wall, FramePlanner* planner)
         if (!wall->noCouplingCheck && !detectVorwandCouplings(preWall, nullptr, 3))
             showCouplingRefusal(preWall->couplingRefusal, *construction);
     } else if (CEcke* unit = asEcke(wall)) {
+        if (!cornerStandsUpright(*unit)) {
+            sayNotUpright();
+            return nullptr;
+        }
         construction = createCornerKonstruktion(unit);
         if (!construction) return nullptr;
         construction->wall = wall;

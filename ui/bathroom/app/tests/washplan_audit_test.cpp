@@ -10,6 +10,8 @@
 #include "AcDbBlockReference.h"
 #include "AcDbDictionary.h"
 #include "AcDbObjectPointer.h"
+#include "CVorwand.h"
+#include "PreWallDrawing.h"
 #include "ProfileNumbering.h"
 #include "WashplanAudit.h"
 #include "nvkDbLabel.h"
@@ -215,3 +217,33 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"LabelledProfileDeleted", [](WashplanAuditTest&, const Bathroom& b) { eraseObject(b.part); },
                L"eines Montageplans: ihr Profil gibt es nicht."}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// Pre-walls drawn before the placement refused it, sharing a stretch of one line against the same
+// face, are named as a pair; walls meeting end to end or standing on top of another are not.
+TEST_F(WashplanAuditTest, PreWallsOverlappingInOneLineAreNamedAsAPair)
+{
+    auto draw = [](const AcGePoint3d& start, const AcGePoint3d& end) {
+        CVorwand wall;
+        wall.formCode = 0;
+        wall.startPoint = start;
+        wall.endPoint = end;
+        wall.length = wall.lengthExact = start.distanceTo(end);
+        wall.depth = 200;
+        for (double& h : wall.height) h = 1200;
+        wall.assignNextNumber();
+        EXPECT_TRUE(wall.computeOutline(true));
+        EXPECT_EQ(drawPreWall(wall), 1);
+        return wall.entityId;
+    };
+    const AcDbObjectId first = draw({0, 0, 0}, {2000, 0, 0});
+    draw({2000, 0, 0}, {3000, 0, 0});     // end to end
+    draw({0, 0, 1200}, {2000, 0, 1200});  // on top of the first
+    const AcDbObjectId overlapping = draw({1500, 0, 0}, {2500, 0, 0});
+    std::vector<std::wstring> named;
+    for (const std::wstring& finding : washplanDrawingFindings(drawing()))
+        if (finding.find(L"in derselben Flucht") != std::wstring::npos) named.push_back(finding);
+    ASSERT_EQ(named.size(), 2u) << "the first and the end-to-end wall each overlap the last";
+    EXPECT_EQ(named[0], L"Installationswände " + handleTextOf(first) + L" und " + handleTextOf(overlapping) +
+                            L": sie überlappen sich in derselben Flucht.");
+    EXPECT_NE(named[1].find(L" und " + handleTextOf(overlapping) + L":"), std::wstring::npos);
+}

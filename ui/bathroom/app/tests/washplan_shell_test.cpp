@@ -301,6 +301,99 @@ TEST_F(WashplanTest, TheSawLabelsCommandIsBuiltAndButtonsPasteTheirCommands)
     EXPECT_EQ(washplanSettingsPage(), washplanSettingsPage()) << "one settings page for the process";
 }
 
+// What the module shows the host: every side-panel control with its kind, caption and pasted
+// command; the print themes in their order with group, formats and callbacks (the two saw lists
+// share their finish); the application info; the three layer components; the product class on
+// both catalogue nodes.
+TEST_F(WashplanTest, ThePanelThemesLayerComponentsAndHandlersAreTheModulesOwn)
+{
+    CDesktopManagerImpl* panel = CDesktopManager::GetDesktopManager()->impl();
+    const struct {
+        const wchar_t* control;
+        const wchar_t* caption;
+        const wchar_t* pasted;  // null: a label
+    } controls[] = {
+        {L"bnVorwand", L"Vorwandkonstruktion ...", L"_BP_InstallWall"},
+        {L"bnVorwandTeilen", L"Vorwand teilen <", L"_BP_CutWall"},
+        {L"bnDrawProfile", L"Profil zeichnen <", L"_BP_DrawProfile"},
+        {L"bnDrawConnector", L"Winkelverbinder zeichnen <", L"_BP_DrawConnector"},
+        {L"bnDrawDoubleConnector", L"Parallelverbinder zeichnen <", L"_BP_DrawDoubleConnector"},
+        {L"bnChangeProfileLength", L"Profillänge ändern <", L"_BP_ChangeProfileLength"},
+        {L"labBadplanung", L"Badplanung", nullptr},
+        {L"bnMontage", L"Montageplan <", L"_BP_IWLayout"},
+        {L"bnEtikett", L"Etiketten ...", L"_BP_SawLabels"},
+        {L"bnLabelProduct", L"Beschriften ...", L"_BP_Label"},
+        {L"bnUpdatePosnr", L"Positionsnummern aktualisieren <", L"_BP_UpdatePosnr"},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(toUtf8(c.control));
+        auto it = panel->m_controlMap.find(CString(c.control));
+        ASSERT_NE(it, panel->m_controlMap.end());
+        const CDesktopControl& control = *it->second;
+        EXPECT_EQ(std::wstring(control.m_caption.GetString()), c.caption);
+        EXPECT_EQ(control.m_kind, c.pasted ? CDesktopControl::kButton : CDesktopControl::kLabel);
+        if (!c.pasted) continue;
+        ASSERT_TRUE(control.m_click);
+        HostInput::instance().clear();
+        control.m_click(CString(c.control));
+        InputToken token;
+        ASSERT_TRUE(HostInput::instance().next(token));
+        EXPECT_EQ(token.text, c.pasted);
+    }
+    HostInput::instance().clear();
+
+    nvkApplicationManager* manager = nvkApplicationManager::instance();
+    std::vector<const nvkPrintThema*> themes;
+    for (const nvkPrintThema& t : manager->printThemas())
+        if (t.module == kWashplanModuleName) themes.push_back(&t);
+    const struct {
+        const wchar_t* theme;
+        const wchar_t* formats;
+    } expected[] = {{L"Material-Stückliste", L"TXT|ASCII-Ausgabe;XLS|Excel-Export;ASD|ASD-Export"},
+                    {L"Beplankungsliste", L"TXT|ASCII-Ausgabe"},
+                    {L"Sägeliste - sortiert", L"TXT|ASCII-Ausgabe"},
+                    {L"Sägeliste - optimiert", L"TXT|ASCII-Ausgabe"}};
+    ASSERT_EQ(themes.size(), std::size(expected));
+    for (std::size_t k = 0; k < themes.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(themes[k]->theme, expected[k].theme);
+        EXPECT_EQ(themes[k]->formats, expected[k].formats);
+        EXPECT_EQ(themes[k]->group, L"3D Badgestaltung");
+        EXPECT_EQ(themes[k]->first, 0);
+        EXPECT_EQ(themes[k]->second, 1);
+        EXPECT_EQ(themes[k]->last, 0);
+        EXPECT_TRUE(themes[k]->prepare && themes[k]->render && themes[k]->cleanup && themes[k]->exportList);
+    }
+    EXPECT_EQ(themes[2]->cleanup, themes[3]->cleanup) << "the saw lists share their finish";
+    EXPECT_NE(themes[0]->cleanup, themes[2]->cleanup);
+    EXPECT_NE(themes[2]->prepare, themes[3]->prepare);
+
+    const nvkAppInfo* info = nullptr;
+    for (const nvkAppInfo& i : manager->appInfos())
+        if (i.module == kWashplanModuleName) info = &i;
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->title, L"Badplanung");
+    EXPECT_EQ(info->version, 8.0);
+    EXPECT_EQ(info->flag, 0);
+    EXPECT_TRUE(info->settingsPage && info->layerComponents);
+    EXPECT_FALSE(info->third || info->fourth);
+
+    washplanAppendLayerComponents();
+    const struct {
+        const wchar_t* key;
+        int colour;
+    } components[] = {{L"VWÄNDE", 120}, {L"BTZUB", 7}, {L"BEFEST", 7}};
+    for (const auto& c : components) {
+        SCOPED_TRACE(toUtf8(c.key));
+        ASSERT_NE(nvkKomponentenManager::instance()->findKomponente(c.key), nullptr);
+        EXPECT_EQ(nvkKomponentenManager::instance()->colorOf(c.key), c.colour);
+        EXPECT_EQ(nvkKomponentenManager::instance()->lineWeightOf(c.key), 25);
+    }
+
+    for (const wchar_t* node : {L"PRODUKT", L"ScanFile"})
+        EXPECT_EQ(nvkCatalogManager::getInstance()->handlerClassForNode(L"BADPLANUNG", node), RUNTIME_CLASS(CIWProduct));
+}
+
 TEST_F(WashplanTest, TheWallDialogNeedsMillimetresAndIsOneObject)
 {
     NORVAKVARS* vars = GetNorvakVarsPtr();

@@ -91,6 +91,21 @@ AcDbObjectId drawCorner(WallForm& form, AcDbObjectId id)
     return unit.entityId;
 }
 
+// Two pre-walls sharing a stretch of one line against the same face would be two bodies in one
+// space that neither couple nor frame as one: the placed or changed wall is refused, named.
+bool refuseInLineOverlap(const CVorwand& wall)
+{
+    const AcDbObjectId other = findInLineOverlap(wall);
+    if (other.isNull()) return false;
+    AfxMessageBox(sformat(washplanText(L"Die Vorwand würde die Installationswand %ls in derselben Flucht überlappen; "
+                                       L"die Zeichnung bleibt unverändert.")
+                              .c_str(),
+                          handleTextOf(other).c_str())
+                      .c_str(),
+                  MB_ICONWARNING);
+    return true;
+}
+
 AcDbObjectId drawPreWall(WallForm& form, AcDbObjectId wall)
 {
     CVorwand preWall;
@@ -109,6 +124,8 @@ AcDbObjectId drawPreWall(WallForm& form, AcDbObjectId wall)
     preWallFromForm(preWall, form);
     // A cancelled prompt, a refused join or rule leaves the drawing unchanged.
     if (!placePreWall(preWall, form.partition)) return wall;
+    // Before the joins: they redraw mitred neighbours, and a refusal leaves the drawing as it was.
+    if (refuseInLineOverlap(preWall)) return wall;
     if (!joinWall(preWall) || !validateWall(preWall) || !drawWall(preWall)) return wall;
     preWall.makeLinkData();
     if (!wall.isNull() && std::fabs(preWall.depth - loadedDepth) > kTol) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
@@ -103,13 +104,20 @@ bool setLayerOf(AcDbObjectId id, const std::wstring& layer)
     return entity->setLayer(layer.c_str()) == Acad::eOk;
 }
 
-// "Installationswand %i" read back (untranslated); -1 when the text is not of that form.
+// "Installationswand %i" read back (untranslated); -1 when the text is not of that form, or its
+// number lies beyond an int (cut to an int, 4294967297 would name wall 1).
 int numberFromWallName(const std::wstring& name)
 {
-    int number = -1;
-    wchar_t rest = 0;
-    if (std::swscanf(name.c_str(), L"Installationswand %d%lc", &number, &rest) != 1) return -1;
-    return number;
+    const std::wstring word = L"Installationswand";
+    if (name.compare(0, word.size(), word) != 0) return -1;
+    const wchar_t* digits = name.c_str() + word.size();
+    while (std::iswspace(*digits)) ++digits;
+    if (!std::iswdigit(*digits) && *digits != L'+' && *digits != L'-') return -1;
+    wchar_t* rest = nullptr;
+    errno = 0;
+    const long long number = std::wcstoll(digits, &rest, 10);
+    if (rest == digits || *rest != L'\0' || errno == ERANGE || number < INT_MIN || number > INT_MAX) return -1;
+    return static_cast<int>(number);
 }
 
 bool g_hmCached = false;

@@ -2,6 +2,7 @@
 // linked both ways, and the rules coupled walls must keep.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "AcDbObjectId.h"
@@ -22,3 +23,18 @@ bool detectVorwandCouplings(CVorwand* wall, CVorwand* other, int mode);
 // link flag is set, the four face-end neighbours, then the middle ones of both faces. The links
 // are cleared again, as their objects die with the next detection.
 std::vector<AcDbObjectId> coupledWallIdsOf(CVorwand& wall);
+
+// Whether two pre-walls stand against the same face in one line and share a stretch of it: their
+// base lines lie on one line (within the tolerance, in plan), their depths lie on the same side of
+// it, the base lines overlap by more than the tolerance, both stand on one storey and their height
+// ranges overlap by more than the tolerance. Walls that only meet end to end (they couple) and a
+// wall standing on top of another are no overlap.
+bool overlapsInLine(const CVorwand& a, const CVorwand& b, double tolerance);
+
+// The first pre-wall of the drawing the wall would overlap so; null when there is none. The wall's
+// own body and the body it replaces (a changed wall) are left out.
+AcDbObjectId findInLineOverlap(const CVorwand& wall);
+
+// Every pair of the given walls (opened, of any kind) that are pre-walls overlapping so, as their
+// bodies, in the order given.
+std::vector<std::pair<AcDbObjectId, AcDbObjectId>> inLineOverlaps(const std::vector<const CInstwand*>& walls);

@@ -14,6 +14,7 @@
 #include "WallForm.h"
 #include "FrameConstruction.h"
 #include "WallCommands.h"
+#include "WallFromForm.h"
 #include "WashplanSettings.h"
 #include "PreWallDrawing.h"
 #include "WallLinkIndex.h"
@@ -274,6 +275,94 @@ TEST_F(WallCommandsTest, TheWindowCommandShowsWhatTheOpeningCheckRemovedOnceEach
     ASSERT_EQ(selectVorwandAt(wall, AcGePoint3d(2000, 100, 0), 0), 1);
     ASSERT_EQ(wall.openings.size(), 1u) << "the new window only";
     EXPECT_NEAR(wall.openings[0].position, 1500, 1e-6);
+}
+
+namespace {
+
+// The plain pre-wall the dialog hands over: 200 mm deep, 1200 mm high, of the length given.
+WallForm plainWallForm(double length)
+{
+    WallForm form;
+    form.tab = WallForm::kTabVorwand;
+    for (int k = WallForm::kHeight1; k <= WallForm::kHeight4; ++k) form.fields[k] = DimensionField::fromMillimetres(1200);
+    form.fields[WallForm::kLength1] = DimensionField::fromMillimetres(length);
+    form.fields[WallForm::kDepth] = DimensionField::fromMillimetres(200);
+    form.fields[WallForm::kInclination] = DimensionField::of(0);
+    return form;
+}
+
+}  // namespace
+
+// A pre-wall placed or changed so that it shares a stretch of its line with another pre-wall
+// against the same face is refused with the other wall named, and the drawing stays as it was;
+// one meeting the other end to end, on the other side of the line, or changed in its own place
+// is drawn.
+TEST_F(WallCommandsTest, APreWallOverlappingAnotherInItsLineIsRefusedAndChangesNothing)
+{
+    const struct {
+        const char* name;
+        double length;
+        std::initializer_list<const wchar_t*> answers;  // start, direction, build-up side
+        bool refused;
+    } cases[] = {
+        {"inside", 1000, {L"500,0", L"1500,0", L"1000,-500"}, true},
+        {"beyond its end", 1500, {L"1500,0", L"3000,0", L"2000,-500"}, true},
+        {"over it whole, run the other way", 3000, {L"2500,0", L"-500,0", L"1000,-500"}, true},
+        {"end to end", 1000, {L"2000,0", L"3000,0", L"2500,-500"}, false},
+        {"on the other side of the line", 1000, {L"500,0", L"1500,0", L"1000,500"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshDrawing();
+        const AcDbObjectId standing = preWall({0, 0, 0}, {2000, 0, 0});
+        const std::vector<AcDbObjectId> before = selectAllWallBodies();
+        nvkMessageBoxes::clearRecords();
+        WallForm form = plainWallForm(c.length);
+        answer(c.answers);
+        const AcDbObjectId drawn = drawWallFromForm(form, AcDbObjectId::kNull);
+        EXPECT_EQ(drawn.isNull(), c.refused);
+        EXPECT_EQ(messageContains(L"in derselben Flucht"), c.refused);
+        if (c.refused) {
+            EXPECT_TRUE(messageContains(L"Installationswand " + handleTextOf(standing) + L" ")) << "the other wall named";
+            EXPECT_EQ(selectAllWallBodies(), before) << "nothing drawn, nothing redrawn";
+        }
+        EXPECT_FALSE(standing.isErased());
+    }
+
+    SCOPED_TRACE("changed");
+    freshDrawing();
+    const AcDbObjectId first = preWall({0, 0, 0}, {2000, 0, 0});
+    const AcDbObjectId second = preWall({2000, 0, 0}, {3000, 0, 0});
+    nvkMessageBoxes::clearRecords();
+    auto wall = open(first);
+    ASSERT_TRUE(wall);
+    WallForm form;
+    formFromPreWall(*wall, form);
+    answer({});
+    const AcDbObjectId changed = drawWallFromForm(form, first);
+    EXPECT_NE(changed, first) << "changed in its own place: drawn again";
+    EXPECT_FALSE(messageContains(L"in derselben Flucht"));
+    // Its end shown again inside the neighbour it met end to end.
+    const std::vector<AcDbObjectId> before = selectAllWallBodies();
+    formFromPreWall(*open(changed), form);
+    form.showEnd = true;
+    answer({L"2500,0"});
+    EXPECT_EQ(drawWallFromForm(form, changed), changed);
+    EXPECT_TRUE(messageContains(L"Installationswand " + handleTextOf(second) + L" "));
+    EXPECT_EQ(selectAllWallBodies(), before);
+
+    SCOPED_TRACE("at an inner corner, its neighbour drawn again with the mitre");
+    freshDrawing();
+    roomCorner();
+    preWall({2000, 0, 0}, {0, 0, 0});  // along the south wall, its depth into the room
+    nvkMessageBoxes::clearRecords();
+    form = plainWallForm(2000);
+    answer({L"0,500", L""});  // on the west wall line, from the corner
+    EXPECT_FALSE(drawWallFromForm(form, AcDbObjectId::kNull).isNull());
+    EXPECT_FALSE(messageContains(L"in derselben Flucht"));
+    CVorwand mitred;
+    ASSERT_EQ(selectVorwandAt(mitred, AcGePoint3d(1000, 100, 0), 0), 1);
+    EXPECT_NEAR(mitred.endExtension, -200.0, 1e-6) << "the neighbour was drawn again, mitred";
 }
 
 namespace {

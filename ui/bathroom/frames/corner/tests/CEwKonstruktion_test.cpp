@@ -1264,3 +1264,48 @@ TEST_F(CornerModules, UndoAfterAnAcceptedMoveGivesBackTheModuleAndTheFrame)
     EXPECT_LT(where(module).distanceTo(placed), 1e-9) << "the module back where it stood";
     EXPECT_EQ(frame(), framed) << "the frame the unit had, the same blocks where they were";
 }
+
+// A unit turned about an axis that is not upright no longer stands on its base: its frame would
+// lean with it, with other parts than the unit's own; it gets none and the planner is told. Turned
+// about an upright axis or mirrored about an upright plane it is framed as drawn.
+TEST_F(CornerConstruction, AUnitThatNoLongerStandsUprightGetsNoFrame)
+{
+    const AcGePlane upright(AcGePoint3d(500, 0, 0), AcGeVector3d::kXAxis);
+    const struct {
+        const char* name;
+        AcGeMatrix3d transform;
+        bool framed;
+    } cases[] = {
+        {"as drawn", AcGeMatrix3d(), true},
+        {"turned about an upright axis", AcGeMatrix3d::rotation(0.7, AcGeVector3d::kZAxis, AcGePoint3d(300, 200, 0)), true},
+        {"mirrored about an upright plane", AcGeMatrix3d::mirroring(upright), true},
+        {"tilted about X", AcGeMatrix3d::rotation(0.5, AcGeVector3d::kXAxis, AcGePoint3d(0, 0, 0)), false},
+        {"turned about a slanted axis", AcGeMatrix3d::rotation(0.3, AcGeVector3d(1, 1, 1), AcGePoint3d(0, 0, 0)), false},
+        {"upside down", AcGeMatrix3d::rotation(kPi, AcGeVector3d::kXAxis, AcGePoint3d(0, 0, 0)), false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const AcDbObjectId body = corner({0, 0, 0}, 1000, 1000, -4, 1150);
+        {
+            AcDbObjectPointer<AcDbEntity> entity(body, AcDb::kForWrite);
+            ASSERT_EQ(entity.openStatus(), Acad::eOk);
+            ASSERT_EQ(entity->transformBy(k.transform), Acad::eOk);
+        }
+        HostLog::instance().clear();
+        AcDbObjectId id = body;
+        updateKonstruktionForId(id, &m_boxes);
+        int blocks = 0;
+        for (const AcDbObjectId& part : linkedEntitiesOf(handleTextOf(body)))
+            if (isBlockReferenceNamed(part, L"Profil*,_Profil*")) ++blocks;
+        EXPECT_EQ(blocks > 0, k.framed);
+        // Upside down its top stands below its base: the unit's height rule names that.
+        const bool leaning = !k.framed && std::string(k.name) != "upside down";
+        EXPECT_EQ(HostLog::instance().text().find("steht nicht aufrecht") != std::string::npos, leaning);
+        CIwKonstruktion* forList = createKonstruktionForId(id, nullptr);
+        EXPECT_EQ(forList != nullptr && forList->getWeight() > 0.0, k.framed) << "the lists count no frame either";
+        if (forList) {
+            delete forList->wall;
+            delete forList;
+        }
+    }
+}

@@ -41,12 +41,21 @@ TEST_F(WashplanTest, TheNumberOfAWallComesFromItsLayerItsSettingOrItsName)
     const AcDbObjectId beyond = line({0, 0, 0}, {1, 0, 0}, L"EG_BAD_A_4294967297_VWÄNDE_$OHNE$");
     const AcDbObjectId manyDigits =
         line({0, 0, 0}, {1, 0, 0}, (L"EG_BAD_A_" + std::wstring(400, L'9') + L"_VWÄNDE_$OHNE$").c_str());
+    // The same for a number in the name: cut to an int, 4294967297 would be wall 1.
+    auto named = [&](const std::wstring& name) {
+        const AcDbObjectId id = line({0, 0, 0}, {1, 0, 0}, L"INSTWAND");
+        GetNorvakVarsPtr()->set(L"IW_NAME", name, 4, id);
+        return id;
+    };
+    const AcDbObjectId nameBeyond = named(L"Installationswand 4294967297");
+    const AcDbObjectId nameManyDigits = named(L"Installationswand " + std::wstring(400, L'9'));
     const struct {
         const char* name;
         AcDbObjectId id;
         int number;
-    } cases[] = {{"plan-type key 07", onLayer, 7}, {"IW_ID", withId, 5},        {"IW_NAME", withName, 9},
-                 {"none", nothing, -1},             {"key past an int", beyond, -1}, {"400 digits", manyDigits, -1}};
+    } cases[] = {{"plan-type key 07", onLayer, 7},     {"IW_ID", withId, 5},        {"IW_NAME", withName, 9},
+                 {"none", nothing, -1},                 {"key past an int", beyond, -1}, {"400 digits", manyDigits, -1},
+                 {"name past an int", nameBeyond, -1}, {"a name of 400 digits", nameManyDigits, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(getInstwandNumber(c.id), c.number);

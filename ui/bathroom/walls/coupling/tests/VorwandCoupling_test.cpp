@@ -487,3 +487,47 @@ TEST_F(CouplingTest, AFloorPlanCouplesAndJoinsAlikeOnEveryStorey)
         }
     }
 }
+
+// Pre-walls against the same face that share a stretch of one line are found; walls meeting end
+// to end, standing on top of each other, on the other side of the line or in front of the wall
+// are not, and a changed wall is never its own overlap.
+TEST_F(CouplingTest, APreWallSharingAStretchOfItsLineWithAnotherIsFound)
+{
+    const AcDbObjectId standing = preWall({0, 0, 0}, {2000, 0, 0});  // depth towards -y
+    const struct {
+        const char* name;
+        AcGePoint3d start, end;
+        bool overlaps;
+    } cases[] = {
+        {"inside", {500, 0, 0}, {1500, 0, 0}, true},
+        {"beyond its end", {1500, 0, 0}, {3000, 0, 0}, true},
+        {"exactly over it", {0, 0, 0}, {2000, 0, 0}, true},
+        {"enclosing it", {-500, 0, 0}, {2500, 0, 0}, true},
+        {"10 mm over its end", {1990, 0, 0}, {3000, 0, 0}, true},
+        {"1 mm off the line", {500, -1, 0}, {1500, -1, 0}, true},
+        {"its base within its height", {0, 0, 1000}, {2000, 0, 1000}, true},
+        {"end to end", {2000, 0, 0}, {3000, 0, 0}, false},
+        {"1 mm over its end (within the tolerance)", {1999, 0, 0}, {3000, 0, 0}, false},
+        {"before its start", {-1000, 0, 0}, {0, 0, 0}, false},
+        {"standing on it", {0, 0, 1200}, {2000, 0, 1200}, false},
+        {"on the other side of the line", {1500, 0, 0}, {500, 0, 0}, false},
+        {"in front of it", {500, -200, 0}, {1500, -200, 0}, false},
+        {"across its end", {2100, 0, 0}, {2100, -1000, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVorwand wall;
+        shape(wall, c.start, c.end);
+        auto other = open(standing);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(overlapsInLine(wall, *other, 2.0), c.overlaps);
+        EXPECT_EQ(overlapsInLine(*other, wall, 2.0), c.overlaps) << "either way round";
+        EXPECT_EQ(findInLineOverlap(wall), c.overlaps ? standing : AcDbObjectId());
+        // The same wall being changed: its own body and the body it replaces are left out.
+        wall.entityId = standing;
+        EXPECT_TRUE(findInLineOverlap(wall).isNull());
+        wall.entityId = AcDbObjectId();
+        wall.previousEntityId = standing;
+        EXPECT_TRUE(findInLineOverlap(wall).isNull());
+    }
+}
