@@ -27,8 +27,10 @@ struct nvkFlexPath {
 
 // The path of a flexible pipe along line pieces given as start/end point pairs (two points per
 // line): the first point, the corner of each pair of consecutive lines, the last point. Lines
-// that are parallel or skew meet at the end point of the first. False (path empty) without a
-// line.
+// without length are left out. Lines that are parallel or skew, whose crossing lies behind the
+// end of the first or before the start of the second, or farther from either than ten times
+// the gap between them (almost parallel legs), meet at the end point of the first. False (path
+// empty) without a line.
 bool nvkFlexPathFromLines(const std::vector<AcGePoint3d>& lineEnds, nvkFlexPath& path);
 
 // Makes a flexible pipe (reference 3) along the path in the drawing's model space; its id out.

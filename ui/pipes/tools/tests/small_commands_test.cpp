@@ -175,3 +175,45 @@ TEST_F(SmallCommandsTest, Poly2flexOnAnEntityWithoutLinesKeepsItAndMakesNothing)
     ASSERT_EQ(space.others.size(), 1u);
     EXPECT_EQ(space.others[0], id);
 }
+
+TEST(FlexPath, LinesThatMeetFarOffTheDrawnPiecesTurnAtTheEndOfTheFirst)
+{
+    // Two legs joined by an arc (dropped): where the legs run almost parallel or diverge, their
+    // infinite lines meet far away or behind; the corner then stays at the first leg's end.
+    const struct {
+        const char* name;
+        std::vector<AcGePoint3d> ends;
+        AcGePoint3d corner;
+    } cases[] = {
+        {"U-turn off by a millimetre", {{0, 0, 0}, {1000, 0, 0}, {1000, 200, 0}, {0, 201, 0}}, {1000, 0, 0}},
+        {"legs meeting behind the first", {{0, 0, 0}, {1000, 0, 0}, {1500, 300, 0}, {2000, 400, 0}}, {1000, 0, 0}},
+        {"quarter turn through an arc", {{0, 0, 0}, {900, 0, 0}, {1000, 100, 0}, {1000, 900, 0}}, {1000, 0, 0}},
+        {"half-open turn through an arc", {{0, 0, 0}, {1000, 0, 0}, {1100, 100, 0}, {1100, 1000, 0}}, {1100, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkFlexPath path;
+        ASSERT_TRUE(nvkFlexPathFromLines(c.ends, path));
+        ASSERT_EQ(path.points.size(), 3u);
+        expectPoint(path.points[1], c.corner.x, c.corner.y, c.corner.z);
+    }
+}
+
+TEST(FlexPath, LinesWithoutLengthAreLeftOut)
+{
+    // A zero-length piece (coincident points of a block's lines) gives no direction: the path
+    // and its end directions come from the lines that have a length.
+    nvkFlexPath path;
+    ASSERT_TRUE(nvkFlexPathFromLines(
+        {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {500, 0, 0}, {500, 0, 0}, {500, 0, 0}, {500, 0, 0}, {500, 500, 0},
+         {500, 500, 0}, {500, 500, 1e-12}},
+        path));
+    ASSERT_EQ(path.points.size(), 3u);
+    expectPoint(path.points[0], 0, 0, 0);
+    expectPoint(path.points[1], 500, 0, 0);
+    expectPoint(path.points[2], 500, 500, 0);
+    EXPECT_TRUE(path.startDirection.isEqualTo(AcGeVector3d(-500, 0, 0)));
+    EXPECT_TRUE(path.endDirection.isEqualTo(AcGeVector3d(0, 500, 0)));
+    EXPECT_FALSE(nvkFlexPathFromLines({{7, 7, 7}, {7, 7, 7}}, path));
+    EXPECT_TRUE(path.points.empty());
+}
