@@ -27,6 +27,10 @@
 //   außerhalb der Rohrleitung!"; nothing is added to the pipe.
 // - A direction point on the branch point itself (no direction) is refused like one along the
 //   pipe ("Die Anbaurichtung ist ungültig").
+// - On a bend, a direction along the bend's own run at its midpoint (its tangent, either way)
+//   is refused like one along a pipe when typed; when it comes from the previous connection
+//   (which lies on that tangent), or that connection lies on the midpoint, the direction is
+//   asked, as for a ray that misses a pipe's axis.
 // - A ray from the previous connection counts as meeting the pipe's axis when it passes within
 //   1e-6 drawing units of the axis segment.
 // - The picked part's data are copied at the first read and the part is closed again; it is
