@@ -36,6 +36,7 @@
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeStepServices.h"
 #include "nvkPipeJoining.h"
+#include "nvkPipePropExpDlg.h"
 #include "joining_fixture.h"
 #include "nvkFittingSelection.h"
 #include "nvkDbNetComponent.h"
@@ -840,5 +841,40 @@ TEST_F(JoiningTest, ANetworkComponentAfterAPartWithADamagedPressureTakesNoneOfIt
             EXPECT_TRUE(std::isfinite(pressure) && pressure <= 1000.0 && (pressure >= 0.0 || pressure == -1.0))
                 << "port " << i << ": " << pressure;
         }
+    }
+}
+
+// A gasket asks as a flange does: with the pressure unknown at a connection whose parts set is
+// known, the dialog opens with its pressure pane expanded.
+TEST_F(JoiningTest, AGasketOpensItsPressurePaneAsAFlangeDoes)
+{
+    const AcDbObjectId previous = addPipe(80, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+    {
+        AcDbObjectPointer<nvkDbRohr> part(previous, AcDb::kForWrite);
+        ASSERT_EQ(part.openStatus(), Acad::eOk);
+        part->setSystemDruckAt(1, -1.0);
+    }
+    for (int item : {kItemFlange, kItemGasket}) {
+        SCOPED_TRACE(item);
+        nvkDialogs::clearActions();
+        nvkPipePropExpDlg::setPaneStates(0, 0, 0, 0);
+        answerPartDialog({L"27260 click IDCANCEL"});
+        nvkPipeConstructData data;
+        continueAt(data, previous, 1, item);
+        std::wstring message;
+        nvk3dBaseConstructData* newData = nullptr;
+        int joining = -1;
+        if (item == kItemFlange) {
+            nvkDbFlansch* flange = nullptr;
+            EXPECT_EQ(prepareFlanschForStep(flange, joining, &data, 2, message, newData), 0);
+            delete flange;
+        } else {
+            nvkDbUebergang* gasket = nullptr;
+            EXPECT_EQ(prepareFlDichtungForStep(gasket, joining, &data, 2, message), 0);
+            delete gasket;
+        }
+        EXPECT_EQ(newData, nullptr);
+        EXPECT_TRUE(dialogTookItsAnswers());
+        EXPECT_EQ(nvkPipePropExpDlg::paneStates()[0], 1);
     }
 }
