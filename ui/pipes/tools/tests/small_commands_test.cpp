@@ -217,3 +217,25 @@ TEST(FlexPath, LinesWithoutLengthAreLeftOut)
     EXPECT_FALSE(nvkFlexPathFromLines({{7, 7, 7}, {7, 7, 7}}, path));
     EXPECT_TRUE(path.points.empty());
 }
+
+TEST_F(SmallCommandsTest, Poly2flexFollowsAMirroredPolylineInTheDrawingsCoordinates)
+{
+    // A polyline mirrored in the drawing lies in a plane whose normal points down: its
+    // vertices, given in its own coordinates, are mirrored in X when seen from above.
+    auto* polyline = new AcDbPolyline();
+    polyline->setNormal(AcGeVector3d(0, 0, -1));
+    polyline->addVertexAt(0, AcGePoint2d(0, 0));
+    polyline->addVertexAt(1, AcGePoint2d(500, 0));
+    polyline->addVertexAt(2, AcGePoint2d(500, 400));
+    append(drawing.db(), polyline);
+    HostInput::instance().push(L"L");
+    cmdPoly2flex();
+    SpaceContents space = contents(drawing.db());
+    ASSERT_EQ(space.flexPipes.size(), 1u);
+    AcDbObjectPointer<nvkDbFlexRohr> pipe(space.flexPipes[0], AcDb::kForRead);
+    ASSERT_EQ(pipe.openStatus(), Acad::eOk);
+    expectPoint(pipe->getAnschluss(0)->getPosition(), 0, 0, 0);
+    expectPoint(pipe->getAnschluss(1)->getPosition(), -500, 400, 0);
+    EXPECT_TRUE(pipe->getAnschluss(0)->getNormal().isEqualTo(AcGeVector3d(1, 0, 0)));
+    EXPECT_TRUE(pipe->getAnschluss(1)->getNormal().isEqualTo(AcGeVector3d(0, 1, 0)));
+}
