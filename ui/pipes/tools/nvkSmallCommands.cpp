@@ -15,6 +15,7 @@
 #include "WinShellExecute.h"
 #include "nvkDbFlexRohr.h"
 #include "nvkPlaceholderGuard.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanUi.h"
 
@@ -124,6 +125,9 @@ bool nvkPoly2flex(AcDbEntity* entity, AcDbDatabase* db)
         acutPrintError(L"%ls", nvkTubeplanText(L"\nDas gewählte Objekt enthält keine Linien.\n").c_str());
         return false;
     }
+    // A damaged drawing's entity far out gives no pipe: the refusal names the coordinate.
+    for (const AcGePoint3d& point : path.points)
+        if (!nvkCheckPointLimit(point)) return false;
     // The picked entity goes only once its pipe is in the drawing.
     if (!nvkAppendFlexPipe(db, path)) return false;
     entity->erase();

@@ -38,6 +38,7 @@ bool nvkAppendFlexPipe(AcDbDatabase* db, const nvkFlexPath& path);
 
 // poly2flex on that entity, opened by the caller for write: explodes it, builds the pipe and
 // erases the entity only once the pipe is in the drawing. False when nothing was built (the
-// entity then stays).
+// entity then stays): no line, or a point of the path beyond the drawing's coordinate range
+// (refused with the range's message).
 bool nvkPoly2flex(AcDbEntity* entity, AcDbDatabase* db);
 

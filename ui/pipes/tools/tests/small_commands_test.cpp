@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "AcDb3dPolyline.h"
@@ -9,6 +10,7 @@
 #include "AcDbObjectPointer.h"
 #include "AcDbPolyline.h"
 #include "HostInput.h"
+#include "HostLog.h"
 #include "NvkAnschluss.h"
 #include "NvkAppDbx.h"
 #include "WinShellExecute.h"
@@ -238,4 +240,26 @@ TEST_F(SmallCommandsTest, Poly2flexFollowsAMirroredPolylineInTheDrawingsCoordina
     expectPoint(pipe->getAnschluss(1)->getPosition(), -500, 400, 0);
     EXPECT_TRUE(pipe->getAnschluss(0)->getNormal().isEqualTo(AcGeVector3d(1, 0, 0)));
     EXPECT_TRUE(pipe->getAnschluss(1)->getNormal().isEqualTo(AcGeVector3d(0, 1, 0)));
+}
+
+TEST_F(SmallCommandsTest, Poly2flexRefusesAnEntityReachingBeyondTheDrawingsCoordinates)
+{
+    // A damaged drawing's polyline far out gives no pipe there: the entity stays, and the
+    // refusal names the coordinate.
+    for (double far : {1e300, 1e20, -2e10}) {
+        SCOPED_TRACE(far);
+        HostLog::instance().clear();
+        AcGePoint3dArray vertices;
+        vertices.append(AcGePoint3d(0, 0, 0));
+        vertices.append(AcGePoint3d(1000, 0, 0));
+        vertices.append(AcGePoint3d(1000, far, 0));
+        const AcDbObjectId id = append(drawing.db(), new AcDb3dPolyline(AcDb::k3dSimplePoly, vertices));
+        HostInput::instance().push(L"L");
+        cmdPoly2flex();
+        SpaceContents space = contents(drawing.db());
+        EXPECT_TRUE(space.flexPipes.empty());
+        EXPECT_NE(std::find(space.others.begin(), space.others.end(), id), space.others.end());
+        EXPECT_NE(HostLog::instance().text().find("Koordinate"), std::string::npos) << HostLog::instance().text();
+    }
+    HostLog::instance().clear();
 }
