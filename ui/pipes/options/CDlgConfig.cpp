@@ -12,6 +12,16 @@ namespace {
 const wchar_t* const kWeldGap = L"3DT_SCHWEISSSPALT";
 const wchar_t* const kLabelKeys[4] = {L"3DT_CHECK_AUTOLABEL_ROHR", L"3DT_CHECK_AUTOLABEL_ARMATUR",
                                       L"3DT_CHECK_AUTOLABEL_FITTING", L"3DT_CHECK_AUTOLABEL_TINY"};
+
+// The stored gap as the page shows it, a whole number (the fraction cut off). A drawing may
+// hold any number under the key: one that is no number or lies beyond the gap's range is
+// damage, shown as no gap (what Apply then writes).
+int storedWeldGap()
+{
+    NORVAKVARS* vars = nvkTubeplanVars();
+    const double stored = vars ? vars->getDouble(kWeldGap, 0.0) : 0.0;
+    return nvkWithinLimit(nvkLimit::kWeldGap, stored) ? static_cast<int>(stored) : 0;
+}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgConfig, CHelpPropertyPage)
@@ -32,8 +42,7 @@ BOOL CDlgConfig::OnInitDialog()
     CHelpPropertyPage::OnInitDialog();
     nvkTubeplanTranslateDialogTexts(*this);
     if (NORVAKVARS* vars = nvkTubeplanVars()) {
-        // Shown as a whole number: the fraction is cut off.
-        m_weldGap = static_cast<int>(vars->getDouble(kWeldGap, 0.0));
+        m_weldGap = storedWeldGap();
         int* checks[4] = {&m_labelPipes, &m_labelValves, &m_labelFittings, &m_labelTiny};
         for (int i = 0; i < 4; ++i) *checks[i] = vars->getInt(kLabelKeys[i], 0) ? 1 : 0;
     }
@@ -64,8 +73,7 @@ void CDlgConfig::refuseWeldGapOutOfRange()
     std::wstring message;
     if (nvkWithinLimit(nvkLimit::kWeldGap, m_weldGap, &message)) return;
     AfxMessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION);
-    NORVAKVARS* vars = nvkTubeplanVars();
-    m_weldGap = vars ? static_cast<int>(vars->getDouble(kWeldGap, 0.0)) : 0;
+    m_weldGap = storedWeldGap();
     UpdateData(FALSE);
 }
 

@@ -8,12 +8,14 @@
 #include "AcDbEntity.h"
 #include "AcDbLine.h"
 #include "AcEdInput.h"
+#include "AcGeContext.h"
 #include "AcGeLine3d.h"
 #include "HostLog.h"
 #include "NvkAppDbx.h"
 #include "WinShellExecute.h"
 #include "nvkDbFlexRohr.h"
 #include "nvkPlaceholderGuard.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanUi.h"
 
@@ -36,29 +38,48 @@ void startMatforge()
     ShellExecuteW(nullptr, L"open", L"Matforge.exe", L"Piping", folder.c_str(), SW_SHOWNORMAL);
 }
 
+namespace {
+
+// How far from the two pieces a corner may lie, in gaps between them: the tangent corner of an
+// arc of up to about 168 degrees between two legs. Beyond that the legs run (almost) parallel
+// or meet behind, and their crossing lies off anything drawn.
+constexpr double kCornerReachInGaps = 10.0;
+
+// The corner between a piece ending at e1 along d1 and the next one starting at s2 along d2.
+AcGePoint3d cornerBetween(const AcGePoint3d& s1, const AcGePoint3d& e1, const AcGePoint3d& s2,
+                          const AcGePoint3d& e2)
+{
+    const AcGeVector3d d1 = e1 - s1;
+    const AcGeVector3d d2 = e2 - s2;
+    AcGePoint3d hit;
+    if (!AcGeLine3d(s1, d1).intersectWith(AcGeLine3d(s2, d2), hit)) return e1;
+    const double tol = AcGeContext::gTol.equalPoint();
+    const double reach = kCornerReachInGaps * e1.distanceTo(s2) + tol;
+    const bool ahead = (hit - e1).dotProduct(d1.normal()) >= -tol && (s2 - hit).dotProduct(d2.normal()) >= -tol;
+    if (!ahead || hit.distanceTo(e1) > reach || hit.distanceTo(s2) > reach) return e1;
+    return hit;
+}
+
+}  // namespace
+
 bool nvkFlexPathFromLines(const std::vector<AcGePoint3d>& lineEnds, nvkFlexPath& path)
 {
     path = nvkFlexPath();
-    const std::size_t lines = lineEnds.size() / 2;
-    if (lines == 0) return false;
-    path.points.push_back(lineEnds.front());
-    for (std::size_t i = 0; i + 1 < lines; ++i) {
-        const AcGePoint3d& s1 = lineEnds[2 * i];
-        const AcGePoint3d& e1 = lineEnds[2 * i + 1];
-        const AcGePoint3d& s2 = lineEnds[2 * i + 2];
-        const AcGePoint3d& e2 = lineEnds[2 * i + 3];
-        AcGePoint3d corner = e1;
-        const AcGeVector3d d1 = e1 - s1;
-        const AcGeVector3d d2 = e2 - s2;
-        if (!d1.isZeroLength() && !d2.isZeroLength()) {
-            AcGePoint3d hit;
-            if (AcGeLine3d(s1, d1).intersectWith(AcGeLine3d(s2, d2), hit)) corner = hit;
-        }
-        path.points.push_back(corner);
+    // A piece without length has no direction to follow.
+    std::vector<AcGePoint3d> ends;
+    for (std::size_t i = 0; i + 1 < lineEnds.size(); i += 2) {
+        if ((lineEnds[i + 1] - lineEnds[i]).isZeroLength()) continue;
+        ends.push_back(lineEnds[i]);
+        ends.push_back(lineEnds[i + 1]);
     }
-    path.points.push_back(lineEnds[2 * lines - 1]);
-    path.startDirection = lineEnds[0] - lineEnds[1];
-    path.endDirection = lineEnds[2 * lines - 1] - lineEnds[2 * lines - 2];
+    const std::size_t lines = ends.size() / 2;
+    if (lines == 0) return false;
+    path.points.push_back(ends.front());
+    for (std::size_t i = 0; i + 1 < lines; ++i)
+        path.points.push_back(cornerBetween(ends[2 * i], ends[2 * i + 1], ends[2 * i + 2], ends[2 * i + 3]));
+    path.points.push_back(ends[2 * lines - 1]);
+    path.startDirection = ends[0] - ends[1];
+    path.endDirection = ends[2 * lines - 1] - ends[2 * lines - 2];
     return true;
 }
 
@@ -104,6 +125,9 @@ bool nvkPoly2flex(AcDbEntity* entity, AcDbDatabase* db)
         acutPrintError(L"%ls", nvkTubeplanText(L"\nDas gewählte Objekt enthält keine Linien.\n").c_str());
         return false;
     }
+    // A damaged drawing's entity far out gives no pipe: the refusal names the coordinate.
+    for (const AcGePoint3d& point : path.points)
+        if (!nvkCheckPointLimit(point)) return false;
     // The picked entity goes only once its pipe is in the drawing.
     if (!nvkAppendFlexPipe(db, path)) return false;
     entity->erase();

@@ -27,8 +27,10 @@ struct nvkFlexPath {
 
 // The path of a flexible pipe along line pieces given as start/end point pairs (two points per
 // line): the first point, the corner of each pair of consecutive lines, the last point. Lines
-// that are parallel or skew meet at the end point of the first. False (path empty) without a
-// line.
+// without length are left out. Lines that are parallel or skew, whose crossing lies behind the
+// end of the first or before the start of the second, or farther from either than ten times
+// the gap between them (almost parallel legs), meet at the end point of the first. False (path
+// empty) without a line.
 bool nvkFlexPathFromLines(const std::vector<AcGePoint3d>& lineEnds, nvkFlexPath& path);
 
 // Makes a flexible pipe (reference 3) along the path in the drawing's model space; its id out.
@@ -36,6 +38,7 @@ bool nvkAppendFlexPipe(AcDbDatabase* db, const nvkFlexPath& path);
 
 // poly2flex on that entity, opened by the caller for write: explodes it, builds the pipe and
 // erases the entity only once the pipe is in the drawing. False when nothing was built (the
-// entity then stays).
+// entity then stays): no line, or a point of the path beyond the drawing's coordinate range
+// (refused with the range's message).
 bool nvkPoly2flex(AcDbEntity* entity, AcDbDatabase* db);
 

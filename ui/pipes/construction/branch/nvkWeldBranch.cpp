@@ -52,6 +52,7 @@ struct Picked {
     AcGeVector3d direction;              // pipe: start to end, unit
     AcGePoint3d midpoint, centre;        // bend: axis midpoint and part centre
     AcGeVector3d normal;                 // bend: its plane's normal
+    AcGeVector3d run;                    // pipe: its direction; bend: its tangent at the midpoint
     AcGeVector3d x0{1, 0, 0}, y0{0, 1, 0};  // connection 0's axes
     double pn0 = 0.0;
     double pressure = 0.0;
@@ -83,11 +84,13 @@ bool readPicked(AcDbObjectId id, Picked& picked)
         picked.start = pipe->startPoint();
         picked.end = pipe->endPoint();
         picked.direction = pipe->richtVec();
+        picked.run = picked.direction;
     } else if (nvkDbBogen* bend = nvkDbBogen::cast(part.object())) {
         picked.kind = Kind::Bend;
         picked.midpoint = bend->midpoint();
         picked.centre = bend->bauteilCenterpoint();
         picked.normal = bend->normal();
+        picked.run = picked.normal.crossProduct(picked.midpoint - picked.centre);
     }
     const int count = part->anschlussAnzahl(true);
     for (int i = 0; i < count; ++i) {
@@ -293,7 +296,9 @@ int weldBranchOntoPipe(nvk3dBaseConstructData* data, nvk3dBaseConstructData* pre
         }
         if (placed) {
             direction = previous->connection.getPosition() - point;
-            if (direction.isZeroLength()) placed = false;
+            // Along the bend's own run the branch would leave inside the bend: ask instead.
+            if (direction.isZeroLength() || (!part.run.isZeroLength() && direction.isParallelTo(part.run)))
+                placed = false;
             else direction.normalize();
         }
     }
@@ -310,7 +315,7 @@ int weldBranchOntoPipe(nvk3dBaseConstructData* data, nvk3dBaseConstructData* pre
         }
         if (!pointFromUcsOrigin(L"Anbaurichtung: ", aimed)) return 0;
         direction = aimed - point;
-        if (direction.isZeroLength() || (part.kind == Kind::Pipe && direction.isParallelTo(part.direction))) {
+        if (direction.isZeroLength() || (!part.run.isZeroLength() && direction.isParallelTo(part.run))) {
             message(L"Die Anbaurichtung ist ungültig");
             return 0;
         }

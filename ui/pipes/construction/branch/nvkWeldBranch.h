@@ -27,6 +27,13 @@
 //   außerhalb der Rohrleitung!"; nothing is added to the pipe.
 // - A direction point on the branch point itself (no direction) is refused like one along the
 //   pipe ("Die Anbaurichtung ist ungültig").
+// - On a bend, a direction along the bend's own run at its midpoint (its tangent, either way)
+//   is refused like one along a pipe when typed; when it comes from the previous connection
+//   (which lies on that tangent), or that connection lies on the midpoint, the direction is
+//   asked, as for a ray that misses a pipe's axis.
+// - The direction on a bend is typed in a coordinate system with X from the bend's centre to
+//   its midpoint and Y the bend's normal; its Z axis is X x Y, as every coordinate system's
+//   (normal x X, the other way round, would make it left-handed).
 // - A ray from the previous connection counts as meeting the pipe's axis when it passes within
 //   1e-6 drawing units of the axis segment.
 // - The picked part's data are copied at the first read and the part is closed again; it is

@@ -33,6 +33,12 @@
 //   product's catalogue drawing (nvkFittingSelection.h). It is aligned by the connection
 //   the selection chose as its joining one (connection 0 unless the install direction says
 //   otherwise), and that connection is handed back as the joining one.
+// - A system pressure at the connection that is damaged (not a number, negative other than
+//   the unknown -1, above 1000 bar) counts as unknown for every part kind, the network
+//   component included: it is neither offered in a dialog nor carried onto the new part.
+// - A transition whose dialog keeps coming back (OK without a connection, or a join the
+//   planner refuses each time) ends as cancelled after 20 rounds, so a scripted or stuck
+//   answer cannot hold the step for ever.
 #pragma once
 
 #include <string>

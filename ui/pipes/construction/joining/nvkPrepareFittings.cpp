@@ -289,6 +289,7 @@ int prepareFlDichtungForStep(nvkDbUebergang*& gasket, int& joining, nvk3dBaseCon
         nvkPresetRequest(request, g, L"Flanschdichtungen");
         request.pressure = lookup;
         request.rowId = row;
+        request.paneOpen[0] = !(g.partsSetId.isNull() && row.isNull()) ? g.pressure == -1.0 : true;
         request.paneOpen[1] = row.isNull() || askedAgain(*data);
         if (!nvkRunPartPropertiesDialog(request, message)) return 0;
         row = request.rowId;

@@ -33,8 +33,10 @@ int prepareNetComponentForStep(nvkDbNetComponent*& component, int& joining, nvk3
     const double z = nvkStepUnitFactor(data);
     const NvkAnschluss& at = data->connection;
     nvkGathered g = nvkBeginGathering(nvkPartKind::Transition, data);
+    // A damaged pressure at the connection hands nothing on, as for every other part kind.
+    const double pressure = nvkDamagedPressure(at.getSystemDruck()) ? -1.0 : at.getSystemDruck();
     nvkFittingChoice choice;
-    if (!nvkSelectFittingForStep(at.getSystemDruck(), at.getDn(), choice)) return 0;
+    if (!nvkSelectFittingForStep(pressure, at.getDn(), choice)) return 0;
     if (!nvkNewCatalogueNetComponent(component, z, choice.catalogue, choice.product) || !component) {
         // The planner chose a product: say why nothing comes of it.
         acutPrintf(L"\nDas Bauteil %ls des Katalogs %ls hat keine lesbare Zeichnung.\n", choice.product.c_str(),
@@ -52,7 +54,7 @@ int prepareNetComponentForStep(nvkDbNetComponent*& component, int& joining, nvk3
     component->setHerstellerName(choice.maker);
     component->setKurztext(choice.text);
     component->setBauteilGruppenTyp(3);
-    nvkCarryPressure(component, at.getSystemDruck());
+    nvkCarryPressure(component, pressure);
     const int ports = component->anschlussAnzahl(false);
     const int chosen = choice.joiningPort >= 0 && choice.joiningPort < ports ? choice.joiningPort : 0;
     const NvkAnschluss* own = component->getAnschluss(chosen);

@@ -846,3 +846,46 @@ TEST_F(RunTest, EveryAnswerAtTheComponentPromptLeavesTheRunJoinedOrAsItWas)
 }
 
 }  // namespace
+
+TEST_F(RunTest, ATeeJoinedThroughAdaptersTakesThemAlongWhenItIsNotPlaced)
+{
+    // Pipe DN 80 east to 3000, then a tee of DN 50 at the bend prompt: the joining brings a
+    // reducer before it. Placed, the tee and the reducer stay; ended, cancelled or taken back,
+    // neither stays and the pipe's end is free again.
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> answers;
+        int fittings;
+    };
+    const Case cases[] = {
+        {"placed", {L"3000,1000,0", L"Ende"}, 1},
+        {"cancelled", {L"*CANCEL*"}, 0},
+        {"ended", {L"Ende"}, 0},
+        {"placed, then back", {L"3000,1000,0", L"Zurück", L"Ende"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostInput::instance().clear();
+        nvkDialogs::clearActions();
+        type({L"0,0,0", L"Achse"});
+        answerStartData(true, L"DN 80");
+        answerPartDialog({L"27263 select 3028 \"DN 50\"", L"27263 select 3029 \"DN 50\"",
+                          L"27263 select 3030 \"DN 50\"", L"27260 click IDOK"});
+        type({L"3000,0,0", L"TSTUECK"});
+        for (const wchar_t* answer : c.answers) HostInput::instance().push(answer);
+        runPipeConstruct(nullptr, nvkTestStepServices());
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
+        EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
+        AcDbDatabase* db = drawing.db();
+        EXPECT_EQ(countOf<nvkDbRohr>(db), 1);
+        EXPECT_EQ(countOf<nvkDbTStueck>(db), c.fittings);
+        EXPECT_EQ(countOf<nvkDbUebergang>(db), c.fittings);
+        int broken = 0;
+        const std::vector<FreePort> free = freeOrBrokenPorts(db, broken);
+        EXPECT_EQ(broken, 0);
+        EXPECT_EQ(free.size(), c.fittings ? 3u : 2u) << "the pipe's start, and the tee's two or the pipe's end";
+        // The pass is one undo step.
+        EXPECT_TRUE(db->undoLastGroup());
+        EXPECT_EQ(countOf<nvkDbConnectedObject>(db), 0);
+    }
+}

@@ -2,6 +2,8 @@
 // written to the settings and read back.
 #include "tubeplan_test_support.h"
 
+#include <cmath>
+
 #include "CDlgConfig.h"
 #include "CPropertySheet.h"
 #include "DialogAutomation.h"
@@ -86,4 +88,27 @@ TEST_F(TubeplanModuleTest, UnloadFreesTheOptionsPageAndAReloadMakesAFreshOne)
     EXPECT_EQ(sheet.DoModal(), IDOK);
     sheet.RemovePage(again);
     EXPECT_EQ(vars->getInt(L"3DT_CHECK_AUTOLABEL_ARMATUR"), 1) << "the reloaded module's page works";
+}
+
+TEST_F(TubeplanModuleTest, ADamagedStoredWeldGapShowsAsNoneAndIsNotCarriedOn)
+{
+    // A drawing can hold any number under the key: one that is no number or lies beyond the
+    // gap's range cannot be shown as a whole number of millimetres, so the page shows no gap,
+    // and what Apply writes is what the page showed.
+    load();
+    NORVAKVARS* vars = nvkTubeplanVars();
+    CPropertyPage* page = nvkApplicationManager::instance()->settingsPage(kTubeplanModuleName);
+    ASSERT_NE(page, nullptr);
+    for (double damaged : {1e300, -1e300, std::nan(""), 1e12, -5.0}) {
+        SCOPED_TRACE(damaged);
+        vars->set(L"3DT_SCHWEISSSPALT", damaged);
+        CPropertySheet sheet(L"Optionen");
+        sheet.AddPage(page);
+        ASSERT_TRUE(nvkDialogs::queueAction(L"3007 check 2093 1"));
+        ASSERT_TRUE(nvkDialogs::queueAction(L"3007 click IDOK"));
+        EXPECT_EQ(sheet.DoModal(), IDOK);
+        sheet.RemovePage(page);
+        EXPECT_EQ(vars->getDouble(L"3DT_SCHWEISSSPALT"), 0.0);
+        EXPECT_EQ(vars->getInt(L"3DT_CHECK_AUTOLABEL_ARMATUR"), 1);
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "AcDb3dPolyline.h"
@@ -9,6 +10,7 @@
 #include "AcDbObjectPointer.h"
 #include "AcDbPolyline.h"
 #include "HostInput.h"
+#include "HostLog.h"
 #include "NvkAnschluss.h"
 #include "NvkAppDbx.h"
 #include "WinShellExecute.h"
@@ -174,4 +176,90 @@ TEST_F(SmallCommandsTest, Poly2flexOnAnEntityWithoutLinesKeepsItAndMakesNothing)
     EXPECT_TRUE(space.flexPipes.empty());
     ASSERT_EQ(space.others.size(), 1u);
     EXPECT_EQ(space.others[0], id);
+}
+
+TEST(FlexPath, LinesThatMeetFarOffTheDrawnPiecesTurnAtTheEndOfTheFirst)
+{
+    // Two legs joined by an arc (dropped): where the legs run almost parallel or diverge, their
+    // infinite lines meet far away or behind; the corner then stays at the first leg's end.
+    const struct {
+        const char* name;
+        std::vector<AcGePoint3d> ends;
+        AcGePoint3d corner;
+    } cases[] = {
+        {"U-turn off by a millimetre", {{0, 0, 0}, {1000, 0, 0}, {1000, 200, 0}, {0, 201, 0}}, {1000, 0, 0}},
+        {"legs meeting behind the first", {{0, 0, 0}, {1000, 0, 0}, {1500, 300, 0}, {2000, 400, 0}}, {1000, 0, 0}},
+        {"quarter turn through an arc", {{0, 0, 0}, {900, 0, 0}, {1000, 100, 0}, {1000, 900, 0}}, {1000, 0, 0}},
+        {"half-open turn through an arc", {{0, 0, 0}, {1000, 0, 0}, {1100, 100, 0}, {1100, 1000, 0}}, {1100, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkFlexPath path;
+        ASSERT_TRUE(nvkFlexPathFromLines(c.ends, path));
+        ASSERT_EQ(path.points.size(), 3u);
+        expectPoint(path.points[1], c.corner.x, c.corner.y, c.corner.z);
+    }
+}
+
+TEST(FlexPath, LinesWithoutLengthAreLeftOut)
+{
+    // A zero-length piece (coincident points of a block's lines) gives no direction: the path
+    // and its end directions come from the lines that have a length.
+    nvkFlexPath path;
+    ASSERT_TRUE(nvkFlexPathFromLines(
+        {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {500, 0, 0}, {500, 0, 0}, {500, 0, 0}, {500, 0, 0}, {500, 500, 0},
+         {500, 500, 0}, {500, 500, 1e-12}},
+        path));
+    ASSERT_EQ(path.points.size(), 3u);
+    expectPoint(path.points[0], 0, 0, 0);
+    expectPoint(path.points[1], 500, 0, 0);
+    expectPoint(path.points[2], 500, 500, 0);
+    EXPECT_TRUE(path.startDirection.isEqualTo(AcGeVector3d(-500, 0, 0)));
+    EXPECT_TRUE(path.endDirection.isEqualTo(AcGeVector3d(0, 500, 0)));
+    EXPECT_FALSE(nvkFlexPathFromLines({{7, 7, 7}, {7, 7, 7}}, path));
+    EXPECT_TRUE(path.points.empty());
+}
+
+TEST_F(SmallCommandsTest, Poly2flexFollowsAMirroredPolylineInTheDrawingsCoordinates)
+{
+    // A polyline mirrored in the drawing lies in a plane whose normal points down: its
+    // vertices, given in its own coordinates, are mirrored in X when seen from above.
+    auto* polyline = new AcDbPolyline();
+    polyline->setNormal(AcGeVector3d(0, 0, -1));
+    polyline->addVertexAt(0, AcGePoint2d(0, 0));
+    polyline->addVertexAt(1, AcGePoint2d(500, 0));
+    polyline->addVertexAt(2, AcGePoint2d(500, 400));
+    append(drawing.db(), polyline);
+    HostInput::instance().push(L"L");
+    cmdPoly2flex();
+    SpaceContents space = contents(drawing.db());
+    ASSERT_EQ(space.flexPipes.size(), 1u);
+    AcDbObjectPointer<nvkDbFlexRohr> pipe(space.flexPipes[0], AcDb::kForRead);
+    ASSERT_EQ(pipe.openStatus(), Acad::eOk);
+    expectPoint(pipe->getAnschluss(0)->getPosition(), 0, 0, 0);
+    expectPoint(pipe->getAnschluss(1)->getPosition(), -500, 400, 0);
+    EXPECT_TRUE(pipe->getAnschluss(0)->getNormal().isEqualTo(AcGeVector3d(1, 0, 0)));
+    EXPECT_TRUE(pipe->getAnschluss(1)->getNormal().isEqualTo(AcGeVector3d(0, 1, 0)));
+}
+
+TEST_F(SmallCommandsTest, Poly2flexRefusesAnEntityReachingBeyondTheDrawingsCoordinates)
+{
+    // A damaged drawing's polyline far out gives no pipe there: the entity stays, and the
+    // refusal names the coordinate.
+    for (double far : {1e300, 1e20, -2e10}) {
+        SCOPED_TRACE(far);
+        HostLog::instance().clear();
+        AcGePoint3dArray vertices;
+        vertices.append(AcGePoint3d(0, 0, 0));
+        vertices.append(AcGePoint3d(1000, 0, 0));
+        vertices.append(AcGePoint3d(1000, far, 0));
+        const AcDbObjectId id = append(drawing.db(), new AcDb3dPolyline(AcDb::k3dSimplePoly, vertices));
+        HostInput::instance().push(L"L");
+        cmdPoly2flex();
+        SpaceContents space = contents(drawing.db());
+        EXPECT_TRUE(space.flexPipes.empty());
+        EXPECT_NE(std::find(space.others.begin(), space.others.end(), id), space.others.end());
+        EXPECT_NE(HostLog::instance().text().find("Koordinate"), std::string::npos) << HostLog::instance().text();
+    }
+    HostLog::instance().clear();
 }

@@ -430,3 +430,45 @@ TEST_F(WeldBranchTest, OnABendFromAFreeStartTheDirectionIsAskedAtItsMidpoint)
     EXPECT_TRUE(data.connection.getYVec().isEqualTo(AcGeVector3d::kYAxis));
     EXPECT_EQ(vars->getDouble(L"3DT_LAST_STUTZEN_DN", 0, 2), 20.0);
 }
+
+TEST_F(WeldBranchTest, ABranchAlongTheBendsOwnTangentIsNotMade)
+{
+    // The bend's run at its midpoint is no direction a branch can leave in: from a jig whose
+    // connection lies on that tangent (either way) the direction is asked instead; typed along
+    // it, the direction is refused.
+    auto* bend = new nvkDbBogen();
+    bend->setObjZeinh(1.0);
+    const AcDbObjectId bendRow = TestDrawing::row(drawing.table(set, L"RWB_BOGEN90_3D"), {50, 90});
+    ASSERT_FALSE(bendRow.isNull());
+    bend->setDataWithStartPoint(bendRow, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 1, 0), M_PI / 2);
+    const AcGePoint3d mid = bend->midpoint();
+    const AcGeVector3d x = (mid - bend->bauteilCenterpoint()).normal();
+    const AcGeVector3d normal = bend->normal();
+    const AcGeVector3d tangent = normal.crossProduct(x).normal();
+    const AcDbObjectId id = addToModelSpace(drawing.db(), bend);
+    for (double side : {1.0, -1.0}) {
+        SCOPED_TRACE(side);
+        nvkMessageBoxes::clearRecords();
+        nvkPipeConstructData previous = previousAt(mid + tangent * (800 * side), AcGeVector3d(0, 0, 1));
+        push(handleOf(id));
+        push(inUcs(mid, x, normal, mid + AcGeVector3d(0, 0, 400)));  // asked: straight up
+        nvkPipeConstructData data;
+        ASSERT_EQ(weldBranchOntoPipe(&data, &previous), 1);
+        EXPECT_TRUE(data.connection.getPosition().isEqualTo(mid + AcGeVector3d(0, 0, 30.15), AcGeTol(1e-6, 1e-6)));
+        EXPECT_TRUE(messages().empty());
+    }
+    for (double side : {1.0, -1.0}) {
+        SCOPED_TRACE(side);
+        nvkMessageBoxes::clearRecords();
+        push(handleOf(id));
+        push(inUcs(mid, x, normal, mid + tangent * (400 * side)));
+        nvkPipeConstructData previous = previousAt(mid, AcGeVector3d(0, 0, 1));  // on the midpoint: asked
+        nvkPipeConstructData data;
+        EXPECT_EQ(weldBranchOntoPipe(&data, &previous), 0);
+        EXPECT_EQ(data.getConstructItem(), 1);
+        EXPECT_FALSE(data.connected);
+        EXPECT_EQ(messages(), std::vector<std::wstring>{L"Die Anbaurichtung ist ungültig"});
+    }
+    EXPECT_EQ(cutOuts(id), 2);
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+}

@@ -36,6 +36,7 @@
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeStepServices.h"
 #include "nvkPipeJoining.h"
+#include "nvkPipePropExpDlg.h"
 #include "joining_fixture.h"
 #include "nvkFittingSelection.h"
 #include "nvkDbNetComponent.h"
@@ -808,5 +809,72 @@ TEST_F(JoiningTest, APipeAfterAPartWithADamagedInsulationAsksForIt)
         }
         delete newData;
         nvkDialogs::clearActions();
+    }
+}
+
+// A component after a part whose stored pressure is damaged carries none of it: the run's
+// pressure is unknown there, as for every other part kind.
+TEST_F(JoiningTest, ANetworkComponentAfterAPartWithADamagedPressureTakesNoneOfIt)
+{
+    SampleFittingCatalogues catalogues;
+    for (double damaged : {1e300, -5.0, std::nan("")}) {
+        SCOPED_TRACE(damaged);
+        nvkDialogs::clearActions();
+        const AcDbObjectId previous = addPipe(80, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+        {
+            AcDbObjectPointer<nvkDbRohr> part(previous, AcDb::kForWrite);
+            ASSERT_EQ(part.openStatus(), Acad::eOk);
+            part->setSystemDruckAt(1, damaged);
+        }
+        chooseFitting(L"Absperrklappe", L"Absperrklappe PN16 DN 80");
+        nvkPipeConstructData data;
+        continueAt(data, previous, 1, kItemNetComponent);
+        nvkDbNetComponent* made = nullptr;
+        nvk3dBaseConstructData* newData = nullptr;
+        int joining = -1;
+        ASSERT_EQ(prepareNetComponentForStep(made, joining, &data, newData), 1);
+        std::unique_ptr<nvkDbNetComponent> component(made);
+        std::unique_ptr<nvk3dBaseConstructData> owned(newData);
+        EXPECT_TRUE(dialogTookItsAnswers());
+        for (int i = 0; i < component->anschlussAnzahl(false); ++i) {
+            const double pressure = component->getAnschluss(i)->getSystemDruck();
+            EXPECT_TRUE(std::isfinite(pressure) && pressure <= 1000.0 && (pressure >= 0.0 || pressure == -1.0))
+                << "port " << i << ": " << pressure;
+        }
+    }
+}
+
+// A gasket asks as a flange does: with the pressure unknown at a connection whose parts set is
+// known, the dialog opens with its pressure pane expanded.
+TEST_F(JoiningTest, AGasketOpensItsPressurePaneAsAFlangeDoes)
+{
+    const AcDbObjectId previous = addPipe(80, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+    {
+        AcDbObjectPointer<nvkDbRohr> part(previous, AcDb::kForWrite);
+        ASSERT_EQ(part.openStatus(), Acad::eOk);
+        part->setSystemDruckAt(1, -1.0);
+    }
+    for (int item : {kItemFlange, kItemGasket}) {
+        SCOPED_TRACE(item);
+        nvkDialogs::clearActions();
+        nvkPipePropExpDlg::setPaneStates(0, 0, 0, 0);
+        answerPartDialog({L"27260 click IDCANCEL"});
+        nvkPipeConstructData data;
+        continueAt(data, previous, 1, item);
+        std::wstring message;
+        nvk3dBaseConstructData* newData = nullptr;
+        int joining = -1;
+        if (item == kItemFlange) {
+            nvkDbFlansch* flange = nullptr;
+            EXPECT_EQ(prepareFlanschForStep(flange, joining, &data, 2, message, newData), 0);
+            delete flange;
+        } else {
+            nvkDbUebergang* gasket = nullptr;
+            EXPECT_EQ(prepareFlDichtungForStep(gasket, joining, &data, 2, message), 0);
+            delete gasket;
+        }
+        EXPECT_EQ(newData, nullptr);
+        EXPECT_TRUE(dialogTookItsAnswers());
+        EXPECT_EQ(nvkPipePropExpDlg::paneStates()[0], 1);
     }
 }
