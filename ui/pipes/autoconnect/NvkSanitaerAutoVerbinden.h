@@ -380,13 +380,20 @@ private:
     // 45 degrees at a crossing); a loop-through disc is only recorded. The tee's id or null. A
     // fixture's tee that would overlap a tee made before on the same pipe or reach past a joined
     // end of it is counted as failed (`apart`; the two legs of a loop-through disc are placed as
-    // a pair and are not checked).
+    // a pair and checked as one stretch by the caller).
     AcDbObjectId makeTeeFor(AcDbObjectId pipeId, const AcGePoint3d& foot, const AcGeVector3d& horizontal,
                             AcGeVector3d branchDirection, const AcGePoint3d& target, AcDbObjectId loopDiscId,
                             bool apart = true);
     // Whether the tee's run overlaps the run of a tee made before on the pipe or reaches past a
     // joined end of it, or leaves a gap to either that no pipe closes.
     bool overlapsATeeOn(AcDbObjectId pipeId, const nvkDbConnectedObject* tee) const;
+    // The same for the stretch of the pipe from a0 to a1 (on its axis), the tees named besides
+    // left out.
+    bool overlapsAStretchOn(AcDbObjectId pipeId, const AcGePoint3d& a0, const AcGePoint3d& a1,
+                            const IdList& besides) const;
+    // A loop-through disc whose legs cannot be made: counted with a line naming the reason, its
+    // legs' tees and the disc itself go.
+    void dropLoopDisc(AcDbObjectId discId, const AcGePoint3d& fixture, const IdList& tees, const wchar_t* reason);
     bool footPointOn(const nvkDbConnectedObject* pipe, const AcGePoint3d& point, AcGePoint3d& foot) const;
     // Heating: the level direction in which a tee at the foot point branches towards the leg's
     // end, laid out against the radiator's connection line when there is one; zero when the end

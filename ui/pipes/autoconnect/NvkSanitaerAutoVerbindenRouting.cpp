@@ -191,7 +191,14 @@ AcDbObjectId NvkSanitaerAutoVerbinden::appendMade(AcDbEntity* entity)
 
 bool NvkSanitaerAutoVerbinden::overlapsATeeOn(AcDbObjectId pipeId, const nvkDbConnectedObject* tee) const
 {
-    const AcGePoint3d a0 = tee->getAnschluss(0)->getPosition(), a1 = tee->getAnschluss(1)->getPosition();
+    return overlapsAStretchOn(pipeId, tee->getAnschluss(0)->getPosition(), tee->getAnschluss(1)->getPosition(),
+                              IdList());
+}
+
+bool NvkSanitaerAutoVerbinden::overlapsAStretchOn(AcDbObjectId pipeId, const AcGePoint3d& a0, const AcGePoint3d& a1,
+                                                  const IdList& besides) const
+{
+    if (a0.isEqualTo(a1)) return false;
     const AcGeVector3d axis = (a1 - a0).normal();
     const double lowA = std::min(0.0, (a1 - a0).dotProduct(axis)), highA = std::max(0.0, (a1 - a0).dotProduct(axis));
     // Touching end to end is a direct joint; a common length is one stretch of the pipe claimed
@@ -200,7 +207,7 @@ bool NvkSanitaerAutoVerbinden::overlapsATeeOn(AcDbObjectId pipeId, const nvkDbCo
         return gap < -tol.equalPoint() || (gap > tol.equalPoint() && gap < kLeastPipe - tol.equalPoint());
     };
     for (const auto& [otherId, otherPipe] : teePipes) {
-        if (otherPipe != pipeId) continue;
+        if (otherPipe != pipeId || besides.contains(otherId)) continue;
         Open<nvkDbConnectedObject> other(otherId, AcDb::kForRead);
         if (!other || !other->getAnschluss(0) || !other->getAnschluss(1)) continue;
         const double b0 = (other->getAnschluss(0)->getPosition() - a0).dotProduct(axis);

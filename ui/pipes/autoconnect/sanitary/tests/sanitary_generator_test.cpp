@@ -870,3 +870,57 @@ TEST_F(SanitaryGeneratorTest, ATeeThatWouldReachPastAJoinedEndOfItsPipeIsCounted
 }
 
 }  // namespace
+
+TEST_F(SanitaryGeneratorTest, LoopThroughDiscsWhoseLegsFindNoRoomAreCountedAndTakenBack)
+{
+    // Loop-through discs on a pipe joined at both ends (each disc's legs claim about 165 mm of
+    // it): a disc whose legs would overlap another disc's, sit on the same spot or reach past a
+    // joined end is counted with a line and taken back with its legs; the
+    // others are connected and the network stays closed.
+    struct Case {
+        std::vector<double> xs;
+        unsigned failed;
+    } cases[] = {
+        {{1000, 2000, 3000}, 0}, {{1000, 1100, 3000}, 1}, {{1000, 1000, 3000}, 1}, {{30, 2000, 3000}, 1},
+        {{1000, 2000, 3970}, 1}, {{1000, 1040, 1080}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "discs at " << c.xs[0] << ", " << c.xs[1] << ", " << c.xs[2]);
+        resetRun();
+        const AcDbObjectId feed = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId onward = addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        join(feed, 1, cold, 0);
+        join(cold, 1, onward, 0);
+        AcDbObjectIdArray picked;
+        picked.append(cold);
+        std::vector<AcGePoint3d> connections;
+        for (std::size_t n = 0; n < c.xs.size(); ++n) {
+            // Every other fixture stands farther off the pipe, so no two share a point.
+            const double y = n % 2 ? 1000 : 600;
+            picked.append(addFixture({c.xs[n] - 10, y, 800}, {{L"KW", L""}}));
+            connections.push_back({c.xs[n], y, 800});
+        }
+        select(picked);
+        for (const wchar_t* action : {L"30047 check 24047 1", L"30047 check 24048 1", L"30047 click IDOK"})
+            queueDialog(action);
+        HostLog::instance().clear();
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, c.failed);
+        const std::string log = HostLog::instance().text();
+        std::size_t lines = 0;
+        for (std::size_t at = log.find("kein Platz für die Anbindung der Wandscheibe"); at != std::string::npos;
+             at = log.find("kein Platz für die Anbindung der Wandscheibe", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.failed) << log;
+        int discs = 0;
+        for (const AcDbObjectId& id : engine.madeIds)
+            if (isLive(id) && isKind(id, nvkDbNetComponent::desc())) ++discs;
+        EXPECT_EQ(discs, static_cast<int>(c.xs.size() - c.failed)) << "a refused disc is taken back";
+        EXPECT_FALSE(isLive(cold));
+        EXPECT_TRUE(portJoined(feed, 1));
+        EXPECT_TRUE(portJoined(onward, 0));
+        expectEverythingJoined(connections);
+        eraseAll();
+    }
+}
