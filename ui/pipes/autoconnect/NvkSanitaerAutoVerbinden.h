@@ -143,6 +143,10 @@ public:
     // A connection that cannot be made: counted, and a line names its point and the reason.
     void failConnection(const wchar_t* reason);
     static constexpr const wchar_t* kNoTee = L"der Teilesatz des Rohrs hat kein T-Stück seiner Nennweite.";
+    // The foot of a connection falls beyond an end of its pipe that is joined to a neighbour
+    // (or the pipe has no length): no tee can go there.
+    static constexpr const wchar_t* kBeyondJoinedEnd =
+        L"der Fußpunkt liegt jenseits eines verbundenen Rohrendes; kein T-Stück möglich.";
     static constexpr const wchar_t* kNoShiftBend =
         L"kein 90°-Bogen seiner Nennweite, der den seitlich versetzten Anschluss erreicht.";
     // The warning with the failure count, when it is not 0.

@@ -172,7 +172,7 @@ TEST_F(SanitaryGeneratorTest, TeeAtTheFootOfTheConnection)
     } cases[] = {
         {"beside the middle of a free pipe", {1500, 600, 800}, false, false, true, {1500, 0, 0}, 0.0, 0},
         {"beyond a free end, on the prolonged axis", {3600, 600, 800}, false, false, true, {3600, 0, 0}, 0.0, 0},
-        {"beyond a connected end: nothing, not counted", {3600, 600, 800}, true, false, false, {}, 0.0, 0},
+        {"beyond a connected end: nothing, counted", {3600, 600, 800}, true, false, false, {}, 0.0, 1},
         {"straight above the pipe: counted", {1500, 0, 800}, false, false, false, {}, 0.0, 1},
         {"a crossing pipe turns the branch up", {1200, 600, 800}, false, false, true, {1200, 0, 0}, 0.7071, 0},
         {"and down with bypass below", {1200, 600, 800}, false, true, true, {1200, 0, 0}, -0.7071, 0},
