@@ -214,10 +214,13 @@ bool NvkSanitaerAutoVerbinden::heatingLateralBend(HeatingTeeSite& site)
     const NvkAnschluss* inlet = bend->getAnschluss(0);
     outlet = bend->getAnschluss(1);
     // The bend must stay on the connection's side of the pipe's height (for a level leg: on the
-    // connection's side of the pipe), else riser and piece do not meet through it.
-    const bool fits = inlet && outlet && std::isfinite(inlet->getPosition().z) &&
-                      (std::fabs(dZ) < kLeastStep ? (inlet->getPosition() - site.foot).dotProduct(rise) > 0.0
-                                                  : (inlet->getPosition().z - site.foot.z) * dZ > 0.0);
+    // connection's side of the pipe), else riser and piece do not meet through it; an inlet less
+    // than the least height step above (below) the pipe would be met by a level leg whose end
+    // faces the bend's side.
+    const bool fits =
+        inlet && outlet && std::isfinite(inlet->getPosition().z) &&
+        (std::fabs(dZ) < kLeastStep ? (inlet->getPosition() - site.foot).dotProduct(rise) > 0.0
+                                    : (inlet->getPosition().z - site.foot.z) * (dZ > 0.0 ? 1.0 : -1.0) >= kLeastStep);
     if (!fits) {
         delete bend;
         failConnection(kNoShiftBend);

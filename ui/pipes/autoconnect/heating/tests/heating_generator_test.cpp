@@ -1382,6 +1382,7 @@ TEST_F(HeatingGeneratorTest, AShiftedConnectionWithoutAHeightBendGetsABendWhereI
         {-60, -120, true, L"300", true, true}, {0, 30, false, L"300", false, false},
         {0, 150, false, L"300", true, true, 4500},   {30, 150, false, L"50", false, true, 4500},
         {30, 150, false, L"300", true, true, 1500, -1.0}, {135, -150, true, L"50", false, true, 4500, -1.0},
+        {0, 46.9, false, L"300", true, false, 4300}, {0, -46.9, true, L"300", true, false},
     };
     int n = 0;
     for (const Case& c : cases) {
