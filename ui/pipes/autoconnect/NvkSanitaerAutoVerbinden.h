@@ -6,7 +6,9 @@
 // shortest time and closed on every path.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -319,6 +321,16 @@ private:
     // As takeBackLeg, and the end bend with the network piece up to it: a piece runs from that
     // piece's other end to the network pipe's own end instead.
     void takeBackEndLeg(const EndLeg& leg, int mark);
+    // The legs of loop-through discs while they are routed: each bend's inlet as laid, the range
+    // of madeIds a routed leg made, and the legs taken back with their partner.
+    struct LoopLegs {
+        std::map<AcDbObjectId, AcGePoint3d> inlets;
+        std::map<AcDbObjectId, std::pair<int, int>> made;
+        std::set<AcDbObjectId> dropped;
+    };
+    // A loop-through disc whose leg failed goes with both its legs (the partner's, made or not,
+    // included); a network piece closes the gap between the two legs' bends.
+    void takeBackLoopDisc(const EndLeg& leg, int mark, LoopLegs& loop);
     // Whether the end leg's way towards its target crosses another end bend's network stub
     // (radiators) or another branch's way (fixtures); bypass and distance as findCrossing gives.
     bool endLegCrosses(const EndLeg& leg, AcGePoint3d& bypass, double& distance) const;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <map>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -448,10 +450,49 @@ bool NvkSanitaerAutoVerbinden::endLegCrosses(const EndLeg& leg, AcGePoint3d& byp
     return false;
 }
 
+void NvkSanitaerAutoVerbinden::takeBackLoopDisc(const EndLeg& leg, int mark, LoopLegs& loop)
+{
+    // The disc's other leg: the end leg whose port names the same disc.
+    const AcDbObjectId disc = teePorts[leg.tee].componentId;
+    const EndLeg* partner = nullptr;
+    for (const EndLeg& other : endLegs)
+        if (other.tee != leg.tee && !disc.isNull() && teePorts[other.tee].componentId == disc) partner = &other;
+    takeBackLeg(leg.tee, mark);
+    auto eraseId = [](AcDbObjectId id) {
+        Open<AcDbEntity> part(id, AcDb::kForWrite);
+        if (part && !part->isErased()) part->erase();
+    };
+    eraseId(leg.bend);
+    if (!partner) return;
+    if (const auto made = loop.made.find(partner->tee); made != loop.made.end()) {
+        for (int k = made->second.first; k < made->second.second && k < madeIds.length(); ++k) eraseId(madeIds[k]);
+    }
+    eraseId(partner->bend);
+    loop.dropped.insert(partner->tee);
+    // The network runs on through the disc's place: a piece from where it arrived at the inlet's
+    // bend to where it left from the outlet's.
+    const auto a = loop.inlets.find(leg.tee), b = loop.inlets.find(partner->tee);
+    if (a == loop.inlets.end() || b == loop.inlets.end() || a->second.isEqualTo(b->second)) return;
+    const bool arriving = teeRoles.count(leg.tee) && teeRoles[leg.tee] == kRoleEndBend;
+    Open<nvkDbConnectedObject> pipe(leg.pipe, AcDb::kForRead);
+    if (pipe)
+        appendMade(arriving ? networkCopy(pipe.get(), a->second, b->second)
+                            : networkCopy(pipe.get(), b->second, a->second));
+}
+
 void NvkSanitaerAutoVerbinden::routeEndLegs()
 {
+    // A loop-through disc stands on both its legs: when one fails, both go with the disc.
+    LoopLegs loop;
+    for (const EndLeg& leg : endLegs) {
+        if (!teeRoles.count(leg.tee) || teeRoles[leg.tee] == kRoleTee) continue;
+        Open<nvkDbBogen> bend(leg.bend, AcDb::kForRead);
+        if (bend && bend->getAnschluss(0)) loop.inlets[leg.tee] = bend->getAnschluss(0)->getPosition();
+    }
     for (const EndLeg& leg : endLegs) {
         if (stopped) return;
+        if (loop.dropped.count(leg.tee)) continue;
+        const bool loopLeg = loop.inlets.count(leg.tee) > 0;
         useRecords(leg.records);
         AcDbObjectId start = leg.bend;
         AcGePoint3d bypass;
@@ -485,9 +526,13 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
         }
         if (!routeLeg(start, 1, leg.tee, leg.pipe, leg.mode, leg.bend90, leg.bend45, leg.bend45Run)) {
             ++failureCount;
-            takeBackEndLeg(leg, mark);
+            if (loopLeg)
+                takeBackLoopDisc(leg, mark, loop);
+            else
+                takeBackEndLeg(leg, mark);
             continue;
         }
+        if (loopLeg) loop.made[leg.tee] = {mark, madeIds.length()};
         if (start != leg.bend) {
             Open<nvkDbBogen> bend(leg.bend, AcDb::kForWrite);
             if (bend) bend->erase();
@@ -517,7 +562,7 @@ void NvkSanitaerAutoVerbinden::takeBackLeg(AcDbObjectId teeId, int mark)
 void NvkSanitaerAutoVerbinden::takeBackEndLeg(const EndLeg& leg, int mark)
 {
     takeBackLeg(leg.tee, mark);
-    // A loop-through disc's legs stay as they are (the pipe is cut there).
+    // A loop-through disc's legs go in pairs with the disc (takeBackLoopDisc).
     if (teeRoles.count(leg.tee) && teeRoles[leg.tee] != kRoleTee) return;
     // The end bend goes with the network piece up to it; the network runs again up to the pipe's
     // own end, free as it was.

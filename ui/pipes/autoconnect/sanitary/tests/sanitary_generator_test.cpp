@@ -871,6 +871,39 @@ TEST_F(SanitaryGeneratorTest, ATeeThatWouldReachPastAJoinedEndOfItsPipeIsCounted
 
 }  // namespace
 
+TEST_F(SanitaryGeneratorTest, ALoopThroughDiscWhoseLegFailsGivesTheNetworkBackThroughItsPlace)
+{
+    // Three loop-through discs on a pipe joined at both ends; the third fixture stands so low
+    // that its disc's legs would need risers shorter than the shortest pipe. That connection is
+    // counted, its disc and both its legs are taken back, and the network runs on through its
+    // place: no cut in the pipe, no open bend.
+    const AcDbObjectId feed = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId onward = addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    join(feed, 1, cold, 0);
+    join(cold, 1, onward, 0);
+    AcDbObjectIdArray picked;
+    picked.append(cold);
+    const std::vector<AcGePoint3d> connections = {{1000, 600, 800}, {2000, 600, 800}, {3000, 600, 46.9}};
+    for (const AcGePoint3d& c : connections) picked.append(addFixture(c - AcGeVector3d(10, 0, 0), {{L"KW", L""}}));
+    select(picked);
+    for (const wchar_t* action : {L"30047 check 24047 1", L"30047 check 24048 1", L"30047 click IDOK"})
+        queueDialog(action);
+    engine.genPipesTw();
+    EXPECT_EQ(engine.failureCount, 1u);
+    int discs = 0;
+    for (const AcDbObjectId& id : engine.madeIds)
+        if (isLive(id) && isKind(id, nvkDbNetComponent::desc())) ++discs;
+    EXPECT_EQ(discs, 2) << "the failed disc is taken back";
+    EXPECT_FALSE(isLive(cold));
+    EXPECT_TRUE(portJoined(feed, 1));
+    EXPECT_TRUE(portJoined(onward, 0));
+    EXPECT_FALSE(reaches(connections[2]));
+    expectEverythingJoined({connections[0], connections[1]});
+    // The network's stretch under the failed disc is laid again.
+    EXPECT_GE(countPipesOnAxis({2500, 0, 0}, {4000, 0, 0}), 1);
+}
+
 TEST_F(SanitaryGeneratorTest, LoopThroughDiscsWhoseLegsFindNoRoomAreCountedAndTakenBack)
 {
     // Loop-through discs on a pipe joined at both ends (each disc's legs claim about 165 mm of
