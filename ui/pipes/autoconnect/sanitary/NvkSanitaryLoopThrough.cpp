@@ -19,7 +19,7 @@ namespace {
 
 struct Disc {
     AcDbObjectId id;
-    double distance = 0.0;
+    double distance = 0.0;  // of its midpoint along the pipe from its start
     AcGePoint3d inlet, outlet, fixture;
 };
 
@@ -63,18 +63,25 @@ void NvkSanitaerAutoVerbinden::connectLoopThroughDiscs()
 
         bool startFree = false, endFree = false;
         AcGePoint3d start;
+        AcGeVector3d along;
         {
             AcDbObjectPointer<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
             if (pipe.openStatus() != Acad::eOk || !pipe->getAnschluss(0) || !pipe->getAnschluss(1)) continue;
             startFree = pipe->getAnschluss(0)->isFree();
             endFree = pipe->getAnschluss(1)->isFree();
             start = pipe->startPoint();
+            along = pipe->endPoint() - start;
         }
+        if (along.isZeroLength()) continue;
+        along.normalize();
         std::vector<Disc> discs;
         for (const AcDbObjectId& id : group) {
             AcDbObjectPointer<nvkDbNetComponent> disc(id, AcDb::kForRead);
             if (disc.openStatus() != Acad::eOk || disc->anschlussAnzahl(false) < 3) continue;
-            discs.push_back({id, disc->midPoint().distanceTo(start), disc->getAnschluss(0)->getPosition(),
+            // First and last along the pipe: a disc beyond a free start lies before every other
+            // however far off the pipe it stands (a plain distance from the start would put it
+            // among them, its legs on the prolonged axis joined to nothing).
+            discs.push_back({id, (disc->midPoint() - start).dotProduct(along), disc->getAnschluss(0)->getPosition(),
                              disc->getAnschluss(1)->getPosition(), disc->getAnschluss(2)->getPosition()});
         }
         std::stable_sort(discs.begin(), discs.end(),
@@ -139,7 +146,7 @@ void NvkSanitaerAutoVerbinden::connectLoopThroughDiscs()
                     continue;
                 }
             }
-            const bool inletFirst = feet[0].distanceTo(start) <= feet[1].distanceTo(start);
+            const bool inletFirst = (feet[0] - start).dotProduct(along) <= (feet[1] - start).dotProduct(along);
             const AcGePoint3d ports[2] = {disc.inlet, disc.outlet};
             const Adesk::UInt32 failuresBefore = failureCount;
             IdList legs;

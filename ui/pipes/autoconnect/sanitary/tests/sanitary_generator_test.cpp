@@ -871,6 +871,41 @@ TEST_F(SanitaryGeneratorTest, ATeeThatWouldReachPastAJoinedEndOfItsPipeIsCounted
 
 }  // namespace
 
+TEST_F(SanitaryGeneratorTest, ALoopThroughDiscBeyondTheFreeStartIsTheFirstOne)
+{
+    // Three loop-through discs on a pipe whose start is free; one fixture stands beyond that
+    // start but farther off the pipe, so farther from the start than the others. Along the pipe
+    // it is the first: it becomes the single disc fed through a bend, the two others loop
+    // through, and no leg is left on the prolonged axis before the start.
+    for (const double beyond : {-370.0, -100.0}) {
+        SCOPED_TRACE(beyond);
+        resetRun();
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId onward = addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        join(cold, 1, onward, 0);
+        AcDbObjectIdArray picked;
+        picked.append(cold);
+        const std::vector<AcGePoint3d> connections = {{330, 1000, 900}, {1800, 600, 900}, {beyond, 1500, 900}};
+        for (const AcGePoint3d& c : connections) picked.append(addFixture(c - AcGeVector3d(10, 0, 0), {{L"KW", L""}}));
+        select(picked);
+        for (const wchar_t* action : {L"30047 check 24047 1", L"30047 check 24048 1", L"30047 click IDOK"})
+            queueDialog(action);
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, 0u);
+        int singles = 0, doubles = 0;
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbNetComponent> disc(id, AcDb::kForRead);
+            if (disc.openStatus() != Acad::eOk || disc->isErased()) continue;
+            ++(disc->anschlussAnzahl(false) >= 3 ? doubles : singles);
+        }
+        EXPECT_EQ(doubles, 2);
+        EXPECT_EQ(singles, 1);
+        EXPECT_TRUE(portJoined(onward, 0));
+        expectEverythingJoined(connections);
+        eraseAll();
+    }
+}
+
 TEST_F(SanitaryGeneratorTest, ALoopThroughDiscWhoseLegFailsGivesTheNetworkBackThroughItsPlace)
 {
     // Three loop-through discs on a pipe joined at both ends; the third fixture stands so low
