@@ -1,7 +1,6 @@
 #include "nvkMontageLayoutGenerator.h"
 
 #include <cmath>
-#include <filesystem>
 
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
@@ -65,14 +64,6 @@ AcDbPolyline* rectangle(double x0, double y0, double x1, double y1)
     return frame;
 }
 
-// Folder texts are written with either separator.
-std::filesystem::path hostPath(std::wstring folder)
-{
-    for (wchar_t& c : folder)
-        if (c == L'\\') c = L'/';
-    return std::filesystem::path(folder);
-}
-
 }  // namespace
 
 std::vector<nvkMontageView> nvkMontageLayoutGenerator::montageLayoutViews()
@@ -120,8 +111,39 @@ bool nvkMontageLayoutGenerator::layoutObjects(const std::vector<AcDbObjectId>& o
         placed.emplace_back(id, extents.minPoint() + (extents.maxPoint() - extents.minPoint()) / 2.0);
     }
     if (!any) return false;
+    // The views first, so that a selection no standard scale can show makes no layout: the
+    // centre is taken half by half, a span beyond the largest double is no extent.
+    const AcGePoint3d target(all.minPoint().x / 2.0 + all.maxPoint().x / 2.0,
+                             all.minPoint().y / 2.0 + all.maxPoint().y / 2.0,
+                             all.minPoint().z / 2.0 + all.maxPoint().z / 2.0);
+    // A tenth of the view stays free around the objects for their labels.
+    const AcGeVector3d half = (all.maxPoint() - all.minPoint()) * 0.6;
+    std::vector<AcDbViewport*> made;
+    auto discard = [&made] {
+        for (AcDbViewport* viewport : made) delete viewport;
+        made.clear();
+    };
+    for (const nvkMontageView& view : views.empty() ? montageLayoutViews() : views) {
+        auto* viewport = new AcDbViewport();
+        made.push_back(viewport);
+        viewport->setCenterPoint(view.center);
+        viewport->setWidth(view.width);
+        viewport->setHeight(view.height);
+        viewport->setViewDirection(view.viewDirection);
+        viewport->setViewTarget(target);
+        const double scale = std::isfinite(half.length()) && viewport->zoomToExtents(target - half, target + half) == Acad::eOk
+                                 ? standardScaleBelow(viewport->customScale())
+                                 : 0.0;
+        if (!(scale > 0.0) || viewport->setCustomScale(scale) != Acad::eOk) {
+            discard();
+            return false;
+        }
+    }
     AcDbObjectId layoutId, blockId;
-    if (acdbLayoutManager()->createLayout(name.c_str(), layoutId, blockId, db) != Acad::eOk) return false;
+    if (acdbLayoutManager()->createLayout(name.c_str(), layoutId, blockId, db) != Acad::eOk) {
+        discard();
+        return false;
+    }
     {
         AcDbLayout* layout = nullptr;
         if (acdbOpenObject(layout, layoutId, AcDb::kForWrite) == Acad::eOk) {
@@ -132,22 +154,11 @@ bool nvkMontageLayoutGenerator::layoutObjects(const std::vector<AcDbObjectId>& o
     appendTo(blockId, rectangle(kFrameMargin, kFrameMargin, kSheetWidth - kFrameMargin, kSheetHeight - kFrameMargin));
     appendTo(blockId, new AcDbText(AcGePoint3d(kSheetWidth - 140.0, kFrameMargin + 4.0, 0.0), name.c_str(),
                                    AcDbObjectId::kNull, 5.0));
-    const AcGePoint3d target = all.minPoint() + (all.maxPoint() - all.minPoint()) / 2.0;
-    for (const nvkMontageView& view : views.empty() ? montageLayoutViews() : views) {
-        auto* viewport = new AcDbViewport();
-        viewport->setCenterPoint(view.center);
-        viewport->setWidth(view.width);
-        viewport->setHeight(view.height);
-        viewport->setViewDirection(view.viewDirection);
-        viewport->setViewTarget(target);
-        // A tenth of the view stays free around the objects for their labels.
-        const AcGeVector3d half = (all.maxPoint() - all.minPoint()) * 0.6;
-        viewport->zoomToExtents(target - half, target + half);
-        const double scale = standardScaleBelow(viewport->customScale());
-        if (scale > 0.0) viewport->setCustomScale(scale);
+    for (AcDbViewport* viewport : made) {
         const AcDbObjectId viewportId = appendTo(blockId, viewport);
         if (!viewportId.isNull()) result.viewports.push_back(viewportId);
     }
+    made.clear();
     result.layoutId = layoutId;
     const AcDbObjectId labelled = result.viewports.empty() ? AcDbObjectId() : result.viewports.front();
     for (const auto& [id, point] : placed) {
@@ -159,7 +170,7 @@ bool nvkMontageLayoutGenerator::layoutObjects(const std::vector<AcDbObjectId>& o
 
 bool nvkMontageLayoutGenerator::createMontageLayout(nvkMontageLayoutCallback callback,
                                                     const std::wstring& labelSettingName,
-                                                    const std::wstring& labelFolder)
+                                                    const std::wstring& /*labelFolder*/)
 {
     AcDbDatabase* db = drawingOf(nullptr);
     if (!db) return false;
@@ -194,9 +205,9 @@ bool nvkMontageLayoutGenerator::createMontageLayout(nvkMontageLayoutCallback cal
     if (!labelSettingName.empty()) {
         NORVAKVARS* vars = GetNorvakVarsPtr();
         const std::wstring label = vars ? vars->getString(labelSettingName, L"", 2) : std::wstring();
+        // Whether the named block can be loaded is the labelling's business: it may take the
+        // block from another folder than the one given here, so a missing file is not named.
         if (label.empty()) acutPrintf(L"\nKein Beschriftungsblock eingestellt (%ls).\n", labelSettingName.c_str());
-        else if (!labelFolder.empty() && !std::filesystem::exists(hostPath(labelFolder) / (label + L".dwg")))
-            acutPrintf(L"\nBeschriftungsblock \"%ls\" fehlt in %ls.\n", label.c_str(), labelFolder.c_str());
     }
 
     nvkMontageLayoutResult result;

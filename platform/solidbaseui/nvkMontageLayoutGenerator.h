@@ -12,10 +12,13 @@
 //   view on the right, each showing the whole selection at the largest standard scale that
 //   fits (1:1, 1:2, 1:5 ... 1:1000 and its decades, drawing units in millimetres). Callers that
 //   lay out other sheets pass their own view list.
+// - A selection that no standard scale down to 1:10000000 shows whole (or whose extents pass
+//   the largest double) makes no layout: the planner is told the plan could not be made.
 // - The callback gets each selected object once, in selection order, with the first view's
 //   viewport and the centre of the object's extents; its answer is counted, nothing else.
 // - The label setting named by the caller (a drawing setting holding the label block name) is
-//   read only to tell the planner when no label block is set.
+//   read only to tell the planner when no label block is set. The label folder is not searched: the
+//   labelling callback loads its block from where its own setting says.
 #pragma once
 
 #include <string>

@@ -6,7 +6,9 @@
 // shortest time and closed on every path.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -143,6 +145,10 @@ public:
     // A connection that cannot be made: counted, and a line names its point and the reason.
     void failConnection(const wchar_t* reason);
     static constexpr const wchar_t* kNoTee = L"der Teilesatz des Rohrs hat kein T-Stück seiner Nennweite.";
+    // The foot of a connection falls beyond an end of its pipe that is joined to a neighbour
+    // (or the pipe has no length): no tee can go there.
+    static constexpr const wchar_t* kBeyondJoinedEnd =
+        L"der Fußpunkt liegt jenseits eines verbundenen Rohrendes; kein T-Stück möglich.";
     static constexpr const wchar_t* kNoShiftBend =
         L"kein 90°-Bogen seiner Nennweite, der den seitlich versetzten Anschluss erreicht.";
     // The warning with the failure count, when it is not 0.
@@ -315,6 +321,16 @@ private:
     // As takeBackLeg, and the end bend with the network piece up to it: a piece runs from that
     // piece's other end to the network pipe's own end instead.
     void takeBackEndLeg(const EndLeg& leg, int mark);
+    // The legs of loop-through discs while they are routed: each bend's inlet as laid, the range
+    // of madeIds a routed leg made, and the legs taken back with their partner.
+    struct LoopLegs {
+        std::map<AcDbObjectId, AcGePoint3d> inlets;
+        std::map<AcDbObjectId, std::pair<int, int>> made;
+        std::set<AcDbObjectId> dropped;
+    };
+    // A loop-through disc whose leg failed goes with both its legs (the partner's, made or not,
+    // included); a network piece closes the gap between the two legs' bends.
+    void takeBackLoopDisc(const EndLeg& leg, int mark, LoopLegs& loop);
     // Whether the end leg's way towards its target crosses another end bend's network stub
     // (radiators) or another branch's way (fixtures); bypass and distance as findCrossing gives.
     bool endLegCrosses(const EndLeg& leg, AcGePoint3d& bypass, double& distance) const;
@@ -380,13 +396,20 @@ private:
     // 45 degrees at a crossing); a loop-through disc is only recorded. The tee's id or null. A
     // fixture's tee that would overlap a tee made before on the same pipe or reach past a joined
     // end of it is counted as failed (`apart`; the two legs of a loop-through disc are placed as
-    // a pair and are not checked).
+    // a pair and checked as one stretch by the caller).
     AcDbObjectId makeTeeFor(AcDbObjectId pipeId, const AcGePoint3d& foot, const AcGeVector3d& horizontal,
                             AcGeVector3d branchDirection, const AcGePoint3d& target, AcDbObjectId loopDiscId,
                             bool apart = true);
     // Whether the tee's run overlaps the run of a tee made before on the pipe or reaches past a
     // joined end of it, or leaves a gap to either that no pipe closes.
     bool overlapsATeeOn(AcDbObjectId pipeId, const nvkDbConnectedObject* tee) const;
+    // The same for the stretch of the pipe from a0 to a1 (on its axis), the tees named besides
+    // left out.
+    bool overlapsAStretchOn(AcDbObjectId pipeId, const AcGePoint3d& a0, const AcGePoint3d& a1,
+                            const IdList& besides) const;
+    // A loop-through disc whose legs cannot be made: counted with a line naming the reason, its
+    // legs' tees and the disc itself go.
+    void dropLoopDisc(AcDbObjectId discId, const AcGePoint3d& fixture, const IdList& tees, const wchar_t* reason);
     bool footPointOn(const nvkDbConnectedObject* pipe, const AcGePoint3d& point, AcGePoint3d& foot) const;
     // Heating: the level direction in which a tee at the foot point branches towards the leg's
     // end, laid out against the radiator's connection line when there is one; zero when the end

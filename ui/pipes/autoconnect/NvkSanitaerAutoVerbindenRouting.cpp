@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <map>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -191,7 +193,14 @@ AcDbObjectId NvkSanitaerAutoVerbinden::appendMade(AcDbEntity* entity)
 
 bool NvkSanitaerAutoVerbinden::overlapsATeeOn(AcDbObjectId pipeId, const nvkDbConnectedObject* tee) const
 {
-    const AcGePoint3d a0 = tee->getAnschluss(0)->getPosition(), a1 = tee->getAnschluss(1)->getPosition();
+    return overlapsAStretchOn(pipeId, tee->getAnschluss(0)->getPosition(), tee->getAnschluss(1)->getPosition(),
+                              IdList());
+}
+
+bool NvkSanitaerAutoVerbinden::overlapsAStretchOn(AcDbObjectId pipeId, const AcGePoint3d& a0, const AcGePoint3d& a1,
+                                                  const IdList& besides) const
+{
+    if (a0.isEqualTo(a1)) return false;
     const AcGeVector3d axis = (a1 - a0).normal();
     const double lowA = std::min(0.0, (a1 - a0).dotProduct(axis)), highA = std::max(0.0, (a1 - a0).dotProduct(axis));
     // Touching end to end is a direct joint; a common length is one stretch of the pipe claimed
@@ -200,7 +209,7 @@ bool NvkSanitaerAutoVerbinden::overlapsATeeOn(AcDbObjectId pipeId, const nvkDbCo
         return gap < -tol.equalPoint() || (gap > tol.equalPoint() && gap < kLeastPipe - tol.equalPoint());
     };
     for (const auto& [otherId, otherPipe] : teePipes) {
-        if (otherPipe != pipeId) continue;
+        if (otherPipe != pipeId || besides.contains(otherId)) continue;
         Open<nvkDbConnectedObject> other(otherId, AcDb::kForRead);
         if (!other || !other->getAnschluss(0) || !other->getAnschluss(1)) continue;
         const double b0 = (other->getAnschluss(0)->getPosition() - a0).dotProduct(axis);
@@ -441,10 +450,49 @@ bool NvkSanitaerAutoVerbinden::endLegCrosses(const EndLeg& leg, AcGePoint3d& byp
     return false;
 }
 
+void NvkSanitaerAutoVerbinden::takeBackLoopDisc(const EndLeg& leg, int mark, LoopLegs& loop)
+{
+    // The disc's other leg: the end leg whose port names the same disc.
+    const AcDbObjectId disc = teePorts[leg.tee].componentId;
+    const EndLeg* partner = nullptr;
+    for (const EndLeg& other : endLegs)
+        if (other.tee != leg.tee && !disc.isNull() && teePorts[other.tee].componentId == disc) partner = &other;
+    takeBackLeg(leg.tee, mark);
+    auto eraseId = [](AcDbObjectId id) {
+        Open<AcDbEntity> part(id, AcDb::kForWrite);
+        if (part && !part->isErased()) part->erase();
+    };
+    eraseId(leg.bend);
+    if (!partner) return;
+    if (const auto made = loop.made.find(partner->tee); made != loop.made.end()) {
+        for (int k = made->second.first; k < made->second.second && k < madeIds.length(); ++k) eraseId(madeIds[k]);
+    }
+    eraseId(partner->bend);
+    loop.dropped.insert(partner->tee);
+    // The network runs on through the disc's place: a piece from where it arrived at the inlet's
+    // bend to where it left from the outlet's.
+    const auto a = loop.inlets.find(leg.tee), b = loop.inlets.find(partner->tee);
+    if (a == loop.inlets.end() || b == loop.inlets.end() || a->second.isEqualTo(b->second)) return;
+    const bool arriving = teeRoles.count(leg.tee) && teeRoles[leg.tee] == kRoleEndBend;
+    Open<nvkDbConnectedObject> pipe(leg.pipe, AcDb::kForRead);
+    if (pipe)
+        appendMade(arriving ? networkCopy(pipe.get(), a->second, b->second)
+                            : networkCopy(pipe.get(), b->second, a->second));
+}
+
 void NvkSanitaerAutoVerbinden::routeEndLegs()
 {
+    // A loop-through disc stands on both its legs: when one fails, both go with the disc.
+    LoopLegs loop;
+    for (const EndLeg& leg : endLegs) {
+        if (!teeRoles.count(leg.tee) || teeRoles[leg.tee] == kRoleTee) continue;
+        Open<nvkDbBogen> bend(leg.bend, AcDb::kForRead);
+        if (bend && bend->getAnschluss(0)) loop.inlets[leg.tee] = bend->getAnschluss(0)->getPosition();
+    }
     for (const EndLeg& leg : endLegs) {
         if (stopped) return;
+        if (loop.dropped.count(leg.tee)) continue;
+        const bool loopLeg = loop.inlets.count(leg.tee) > 0;
         useRecords(leg.records);
         AcDbObjectId start = leg.bend;
         AcGePoint3d bypass;
@@ -478,9 +526,13 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
         }
         if (!routeLeg(start, 1, leg.tee, leg.pipe, leg.mode, leg.bend90, leg.bend45, leg.bend45Run)) {
             ++failureCount;
-            takeBackEndLeg(leg, mark);
+            if (loopLeg)
+                takeBackLoopDisc(leg, mark, loop);
+            else
+                takeBackEndLeg(leg, mark);
             continue;
         }
+        if (loopLeg) loop.made[leg.tee] = {mark, madeIds.length()};
         if (start != leg.bend) {
             Open<nvkDbBogen> bend(leg.bend, AcDb::kForWrite);
             if (bend) bend->erase();
@@ -510,7 +562,7 @@ void NvkSanitaerAutoVerbinden::takeBackLeg(AcDbObjectId teeId, int mark)
 void NvkSanitaerAutoVerbinden::takeBackEndLeg(const EndLeg& leg, int mark)
 {
     takeBackLeg(leg.tee, mark);
-    // A loop-through disc's legs stay as they are (the pipe is cut there).
+    // A loop-through disc's legs go in pairs with the disc (takeBackLoopDisc).
     if (teeRoles.count(leg.tee) && teeRoles[leg.tee] != kRoleTee) return;
     // The end bend goes with the network piece up to it; the network runs again up to the pipe's
     // own end, free as it was.

@@ -416,7 +416,15 @@ void cmdPCFExport()
         }
     }
     PcfSelection remaining(selection);
-    if (dialog.mode == 1) start = pcfFindStartComponent(remaining);
+    if (dialog.mode == 1) {
+        start = pcfFindStartComponent(remaining);
+        if (start.isNull()) {
+            acutPrintError(L"\n%ls\n", nvkTubeplanText(L"Die Zeichnung enthält kein Rohrleitungsbauteil; es wird "
+                                                         L"keine PCF-Datei geschrieben.")
+                                             .c_str());
+            return;
+        }
+    }
 
     wchar_t name[512] = {0};
     if (acedGetString(0, nvkTubeplanText(L"\nName der Isometrie: ").c_str(), name, 512) != RTNORM) return;

@@ -468,9 +468,13 @@ void pcfWalkNetwork(PcfSelection& selection, AcDbObjectId partId, int incomingPo
 AcDbObjectId pcfFindStartComponent(const PcfSelection& selection)
 {
     const std::vector<AcDbObjectId> ids = selection.ids();
+    // With no run end, the first pipe part starts: a line or text ahead of it in the drawing
+    // would start an empty run. None at all: no start.
+    AcDbObjectId firstPart;
     for (const AcDbObjectId& id : ids) {
         AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
         if (part.openStatus() != Acad::eOk) continue;
+        if (firstPart.isNull()) firstPart = id;
         const int count = part->anschlussAnzahl(true);
         int inside = 0;
         for (int i = 0; i < count; ++i) {
@@ -480,7 +484,7 @@ AcDbObjectId pcfFindStartComponent(const PcfSelection& selection)
         // The end of a run, or a branch whose third side lies outside the selection.
         if (inside == 1 || (inside == 2 && count > 2)) return id;
     }
-    return ids.empty() ? AcDbObjectId() : ids.front();
+    return firstPart;
 }
 
 std::wstring pcfNextBlockName(const std::wstring& name)

@@ -77,6 +77,8 @@ const std::wstring* pcfFindAttributeNode(const std::wstring& name);
 bool pcfWriteComponent(const nvkDbConnectedObject* part);
 bool pcfWriteValve(const nvkDbNetComponent* component);
 void pcfWalkNetwork(PcfSelection& selection, AcDbObjectId partId, int incomingPort);
+// The first pipe part with one joined port in the selection, or two of more than two; else the
+// first pipe part; none when the selection holds no pipe part.
 AcDbObjectId pcfFindStartComponent(const PcfSelection& selection);
 // One block for the run of the start part; in modes 1 and 2 further blocks until the selection
 // is used up. name ends as the last block's name.

@@ -180,10 +180,20 @@ bool NvkSanitaerAutoVerbinden::heatingLateralBend(HeatingTeeSite& site)
 {
     // Without a height bend the leg rises (or falls) straight to the shifted point, where the
     // piece from the connection arrives level: a corner bend of the leg's own kind joins the two.
+    // A connection level with the pipe is reached by a level leg, which meets the piece at the
+    // shifted point just as well: there the bend turns from the leg's way into the piece's, and
+    // only a piece in line with the leg needs none.
     const double dZ = site.c.z - site.foot.z;
-    if (!site.shifted || site.heightBend || std::fabs(dZ) < kLeastStep || site.origin.isEqualTo(site.c)) return true;
+    if (!site.shifted || site.heightBend || site.origin.isEqualTo(site.c)) return true;
     const AcGeVector3d level = site.origin - site.c;
-    const AcGeVector3d rise = dZ > 0.0 ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis;
+    AcGeVector3d rise = dZ > 0.0 ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis;
+    if (std::fabs(dZ) < kLeastStep) {
+        rise = AcGeVector3d(site.c.x - site.foot.x, site.c.y - site.foot.y, 0.0);
+        // Straight above or below the pipe: counted when the tee finds no way to branch off.
+        if (rise.length() < tol.equalPoint()) return true;
+        rise.normalize();
+        if (level.isParallelTo(rise, tol)) return true;
+    }
     const AcDbObjectId bend90 = currentType == PipeConnTypes::kFlow ? flowBend90Pref : returnBend90Pref;
     if (bend90.isNull() || !level.isPerpendicularTo(rise, tol)) {
         failConnection(kNoShiftBend);
@@ -203,10 +213,14 @@ bool NvkSanitaerAutoVerbinden::heatingLateralBend(HeatingTeeSite& site)
     }
     const NvkAnschluss* inlet = bend->getAnschluss(0);
     outlet = bend->getAnschluss(1);
-    // The bend must stay on the connection's side of the pipe's height, else riser and piece do
-    // not meet through it.
-    const bool fits = inlet && outlet && std::isfinite(inlet->getPosition().z) &&
-                      (inlet->getPosition().z - site.foot.z) * dZ > 0.0;
+    // The bend must stay on the connection's side of the pipe's height (for a level leg: on the
+    // connection's side of the pipe), else riser and piece do not meet through it; an inlet less
+    // than the least height step above (below) the pipe would be met by a level leg whose end
+    // faces the bend's side.
+    const bool fits =
+        inlet && outlet && std::isfinite(inlet->getPosition().z) &&
+        (std::fabs(dZ) < kLeastStep ? (inlet->getPosition() - site.foot).dotProduct(rise) > 0.0
+                                    : (inlet->getPosition().z - site.foot.z) * (dZ > 0.0 ? 1.0 : -1.0) >= kLeastStep);
     if (!fits) {
         delete bend;
         failConnection(kNoShiftBend);
@@ -287,7 +301,13 @@ void NvkSanitaerAutoVerbinden::placeHeatingTee(bool horizontal)
     heatingReferenceLine(site, horizontal);
     {
         AcDbObjectPointer<nvkDbConnectedObject> pipe(site.pipeId, AcDb::kForRead);
-        if (pipe.openStatus() != Acad::eOk || !footPointOn(pipe.object(), site.c, site.foot)) return;
+        if (pipe.openStatus() != Acad::eOk) return;
+        if (!footPointOn(pipe.object(), site.c, site.foot)) {
+            // Also where the sideways shift carried the connection past the pipe's joined end:
+            // counted, so that the run does not report an unconnected radiator as made.
+            failConnection(kBeyondJoinedEnd);
+            return;
+        }
     }
     if (!heatingHeightBend(site, horizontal) || !heatingLateralBend(site)) return;
     const AcGePoint3d target = site.heightBend    ? site.heightBend->getAnschluss(1)->getPosition()

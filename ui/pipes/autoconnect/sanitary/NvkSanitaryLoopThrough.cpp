@@ -19,7 +19,7 @@ namespace {
 
 struct Disc {
     AcDbObjectId id;
-    double distance = 0.0;
+    double distance = 0.0;  // of its midpoint along the pipe from its start
     AcGePoint3d inlet, outlet, fixture;
 };
 
@@ -29,7 +29,28 @@ AcGeVector3d horizontalFrom(const AcGePoint3d& from, const AcGePoint3d& to)
     return h.isZeroLength() ? h : h.normal();
 }
 
+constexpr const wchar_t* kNoRoomForDisc = L"an dieser Stelle des Rohrs ist kein Platz für die Anbindung der Wandscheibe.";
+
 }  // namespace
+
+void NvkSanitaerAutoVerbinden::dropLoopDisc(AcDbObjectId discId, const AcGePoint3d& fixture, const IdList& tees,
+                                            const wchar_t* reason)
+{
+    for (const AcDbObjectId& tee : tees) {
+        eraseEntity(tee);
+        madeIds.remove(tee);
+        newTeeIds.remove(tee);
+        teePipes.erase(tee);
+        teeRoles.erase(tee);
+    }
+    discPipes.erase(discId);
+    eraseEntity(discId);
+    madeIds.remove(discId);
+    if (reason) {
+        connPoint = fixture;
+        failConnection(reason);
+    }
+}
 
 void NvkSanitaerAutoVerbinden::connectLoopThroughDiscs()
 {
@@ -42,18 +63,25 @@ void NvkSanitaerAutoVerbinden::connectLoopThroughDiscs()
 
         bool startFree = false, endFree = false;
         AcGePoint3d start;
+        AcGeVector3d along;
         {
             AcDbObjectPointer<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
             if (pipe.openStatus() != Acad::eOk || !pipe->getAnschluss(0) || !pipe->getAnschluss(1)) continue;
             startFree = pipe->getAnschluss(0)->isFree();
             endFree = pipe->getAnschluss(1)->isFree();
             start = pipe->startPoint();
+            along = pipe->endPoint() - start;
         }
+        if (along.isZeroLength()) continue;
+        along.normalize();
         std::vector<Disc> discs;
         for (const AcDbObjectId& id : group) {
             AcDbObjectPointer<nvkDbNetComponent> disc(id, AcDb::kForRead);
             if (disc.openStatus() != Acad::eOk || disc->anschlussAnzahl(false) < 3) continue;
-            discs.push_back({id, disc->midPoint().distanceTo(start), disc->getAnschluss(0)->getPosition(),
+            // First and last along the pipe: a disc beyond a free start lies before every other
+            // however far off the pipe it stands (a plain distance from the start would put it
+            // among them, its legs on the prolonged axis joined to nothing).
+            discs.push_back({id, (disc->midPoint() - start).dotProduct(along), disc->getAnschluss(0)->getPosition(),
                              disc->getAnschluss(1)->getPosition(), disc->getAnschluss(2)->getPosition()});
         }
         std::stable_sort(discs.begin(), discs.end(),
@@ -110,18 +138,43 @@ void NvkSanitaerAutoVerbinden::connectLoopThroughDiscs()
             AcGePoint3d feet[2];
             {
                 AcDbObjectPointer<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
-                if (pipe.openStatus() != Acad::eOk || !footPointOn(pipe.object(), disc.inlet, feet[0]) ||
-                    !footPointOn(pipe.object(), disc.outlet, feet[1]))
+                if (pipe.openStatus() != Acad::eOk) continue;
+                if (!footPointOn(pipe.object(), disc.inlet, feet[0]) ||
+                    !footPointOn(pipe.object(), disc.outlet, feet[1])) {
+                    // Beyond a joined end of the pipe: no leg reaches it.
+                    dropLoopDisc(disc.id, disc.fixture, IdList(), kNoRoomForDisc);
                     continue;
+                }
             }
-            const bool inletFirst = feet[0].distanceTo(start) <= feet[1].distanceTo(start);
+            const bool inletFirst = (feet[0] - start).dotProduct(along) <= (feet[1] - start).dotProduct(along);
             const AcGePoint3d ports[2] = {disc.inlet, disc.outlet};
+            const Adesk::UInt32 failuresBefore = failureCount;
+            IdList legs;
             for (int k = 0; k < 2; ++k) {
                 const AcGeVector3d h = horizontalFrom(feet[k], ports[k]);
                 currentPort = nvkPortRef{disc.id, k};
                 const AcDbObjectId tee = makeTeeFor(pipeId, feet[k], h, h, ports[k], AcDbObjectId(), false);
-                if (!tee.isNull()) teeRoles[tee] = (k == 0) == inletFirst ? kRoleEndBend : kRoleStartBend;
+                if (tee.isNull()) continue;
+                legs.append(tee);
+                teeRoles[tee] = (k == 0) == inletFirst ? kRoleEndBend : kRoleStartBend;
             }
+            if (legs.length() < 2) {
+                // The leg that could not be made has been counted; a disc on one leg is no loop.
+                dropLoopDisc(disc.id, disc.fixture, legs, failureCount == failuresBefore ? kNoRoomForDisc : nullptr);
+                continue;
+            }
+            // The two legs claim the pipe from the outer end of the one to the outer end of the
+            // other; that stretch must not overlap another connection's, nor reach past a joined
+            // end, nor leave a gap no pipe closes.
+            AcGePoint3d outer[2];
+            for (int k = 0; k < 2; ++k) {
+                AcDbObjectPointer<nvkDbConnectedObject> tee(legs[k], AcDb::kForRead);
+                if (tee.openStatus() != Acad::eOk || !tee->getAnschluss(0) || !tee->getAnschluss(1)) continue;
+                const AcGePoint3d a = tee->getAnschluss(0)->getPosition(), b = tee->getAnschluss(1)->getPosition();
+                outer[k] = a.distanceTo(feet[1 - k]) > b.distanceTo(feet[1 - k]) ? a : b;
+            }
+            if (overlapsAStretchOn(pipeId, outer[0], outer[1], legs))
+                dropLoopDisc(disc.id, disc.fixture, legs, kNoRoomForDisc);
         }
     }
 }

@@ -22,7 +22,12 @@ void NvkSanitaerAutoVerbinden::placeSanitaryTee()
     {
         AcDbObjectPointer<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
         if (pipe.openStatus() != Acad::eOk) return;
-        if (!footPointOn(pipe.object(), connPoint, foot)) return;
+        if (!footPointOn(pipe.object(), connPoint, foot)) {
+            // Left out without a word, the fixture would stay unconnected in a run that
+            // reports success.
+            failConnection(kBeyondJoinedEnd);
+            return;
+        }
     }
     AcGeVector3d horizontal(connPoint.x - foot.x, connPoint.y - foot.y, 0.0);
     // Straight above or below the pipe there is no direction to branch off in.

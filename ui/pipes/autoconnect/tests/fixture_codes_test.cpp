@@ -118,6 +118,46 @@ TEST_F(EngineTest, CachedCodesWinAndFixturesWithoutAttributes)
     EXPECT_EQ(untouched.type, 77);
 }
 
+// Damaged attributes of a received drawing: an erased attribute is not read (nor its cached
+// code), and tags that are empty, a lone "P", "P" with a digit of another script, 400
+// characters long or typed in lower case read by their first two characters only.
+TEST_F(EngineTest, ErasedAttributesAndDamagedTags)
+{
+    std::vector<AcDbObjectId> attributes;
+    const AcDbObjectId fixture = addFixture(AcGePoint3d(0, 0, 0), {{L"KW", L""}, {L"WW", L""}}, &attributes);
+    engine.attrTypes[attributes[1]] = 0x10;
+    {
+        AcDbObjectPointer<AcDbAttribute> hot(attributes[1], AcDb::kForWrite);
+        ASSERT_EQ(hot.openStatus(), Acad::eOk);
+        hot->erase();
+    }
+    AcArray<PipeConnTypes::tAttrData> records;
+    ASSERT_EQ(engine.collectAttrData(fixture, 0x18, 0, records), 1);
+    EXPECT_EQ(records[0].attributeId, attributes[0]);
+    PipeConnTypes::tAttrData untouched;
+    untouched.type = 77;
+    EXPECT_EQ(engine.readAttrData(attributes[1], untouched), 0);
+    EXPECT_EQ(untouched.type, 77) << "an erased attribute leaves the record as it was";
+
+    struct Case {
+        const char* name;
+        std::wstring tag, text;
+        Adesk::Int32 expected;
+    } cases[] = {
+        {"empty tag", L"", L"KW", 0},
+        {"a lone P", L"P", L"KW", 0},
+        {"P and an Arabic-Indic digit", L"P\u0661", L"KW", 0},
+        {"400 characters after KW", L"KW" + std::wstring(400, L'9'), L"", 0x8},
+        {"generic tag, 400-character text", L"P1", L"WW" + std::wstring(400, L'x'), 0x410},
+        {"a tag typed in lower case is kept upper-case", L"sw", L"", 0x80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbAttribute attribute(AcGePoint3d(0, 0, 0), c.text.c_str(), c.tag.c_str());
+        EXPECT_EQ(engine.pipeTypeOfAttribute(&attribute), c.expected);
+    }
+}
+
 TEST_F(EngineTest, SelectionAnalysisSortsTheSelectionAndListsEveryPipe)
 {
     std::vector<AcDbObjectId> attributes;

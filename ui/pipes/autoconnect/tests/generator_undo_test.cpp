@@ -18,6 +18,7 @@
 #include "NvkAnschluss.h"
 #include "NvkAppDbx.h"
 #include "WinMessageBox.h"
+#include "nvkDbBogen.h"
 #include "nvkDbConnectedObject.h"
 #include "nvkHeatingCommands.h"
 #include "nvkSanitaryCommands.h"
@@ -80,6 +81,16 @@ protected:
     {
         acedRegCmds->removeGroup(kGroup);
         GeneratorTest::TearDown();
+    }
+    // The live bends of model space.
+    int liveBends() const
+    {
+        AcDbBlockTableRecord* space = nullptr;
+        if (acdbOpenObject(space, drawing.db()->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return -1;
+        int bends = 0;
+        for (const AcDbObjectId& id : space->entityIds()) bends += !id.isErased() && isKind(id, nvkDbBogen::desc());
+        space->close();
+        return bends;
     }
     // The live entities of model space.
     int liveEntities() const
@@ -200,6 +211,44 @@ TEST_F(GeneratorUndoTest, ARadiatorRunStoppedAtTheHoseSetChoiceReportsAndIsUndon
     EXPECT_FALSE(portJoined(radiator, 1));
     EXPECT_FALSE(isLive(other)) << "the command before is not undone";
     EXPECT_TRUE(portJoined(first, 0));
+}
+
+TEST_F(GeneratorUndoTest, ARunThatMadeACornerBendAtAShiftedConnectionIsUndoneWhole)
+{
+    // A radiator block with level connection lines, shifted sideways, above its pipe on the side
+    // where no height bend turns it: the run makes a corner bend where the riser meets the
+    // shifted piece. UNDO takes back bend, piece, leg, tee and network pieces, and the network
+    // pipe is whole and joined to its neighbours again.
+    const AcDbObjectId feed = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId onward = addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    join(feed, 1, flow, 0);
+    join(flow, 1, onward, 0);
+    const AcGePoint3d at(1500, 700, 150), below(1500, 700, 50);
+    const AcDbObjectId radiator = addLinedFixture(L"SHIFTUNDO", {{at, at + AcGeVector3d(100, 0, 0)},
+                                                                 {below, below + AcGeVector3d(100, 0, 0)}},
+                                                  {{L"VL", at}});
+    const int before = liveEntities();
+    const std::size_t groups = drawing.db()->undoGroupCount();
+    select({flow, radiator});
+    queueDialog(L"30048 check 3154 1");
+    queueDialog(L"30048 set 3158 300");
+    queueDialog(L"30048 click IDOK");
+    ASSERT_TRUE(acedEditor->runCommand(L"TESTGENHZ"));
+    ASSERT_TRUE(nvkMessageBoxes::records().empty()) << "the run is made without a failure";
+    ASSERT_FALSE(isLive(flow));
+    EXPECT_GE(liveBends(), 2) << "the corner bend at the shifted point and the leg's corner";
+    EXPECT_EQ(drawing.db()->undoGroupCount(), groups + 1);
+
+    ASSERT_TRUE(drawing.db()->undoLastGroup());
+    EXPECT_EQ(liveEntities(), before) << "nothing of the run is left";
+    EXPECT_TRUE(isLive(flow));
+    EXPECT_EQ(liveBends(), 0);
+    EXPECT_TRUE(portJoined(feed, 1));
+    EXPECT_TRUE(portJoined(flow, 0));
+    EXPECT_TRUE(portJoined(flow, 1));
+    EXPECT_TRUE(portJoined(onward, 0));
+    EXPECT_TRUE(drawing.nothingLeftOpen());
 }
 
 }  // namespace

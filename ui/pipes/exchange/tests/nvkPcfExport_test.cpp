@@ -275,3 +275,49 @@ TEST_F(PcfExportCommand, AFifoOrFolderAtTheTargetIsRefusedAndLeftAlone)
 }
 
 }  // namespace
+
+// "Alles exportieren" over a drawing whose first entity is no pipe part and whose pipes are
+// lone parts (no run end to start from): the first block holds the first pipe part, not an
+// empty run started at the line. A drawing with no pipe part at all writes no file and says so.
+TEST_F(PcfExportCommand, AllRunsStartAtAPipePartOrWriteNoFile)
+{
+    for (const AcDbObjectId& id : {a, b}) {
+        AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForWrite);
+        ASSERT_EQ(part.openStatus(), Acad::eOk);
+        part->erase();
+    }
+    addToModelSpace(drawing.db(), new AcDbLine(AcGePoint3d(0, 500, 0), AcGePoint3d(900, 500, 0)));
+    struct Case {
+        const char* name;
+        bool withPipe;
+    } cases[] = {{"a line, then a lone pipe", true}, {"only a line", false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder / ("alle" + std::to_string(++n) + ".pcf");
+        AcDbObjectId lone;
+        if (c.withPipe) lone = pipe(50, {0, 3000, 0}, {1000, 3000, 0});
+        HostLog::instance().clear();
+        nvkDialogs::queueAction(L"30060 check 3002 1");
+        nvkDialogs::queueAction(L"30060 click IDOK");
+        HostInput::instance().push(L"ALLE");
+        nvkDialogs::queueAction(L"FILE select " + file.wstring());
+        cmdPCFExport();
+        ASSERT_EQ(fs::exists(file), c.withPipe) << HostLog::instance().text();
+        if (c.withPipe) {
+            const PcfFile pcf = parsePcf(read(file));
+            ASSERT_EQ(pcf.blocks.size(), 1u);
+            EXPECT_EQ(pcf.blocks[0].name, L"ALLE");
+            EXPECT_EQ(pcf.blocks[0].records.size(), 1u);
+            EXPECT_TRUE(HostLog::instance().errors().empty()) << HostLog::instance().text();
+            AcDbObjectPointer<nvkDbConnectedObject> part(lone, AcDb::kForWrite);
+            ASSERT_EQ(part.openStatus(), Acad::eOk);
+            part->erase();
+        } else {
+            ASSERT_EQ(HostLog::instance().errors().size(), 1u) << HostLog::instance().text();
+            EXPECT_NE(HostLog::instance().text().find("kein Rohrleitungsbauteil"), std::string::npos);
+        }
+        HostInput::instance().clear();
+        nvkDialogs::clearActions();
+    }
+}

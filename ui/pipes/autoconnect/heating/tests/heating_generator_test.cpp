@@ -158,7 +158,7 @@ TEST_F(HeatingGeneratorTest, RadiatorBlockLinesGiveTheHeightBend)
 TEST_F(HeatingGeneratorTest, TeePassLeavesNothingWhenNoTeeComes)
 {
     // The foot of the connection falls beyond the pipe's connected end: no tee, and no lateral
-    // piece or height bend either.
+    // piece or height bend either; the connection is counted with a line naming it.
     const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {1000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
     join(flow, 1, addCopperPipe(20, {1000, 0, 0}, {1000, -1000, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
     engine.initCodeTables();
@@ -173,9 +173,12 @@ TEST_F(HeatingGeneratorTest, TeePassLeavesNothingWhenNoTeeComes)
     AcGeLineSeg3d line(AcGePoint3d(1500, 600, 400), AcGePoint3d(1600, 600, 400));
     engine.blockLines.append(line);
     engine.connPoint = AcGePoint3d(1500, 600, 400);
+    HostLog::instance().clear();
     engine.placeHeatingTee(true);
     EXPECT_TRUE(engine.madeIds.isEmpty());
-    EXPECT_EQ(engine.failureCount, 0u);
+    EXPECT_EQ(engine.failureCount, 1u);
+    EXPECT_NE(HostLog::instance().text().find("jenseits eines verbundenen Rohrendes"), std::string::npos)
+        << HostLog::instance().text();
 }
 
 TEST_F(HeatingGeneratorTest, ALateralPieceLooksLikeItsNetworkPipe)
@@ -1379,6 +1382,7 @@ TEST_F(HeatingGeneratorTest, AShiftedConnectionWithoutAHeightBendGetsABendWhereI
         {-60, -120, true, L"300", true, true}, {0, 30, false, L"300", false, false},
         {0, 150, false, L"300", true, true, 4500},   {30, 150, false, L"50", false, true, 4500},
         {30, 150, false, L"300", true, true, 1500, -1.0}, {135, -150, true, L"50", false, true, 4500, -1.0},
+        {0, 46.9, false, L"300", true, false, 4300}, {0, -46.9, true, L"300", true, false},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -1431,4 +1435,93 @@ TEST_F(HeatingGeneratorTest, AShiftedConnectionWithoutAHeightBendGetsABendWhereI
         expectEverythingJoined({at});
         eraseAll();
     }
+}
+
+TEST_F(HeatingGeneratorTest, ALevelShiftedConnectionGetsABendWhereTheLegMeetsTheShiftedPiece)
+{
+    // A radiator block with level connection lines, shifted sideways along its line, with its
+    // connection level with the pipe: the leg runs
+    // level to the shifted point and meets the piece from the connection at a right angle. A
+    // bend joins the two, at every turn of the drawing and for a mirrored block; a shift shorter
+    // than that bend and a piece puts the bend on the connection itself. A line running towards
+    // the pipe shifts the connection along the leg: no bend, the piece goes on in line.
+    struct Case {
+        double degrees;
+        double height;  // of the connection above the pipe
+        const wchar_t* shift;
+        bool bend;
+        bool piece;            // a piece from the connection to the bend
+        double lineWay = 1.0;  // -1: a mirrored block, its lines (and the shift) the other way
+        bool acrossLine = false;  // the lines run towards the pipe
+    } cases[] = {
+        {0, 0, L"300", true, true},          {30, 0, L"300", true, true},  {-60, 0, L"300", true, true},
+        {135, 0, L"300", true, true},       {0, 0, L"50", true, false},   {0, 0, L"300", true, true, -1.0},
+        {30, 0, L"300", false, true, 1.0, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "turned " << c.degrees << " degrees, " << c.height << " above, shifted "
+                                        << std::string(c.shift, c.shift + std::wcslen(c.shift))
+                                        << (c.lineWay < 0 ? ", mirrored" : "") << (c.acrossLine ? ", towards" : ""));
+        resetRun();
+        const double a = c.degrees * M_PI / 180.0;
+        const AcGeVector3d along(std::cos(a), std::sin(a), 0.0), across(-std::sin(a), std::cos(a), 0.0);
+        const AcGePoint3d start = AcGePoint3d::kOrigin, end = start + along * 4000.0;
+        const AcDbObjectId feed = addCopperPipe(20, start - along * 1000.0, start, L"EG_A1_H_01_ROHRE_VL");
+        const AcDbObjectId flow = addCopperPipe(20, start, end, L"EG_A1_H_01_ROHRE_VL");
+        const AcDbObjectId onward = addCopperPipe(20, end, end + along * 1000.0, L"EG_A1_H_01_ROHRE_VL");
+        join(feed, 1, flow, 0);
+        join(flow, 1, onward, 0);
+        const AcGePoint3d at = start + along * 1500.0 + across * 1000.0 + AcGeVector3d(0, 0, c.height);
+        const AcGeVector3d lineWay = (c.acrossLine ? across : along) * (100.0 * c.lineWay);
+        const AcGePoint3d below = at - AcGeVector3d(0, 0, 100);
+        const AcDbObjectId radiator = addLinedFixture(L"LEVEL" + std::to_wstring(n++),
+                                                      {{at, at + lineWay}, {below, below + lineWay}}, {{L"VL", at}});
+        select({flow, radiator});
+        queueDialog(L"30048 check 3154 1");
+        queueDialog(std::wstring(L"30048 set 3158 ") + c.shift);
+        queueDialog(L"30048 click IDOK");
+        HostLog::instance().clear();
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 0u) << HostLog::instance().text();
+        ASSERT_EQ(engine.newTeeIds.length(), 1);
+        const AcDbObjectId tee = engine.newTeeIds.first();
+        EXPECT_TRUE(engine.teeBends[tee].isNull()) << "no height bend";
+        EXPECT_EQ(engine.lateralBends.count(tee), c.bend ? 1u : 0u);
+        EXPECT_EQ(engine.lateralPieces.count(tee), c.piece ? 1u : 0u);
+        if (c.bend) EXPECT_TRUE(portJoined(engine.lateralBends[tee], 0)) << "the leg reaches the bend";
+        EXPECT_TRUE(portJoined(feed, 1));
+        EXPECT_TRUE(portJoined(onward, 0));
+        EXPECT_TRUE(reaches(at));
+        expectEverythingJoined({at});
+        eraseAll();
+    }
+}
+
+TEST_F(HeatingGeneratorTest, AConnectionShiftedPastItsPipesJoinedEndIsCounted)
+{
+    // The radiator lies beside its pipe 50 from the end joined to the next pipe; the sideways
+    // shift of 300 along its connection line carries the connection beyond that end. It gets no
+    // tee: counted with a line, nothing made, both pipes as they were.
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId onward = addCopperPipe(20, {2000, 0, 0}, {3000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    join(flow, 1, onward, 0);
+    const AcGePoint3d at(1950, 900, 300), below(1950, 900, 200);
+    const AcDbObjectId radiator = addLinedFixture(L"PASTEND", {{at, at - AcGeVector3d(100, 0, 0)},
+                                                               {below, below - AcGeVector3d(100, 0, 0)}},
+                                                  {{L"VL", at}});
+    select({flow, radiator});
+    queueDialog(L"30048 check 3154 1");
+    queueDialog(L"30048 set 3158 300");
+    queueDialog(L"30048 click IDOK");
+    HostLog::instance().clear();
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 1u);
+    EXPECT_NE(HostLog::instance().text().find("jenseits eines verbundenen Rohrendes"), std::string::npos)
+        << HostLog::instance().text();
+    EXPECT_TRUE(engine.newTeeIds.isEmpty());
+    EXPECT_EQ(countMade<nvkDbRohr>(), 0);
+    EXPECT_TRUE(isLive(flow));
+    EXPECT_TRUE(portJoined(flow, 1));
+    EXPECT_TRUE(portJoined(onward, 0));
 }

@@ -172,7 +172,7 @@ TEST_F(SanitaryGeneratorTest, TeeAtTheFootOfTheConnection)
     } cases[] = {
         {"beside the middle of a free pipe", {1500, 600, 800}, false, false, true, {1500, 0, 0}, 0.0, 0},
         {"beyond a free end, on the prolonged axis", {3600, 600, 800}, false, false, true, {3600, 0, 0}, 0.0, 0},
-        {"beyond a connected end: nothing, not counted", {3600, 600, 800}, true, false, false, {}, 0.0, 0},
+        {"beyond a connected end: nothing, counted", {3600, 600, 800}, true, false, false, {}, 0.0, 1},
         {"straight above the pipe: counted", {1500, 0, 800}, false, false, false, {}, 0.0, 1},
         {"a crossing pipe turns the branch up", {1200, 600, 800}, false, false, true, {1200, 0, 0}, 0.7071, 0},
         {"and down with bypass below", {1200, 600, 800}, false, true, true, {1200, 0, 0}, -0.7071, 0},
@@ -870,3 +870,125 @@ TEST_F(SanitaryGeneratorTest, ATeeThatWouldReachPastAJoinedEndOfItsPipeIsCounted
 }
 
 }  // namespace
+
+TEST_F(SanitaryGeneratorTest, ALoopThroughDiscBeyondTheFreeStartIsTheFirstOne)
+{
+    // Three loop-through discs on a pipe whose start is free; one fixture stands beyond that
+    // start but farther off the pipe, so farther from the start than the others. Along the pipe
+    // it is the first: it becomes the single disc fed through a bend, the two others loop
+    // through, and no leg is left on the prolonged axis before the start.
+    for (const double beyond : {-370.0, -100.0}) {
+        SCOPED_TRACE(beyond);
+        resetRun();
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId onward = addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        join(cold, 1, onward, 0);
+        AcDbObjectIdArray picked;
+        picked.append(cold);
+        const std::vector<AcGePoint3d> connections = {{330, 1000, 900}, {1800, 600, 900}, {beyond, 1500, 900}};
+        for (const AcGePoint3d& c : connections) picked.append(addFixture(c - AcGeVector3d(10, 0, 0), {{L"KW", L""}}));
+        select(picked);
+        for (const wchar_t* action : {L"30047 check 24047 1", L"30047 check 24048 1", L"30047 click IDOK"})
+            queueDialog(action);
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, 0u);
+        int singles = 0, doubles = 0;
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbNetComponent> disc(id, AcDb::kForRead);
+            if (disc.openStatus() != Acad::eOk || disc->isErased()) continue;
+            ++(disc->anschlussAnzahl(false) >= 3 ? doubles : singles);
+        }
+        EXPECT_EQ(doubles, 2);
+        EXPECT_EQ(singles, 1);
+        EXPECT_TRUE(portJoined(onward, 0));
+        expectEverythingJoined(connections);
+        eraseAll();
+    }
+}
+
+TEST_F(SanitaryGeneratorTest, ALoopThroughDiscWhoseLegFailsGivesTheNetworkBackThroughItsPlace)
+{
+    // Three loop-through discs on a pipe joined at both ends; the third fixture stands so low
+    // that its disc's legs would need risers shorter than the shortest pipe. That connection is
+    // counted, its disc and both its legs are taken back, and the network runs on through its
+    // place: no cut in the pipe, no open bend.
+    const AcDbObjectId feed = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId onward = addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    join(feed, 1, cold, 0);
+    join(cold, 1, onward, 0);
+    AcDbObjectIdArray picked;
+    picked.append(cold);
+    const std::vector<AcGePoint3d> connections = {{1000, 600, 800}, {2000, 600, 800}, {3000, 600, 46.9}};
+    for (const AcGePoint3d& c : connections) picked.append(addFixture(c - AcGeVector3d(10, 0, 0), {{L"KW", L""}}));
+    select(picked);
+    for (const wchar_t* action : {L"30047 check 24047 1", L"30047 check 24048 1", L"30047 click IDOK"})
+        queueDialog(action);
+    engine.genPipesTw();
+    EXPECT_EQ(engine.failureCount, 1u);
+    int discs = 0;
+    for (const AcDbObjectId& id : engine.madeIds)
+        if (isLive(id) && isKind(id, nvkDbNetComponent::desc())) ++discs;
+    EXPECT_EQ(discs, 2) << "the failed disc is taken back";
+    EXPECT_FALSE(isLive(cold));
+    EXPECT_TRUE(portJoined(feed, 1));
+    EXPECT_TRUE(portJoined(onward, 0));
+    EXPECT_FALSE(reaches(connections[2]));
+    expectEverythingJoined({connections[0], connections[1]});
+    // The network's stretch under the failed disc is laid again.
+    EXPECT_GE(countPipesOnAxis({2500, 0, 0}, {4000, 0, 0}), 1);
+}
+
+TEST_F(SanitaryGeneratorTest, LoopThroughDiscsWhoseLegsFindNoRoomAreCountedAndTakenBack)
+{
+    // Loop-through discs on a pipe joined at both ends (each disc's legs claim about 165 mm of
+    // it): a disc whose legs would overlap another disc's, sit on the same spot or reach past a
+    // joined end is counted with a line and taken back with its legs; the
+    // others are connected and the network stays closed.
+    struct Case {
+        std::vector<double> xs;
+        unsigned failed;
+    } cases[] = {
+        {{1000, 2000, 3000}, 0}, {{1000, 1100, 3000}, 1}, {{1000, 1000, 3000}, 1}, {{30, 2000, 3000}, 1},
+        {{1000, 2000, 3970}, 1}, {{1000, 1040, 1080}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "discs at " << c.xs[0] << ", " << c.xs[1] << ", " << c.xs[2]);
+        resetRun();
+        const AcDbObjectId feed = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId onward = addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        join(feed, 1, cold, 0);
+        join(cold, 1, onward, 0);
+        AcDbObjectIdArray picked;
+        picked.append(cold);
+        std::vector<AcGePoint3d> connections;
+        for (std::size_t n = 0; n < c.xs.size(); ++n) {
+            // Every other fixture stands farther off the pipe, so no two share a point.
+            const double y = n % 2 ? 1000 : 600;
+            picked.append(addFixture({c.xs[n] - 10, y, 800}, {{L"KW", L""}}));
+            connections.push_back({c.xs[n], y, 800});
+        }
+        select(picked);
+        for (const wchar_t* action : {L"30047 check 24047 1", L"30047 check 24048 1", L"30047 click IDOK"})
+            queueDialog(action);
+        HostLog::instance().clear();
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, c.failed);
+        const std::string log = HostLog::instance().text();
+        std::size_t lines = 0;
+        for (std::size_t at = log.find("kein Platz für die Anbindung der Wandscheibe"); at != std::string::npos;
+             at = log.find("kein Platz für die Anbindung der Wandscheibe", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.failed) << log;
+        int discs = 0;
+        for (const AcDbObjectId& id : engine.madeIds)
+            if (isLive(id) && isKind(id, nvkDbNetComponent::desc())) ++discs;
+        EXPECT_EQ(discs, static_cast<int>(c.xs.size() - c.failed)) << "a refused disc is taken back";
+        EXPECT_FALSE(isLive(cold));
+        EXPECT_TRUE(portJoined(feed, 1));
+        EXPECT_TRUE(portJoined(onward, 0));
+        expectEverythingJoined(connections);
+        eraseAll();
+    }
+}

@@ -185,3 +185,60 @@ TEST_F(AssemblyPlanTest, TheCallbackLabelsNothingItCannotLabelAndLetsTheLayoutGo
     EXPECT_EQ(nvkLabelManager::getLabelsFor(a, L"nvkDbPipeLabels_POS", AcDbObjectId(), labels), 1);
     EXPECT_TRUE(drawing.nothingLeftOpen());
 }
+
+// Selections at the edges of what a sheet can show: a single point-sized object is shown at
+// 1:1; two objects 2e300 apart, or one beyond the largest double, fit no standard scale and make
+// no layout (no view with an infinite target, no labels); a repeated pick is one object.
+TEST_F(AssemblyPlanTest, ASelectionNoScaleCanShowMakesNoLayout)
+{
+    auto line = [&](const AcGePoint3d& p, const AcGePoint3d& q) {
+        return addToModelSpace(drawing.db(), new AcDbLine(p, q));
+    };
+    struct Case {
+        const char* name;
+        std::vector<AcDbObjectId> objects;
+        bool made;
+        int placed;
+    } cases[] = {
+        {"a point-sized line", {line({5, 5, 5}, {5, 5, 5})}, true, 1},
+        {"the two pipes", {a, b}, true, 2},
+        {"a line from -1e300 to 1e300", {line({-1e300, 0, 0}, {1e300, 0, 0})}, false, 0},
+        {"two points 1e300 off either way",
+         {line({-1e300, -1e300, 0}, {-1e300, -1e300, 0}), line({1e300, 1e300, 0}, {1e300, 1e300, 0})}, false, 0},
+        {"a line past the largest double", {line({-1.7e308, 0, 0}, {1.7e308, 0, 0})}, false, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring name = L"Plan " + std::to_wstring(++n);
+        nvkMontageLayoutResult result;
+        EXPECT_EQ(nvkMontageLayoutGenerator::layoutObjects(c.objects, name, &labelLayoutObject, result), c.made);
+        EXPECT_EQ(result.placed, c.placed);
+        EXPECT_EQ(acdbLayoutManager()->layoutExists(name.c_str(), drawing.db()), c.made);
+        for (const AcDbObjectId& id : viewportsOf(name.c_str())) {
+            AcDbObjectPointer<AcDbViewport> view(id, AcDb::kForRead);
+            ASSERT_EQ(view.openStatus(), Acad::eOk);
+            const AcGePoint3d target = view->viewTarget();
+            EXPECT_TRUE(std::isfinite(target.x) && std::isfinite(target.y) && std::isfinite(target.z));
+            EXPECT_GT(view->customScale(), 0.0);
+        }
+    }
+    EXPECT_TRUE(drawing.nothingLeftOpen());
+}
+
+// The label block comes from the module's label folder, not from the folder the command names:
+// a plan whose labels are drawn does not tell the planner that their block is missing.
+TEST_F(AssemblyPlanTest, ALabelBlockThatLabelsIsNotReportedMissing)
+{
+    for (const std::wstring& token : {handleOf(a), handleOf(a), std::wstring(), std::wstring()})
+        HostInput::instance().push(token);
+    HostLog::instance().clear();
+    cmdCml();
+    const AcDbObjectIdArray viewports = viewportsOf(L"Montageplan 1");
+    ASSERT_EQ(viewports.length(), 3);
+    AcDbObjectIdArray labels;
+    EXPECT_EQ(nvkLabelManager::getLabelsFor(a, L"nvkDbPipeLabels_POS", viewports[0], labels), 1);
+    const std::string log = HostLog::instance().text();
+    EXPECT_EQ(log.find("fehlt"), std::string::npos) << log;
+    EXPECT_NE(log.find("1 Objekte in 3 Ansichten"), std::string::npos) << log;
+}
