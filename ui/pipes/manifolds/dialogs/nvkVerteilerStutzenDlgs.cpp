@@ -345,14 +345,18 @@ void nvkVerteilerStutzenlDlg::showDesignAid()
 {
     const nvkVerteilerStutzen& nozzle = *m_current;
     const double spread = nozzle.spread, power = nozzle.power, velocity = nozzle.velocity;
-    SetDlgItemText(kSpread, numberText(L"%.0f", spread).c_str());
-    SetDlgItemText(kPower, numberText(L"%.0f", power / 1000).c_str());
-    SetDlgItemText(kVelocity, numberText(L"%.1f", velocity).c_str());
+    auto show = [this](int editId, const std::wstring& text) {
+        m_designShown[editId] = text;
+        SetDlgItemText(editId, text.c_str());
+    };
+    show(kSpread, numberText(L"%.0f", spread));
+    show(kPower, numberText(L"%.0f", power / 1000));
+    show(kVelocity, numberText(L"%.1f", velocity));
     const bool noSpread = std::fabs(spread) <= kTolerance;
     const double perHour = noSpread ? 0.0 : power / (spread * kHeatCapacity) / 1000;
     const double perSecond = noSpread ? 0.0 : power / (spread * kHeatCapacity * 3.6) / 1000;
-    SetDlgItemText(kFlowPerHour, numberText(L"%.2f", perHour).c_str());
-    SetDlgItemText(kFlowPerSecond, numberText(L"%.3f", perSecond).c_str());
+    show(kFlowPerHour, numberText(L"%.2f", perHour));
+    show(kFlowPerSecond, numberText(L"%.3f", perSecond));
     const double radius =
         std::fabs(velocity) <= kTolerance ? 0.0 : std::sqrt(perHour / 3600 / velocity * 1000000 / kPi);
     SetDlgItemText(kRequired, radius != 0.0 ? sformat(nvkTubeplanText(L"Benötigter Rohrleitungsquerschnitt: %.0f mm").c_str(),
@@ -418,14 +422,22 @@ void nvkVerteilerStutzenlDlg::onMinHeightKillFocus()
     manifoldDialogs::readEditNumber(*this, kMinHeight, kMinHeightRule, m_current->minHeight, L"%.0f");
 }
 
+bool nvkVerteilerStutzenlDlg::designShownStill(int editId) const
+{
+    const auto shown = m_designShown.find(editId);
+    return shown != m_designShown.end() && manifoldDialogs::showsStill(*this, editId, shown->second);
+}
+
 void nvkVerteilerStutzenlDlg::onSpreadKillFocus()
 {
+    if (designShownStill(kSpread)) return;
     manifoldDialogs::readTypedNumber(*this, kSpread, kSpreadRule, m_current->spread);
     showDesignAid();
 }
 
 void nvkVerteilerStutzenlDlg::onPowerKillFocus()
 {
+    if (designShownStill(kPower)) return;
     double kilowatt = m_current->power / 1000;
     if (manifoldDialogs::readTypedNumber(*this, kPower, kPowerRule, kilowatt)) m_current->power = kilowatt * 1000;
     showDesignAid();
@@ -434,6 +446,7 @@ void nvkVerteilerStutzenlDlg::onPowerKillFocus()
 void nvkVerteilerStutzenlDlg::takeFlow(int editId, double factor)
 {
     // A flow gives the power through the spread; without a spread it cannot.
+    if (designShownStill(editId)) return;
     double flow = 0.0;
     if (manifoldDialogs::readTypedNumber(*this, editId, kFlowRule, flow) && flow != 0.0) {
         if (std::fabs(m_current->spread) <= kTolerance)
@@ -456,6 +469,7 @@ void nvkVerteilerStutzenlDlg::onFlowPerSecondKillFocus()
 
 void nvkVerteilerStutzenlDlg::onVelocityKillFocus()
 {
+    if (designShownStill(kVelocity)) return;
     manifoldDialogs::readTypedNumber(*this, kVelocity, kVelocityRule, m_current->velocity);
     showDesignAid();
 }

@@ -127,6 +127,39 @@ TEST_F(NozzleDialogTest, DesignAidFromSpreadPowerAndVelocity)
     d.DestroyWindow();
 }
 
+// A nozzle of 1.5 kW at 7.5 K shows "2" kW, "8" K and a rounded flow: passing through any of
+// these fields keeps the design values; a typed change is still taken.
+TEST_F(NozzleDialogTest, PassingThroughADesignFieldKeepsTheValuesItRounds)
+{
+    useType(L"Rohrverteiler");
+    nvkVerteilerStutzen& nozzle = *setUp.getStutzen(0, true);
+    nozzle.spread = 7.5;
+    nozzle.power = 1500;
+    nozzle.velocity = 0.75;
+    nozzle.minHeight = 150.4;
+    for (int edit : {kSpread, kPower, kFlowPerHour, kFlowPerSecond, kVelocity, kMinHeight}) {
+        SCOPED_TRACE(edit);
+        nvkMessageBoxes::clearRecords();
+        auto dialog = open(nozzle, 0);
+        nvkVerteilerStutzenlDlg& d = *dialog;
+        const std::wstring before = shown(d, edit);
+        act(d, kNozzleKey, {L"key " + std::to_wstring(edit) + L" TAB"});
+        EXPECT_DOUBLE_EQ(d.current().spread, 7.5);
+        EXPECT_DOUBLE_EQ(d.current().power, 1500);
+        EXPECT_DOUBLE_EQ(d.current().velocity, 0.75);
+        EXPECT_DOUBLE_EQ(d.current().minHeight, 150.4);
+        EXPECT_EQ(shown(d, edit), before);
+        EXPECT_TRUE(boxes().empty());
+        d.DestroyWindow();
+    }
+    auto dialog = open(nozzle, 0);
+    act(*dialog, kNozzleKey, {L"set 4312 3", L"key 4312 TAB"});
+    EXPECT_DOUBLE_EQ(dialog->current().power, 3000) << "a typed power is taken";
+    act(*dialog, kNozzleKey, {L"set 4311 10", L"key 4311 TAB"});
+    EXPECT_DOUBLE_EQ(dialog->current().spread, 10);
+    dialog->DestroyWindow();
+}
+
 TEST_F(NozzleDialogTest, ValuesOutOfRangeAreRefusedAndKept)
 {
     useType(L"Rohrverteiler");
