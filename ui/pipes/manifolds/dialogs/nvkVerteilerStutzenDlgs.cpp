@@ -158,13 +158,7 @@ BOOL nvkVerteilerStutzenlDlg::OnInitDialog()
     m_kinds.SetCurSel(nozzle.connection - 1);
     SetDlgItemText(kMinHeight, numberText(L"%.0f", nozzle.minHeight).c_str());
     SetDlgItemText(kName, nozzle.name.c_str());
-    const auto medium = std::find(m_mediumValues.begin(), m_mediumValues.end(), nozzle.medium);
-    if (medium != m_mediumValues.end()) {
-        m_media.SetCurSel(static_cast<int>(medium - m_mediumValues.begin()));
-    } else if (!m_mediumValues.empty()) {
-        m_media.SetCurSel(0);
-        nozzle.medium = m_mediumValues[0];
-    }
+    showMedium();
     CheckDlgButton(kOwnMaterial, nozzle.ownPartsSet ? BST_CHECKED : BST_UNCHECKED);
     applyDirectionRule();
     for (const auto& set : getVerteilerMaterialSets())
@@ -175,6 +169,18 @@ BOOL nvkVerteilerStutzenlDlg::OnInitDialog()
     fillMaterials(0);
     showDesignAid();
     return TRUE;
+}
+
+void nvkVerteilerStutzenlDlg::showMedium()
+{
+    nvkVerteilerStutzen& nozzle = *m_current;
+    const auto medium = std::find(m_mediumValues.begin(), m_mediumValues.end(), nozzle.medium);
+    if (medium != m_mediumValues.end()) {
+        m_media.SetCurSel(static_cast<int>(medium - m_mediumValues.begin()));
+    } else if (!m_mediumValues.empty()) {
+        m_media.SetCurSel(0);
+        nozzle.medium = m_mediumValues[0];
+    }
 }
 
 void nvkVerteilerStutzenlDlg::selectDn()
@@ -255,6 +261,8 @@ void nvkVerteilerStutzenlDlg::showCurrent()
     m_kinds.SetCurSel(nozzle.connection - 1);
     SetDlgItemText(kMinHeight, numberText(L"%.0f", nozzle.minHeight).c_str());
     SetDlgItemText(kName, nozzle.name.c_str());
+    // Each tab shows its own nozzle's medium: OK keeps the one the tab showed.
+    showMedium();
     CheckDlgButton(kOwnMaterial, nozzle.ownPartsSet ? BST_CHECKED : BST_UNCHECKED);
     if (m_current != m_working.get()) {
         // The lower nozzle runs in its upper nozzle's direction.
@@ -278,6 +286,8 @@ void nvkVerteilerStutzenlDlg::onTabChanged(NMHDR* header, LRESULT* result)
     if (m_tabs.GetCurSel() == 1) {
         m_current = m_working->getUnten(true);
         if (m_current->pn <= 0.0) m_current->pn = m_beam->nozzlePn;
+        // A lower nozzle without a medium runs in its upper nozzle's, as in its direction.
+        if (m_current->medium.empty()) m_current->medium = m_working->medium;
     } else {
         m_current = m_working.get();
     }

@@ -65,6 +65,7 @@ private:
     void applyDirectionRule();
     void showDirection();
     void selectDn();
+    void showMedium();
     void fillPns();
     void fillMaterials(int mode);
     void applyActive();

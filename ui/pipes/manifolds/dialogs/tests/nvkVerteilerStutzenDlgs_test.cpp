@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kTab = 4301, kActive = 4302, kFlow = 4304, kReturn = 4305, kMinHeight = 4310, kSpread = 4311,
+constexpr int kTab = 4301, kActive = 4302, kFlow = 4304, kMedium = 4306, kReturn = 4305, kMinHeight = 4310, kSpread = 4311,
               kPower = 4312, kFlowPerHour = 4313, kFlowPerSecond = 4314, kVelocity = 4315, kRequired = 4316,
               kName = 4303;
 constexpr int kPairs = 4401, kSource = 4402, kTarget = 4403;
@@ -328,6 +328,39 @@ TEST_F(NozzleDialogTest, AMediumNameWithAColonKeepsItsKey)
     queue({kNozzleKey + L" select 4306 \"Heizung: Rücklauf\"", kNozzleKey + L" click IDOK"});
     EXPECT_EQ(runVerteilerStutzenDialog(nullptr, setUp, nozzle, 0, false), IDOK);
     EXPECT_EQ(nozzle.medium, L"HRL");
+    media.setRecords(installed);
+}
+
+// Each tab shows its own nozzle's medium, and what it shows is what OK keeps: a new lower nozzle
+// runs in its upper nozzle's medium, as it runs in its direction.
+TEST_F(NozzleDialogTest, EachTabShowsAndKeepsItsOwnNozzlesMedium)
+{
+    nvkMedienManager& media = *nvkMedienManager::instance();
+    const std::vector<nvkGewerkRecord> installed = media.getDict();
+    media.setRecords({{L"HVL", L"HVL", L"Heizung Vorlauf", {}},
+                      {L"HRL", L"HRL", L"Heizung: Rücklauf", {}},
+                      {L"KVL", L"KVL", L"Kühlung: Vorlauf", {}}});
+    useType(L"Rohrverteiler");
+    nvkVerteilerStutzen& nozzle = *setUp.getStutzen(0, true);
+    nozzle.medium = L"HRL";
+    {
+        auto dialog = open(nozzle, 0);
+        act(*dialog, kNozzleKey, {L"select 4301 1"});
+        EXPECT_EQ(dialog->current().medium, L"HRL") << "a new lower nozzle takes its upper nozzle's medium";
+        EXPECT_EQ(shown(*dialog, kMedium), L"Heizung: Rücklauf");
+        dialog->DestroyWindow();
+    }
+    // A lower nozzle with a medium of its own shows it on its tab and keeps it.
+    nozzle.getUnten(true)->medium = L"KVL";
+    auto dialog = open(nozzle, 0);
+    act(*dialog, kNozzleKey, {L"select 4301 1"});
+    EXPECT_EQ(shown(*dialog, kMedium), L"Kühlung: Vorlauf");
+    act(*dialog, kNozzleKey, {L"check 4302 1", L"select 4306 \"Heizung Vorlauf\""});
+    EXPECT_EQ(dialog->current().medium, L"HVL");
+    act(*dialog, kNozzleKey, {L"select 4301 0"});
+    EXPECT_EQ(shown(*dialog, kMedium), L"Heizung: Rücklauf") << "the upper nozzle's own";
+    EXPECT_EQ(dialog->working().medium, L"HRL");
+    dialog->DestroyWindow();
     media.setRecords(installed);
 }
 
