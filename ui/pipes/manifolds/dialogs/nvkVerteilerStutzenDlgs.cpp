@@ -391,9 +391,16 @@ void nvkVerteilerStutzenlDlg::onNameKillFocus()
 void nvkVerteilerStutzenlDlg::setDirection(int returnFlag)
 {
     m_current->returnFlag = returnFlag;
-    m_current->medium = nvkTubeplanText(returnFlag ? L"@Rücklauf@RL" : L"@Vorlauf@VL");
-    const auto at = std::find(m_mediumValues.begin(), m_mediumValues.end(), m_current->medium);
-    if (at != m_mediumValues.end()) m_media.SetCurSel(static_cast<int>(at - m_mediumValues.begin()));
+    const std::wstring medium = nvkTubeplanText(returnFlag ? L"@Rücklauf@RL" : L"@Vorlauf@VL");
+    const auto at = std::find(m_mediumValues.begin(), m_mediumValues.end(), medium);
+    if (at != m_mediumValues.end()) {
+        m_current->medium = medium;
+        m_media.SetCurSel(static_cast<int>(at - m_mediumValues.begin()));
+    } else if (m_mediumValues.empty()) {
+        m_current->medium = medium;
+    }
+    // A drawing without that medium keeps the one its entry shows: a medium the drawing does
+    // not know would be kept behind the entry of another.
 }
 
 void nvkVerteilerStutzenlDlg::onFlow()

@@ -360,6 +360,11 @@ TEST_F(NozzleDialogTest, EachTabShowsAndKeepsItsOwnNozzlesMedium)
     act(*dialog, kNozzleKey, {L"select 4301 0"});
     EXPECT_EQ(shown(*dialog, kMedium), L"Heizung: Rücklauf") << "the upper nozzle's own";
     EXPECT_EQ(dialog->working().medium, L"HRL");
+    // The drawing knows no "VL": flow keeps the medium its entry shows.
+    act(*dialog, kNozzleKey, {L"click 4304"});
+    EXPECT_EQ(dialog->working().returnFlag, 0);
+    EXPECT_EQ(dialog->working().medium, L"HRL");
+    EXPECT_EQ(shown(*dialog, kMedium), L"Heizung: Rücklauf");
     dialog->DestroyWindow();
     media.setRecords(installed);
 }
