@@ -62,7 +62,16 @@ void nvkVerteilerDlg::onHeader(UINT id)
         if (kind == nvkVerteilerBalkenDaten::kSinus) nozzle->returnFlag = setUp.getStutzen(k - 1, false)->returnFlag ? 0 : 1;
     }
     const double oldMinHeight = nozzle->minHeight;
-    if (runVerteilerStutzenDialog(this, setUp, *nozzle, k, false) != IDOK) return;
+    if (runVerteilerStutzenDialog(this, setUp, *nozzle, k, false) != IDOK) {
+        // The nozzle the click made stays with its defaults: it gets its distance and the
+        // dialog shows it, or it would be drawn unseen on top of its neighbour.
+        if (added) {
+            CWaitCursor wait;
+            setUp.update(k);
+            updateDialog();
+        }
+        return;
+    }
 
     if (added) {
         auto partner = [&](int at) {

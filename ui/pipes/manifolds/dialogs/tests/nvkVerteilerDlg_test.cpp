@@ -369,6 +369,25 @@ TEST_F(MainDialogTest, NewNozzlesOfTwoChamberBeamsBringTheirPartners)
     EXPECT_EQ(setUp().getAnzahlStutzen(), 5);
 }
 
+// A nozzle whose data dialog was cancelled stays in the set-up: the dialog shows it, and it gets
+// its distance, so it is not drawn on top of its neighbour unseen.
+TEST_F(MainDialogTest, ACancelledNewNozzleIsShownAndStandsAtItsDistance)
+{
+    open();
+    useType(L"Rohrverteiler");
+    nozzles({0, 0});
+    setUp().update(0);
+    dialog->updateDialog();
+    queue({kNozzleKey + L" click IDCANCEL"});
+    act({L"click " + std::to_wstring(header(2))});
+    ASSERT_EQ(setUp().getAnzahlStutzen(), 3);
+    EXPECT_NE(text(header(2)), L"      -") << "the nozzle in the set-up is shown";
+    EXPECT_TRUE(enabled(header(3))) << "the next free column adds the next one";
+    EXPECT_GT(setUp().getStutzenAbstand(1), 0.0) << "not on top of its neighbour";
+    EXPECT_DOUBLE_EQ(setUp().getStutzenAbstand(1), setUp().calcAbstand(2));
+    EXPECT_NE(text(distance(2)), L"-");
+}
+
 TEST_F(MainDialogTest, ANewMinimumHeightIsOfferedToTheNozzlesThatShareTheOldOne)
 {
     open();
