@@ -155,8 +155,10 @@ void nvkVerteilerDlg::onHeader(UINT id)
 
 void nvkVerteilerDlg::editHeadNozzle(int index)
 {
+    const bool made = m_setUp->getKopfStutzen(index, false) == nullptr;
     nvkVerteilerStutzen* head = m_setUp->getKopfStutzen(index, true);
-    runVerteilerStutzenDialog(this, *m_setUp, *head, 0, true);
+    // Cancelled, a head nozzle the click made is not added: it would be drawn with no size.
+    if (runVerteilerStutzenDialog(this, *m_setUp, *head, 0, true) != IDOK && made) m_setUp->removeKopfStutzen(index);
     updateStutzenKoepfe();
 }
 

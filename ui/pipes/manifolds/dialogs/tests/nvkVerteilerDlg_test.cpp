@@ -388,6 +388,34 @@ TEST_F(MainDialogTest, ACancelledNewNozzleIsShownAndStandsAtItsDistance)
     EXPECT_NE(text(distance(2)), L"-");
 }
 
+// "V" and "H" make the head nozzle they edit: cancelled, a head nozzle the click made is taken
+// out again (it would be drawn with no size chosen); an existing one keeps its data.
+TEST_F(MainDialogTest, ACancelledNewHeadNozzleIsNotAdded)
+{
+    open();
+    useType(L"Rohrverteiler");
+    nozzles({0});
+    dialog->updateDialog();
+    queue({kNozzleKey + L" click IDCANCEL"});
+    act({L"click " + std::to_wstring(kHeadStart)});
+    EXPECT_EQ(setUp().getKopfStutzen(1, false), nullptr);
+    EXPECT_EQ(text(kHeadStart), L"-");
+
+    nvkVerteilerStutzen& kept = *setUp().getKopfStutzen(0, true);
+    kept.dn = 40;
+    kept.returnFlag = 1;
+    queue({kNozzleKey + L" set 4303 Neu", kNozzleKey + L" key 4303 TAB", kNozzleKey + L" click IDCANCEL"});
+    act({L"click " + std::to_wstring(kHeadEnd)});
+    ASSERT_EQ(setUp().getKopfStutzen(0, false), &kept) << "an existing head nozzle stays";
+    EXPECT_DOUBLE_EQ(kept.dn, 40);
+    EXPECT_EQ(text(kHeadEnd), L"R");
+
+    queue({kNozzleKey + L" click IDOK"});
+    act({L"click " + std::to_wstring(kHeadStart)});
+    ASSERT_NE(setUp().getKopfStutzen(1, false), nullptr) << "confirmed, the new head nozzle stays";
+    EXPECT_EQ(text(kHeadStart), L"V");
+}
+
 TEST_F(MainDialogTest, ANewMinimumHeightIsOfferedToTheNozzlesThatShareTheOldOne)
 {
     open();
