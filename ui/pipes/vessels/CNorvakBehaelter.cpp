@@ -286,6 +286,13 @@ bool CNorvakBehaelter::validate(bool silent) const
             say(nvkTubeplanText(lage == 1 ? L"Die Angabe der Behälterlänge fehlt." : L"Die Angabe der Behälterhöhe fehlt."));
             return false;
         }
+        // The height runs from head tip to head tip: heads that take all of it leave no body
+        // between them, and the body pipe would run backwards through both.
+        if (hoehe - headLength(bodenSatz) - headLength(deckelSatz) <= 1e-6) {
+            say(nvkTubeplanText(lage == 1 ? L"Der Behälter ist nicht länger als seine beiden Böden."
+                                          : L"Der Behälter ist nicht höher als seine beiden Böden."));
+            return false;
+        }
     }
     const bool lying = isLying();
     const struct {

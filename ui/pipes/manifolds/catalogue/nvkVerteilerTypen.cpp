@@ -134,14 +134,18 @@ void readArticleTable(std::map<int, std::wstring>& table, const CNode& variant, 
     if (base.empty()) return;
     const std::size_t dash = base.rfind(L'-');
     const std::wstring prefix = dash == std::wstring::npos ? std::wstring() : base.substr(0, dash);
-    const int baseNumber = integer(dash == std::wstring::npos ? base : base.substr(dash + 1));
+    // Article numbers are the catalogue's: one at the end of the int range goes on counting
+    // instead of wrapping round.
+    const std::wstring baseText = dash == std::wstring::npos ? base : base.substr(dash + 1);
+    const long long baseNumber = baseText.empty() ? 0 : std::wcstoll(baseText.c_str(), nullptr, 10);
     const int count = valueCount(variant, key);
     for (int n = 2; n <= count; ++n) {
         const std::wstring countText = value(variant, key, n);
         if (countText.empty()) continue;
         const int k = integer(countText);
-        std::wstring buffer = sformat(L"%ls-%d", prefix.c_str(), baseNumber + k);
-        table[k] = buffer;
+        long long number = 0;
+        if (__builtin_add_overflow(baseNumber, static_cast<long long>(k), &number)) continue;
+        table[k] = sformat(L"%ls-%lld", prefix.c_str(), number);
     }
 }
 
@@ -244,7 +248,7 @@ void readVariants(const CNode& typeNode, const TypeDefaults& type, const std::ws
 
 // "RV_SET": one record per size that the pipe table and the end-cap table both have, but the
 // smallest: its nozzles are one size below the beam.
-void readRvSet(const TypeDefaults& type, TypeList& list)
+void readRvSet(const TypeDefaults& type, const std::wstring& folder, TypeList& list)
 {
     const AcDbObjectId setId = findOrLoadPartsSet(type.partsSet);
     AcDbObjectPointer<nvkPartsSet> set(setId, AcDb::kForRead);
@@ -286,6 +290,8 @@ void readRvSet(const TypeDefaults& type, TypeList& list)
         record->dictionaries[kEnd] = ends->getStrId();
         record->nominalSize = sizes[i];
         record->displayName = format(L"%ls %.0f", type.id, sizes[i]);
+        // A damaged end-cap row would reach the beam's length and width as it is.
+        if (!plausible(*record, folder)) continue;
         list.push_back(std::move(record));
     }
 }
@@ -377,7 +383,7 @@ int readVerteilerTypes(const std::wstring& contentFile, TypeList& list)
             type.body = joinedFrom2(typeNode, L"beschreibung", L" ");
         }
         if (type.word.compare(0, 3, L"RV_") != 0) readVariants(typeNode, type, folder, list);
-        else if (type.word == L"RV_SET") readRvSet(type, list);
+        else if (type.word == L"RV_SET") readRvSet(type, folder, list);
         else if (type.word == L"RV_SET_2" || type.word == L"RV_SET_PURAVENT") readRvSetVariants(typeNode, type, folder, list);
     }
     return 1;

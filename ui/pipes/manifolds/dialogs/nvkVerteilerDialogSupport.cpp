@@ -57,8 +57,16 @@ bool readTypedNumber(CWnd& dialog, int editId, const NumberRule& rule, double& v
     return readNumber(dialog, editId, rule, value);
 }
 
+bool showsStill(const CWnd& dialog, int editId, const std::wstring& shown)
+{
+    CString typed;
+    dialog.GetDlgItemText(editId, typed);
+    return shown == typed.GetString();
+}
+
 bool readEditNumber(CWnd& dialog, int editId, const NumberRule& rule, double& value, const wchar_t* format)
 {
+    if (showsStill(dialog, editId, numberText(format, value))) return true;
     const bool taken = readNumber(dialog, editId, rule, value);
     dialog.SetDlgItemText(editId, numberText(format, value).c_str());
     return taken;
@@ -66,6 +74,7 @@ bool readEditNumber(CWnd& dialog, int editId, const NumberRule& rule, double& va
 
 bool readEditNumber(CWnd& dialog, int editId, const NumberRule& rule, int& value, const wchar_t* format)
 {
+    if (showsStill(dialog, editId, numberText(format, value))) return true;
     double number = value;
     const bool taken = readNumber(dialog, editId, rule, number);
     if (taken) value = static_cast<int>(number);

@@ -27,9 +27,14 @@ struct NumberRule {
     const wchar_t* unit;
 };
 
+// Whether the edit still shows the text it was given. A field shows a value rounded to its
+// format; passing through it must not store the rounded value in place of the one kept.
+bool showsStill(const CWnd& dialog, int editId, const std::wstring& shown);
+
 // Reads the edit's number into value when it is a number within the rule; otherwise shows a
-// message naming the text and the allowed range and leaves value as it was. Either way the
-// edit then shows value in the format. Answers whether the value was taken.
+// message naming the text and the allowed range and leaves value as it was. An edit that still
+// shows value in the format changes nothing. Either way the edit then shows value in the
+// format. Answers whether the value was taken.
 bool readEditNumber(CWnd& dialog, int editId, const NumberRule& rule, double& value, const wchar_t* format);
 // The same without writing the edit again: the caller shows what it keeps.
 bool readTypedNumber(CWnd& dialog, int editId, const NumberRule& rule, double& value);

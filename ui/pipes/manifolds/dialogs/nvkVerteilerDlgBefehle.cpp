@@ -62,7 +62,16 @@ void nvkVerteilerDlg::onHeader(UINT id)
         if (kind == nvkVerteilerBalkenDaten::kSinus) nozzle->returnFlag = setUp.getStutzen(k - 1, false)->returnFlag ? 0 : 1;
     }
     const double oldMinHeight = nozzle->minHeight;
-    if (runVerteilerStutzenDialog(this, setUp, *nozzle, k, false) != IDOK) return;
+    if (runVerteilerStutzenDialog(this, setUp, *nozzle, k, false) != IDOK) {
+        // The nozzle the click made stays with its defaults: it gets its distance and the
+        // dialog shows it, or it would be drawn unseen on top of its neighbour.
+        if (added) {
+            CWaitCursor wait;
+            setUp.update(k);
+            updateDialog();
+        }
+        return;
+    }
 
     if (added) {
         auto partner = [&](int at) {
@@ -146,8 +155,10 @@ void nvkVerteilerDlg::onHeader(UINT id)
 
 void nvkVerteilerDlg::editHeadNozzle(int index)
 {
+    const bool made = m_setUp->getKopfStutzen(index, false) == nullptr;
     nvkVerteilerStutzen* head = m_setUp->getKopfStutzen(index, true);
-    runVerteilerStutzenDialog(this, *m_setUp, *head, 0, true);
+    // Cancelled, a head nozzle the click made is not added: it would be drawn with no size.
+    if (runVerteilerStutzenDialog(this, *m_setUp, *head, 0, true) != IDOK && made) m_setUp->removeKopfStutzen(index);
     updateStutzenKoepfe();
 }
 

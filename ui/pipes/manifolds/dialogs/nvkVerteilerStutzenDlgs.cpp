@@ -158,13 +158,7 @@ BOOL nvkVerteilerStutzenlDlg::OnInitDialog()
     m_kinds.SetCurSel(nozzle.connection - 1);
     SetDlgItemText(kMinHeight, numberText(L"%.0f", nozzle.minHeight).c_str());
     SetDlgItemText(kName, nozzle.name.c_str());
-    const auto medium = std::find(m_mediumValues.begin(), m_mediumValues.end(), nozzle.medium);
-    if (medium != m_mediumValues.end()) {
-        m_media.SetCurSel(static_cast<int>(medium - m_mediumValues.begin()));
-    } else if (!m_mediumValues.empty()) {
-        m_media.SetCurSel(0);
-        nozzle.medium = m_mediumValues[0];
-    }
+    showMedium();
     CheckDlgButton(kOwnMaterial, nozzle.ownPartsSet ? BST_CHECKED : BST_UNCHECKED);
     applyDirectionRule();
     for (const auto& set : getVerteilerMaterialSets())
@@ -175,6 +169,18 @@ BOOL nvkVerteilerStutzenlDlg::OnInitDialog()
     fillMaterials(0);
     showDesignAid();
     return TRUE;
+}
+
+void nvkVerteilerStutzenlDlg::showMedium()
+{
+    nvkVerteilerStutzen& nozzle = *m_current;
+    const auto medium = std::find(m_mediumValues.begin(), m_mediumValues.end(), nozzle.medium);
+    if (medium != m_mediumValues.end()) {
+        m_media.SetCurSel(static_cast<int>(medium - m_mediumValues.begin()));
+    } else if (!m_mediumValues.empty()) {
+        m_media.SetCurSel(0);
+        nozzle.medium = m_mediumValues[0];
+    }
 }
 
 void nvkVerteilerStutzenlDlg::selectDn()
@@ -255,6 +261,8 @@ void nvkVerteilerStutzenlDlg::showCurrent()
     m_kinds.SetCurSel(nozzle.connection - 1);
     SetDlgItemText(kMinHeight, numberText(L"%.0f", nozzle.minHeight).c_str());
     SetDlgItemText(kName, nozzle.name.c_str());
+    // Each tab shows its own nozzle's medium: OK keeps the one the tab showed.
+    showMedium();
     CheckDlgButton(kOwnMaterial, nozzle.ownPartsSet ? BST_CHECKED : BST_UNCHECKED);
     if (m_current != m_working.get()) {
         // The lower nozzle runs in its upper nozzle's direction.
@@ -278,6 +286,8 @@ void nvkVerteilerStutzenlDlg::onTabChanged(NMHDR* header, LRESULT* result)
     if (m_tabs.GetCurSel() == 1) {
         m_current = m_working->getUnten(true);
         if (m_current->pn <= 0.0) m_current->pn = m_beam->nozzlePn;
+        // A lower nozzle without a medium runs in its upper nozzle's, as in its direction.
+        if (m_current->medium.empty()) m_current->medium = m_working->medium;
     } else {
         m_current = m_working.get();
     }
@@ -345,14 +355,18 @@ void nvkVerteilerStutzenlDlg::showDesignAid()
 {
     const nvkVerteilerStutzen& nozzle = *m_current;
     const double spread = nozzle.spread, power = nozzle.power, velocity = nozzle.velocity;
-    SetDlgItemText(kSpread, numberText(L"%.0f", spread).c_str());
-    SetDlgItemText(kPower, numberText(L"%.0f", power / 1000).c_str());
-    SetDlgItemText(kVelocity, numberText(L"%.1f", velocity).c_str());
+    auto show = [this](int editId, const std::wstring& text) {
+        m_designShown[editId] = text;
+        SetDlgItemText(editId, text.c_str());
+    };
+    show(kSpread, numberText(L"%.0f", spread));
+    show(kPower, numberText(L"%.0f", power / 1000));
+    show(kVelocity, numberText(L"%.1f", velocity));
     const bool noSpread = std::fabs(spread) <= kTolerance;
     const double perHour = noSpread ? 0.0 : power / (spread * kHeatCapacity) / 1000;
     const double perSecond = noSpread ? 0.0 : power / (spread * kHeatCapacity * 3.6) / 1000;
-    SetDlgItemText(kFlowPerHour, numberText(L"%.2f", perHour).c_str());
-    SetDlgItemText(kFlowPerSecond, numberText(L"%.3f", perSecond).c_str());
+    show(kFlowPerHour, numberText(L"%.2f", perHour));
+    show(kFlowPerSecond, numberText(L"%.3f", perSecond));
     const double radius =
         std::fabs(velocity) <= kTolerance ? 0.0 : std::sqrt(perHour / 3600 / velocity * 1000000 / kPi);
     SetDlgItemText(kRequired, radius != 0.0 ? sformat(nvkTubeplanText(L"Benötigter Rohrleitungsquerschnitt: %.0f mm").c_str(),
@@ -377,9 +391,16 @@ void nvkVerteilerStutzenlDlg::onNameKillFocus()
 void nvkVerteilerStutzenlDlg::setDirection(int returnFlag)
 {
     m_current->returnFlag = returnFlag;
-    m_current->medium = nvkTubeplanText(returnFlag ? L"@Rücklauf@RL" : L"@Vorlauf@VL");
-    const auto at = std::find(m_mediumValues.begin(), m_mediumValues.end(), m_current->medium);
-    if (at != m_mediumValues.end()) m_media.SetCurSel(static_cast<int>(at - m_mediumValues.begin()));
+    const std::wstring medium = nvkTubeplanText(returnFlag ? L"@Rücklauf@RL" : L"@Vorlauf@VL");
+    const auto at = std::find(m_mediumValues.begin(), m_mediumValues.end(), medium);
+    if (at != m_mediumValues.end()) {
+        m_current->medium = medium;
+        m_media.SetCurSel(static_cast<int>(at - m_mediumValues.begin()));
+    } else if (m_mediumValues.empty()) {
+        m_current->medium = medium;
+    }
+    // A drawing without that medium keeps the one its entry shows: a medium the drawing does
+    // not know would be kept behind the entry of another.
 }
 
 void nvkVerteilerStutzenlDlg::onFlow()
@@ -418,14 +439,22 @@ void nvkVerteilerStutzenlDlg::onMinHeightKillFocus()
     manifoldDialogs::readEditNumber(*this, kMinHeight, kMinHeightRule, m_current->minHeight, L"%.0f");
 }
 
+bool nvkVerteilerStutzenlDlg::designShownStill(int editId) const
+{
+    const auto shown = m_designShown.find(editId);
+    return shown != m_designShown.end() && manifoldDialogs::showsStill(*this, editId, shown->second);
+}
+
 void nvkVerteilerStutzenlDlg::onSpreadKillFocus()
 {
+    if (designShownStill(kSpread)) return;
     manifoldDialogs::readTypedNumber(*this, kSpread, kSpreadRule, m_current->spread);
     showDesignAid();
 }
 
 void nvkVerteilerStutzenlDlg::onPowerKillFocus()
 {
+    if (designShownStill(kPower)) return;
     double kilowatt = m_current->power / 1000;
     if (manifoldDialogs::readTypedNumber(*this, kPower, kPowerRule, kilowatt)) m_current->power = kilowatt * 1000;
     showDesignAid();
@@ -434,6 +463,7 @@ void nvkVerteilerStutzenlDlg::onPowerKillFocus()
 void nvkVerteilerStutzenlDlg::takeFlow(int editId, double factor)
 {
     // A flow gives the power through the spread; without a spread it cannot.
+    if (designShownStill(editId)) return;
     double flow = 0.0;
     if (manifoldDialogs::readTypedNumber(*this, editId, kFlowRule, flow) && flow != 0.0) {
         if (std::fabs(m_current->spread) <= kTolerance)
@@ -456,6 +486,7 @@ void nvkVerteilerStutzenlDlg::onFlowPerSecondKillFocus()
 
 void nvkVerteilerStutzenlDlg::onVelocityKillFocus()
 {
+    if (designShownStill(kVelocity)) return;
     manifoldDialogs::readTypedNumber(*this, kVelocity, kVelocityRule, m_current->velocity);
     showDesignAid();
 }

@@ -3,6 +3,7 @@
 // dialogs that delete, insert, copy and move nozzles (single or in front/rear pairs).
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,7 @@ private:
     void applyDirectionRule();
     void showDirection();
     void selectDn();
+    void showMedium();
     void fillPns();
     void fillMaterials(int mode);
     void applyActive();
@@ -71,6 +73,9 @@ private:
     void setDirection(int returnFlag);
     // Flow typed in m3/h (factor 1) or l/s (factor 3.6).
     void takeFlow(int editId, double factor);
+    // Whether the design-aid edit still shows what showDesignAid wrote: leaving it then
+    // changes nothing (the rounded text would replace the spread, power or flow kept).
+    bool designShownStill(int editId) const;
 
     nvkVerteilerStutzen* m_edited;
     nvkVerteilerAufbau* m_setUp;
@@ -81,6 +86,7 @@ private:
     nvkVerteilerStutzen* m_current;
     std::vector<std::wstring> m_mediumValues;
     std::vector<std::wstring> m_materialValues;
+    std::map<int, std::wstring> m_designShown;
 
     CTabCtrl m_tabs;
     CComboBox m_media;

@@ -126,6 +126,11 @@ nvkVerteilerStutzen* nvkVerteilerAufbau::getKopfStutzen(int index, bool create)
     return m_head[index].get();
 }
 
+void nvkVerteilerAufbau::removeKopfStutzen(int index)
+{
+    if (index >= 0 && index <= 1) m_head[index].reset();
+}
+
 double nvkVerteilerAufbau::getSpindelHoehe(int level)
 {
     if (level < 0) return 0.0;

@@ -44,6 +44,8 @@ public:
     nvkVerteilerPassStutzen* getPassStutzen(int nozzle, int level);
     // 0: the head nozzle at the beam end, 1: at the beam start.
     nvkVerteilerStutzen* getKopfStutzen(int index, bool create);
+    // Takes the head nozzle out (nothing when there is none).
+    void removeKopfStutzen(int index);
     double getSpindelHoehe(int level);
 
     double getStutzenAbstand(int index, int* fixed = nullptr);

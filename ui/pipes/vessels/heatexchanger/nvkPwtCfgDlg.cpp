@@ -56,12 +56,27 @@ std::wstring itemText(const CWnd& dialog, int id)
     return text.str();
 }
 
+// Selects the field's entry; a value the list does not offer (a file of another parts set) is
+// shown as an entry of its own, so the list never shows nothing while the record keeps a value.
+void showInList(CComboBox* list, const CNumString& field)
+{
+    if (!list) return;
+    const std::wstring shown = entryText(field.Value());
+    int chosen = nvkFindWholeEntry(*list, shown);
+    if (chosen < 0 && field.Value() > 0.0) chosen = list->AddString(shown.c_str());
+    list->SetCurSel(chosen);
+}
+
 // Fills the list and selects the field's entry; a field matching none takes the first entry.
 void fillList(CComboBox* list, const std::vector<double>& values, CNumString& field)
 {
     if (!list) return;
     list->ResetContent();
-    if (values.empty()) return;
+    if (values.empty()) {
+        // Nothing to offer: the value is kept, and shown.
+        showInList(list, field);
+        return;
+    }
     for (double value : values) list->AddString(entryText(value).c_str());
     int chosen = nvkFindWholeEntry(*list, entryText(field.Value()));
     if (chosen < 0) {
@@ -161,8 +176,7 @@ void CPwtCfgDlg::showValues()
     number(kHoehe, config.height);
     number(kTiefe, config.depth);
     SetDlgItemText(kText, config.partsListText.c_str());
-    if (auto* list = static_cast<CComboBox*>(GetDlgItem(kPn)))
-        list->SetCurSel(nvkFindWholeEntry(*list, entryText(config.pressureStage.Value())));
+    showInList(static_cast<CComboBox*>(GetDlgItem(kPn)), config.pressureStage);
     for (int i = 0; i < kPwtConnections; ++i) {
         const tPwtConnection& c = config.connections[i];
         CheckDlgButton(kPresent0 + i, c.present ? BST_CHECKED : BST_UNCHECKED);
@@ -170,8 +184,7 @@ void CPwtCfgDlg::showValues()
         number(kLength0 + i, c.length);
         number(kX0 + i, c.offsetX);
         number(kY0 + i, c.offsetY);
-        if (auto* list = static_cast<CComboBox*>(GetDlgItem(kDn0 + i)))
-            list->SetCurSel(nvkFindWholeEntry(*list, entryText(c.dn.Value())));
+        showInList(static_cast<CComboBox*>(GetDlgItem(kDn0 + i)), c.dn);
     }
     UpdateData(FALSE);
 }

@@ -16,6 +16,7 @@
 #include "HostInput.h"
 #include "NORVAKVARS.h"
 #include "NvkAnschluss.h"
+#include "WinMessageBox.h"
 #include "nvkDbEndbauteil.h"
 #include "nvkDbEndbauteilDataDict.h"
 #include "nvkDbFlansch.h"
@@ -330,4 +331,45 @@ TEST(VesselDraw, ComponentOffersTheNozzlesFreePortsAndKeepsItsConfiguration)
     HostInput::instance().clear();
     EXPECT_TRUE(vessel->draw(AcDbObjectId()).isNull()) << "placement cancelled";
     EXPECT_TRUE(drawing.nothingLeftOpen());
+}
+
+// The height runs from head tip to head tip: a vessel whose heads take all of it has no body
+// between them and is refused with a message, instead of a body pipe running backwards through
+// both heads. Flat ends leave the whole height to the body.
+TEST(VesselDraw, AVesselNoTallerThanItsTwoHeadsIsRefused)
+{
+    VesselDrawing drawing;
+    struct Case {
+        const char* name;
+        double beyondHeads;
+        bool lying, flat, built;
+    } cases[] = {
+        {"standing, heads deeper than the body", -100, false, false, false},
+        {"standing, heads meeting", 0, false, false, false},
+        {"lying, heads longer than the body", -100, true, false, false},
+        {"standing, a short body", 50, false, false, true},
+        {"flat ends", -100, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto vessel = drawing.standingVessel();
+        if (c.lying) vessel->lage = 1;
+        const double heads = headRow(vessel->bodenSatz) + headRow(vessel->deckelSatz);
+        vessel->hoehe = heads + c.beyondHeads;
+        if (c.flat) {
+            vessel->bodenSatz = vessel->deckelSatz = AcDbObjectId();
+            vessel->bodenKatalog = vessel->deckelKatalog = AcDbObjectId();
+        }
+        nvkMessageBoxes::clearRecords();
+        EXPECT_EQ(vessel->validate(false), c.built);
+        const AcDbObjectId blockId = vessel->buildBlock(true);
+        EXPECT_EQ(!blockId.isNull(), c.built);
+        if (!c.built) {
+            EXPECT_EQ(nvkMessageBoxes::records().size(), 1u) << "the planner is told why";
+            continue;
+        }
+        const BlockContent content = contentOf(blockId);
+        ASSERT_FALSE(content.pipes.empty());
+        EXPECT_GT(content.pipes[0].end.z, content.pipes[0].start.z) << "the body runs upwards";
+    }
 }

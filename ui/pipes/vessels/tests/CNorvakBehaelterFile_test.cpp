@@ -193,6 +193,43 @@ TEST(VesselFile, CountsBeyondTheChildrenGiveDefaultNozzlesAndUnreadableFilesChan
     EXPECT_EQ(vessel->stutzenKoerper.GetSize(), 2);
 }
 
+// The nozzles take the "Stutzen" children in order across the lists, passing over children of
+// another name; children beyond the counts are ignored, and a nozzle node of a newer version
+// leaves its nozzle as created.
+TEST(VesselFile, NozzlesTakeTheStutzenChildrenInListOrder)
+{
+    VesselDrawing drawing;
+    auto source = drawing.standingVessel();
+    CNode tree(L"Behaelter");
+    tree.AddLeaf(L"VER", L"1");
+    // One bottom nozzle, two body nozzles, one back nozzle (counts 12 to 18).
+    tree.AddLeaf(L"Allgemein", L"x:0:2:6:2000:500:50:50:0:0:0:1:0:2:0:0:0:1");
+    auto nozzleNode = [&](const wchar_t* name, const wchar_t* version) {
+        CNorvakBehaelterStutzen nozzle(source.get());
+        nozzle.name = name;
+        nozzle.setNennweite(50);
+        CNode* node = nozzle.toNode();
+        node->FindLeaf(L"VER")->SetValue(version);
+        tree.AddChild(node);
+    };
+    tree.AddChild(L"Fremd");
+    nozzleNode(L"A", L"1");
+    nozzleNode(L"B", L"1");
+    tree.AddChild(L"Fremd");
+    nozzleNode(L"C", L"2");
+    nozzleNode(L"D", L"1");
+    nozzleNode(L"E", L"1");
+    auto vessel = drawing.newVessel();
+    ASSERT_EQ(vessel->fromNode(&tree), 1);
+    ASSERT_EQ(vessel->stutzenBoden.GetSize(), 1);
+    ASSERT_EQ(vessel->stutzenKoerper.GetSize(), 2);
+    ASSERT_EQ(vessel->stutzenHinten.GetSize(), 1);
+    EXPECT_EQ(vessel->stutzenBoden[0]->name, L"A");
+    EXPECT_EQ(vessel->stutzenKoerper[0]->name, L"B");
+    EXPECT_NE(vessel->stutzenKoerper[1]->name, L"C") << "a newer nozzle node is not read";
+    EXPECT_EQ(vessel->stutzenHinten[0]->name, L"D");
+}
+
 TEST(VesselFile, CountsAndSizesOutOfRangeRefuseTheTreeNamingLeafAndValue)
 {
     VesselDrawing drawing;

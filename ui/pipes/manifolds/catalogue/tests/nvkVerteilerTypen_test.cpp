@@ -2,6 +2,7 @@
 // descriptions and accessories; the parts-set lookups of the manifolds.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -207,6 +208,19 @@ TEST_F(ManifoldTypesTest, ArticleTablesDescriptionsAmplitudesAndAccessories)
     EXPECT_EQ(list[2]->accessories.size(), 0u) << "no accessory node, no accessories";
 }
 
+// Article numbers at the end of the number range: the number after the count is written as it
+// is, not wrapped round (nor overflowing).
+TEST_F(ManifoldTypesTest, ArticleNumbersNearTheEndOfTheRangeAreWrittenWhole)
+{
+    CNode root(L"Verteiler");
+    CNode* type = addType(root, L"KV", L"KV_SINUS1");
+    addVariant(*type, L"1")->AddLeaf(L"artnr_fl", L"P-2147483647:2:3");
+    ASSERT_EQ(read(root), 1);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->flangedArticles,
+              (std::map<int, std::wstring>{{2, L"P-2147483649"}, {3, L"P-2147483650"}}));
+}
+
 TEST_F(ManifoldTypesTest, AFileThatIsNoNodeTreeReadsNothing)
 {
     EXPECT_EQ(readVerteilerTypes((m_folder / "fehlt.prd").wstring(), list), 0);
@@ -285,6 +299,46 @@ TEST_F(ManifoldPartsSetTest, RvSetGivesOneRecordPerSizeButTheSmallest)
     }
     EXPECT_EQ(list[0]->selectionLabel, L"DN 20");
     EXPECT_EQ(list[0]->description, L"Rundrohrverteiler DN 20\n");
+}
+
+// A damaged end-cap row (a length or diameter no cap has) gives no tubular type of that size:
+// its pitch or width would reach the beam and every nozzle distance.
+TEST_F(ManifoldPartsSetTest, RvSetOfADamagedEndCapRowIsNotOffered)
+{
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        double length, outer;
+    } cases[] = {
+        {"length not a number", nan, 26.9},
+        {"infinite length", HUGE_VAL, 26.9},
+        {"negative diameter", 25, -26.9},
+        {"diameter beyond any beam", 25, 1e300},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.clear();
+        const std::wstring setName = L"RV_STAHL_" + std::to_wstring(n++);
+        BuiltPartsSet set(drawing.db(), setName.c_str());
+        pipeTable(set, L"RV_ROHR", {{15, 21.3}, {20, 26.9}, {25, 33.7}});
+        const AcDbObjectId caps = set.addTable(new nvkDbEndbauteilDataDict(), L"RV_BODEN", 1, 1, 1, 40, 1);
+        for (const auto& [dn, outer, length] : std::vector<std::tuple<double, double, double>>{
+                 {15, 21.3, 20}, {20, c.outer, c.length}, {25, 33.7, 30}}) {
+            auto* row = new nvkDbEndbauteilDataDictRecord();
+            row->durchmesser = outer;
+            row->laenge = length;
+            BuiltPartsSet::addRow(caps, row, dn);
+        }
+        CNode root(L"Verteiler");
+        CNode* type = addType(root, L"RV", L"RV_SET");
+        type->AddLeaf(L"SET", setName.c_str());
+        type->AddLeaf(L"PIPE_DICT", L"RV_ROHR");
+        type->AddLeaf(L"END_DICT", L"RV_BODEN");
+        ASSERT_EQ(read(root), 1);
+        ASSERT_EQ(list.size(), 1u) << "the sound size is still offered";
+        EXPECT_EQ(list[0]->displayName, L"RV 25");
+    }
 }
 
 TEST_F(ManifoldPartsSetTest, PuraventAndRvSet2TakeTheirSizesFromTheChildren)

@@ -297,6 +297,53 @@ TEST_F(BeamDialogTest, BeamWithATypeKeepsItsValuesOnOpening)
     dialog->DestroyWindow();
 }
 
+// A value with more digits than its field shows (a pitch of 62.5 read from a saved set-up)
+// stays as it is when the planner only passes through the field; a typed change is taken.
+TEST_F(BeamDialogTest, PassingThroughAFieldKeepsTheDigitsItDoesNotShow)
+{
+    nvkVerteilerBalken& stored = *setUp.getBalken();
+    stored.setTyp(findVerteilerTypByName(L"Rohrverteiler DN 100"));
+    stored.distanceMode = nvkVerteilerBalken::kAxisDistance;
+    stored.axisDistance = 62.5;
+    stored.consoleHeight = 270.4;
+    stored.flowTemperature = 55.5;
+    stored.returnTemperature = 44.5;
+    stored.operatingPressure = 2.55;
+    struct Case {
+        const char* name;
+        int edit;
+        double nvkVerteilerBalken::*value;
+        double kept;
+    } cases[] = {
+        {"axis distance", kAxisDistance, &nvkVerteilerBalken::axisDistance, 62.5},
+        {"console height", kConsoleHeight, &nvkVerteilerBalken::consoleHeight, 270.4},
+        {"flow temperature", kFlowTemperature, &nvkVerteilerBalken::flowTemperature, 55.5},
+        {"return temperature", kReturnTemperature, &nvkVerteilerBalken::returnTemperature, 44.5},
+        {"operating pressure", kPressure, &nvkVerteilerBalken::operatingPressure, 2.55},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkMessageBoxes::clearRecords();
+        auto dialog = open();
+        const std::wstring before = shown(*dialog, c.edit);
+        act(*dialog, kKey, {L"key " + std::to_wstring(c.edit) + L" TAB"});
+        EXPECT_DOUBLE_EQ(dialog->working().*c.value, c.kept);
+        EXPECT_EQ(shown(*dialog, c.edit), before);
+        EXPECT_TRUE(boxes().empty());
+        act(*dialog, kKey, {L"set " + std::to_wstring(c.edit) + L" 40", L"key " + std::to_wstring(c.edit) + L" TAB"});
+        EXPECT_DOUBLE_EQ(dialog->working().*c.value, 40) << "a typed value is taken";
+        dialog->DestroyWindow();
+    }
+    // No consoles show an empty field: passing through it is no refused empty text.
+    stored.consoleCount = 0;
+    nvkMessageBoxes::clearRecords();
+    auto dialog = open();
+    act(*dialog, kKey, {L"key " + std::to_wstring(kConsoleCount) + L" TAB"});
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(dialog->working().consoleCount, 0);
+    dialog->DestroyWindow();
+}
+
 TEST_F(BeamDialogTest, AcceptedInsulationOutlivesTheDialog)
 {
     queue({kKey + L" select 4017 \"Isolierschale 50 mm\"", kKey + L" set 4015 55", kKey + L" key 4015 TAB",

@@ -369,6 +369,53 @@ TEST_F(MainDialogTest, NewNozzlesOfTwoChamberBeamsBringTheirPartners)
     EXPECT_EQ(setUp().getAnzahlStutzen(), 5);
 }
 
+// A nozzle whose data dialog was cancelled stays in the set-up: the dialog shows it, and it gets
+// its distance, so it is not drawn on top of its neighbour unseen.
+TEST_F(MainDialogTest, ACancelledNewNozzleIsShownAndStandsAtItsDistance)
+{
+    open();
+    useType(L"Rohrverteiler");
+    nozzles({0, 0});
+    setUp().update(0);
+    dialog->updateDialog();
+    queue({kNozzleKey + L" click IDCANCEL"});
+    act({L"click " + std::to_wstring(header(2))});
+    ASSERT_EQ(setUp().getAnzahlStutzen(), 3);
+    EXPECT_NE(text(header(2)), L"      -") << "the nozzle in the set-up is shown";
+    EXPECT_TRUE(enabled(header(3))) << "the next free column adds the next one";
+    EXPECT_GT(setUp().getStutzenAbstand(1), 0.0) << "not on top of its neighbour";
+    EXPECT_DOUBLE_EQ(setUp().getStutzenAbstand(1), setUp().calcAbstand(2));
+    EXPECT_NE(text(distance(2)), L"-");
+}
+
+// "V" and "H" make the head nozzle they edit: cancelled, a head nozzle the click made is taken
+// out again (it would be drawn with no size chosen); an existing one keeps its data.
+TEST_F(MainDialogTest, ACancelledNewHeadNozzleIsNotAdded)
+{
+    open();
+    useType(L"Rohrverteiler");
+    nozzles({0});
+    dialog->updateDialog();
+    queue({kNozzleKey + L" click IDCANCEL"});
+    act({L"click " + std::to_wstring(kHeadStart)});
+    EXPECT_EQ(setUp().getKopfStutzen(1, false), nullptr);
+    EXPECT_EQ(text(kHeadStart), L"-");
+
+    nvkVerteilerStutzen& kept = *setUp().getKopfStutzen(0, true);
+    kept.dn = 40;
+    kept.returnFlag = 1;
+    queue({kNozzleKey + L" set 4303 Neu", kNozzleKey + L" key 4303 TAB", kNozzleKey + L" click IDCANCEL"});
+    act({L"click " + std::to_wstring(kHeadEnd)});
+    ASSERT_EQ(setUp().getKopfStutzen(0, false), &kept) << "an existing head nozzle stays";
+    EXPECT_DOUBLE_EQ(kept.dn, 40);
+    EXPECT_EQ(text(kHeadEnd), L"R");
+
+    queue({kNozzleKey + L" click IDOK"});
+    act({L"click " + std::to_wstring(kHeadStart)});
+    ASSERT_NE(setUp().getKopfStutzen(1, false), nullptr) << "confirmed, the new head nozzle stays";
+    EXPECT_EQ(text(kHeadStart), L"V");
+}
+
 TEST_F(MainDialogTest, ANewMinimumHeightIsOfferedToTheNozzlesThatShareTheOldOne)
 {
     open();

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kTab = 4301, kActive = 4302, kFlow = 4304, kReturn = 4305, kMinHeight = 4310, kSpread = 4311,
+constexpr int kTab = 4301, kActive = 4302, kFlow = 4304, kMedium = 4306, kReturn = 4305, kMinHeight = 4310, kSpread = 4311,
               kPower = 4312, kFlowPerHour = 4313, kFlowPerSecond = 4314, kVelocity = 4315, kRequired = 4316,
               kName = 4303;
 constexpr int kPairs = 4401, kSource = 4402, kTarget = 4403;
@@ -125,6 +125,39 @@ TEST_F(NozzleDialogTest, DesignAidFromSpreadPowerAndVelocity)
     EXPECT_NEAR(d.current().power, 20 * 1.163 * 3.6 * 0.278 * 1000, 1e-6);
     picture(d, "nozzle-dialog-design-aid.png");
     d.DestroyWindow();
+}
+
+// A nozzle of 1.5 kW at 7.5 K shows "2" kW, "8" K and a rounded flow: passing through any of
+// these fields keeps the design values; a typed change is still taken.
+TEST_F(NozzleDialogTest, PassingThroughADesignFieldKeepsTheValuesItRounds)
+{
+    useType(L"Rohrverteiler");
+    nvkVerteilerStutzen& nozzle = *setUp.getStutzen(0, true);
+    nozzle.spread = 7.5;
+    nozzle.power = 1500;
+    nozzle.velocity = 0.75;
+    nozzle.minHeight = 150.4;
+    for (int edit : {kSpread, kPower, kFlowPerHour, kFlowPerSecond, kVelocity, kMinHeight}) {
+        SCOPED_TRACE(edit);
+        nvkMessageBoxes::clearRecords();
+        auto dialog = open(nozzle, 0);
+        nvkVerteilerStutzenlDlg& d = *dialog;
+        const std::wstring before = shown(d, edit);
+        act(d, kNozzleKey, {L"key " + std::to_wstring(edit) + L" TAB"});
+        EXPECT_DOUBLE_EQ(d.current().spread, 7.5);
+        EXPECT_DOUBLE_EQ(d.current().power, 1500);
+        EXPECT_DOUBLE_EQ(d.current().velocity, 0.75);
+        EXPECT_DOUBLE_EQ(d.current().minHeight, 150.4);
+        EXPECT_EQ(shown(d, edit), before);
+        EXPECT_TRUE(boxes().empty());
+        d.DestroyWindow();
+    }
+    auto dialog = open(nozzle, 0);
+    act(*dialog, kNozzleKey, {L"set 4312 3", L"key 4312 TAB"});
+    EXPECT_DOUBLE_EQ(dialog->current().power, 3000) << "a typed power is taken";
+    act(*dialog, kNozzleKey, {L"set 4311 10", L"key 4311 TAB"});
+    EXPECT_DOUBLE_EQ(dialog->current().spread, 10);
+    dialog->DestroyWindow();
 }
 
 TEST_F(NozzleDialogTest, ValuesOutOfRangeAreRefusedAndKept)
@@ -295,6 +328,44 @@ TEST_F(NozzleDialogTest, AMediumNameWithAColonKeepsItsKey)
     queue({kNozzleKey + L" select 4306 \"Heizung: Rücklauf\"", kNozzleKey + L" click IDOK"});
     EXPECT_EQ(runVerteilerStutzenDialog(nullptr, setUp, nozzle, 0, false), IDOK);
     EXPECT_EQ(nozzle.medium, L"HRL");
+    media.setRecords(installed);
+}
+
+// Each tab shows its own nozzle's medium, and what it shows is what OK keeps: a new lower nozzle
+// runs in its upper nozzle's medium, as it runs in its direction.
+TEST_F(NozzleDialogTest, EachTabShowsAndKeepsItsOwnNozzlesMedium)
+{
+    nvkMedienManager& media = *nvkMedienManager::instance();
+    const std::vector<nvkGewerkRecord> installed = media.getDict();
+    media.setRecords({{L"HVL", L"HVL", L"Heizung Vorlauf", {}},
+                      {L"HRL", L"HRL", L"Heizung: Rücklauf", {}},
+                      {L"KVL", L"KVL", L"Kühlung: Vorlauf", {}}});
+    useType(L"Rohrverteiler");
+    nvkVerteilerStutzen& nozzle = *setUp.getStutzen(0, true);
+    nozzle.medium = L"HRL";
+    {
+        auto dialog = open(nozzle, 0);
+        act(*dialog, kNozzleKey, {L"select 4301 1"});
+        EXPECT_EQ(dialog->current().medium, L"HRL") << "a new lower nozzle takes its upper nozzle's medium";
+        EXPECT_EQ(shown(*dialog, kMedium), L"Heizung: Rücklauf");
+        dialog->DestroyWindow();
+    }
+    // A lower nozzle with a medium of its own shows it on its tab and keeps it.
+    nozzle.getUnten(true)->medium = L"KVL";
+    auto dialog = open(nozzle, 0);
+    act(*dialog, kNozzleKey, {L"select 4301 1"});
+    EXPECT_EQ(shown(*dialog, kMedium), L"Kühlung: Vorlauf");
+    act(*dialog, kNozzleKey, {L"check 4302 1", L"select 4306 \"Heizung Vorlauf\""});
+    EXPECT_EQ(dialog->current().medium, L"HVL");
+    act(*dialog, kNozzleKey, {L"select 4301 0"});
+    EXPECT_EQ(shown(*dialog, kMedium), L"Heizung: Rücklauf") << "the upper nozzle's own";
+    EXPECT_EQ(dialog->working().medium, L"HRL");
+    // The drawing knows no "VL": flow keeps the medium its entry shows.
+    act(*dialog, kNozzleKey, {L"click 4304"});
+    EXPECT_EQ(dialog->working().returnFlag, 0);
+    EXPECT_EQ(dialog->working().medium, L"HRL");
+    EXPECT_EQ(shown(*dialog, kMedium), L"Heizung: Rücklauf");
+    dialog->DestroyWindow();
     media.setRecords(installed);
 }
 

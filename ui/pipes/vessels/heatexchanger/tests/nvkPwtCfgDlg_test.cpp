@@ -299,6 +299,40 @@ TEST_F(PwtDialogTest, SavedFileLoadsBackAndAnUnwritablePathIsNamed)
     EXPECT_NE(shown[0].find(blocked), std::wstring::npos);
 }
 
+// A file from another parts set holds a pressure stage and a size the lists do not offer: the
+// lists show them as entries of their own, so what is drawn is what the dialog shows; a stage
+// and sizes of the lists are shown as before.
+TEST_F(PwtDialogTest, ALoadedStageOrSizeTheListsDoNotOfferIsShownAsItIs)
+{
+    open();
+    tPwtConfig stored;
+    stored.width = 400;
+    stored.height = 600;
+    stored.depth = 200;
+    stored.pressureStage = std::wstring(L"25");
+    stored.connections[0].present = 1;
+    stored.connections[0].dn = std::wstring(L"17");
+    stored.connections[1].dn = std::wstring(L"25");
+    const std::wstring path = (folder / "fremd.pwt").wstring();
+    ASSERT_TRUE(pwtWriteFile(stored, path));
+    ASSERT_TRUE(nvkDialogs::queueAction(L"FILE select " + path));
+    act(L"click " + std::to_wstring(kLaden));
+    EXPECT_EQ(text(kPn), L"25");
+    EXPECT_EQ(text(kDn0), L"17");
+    EXPECT_EQ(text(kDn0 + 1), L"25");
+    type(kBreite, L"500");
+    EXPECT_DOUBLE_EQ(dialog->config.pressureStage.Value(), 25) << "what the list shows is kept";
+    EXPECT_DOUBLE_EQ(dialog->config.connections[0].dn.Value(), 17);
+    // Back to a stage of the parts set, then again to the stage it has no pipes for: the DN
+    // lists have nothing to offer and show the sizes kept.
+    act(L"select " + std::to_wstring(kPn) + L" \"16\"");
+    const std::wstring kept = text(kDn0);
+    ASSERT_FALSE(kept.empty());
+    act(L"select " + std::to_wstring(kPn) + L" \"25\"");
+    EXPECT_EQ(text(kDn0), kept);
+    EXPECT_EQ(dialog->config.connections[0].dn.GetText(), kept);
+}
+
 TEST_F(PwtDialogTest, AFolderOrAFifoChosenToLoadIsNamedAndTheDialogStays)
 {
     open();
