@@ -12,6 +12,7 @@
 #include "AcDbDatabase.h"
 #include "DialogAutomation.h"
 #include "HostInput.h"
+#include "HostLog.h"
 #include "TestDrawing.h"
 #include "route_fixture.h"
 #include "nvk3dBaseConstructData.h"
@@ -982,4 +983,55 @@ TEST_F(RouteTest, EveryBendOfATurnLiesOnItsAxisWithItsOwnInsulation)
     EXPECT_EQ(thicknesses, (std::vector<double>{20.0, 30.0, 40.0}));
     delete bends.nextData();
     delete bendData;
+}
+
+TEST_F(RouteTest, ATurningPointShortOfAFurtherLinesStartIsRefused)
+{
+    // After a left turn the further lines start farther along the new run (y 352.5 and 526
+    // against 76): a turning point must leave each of them a pipe running forwards.
+    struct Case {
+        double y;
+        bool accepted;
+    } cases[] = {{400.0, false}, {530.0, false}, {800.0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        eraseAllParts();
+        nvkPipeConstructData data;
+        threeLines(data);
+        HostInput::instance().clear();
+        HostInput::instance().push(L"Achse");
+        nvkDrawTrasseRohrJigger pipes;
+        std::unique_ptr<nvk3dBaseConstructData> bendData(drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0)));
+        nvkDrawTrasseBogenJigger bends;
+        bends.setData(bendData.get());
+        ASSERT_TRUE(bends.createStepPart());
+        bends.updateMenuStates();
+        ASSERT_TRUE(turnTo(bends, AcGeVector3d::kYAxis));
+        ASSERT_EQ(bends.handleDragResult(0), 1);
+        bends.endStep();
+        std::unique_ptr<nvk3dBaseConstructData> next(bends.nextData());
+        nvkDrawTrasseRohrJigger more;
+        more.setData(next.get());
+        ASSERT_TRUE(more.createStepPart());
+        more.updateMenuStates();
+        more.applySample(AcGePoint3d(3000, 3000, 0));
+        more.updateGeometry();
+        ASSERT_GT(more.linePipe(2)->startPoint().y, 520.0);
+        HostLog::instance().clear();
+        HostInput::instance().push(sformat(L"3000,%g,0", c.y));
+        EXPECT_EQ(more.handleDragResult(keywordNumber(more, L"BOW-ON")), c.accepted ? 1 : 0);
+        std::unique_ptr<nvk3dBaseConstructData> after(more.nextData());
+        EXPECT_EQ(live<nvkDbRohr>().size(), c.accepted ? 6u : 3u);
+        EXPECT_EQ(HostLog::instance().text().find("Abbiegepunkt") != std::string::npos, !c.accepted);
+        // Every pipe in the drawing runs forwards along its line: +X, then +Y to the point.
+        for (AcDbObjectId id : live<nvkDbRohr>()) {
+            nvkDbRohr* pipe = nullptr;
+            ASSERT_EQ(acdbOpenObject(pipe, id, AcDb::kForRead), Acad::eOk);
+            const AcGeVector3d run = pipe->endPoint() - pipe->startPoint();
+            EXPECT_GE(std::max(run.x, run.y), 10.0);
+            if (run.y > 0) EXPECT_NEAR(pipe->endPoint().y, c.y, 1e-6);
+            pipe->close();
+        }
+        more.endStep();
+    }
 }
