@@ -32,6 +32,7 @@ TEST(ReducerAlignment, StopsAtTheFirstWorseAngleWhenFlatAndAtTheBound)
 #include <numbers>
 
 #include "AcDbObjectPointer.h"
+#include "AcGeLine3d.h"
 #include "HostInput.h"
 #include "NORVAKVARS.h"
 #include "nvkDbBogen.h"
@@ -172,6 +173,73 @@ TEST_F(TeeBuilderTest, RiserBesideThePipeOrCornerAboveItBothJoinedOnTheDrawing)
         }
         EXPECT_EQ(tees, 1);
         EXPECT_GE(bends, c.bends);
+        EXPECT_EQ(unjoinedPort(parts), "");
+    }
+}
+
+void noHorizontalBranch(const AcGeLineSeg3d&, const nvk3dBaseConstructData*, const nvkDbTStueck*, nvkVariantList&,
+                        double, int, AcGeVector3d&)
+{
+}
+
+// A pipe laid with a slope (here 1 %) while the slope setting is off: the run from the
+// connection stays level and the riser into the tee takes up the height, so the corner over
+// the pipe is still offered and joined all round, whether the run starts at the connection or
+// after bends at it.
+TEST_F(TeeBuilderTest, OnASlopedPipeTheCornerAboveItIsJoinedAllRound)
+{
+    struct Case {
+        const char* name;
+        AcGePoint3d start, end;  // the source pipe; its end is the connection
+    };
+    const Case cases[] = {
+        {"pointing at the pipe", {1000, 1800, 1000}, {1000, 800, 1000}},
+        {"pointing along the pipe: bends at the connection", {500, 800, 1000}, {1000, 800, 1000}},
+        {"pointing against the pipe's rise", {2500, -800, 1200}, {2000, -800, 1200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeeFixture local;
+        {
+            AcDbObjectPointer<nvkDbRohr> level(local.mainPipe, AcDb::kForWrite);
+            level->erase();
+        }
+        local.mainPipe = local.addPipe(100, AcGePoint3d(0, 0, 0), AcGePoint3d(4000, 0, 40));
+        {
+            AcDbObjectPointer<nvkDbRohr> pipe(local.mainPipe, AcDb::kForRead);
+            AcDbObjectPointer<nvkPartsDataDict> table(pipe->getPartDictId(), AcDb::kForWrite);
+            table->setDataCategory(L"1");
+        }
+        local.teeServices.bendVariants = &noBends;
+        local.teeServices.horizontalBranch = &noHorizontalBranch;
+        const AcDbObjectId source = local.addPipe(100, c.start, c.end);
+        const std::vector<AcDbObjectId> before = local.liveIds();
+        nvk3dBaseConstructData data = local.portOf(source, 1);
+        HostInput::instance().clear();
+        HostInput::instance().push(handleOf(local.mainPipe));
+        HostInput::instance().push(L"");
+        EXPECT_EQ(insertTStueckConnection(&data, local.teeServices), 1);
+        EXPECT_EQ(TeeFixture::autoConnectCalls, 0) << "a variant was offered";
+        // The new parts, without the piece split off the sloped pipe (its far end stays free).
+        const AcGeLine3d axis(AcGePoint3d(0, 0, 0), AcGePoint3d(4000, 0, 40));
+        std::vector<AcDbObjectId> parts;
+        for (const AcDbObjectId& id : local.liveIds()) {
+            if (std::find(before.begin(), before.end(), id) != before.end()) continue;
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            if (nvkDbRohr::cast(part.object()) && axis.isOn(part->startPoint(), AcGeTol(1e-6, 1e-6)) &&
+                axis.isOn(part->endPoint(), AcGeTol(1e-6, 1e-6)))
+                continue;
+            parts.push_back(id);
+        }
+        int tees = 0, bends = 0;
+        for (const AcDbObjectId& id : parts) {
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            if (nvkDbTStueck::cast(part.object())) ++tees;
+            if (nvkDbBogen::cast(part.object())) ++bends;
+        }
+        EXPECT_EQ(tees, 1);
+        EXPECT_GE(bends, 1);
+        // The pieces of the sloped pipe are joined to the tee's run ports; so is every other part.
         EXPECT_EQ(unjoinedPort(parts), "");
     }
 }
