@@ -1185,3 +1185,97 @@ TEST_F(VariableBendTest, TheRiserBendTurnsTheLegOntoTheBranchLevelOrSloped)
         EXPECT_NEAR(branch.z / std::hypot(branch.x, branch.y), c.slope, 1e-9);
     }
 }
+
+namespace {
+// The plain-ended set with bends of any angle and a reducer DN 80 to DN 20 (concentric, or
+// eccentric when asked).
+class SlopedLegReducerTest : public VariableBendTest {
+protected:
+    void loadSlopedSet(const std::string& id, bool eccentric)
+    {
+        std::string text = kPlainEndSet;
+        const std::string ownId = "ID=TST_GLATT";
+        text.replace(text.find(ownId), ownId.size(), "ID=" + id);
+        const std::size_t from = text.find("  [TST_BOGEN]");
+        const std::size_t to = text.find("  [/TST_BOGEN]\n") + std::string("  [/TST_BOGEN]\n").size();
+        text.replace(from, to - from, R"(  [TST_BOGEN]
+    TABELLENART=variable Boegen
+    GRUPPE=Boegen
+    PN_MIN=1
+    PN_MAX=16
+    [DATEN]
+      L1=BV-22:20:22:26.4:1:0.07:1:180
+      L1=BV-28:25:28:33.6:1:0.1:1:180
+      L1=BV-89:80:88.9:106:2:1.2:1:180
+    [/DATEN]
+  [/TST_BOGEN]
+)");
+        text.insert(text.find("[/Steckfitting Test]"), R"(  [TST_RED]
+    TABELLENART=Uebergang rawData V1
+    GRUPPE=Uebergaenge
+    PN_MIN=1
+    PN_MAX=16
+    [DATEN]
+      L1=R-89-22::0.3:120:80:88.9:0:88.9:20:22:0:22:Reduzierung:Reduzierung
+    [/DATEN]
+  [/TST_RED]
+)");
+        if (eccentric) {
+            const std::string row = "L1=R-89-22::0.3:120:80:88.9:0:88.9:20:22:0:22:Reduzierung:Reduzierung";
+            text.replace(text.find(row), row.size(),
+                         "L1=R-89-22::0.3:120:80:88.9:2:0:0:0:0:20:22:1.5:0:0:0:0:0:Reduzierung:Reduzierung");
+            text.replace(text.rfind("Uebergang rawData V1"), 20, "ExzReduzierung rawData V1");
+        }
+        const std::filesystem::path file = std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / (id + ".prd");
+        std::ofstream(file) << text;
+        std::vector<std::wstring> problems;
+        setId = nvkPartsSetsManager::instance()->loadPartsSetFromFile(file.wstring(), drawing.db(), &problems);
+        ASSERT_FALSE(setId.isNull());
+        for (const std::wstring& p : problems) ADD_FAILURE() << std::string(p.begin(), p.end());
+    }
+};
+// With the slope on, the leg from the riser to the tee's branch climbs or falls, and a DN 80
+// tee on a DN 20 connection puts a reducer on it. A concentric reducer there lays nothing off
+// the leg's line (its ends differ in height only by the leg's own slope), an eccentric one by
+// its offset: the riser follows only that, and the variant is joined port to port from above
+// and from below, narrowing or widening from the branch.
+TEST_F(SlopedLegReducerTest, TheRiserStaysOnTheLineTheReducerLaysTheLegOn)
+{
+    struct Case {
+        const char* name;
+        double teeDn, sourceDn;
+        bool eccentric;
+        double height;  // of the source's end above the pipe (below when negative)
+    };
+    const Case cases[] = {
+        {"from above, narrowing from the branch", 80, 20, false, 1000},
+        {"from below, narrowing from the branch", 80, 20, false, -1000},
+        {"from above, widening from the branch", 20, 80, false, 1000},
+        {"from below, widening from the branch", 20, 80, false, -1000},
+        {"from above, eccentric", 80, 20, true, 1000},
+        {"from below, eccentric", 80, 20, true, -1000},
+        {"from below, eccentric widening", 20, 80, true, -1000},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadSlopedSet("TST_SLR_" + std::to_string(n++), c.eccentric);
+        deleteVariantList(list);
+        delete tee;
+        const double sense = c.height > 0 ? 1.0 : -1.0;
+        const AcDbObjectId source = addPipe(c.sourceDn, {2000, -800, c.height + sense * 1000}, {2000, -800, c.height});
+        data = portOf(source, 1);
+        tee = new nvkDbTStueck();
+        tee->setObjZeinh(1.0);
+        for (int i = 0; i < 3; ++i) tee->setSystemDruckAt(i, 6.0);
+        tee->setDataWithAxisPoint(TestDrawing::row(drawing.table(setId, L"TST_TSTUECK"), c.teeDn), AcGePoint3d(2000, 0, 0),
+                                  AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 0.0);
+        AcGeVector3d run = AcGeVector3d::kXAxis;
+        buildHorizontalBranchVariants(axis, &data, tee, list, 0.02, 1, run);
+        ASSERT_EQ(list.size(), 1u);  // a 90-degree tee: the riser's own variant
+        EXPECT_EQ(unjoinedParts(list[0], axis, data.connection), "");
+        EXPECT_EQ(branchSide(list[0]), "coupling, reducer, coupling, pipe, coupling, bend");
+    }
+}
+
+}  // namespace
