@@ -1035,3 +1035,58 @@ TEST_F(RouteTest, ATurningPointShortOfAFurtherLinesStartIsRefused)
         more.endStep();
     }
 }
+
+// Up and over: each line's offset from the reference line turns with the bend, so the chosen
+// edge is level again once the route runs level after its risers (a shift along Z would do
+// nothing on the risers and lower a wider line after them).
+TEST_F(RouteTest, AnUpAndOverKeepsTheChosenEdgeLevel)
+{
+    struct Case {
+        const wchar_t* answer;
+        double side;  // -1: bottoms level, +1: tops level
+    } cases[] = {{L"Unten", -1.0}, {L"Oben", 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.answer, c.answer + std::wcslen(c.answer)));
+        eraseAllParts();
+        nvkPipeConstructData data;
+        threeLines(data);
+        HostInput::instance().clear();
+        HostInput::instance().push(c.answer);
+        nvkDrawTrasseRohrJigger pipes;
+        std::unique_ptr<nvk3dBaseConstructData> bendData(drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0)));
+        nvkDrawTrasseBogenJigger up;
+        up.setData(bendData.get());
+        ASSERT_TRUE(up.createStepPart());
+        up.updateMenuStates();
+        // Straight up: a level outlet on the way would realign the lines.
+        bool vertical = false;
+        for (int k = 1; k < 4 && !vertical; ++k) {
+            up.applyAngleSample(k * kPi / 2);
+            up.update();
+            vertical = up.referenceBend()->ausgangVec().isCodirectionalTo(AcGeVector3d::kZAxis);
+        }
+        ASSERT_TRUE(vertical);
+        ASSERT_EQ(up.handleDragResult(0), 1);
+        up.endStep();
+        std::unique_ptr<nvk3dBaseConstructData> next(up.nextData());
+        nvkDrawTrasseRohrJigger risers;
+        std::unique_ptr<nvk3dBaseConstructData> top(
+            drawSegment(risers, next.get(), up.referenceBend()->endPoint() + AcGeVector3d(0, 0, 1500)));
+        nvkDrawTrasseBogenJigger over;
+        HostInput::instance().push(c.answer);  // asked again above a riser
+        over.setData(top.get());
+        ASSERT_TRUE(over.createStepPart());
+        over.updateMenuStates();
+        ASSERT_TRUE(turnTo(over, AcGeVector3d::kXAxis));
+        const nvkDbBogen* reference = over.referenceBend();
+        for (std::size_t i = 1; i < 3; ++i) {
+            const nvkDbBogen* bend = over.lineBend(i);
+            ASSERT_NE(bend, nullptr);
+            EXPECT_TRUE(bend->ausgangVec().isCodirectionalTo(AcGeVector3d::kXAxis)) << "line " << i;
+            EXPECT_NEAR(bend->endPoint().z + c.side * bend->rohrRadius(),
+                        reference->endPoint().z + c.side * reference->rohrRadius(), 1e-6)
+                << "line " << i;
+        }
+        over.endStep();
+    }
+}
