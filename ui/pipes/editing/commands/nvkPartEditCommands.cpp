@@ -251,6 +251,39 @@ void rejoinPartners(const RunSides& sides, nvkRemoveResult& result)
     insertJoined(chain, sides.props, ends, result.inserted);
 }
 
+// After a flip connection 0 stands where connection 1 stood and the other way round: each
+// neighbour stays joined to the connection now at its place (and so do the objects listed per
+// connection), not to the one that went to the other end.
+void swapMainConnections(nvkDbConnectedObject* part)
+{
+    NvkAnschluss* c[2] = {part->getAnschluss(0), part->getAnschluss(1)};
+    if (!c[0] || !c[1]) return;
+    const Partner was[2] = {linkedPartner(c[0]), linkedPartner(c[1])};
+    for (int k = 0; k < 2; ++k) c[k]->clearConnection();
+    for (int k = 0; k < 2; ++k) {
+        if (was[k].id.isNull()) continue;
+        c[1 - k]->setConnection(was[k].id, was[k].port);
+        if (k == 1 && was[1].id == was[0].id) continue;  // one neighbour at both ends: opened once
+        nvkDbConnectedObject* neighbour = nullptr;
+        if (acdbOpenObject(neighbour, was[k].id, AcDb::kForWrite) != Acad::eOk) continue;
+        for (int j = k; j < 2; ++j) {
+            if (was[j].id != was[k].id) continue;
+            NvkAnschluss* back = neighbour->getAnschluss(was[j].port);
+            if (back && back->getConBauteilId() == part->objectId() && back->getConAnsNr() == j)
+                back->setConnection(part->objectId(), 1 - j);
+        }
+        neighbour->close();
+    }
+    for (const wchar_t* name : {L"SRDATA", L"WELD_DATA", L"AUTO_CONNECT"}) {
+        AcDbObjectIdArray at0, at1;
+        const bool has0 = part->getExtIdArrayData(0, name, at0);
+        const bool has1 = part->getExtIdArrayData(1, name, at1);
+        if (!has0 && !has1) continue;
+        part->setExtIdArrayData(0, name, at1);
+        part->setExtIdArrayData(1, name, at0);
+    }
+}
+
 }  // namespace
 
 nvkRemoveResult nvkRemoveBauteil(AcDbObjectId partId)
@@ -319,7 +352,8 @@ void nvkRotateBauteil(AcDbObjectId partId, const AcGePoint3d& pickPoint)
                 // connections change places.
                 const AcGePoint3d centre = p0 - 0.5 * d * n;
                 if (acdbOpenObject(part, partId, AcDb::kForWrite) != Acad::eOk) return;
-                part->transformBy(AcGeMatrix3d::rotation(std::numbers::pi, n.perpVector(), centre));
+                if (part->transformBy(AcGeMatrix3d::rotation(std::numbers::pi, n.perpVector(), centre)) == Acad::eOk)
+                    swapMainConnections(part);
                 part->close();
                 return;
             }

@@ -411,3 +411,55 @@ TEST_F(RotateTest, RotTurnsAboutThePickedConnectionAndCancelLeavesThePart)
 }
 
 }  // namespace
+
+namespace {
+
+// A part flipped end for end in a run: each neighbour stays joined to the connection that now
+// stands at its place, both ways, and what is listed for a connection goes with the place;
+// with one end free, the free end is free at its new place.
+TEST_F(RotateTest, AFlippedPartStaysJoinedToTheNeighbourAtEachPlace)
+{
+    for (const bool bothJoined : {true, false}) {
+        SCOPED_TRACE(bothJoined ? "joined at both ends" : "one end free");
+        const double y = bothJoined ? 0.0 : 2000.0;
+        const AcDbObjectId x = addPipe(50, {0, y, 0}, {1000, y, 0});
+        const AcDbObjectId part = addPipe(50, {1000, y, 0}, {2000, y, 0});
+        const AcDbObjectId z = addPipe(50, {2000, y, 0}, {3000, y, 0});
+        join(x, 1, part, 0);
+        if (bothJoined) join(part, 1, z, 0);
+        const AcDbObjectId listed = addLine({1000, y, 0}, {1000, y + 100, 0});
+        {
+            nvkDbConnectedObject* open = nullptr;
+            ASSERT_EQ(acdbOpenObject(open, part, AcDb::kForWrite), Acad::eOk);
+            AcDbObjectIdArray ids;
+            ids.append(listed);
+            open->setExtIdArrayData(0, L"AUTO_CONNECT", ids);
+            open->close();
+        }
+        answers({L"FLIP"});
+        nvkRotateBauteil(part, {1000, y, 0});
+        ASSERT_TRUE(portAt(part, 1).isEqualTo({1000, y, 0}));
+        int back = -1;
+        EXPECT_EQ(partnerOf(part, 1), x);
+        EXPECT_EQ(partnerOf(x, 1, &back), part);
+        EXPECT_EQ(back, 1);
+        if (bothJoined) {
+            EXPECT_EQ(partnerOf(part, 0), z);
+            EXPECT_EQ(partnerOf(z, 0, &back), part);
+            EXPECT_EQ(back, 0);
+        } else {
+            EXPECT_TRUE(partnerOf(part, 0).isNull());
+        }
+        nvkDbConnectedObject* open = nullptr;
+        ASSERT_EQ(acdbOpenObject(open, part, AcDb::kForRead), Acad::eOk);
+        AcDbObjectIdArray at0, at1;
+        open->getExtIdArrayData(0, L"AUTO_CONNECT", at0);
+        open->getExtIdArrayData(1, L"AUTO_CONNECT", at1);
+        open->close();
+        EXPECT_TRUE(at0.isEmpty());
+        EXPECT_TRUE(at1.contains(listed));
+    }
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+}  // namespace
