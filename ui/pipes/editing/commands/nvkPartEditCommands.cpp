@@ -24,6 +24,7 @@
 #include "nvkPlaceholderGuard.h"
 #include "nvkTubeplanModule.h"
 #include "nvkInsertMoveHooks.h"
+#include "nvkJointLists.h"
 #include "nvkUebergangSearch.h"
 
 using namespace nvkEditCmd;
@@ -34,6 +35,38 @@ struct Partner {
     AcDbObjectId id;
     int port = -1;
 };
+
+// What a joint command put on a joint (the screws of a flange pair, the weld points) goes with
+// the joint: listed at a connection of a part that is removed, or at the partner's connection
+// that met it.
+const wchar_t* const kJointLists[] = {L"SRDATA", L"WELD_DATA"};
+
+void eraseJointListsAt(nvkDbConnectedObject* part, int port)
+{
+    for (const wchar_t* name : kJointLists) {
+        AcDbObjectIdArray ids;
+        if (!part->getExtIdArrayData(port, name, ids)) continue;
+        nvkEraseListed(ids);
+        part->setExtIdArrayData(port, name, AcDbObjectIdArray());
+    }
+}
+
+// Every connection's joint lists of a part about to be erased.
+void eraseJointListsOf(AcDbObjectId partId)
+{
+    nvkDbConnectedObject* part = nullptr;
+    if (acdbOpenObject(part, partId, AcDb::kForWrite) != Acad::eOk) return;
+    for (int port = 0; port < part->anschlussAnzahl(true); ++port) eraseJointListsAt(part, port);
+    part->close();
+}
+
+void eraseJointListsAt(const Partner& partner)
+{
+    nvkDbConnectedObject* part = nullptr;
+    if (partner.id.isNull() || acdbOpenObject(part, partner.id, AcDb::kForWrite) != Acad::eOk) return;
+    if (partner.port >= 0 && partner.port < part->anschlussAnzahl(true)) eraseJointListsAt(part, partner.port);
+    part->close();
+}
 
 // Erases what the part's "AUTO_CONNECT" lists of its connections 0 and 1 name.
 void eraseAutoConnected(const nvkDbConnectedObject* part)
@@ -69,6 +102,16 @@ bool isFitting(const AcDbEntity* entity)
 // there: that partner now meets `kept` at `keptPort`.
 void relinkFarEnd(nvkDbRohr* kept, int keptPort, nvkDbRohr* gone, int goneFarPort)
 {
+    // The joint at the far end stays where it was: what is listed for it goes over to `kept`.
+    for (const wchar_t* name : {L"SRDATA", L"WELD_DATA", L"AUTO_CONNECT"}) {
+        AcDbObjectIdArray moved, own;
+        if (!gone->getExtIdArrayData(goneFarPort, name, moved) || moved.isEmpty()) continue;
+        kept->getExtIdArrayData(keptPort, name, own);
+        for (const AcDbObjectId& id : moved)
+            if (!own.contains(id)) own.append(id);
+        kept->setExtIdArrayData(keptPort, name, own);
+        gone->setExtIdArrayData(goneFarPort, name, AcDbObjectIdArray());
+    }
     NvkAnschluss* far = gone->getAnschluss(goneFarPort);
     if (!far || far->isFree()) return;
     const AcDbObjectId partnerId = far->getConBauteilId();
@@ -305,7 +348,11 @@ nvkRemoveResult nvkRemoveBauteil(AcDbObjectId partId)
     }
     if (direct[0].id.isNull() || direct[1].id.isNull()) {
         eraseAutoConnected(part);
+        std::vector<Partner> joined;
+        for (int i = 0; i < part->anschlussAnzahl(false); ++i) joined.push_back(linkedPartner(part->getAnschluss(i)));
         part->close();
+        for (const Partner& partner : joined) eraseJointListsAt(partner);
+        eraseJointListsOf(partId);
         result.removed = eraseDetached(partId);
         return result;
     }
@@ -313,8 +360,14 @@ nvkRemoveResult nvkRemoveBauteil(AcDbObjectId partId)
     part->close();
 
     const RunSides sides = walkRunSides(partId, direct, removedC0);
-    // The part and its fittings go; the partners' ports that pointed at them are freed.
-    for (const AcDbObjectId& id : sides.fittings) eraseDetached(id);
+    // The part and its fittings go with the joints at them; the partners' ports that pointed
+    // at them are freed.
+    for (const Partner& partner : sides.partner) eraseJointListsAt(partner);
+    eraseJointListsOf(partId);
+    for (const AcDbObjectId& id : sides.fittings) {
+        eraseJointListsOf(id);
+        eraseDetached(id);
+    }
     result.removed = eraseDetached(partId);
     rejoinPartners(sides, result);
     return result;

@@ -57,6 +57,79 @@ TEST_F(RemoveTest, ATeeBetweenTwoPipesOfOneRecordLeavesOnePipeJoinedOnwards)
     EXPECT_TRUE(nothingLeftOpen());
 }
 
+// Screws and weld points belong to the joint they were put on: a removed part takes the joints
+// at its connections with it, whichever side of a joint lists them; a joint that stays keeps
+// its weld, listed by the pipe that now forms it.
+TEST_F(RemoveTest, TheJointsOfARemovedPartGoWithItAndAJointThatStaysKeepsItsWeld)
+{
+    const auto list = [&](AcDbObjectId part, int port, const wchar_t* name, AcDbObjectId listed) {
+        nvkDbConnectedObject* open = nullptr;
+        ASSERT_EQ(acdbOpenObject(open, part, AcDb::kForWrite), Acad::eOk);
+        AcDbObjectIdArray ids;
+        open->getExtIdArrayData(port, name, ids);
+        ids.append(listed);
+        open->setExtIdArrayData(port, name, ids);
+        open->close();
+    };
+    const auto listed = [&](AcDbObjectId part, int port, const wchar_t* name) {
+        nvkDbConnectedObject* open = nullptr;
+        AcDbObjectIdArray ids;
+        if (acdbOpenObject(open, part, AcDb::kForRead) == Acad::eOk) {
+            open->getExtIdArrayData(port, name, ids);
+            open->close();
+        }
+        return ids;
+    };
+    {
+        SCOPED_TRACE("a tee between two pipes of one record");
+        const AcDbObjectId tee = addTee({1000, 0, 0});
+        const AcDbObjectId a = addPipe(50, {0, 0, 0}, portAt(tee, 0));
+        const AcDbObjectId b = addPipe(50, portAt(tee, 1), {2000, 0, 0});
+        const AcDbObjectId c = addPipe(50, {2000, 0, 0}, {2500, 0, 0});
+        join(a, 1, tee, 0);
+        join(tee, 1, b, 0);
+        join(b, 1, c, 0);
+        const AcDbObjectId weldAtTee = addLine(portAt(a, 1), portAt(a, 1) + AcGeVector3d(0, 10, 0));
+        const AcDbObjectId screwsOfTee = addLine(portAt(tee, 0), portAt(tee, 0) + AcGeVector3d(0, 20, 0));
+        const AcDbObjectId weldBehind = addLine(portAt(tee, 1), portAt(tee, 1) + AcGeVector3d(0, 30, 0));
+        const AcDbObjectId weldAtC = addLine({2000, 0, 0}, {2000, 40, 0});
+        const AcDbObjectId weldAtStart = addLine({0, 0, 0}, {0, 50, 0});
+        list(a, 1, L"WELD_DATA", weldAtTee);
+        list(tee, 0, L"SRDATA", screwsOfTee);
+        list(b, 0, L"WELD_DATA", weldBehind);
+        list(b, 1, L"WELD_DATA", weldAtC);
+        list(a, 0, L"WELD_DATA", weldAtStart);
+
+        ASSERT_TRUE(nvkRemoveBauteil(tee).reconnected);
+
+        EXPECT_TRUE(isErased(weldAtTee));
+        EXPECT_TRUE(isErased(screwsOfTee));
+        EXPECT_TRUE(isErased(weldBehind));
+        EXPECT_FALSE(isErased(weldAtC));
+        EXPECT_FALSE(isErased(weldAtStart));
+        EXPECT_TRUE(listed(a, 1, L"WELD_DATA").contains(weldAtC));
+        EXPECT_FALSE(listed(a, 1, L"WELD_DATA").contains(weldAtTee));
+        EXPECT_TRUE(listed(a, 0, L"WELD_DATA").contains(weldAtStart));
+    }
+    {
+        SCOPED_TRACE("a cap at a free end");
+        const AcDbObjectId pipe = addPipe(50, {0, 3000, 0}, {1000, 3000, 0});
+        const AcDbObjectId cap = addCap({1000, 3000, 0});
+        join(pipe, 1, cap, 0);
+        const AcDbObjectId weld = addLine({1000, 3000, 0}, {1000, 3010, 0});
+        const AcDbObjectId screws = addLine({1000, 3000, 0}, {1000, 3020, 0});
+        list(pipe, 1, L"WELD_DATA", weld);
+        list(cap, 0, L"SRDATA", screws);
+
+        EXPECT_TRUE(nvkRemoveBauteil(cap).removed);
+
+        EXPECT_TRUE(isErased(weld));
+        EXPECT_TRUE(isErased(screws));
+        EXPECT_TRUE(listed(pipe, 1, L"WELD_DATA").isEmpty());
+    }
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
 TEST_F(RemoveTest, FlangesBesideThePartGoWithItAndThePipesJoin)
 {
     // pipe a | flange | tee | flange (turned back) | pipe b, the tee between the flange faces.
