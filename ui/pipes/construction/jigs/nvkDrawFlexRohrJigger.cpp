@@ -219,7 +219,9 @@ int nvkDrawFlexRohrJigger::pickHosePath(HosePath& path)
         AcDbObjectId snappedPart;
         int snappedPort = -1;
         if (!dbData || !dbData->getAnschlussSnappingData(snapped, snappedPart, snappedPort) || !snapped) {
-            path.points.append(point);
+            // A point picked twice (a double click) adds no leg: a leg of no length has no
+            // direction, and the hose's end would leave in any.
+            if (path.points.isEmpty() || !point.isEqualTo(path.points.last())) path.points.append(point);
             continue;
         }
         NvkAnschluss connection;

@@ -918,3 +918,38 @@ TEST_F(FlexRohrJigTest, AUShapesReferencePointMustLieAheadOfBothConnections)
         x += 3000.0;
     }
 }
+
+// A point picked twice (a double click) adds no leg: one point picked twice draws no hose of
+// no length, and the hose runs along the legs picked, its ends leaving along its first and
+// last legs.
+TEST_F(FlexRohrJigTest, APointPickedTwiceAddsNoLeg)
+{
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> picks;
+        std::vector<AcGePoint3d> path;  // empty: no hose
+    };
+    // Each case 1 m above the one before, clear of the hoses drawn before it.
+    const Case cases[] = {
+        {"the same point twice only", {L"0,0,0", L"0,0,0", L""}, {}},
+        {"the first point twice", {L"0,0,1000", L"0,0,1000", L"1000,0,1000", L""}, {{0, 0, 1000}, {1000, 0, 1000}}},
+        {"the last point twice", {L"0,0,2000", L"1000,0,2000", L"1000,0,2000", L""}, {{0, 0, 2000}, {1000, 0, 2000}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.setBasicData(kItemFlexPipe, AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 0));
+        HostInput::instance().clear();
+        for (const wchar_t* p : c.picks) {
+            if (*p) HostInput::instance().push(p);
+            else HostInput::instance().pushEnter();
+        }
+        nvkDrawFlexRohrJigger jig;
+        pick(jig, {});
+        ASSERT_EQ(jig.pipeId().isNull(), c.path.empty());
+        if (c.path.empty()) continue;
+        expectPath(pathOf(jig.pipeId()), c.path);
+        AcDbObjectPointer<nvkDbFlexRohr> hose(jig.pipeId(), AcDb::kForRead);
+        EXPECT_TRUE(hose->getAnschluss(0)->getNormal().isEqualTo(AcGeVector3d(-1, 0, 0)));
+        EXPECT_TRUE(hose->getAnschluss(1)->getNormal().isEqualTo(AcGeVector3d(1, 0, 0)));
+    }
+}
