@@ -11,6 +11,7 @@
 #include "AcGePlane.h"
 #include "nvk3dBaseConstruct.h"
 #include "nvk3dBaseConstructData.h"
+#include "HostLog.h"
 #include "NvkAnschluss.h"
 #include "nvkConstructInput.h"
 #include "nvkDbFlexRohr.h"
@@ -24,6 +25,7 @@
 #include "nvkPipeConstructItems.h"
 #include "nvkJigDistances.h"
 #include "nvkSetUcs.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
 #include "SolidbaseDbData.h"
 #include "standardRealtimeCheckDialog.h"
@@ -69,6 +71,19 @@ AcGePoint3d lastLegStart(const AcGePoint3dArray& path, const AcGePoint3d& start,
     const AcGePoint3d previous = path.length() >= 2 ? path[path.length() - 2] : start;
     const double along = (end - previous).dotProduct(d);
     return along > 0.0 ? end - d * along : end;
+}
+
+// Both legs of a U run forwards out of their connections, by a length a part can have.
+// `into`: the hose's direction at its start, pointing into the connection it leaves.
+bool uLegsAhead(const AcGePoint3d& start, const AcGePoint3d& first, const AcGePoint3d& end, const AcGePoint3d& second,
+                const AcGeVector3d& into)
+{
+    const AcGeVector3d d = -into.normal();
+    SolidbaseDbData* dbData = SolidbaseDbData::instance();
+    const double z = dbData && dbData->zeinh() > 0.0 ? dbData->zeinh() : 1.0;
+    for (const double ahead : {(first - start).dotProduct(d), (second - end).dotProduct(d)})
+        if (!nvkWithinLimit(nvkLimit::kLength, ahead / z)) return false;
+    return true;
 }
 
 bool perpendicularToZ(const AcGeVector3d& d) { return std::abs(d.normal().z) <= NvkAnschluss::getTol().equalVector(); }
@@ -159,15 +174,23 @@ nvkDrawFlexRohrJigger::PickNext nvkDrawFlexRohrJigger::addConnection(HosePath& p
         ads_point middle, reference;
         KoordtransWCS_UCS(path.start + (end - path.start) / 2.0, middle);
         const std::wstring ask = L"\r\n" + nvkTubeplanText(L"Bezugspunkt wählen:");
-        if (acedGetPoint(middle, ask.c_str(), reference) != RTNORM) {
-            path.points.setLogicalLength(0);
-            return PickNext::Stop;
-        }
-        const AcGePlane plane(KoordtransUCS_WCS(reference), path.ds);
         AcGePoint3d first, second;
-        if (!plane.intersectWith(l1, first) || !plane.intersectWith(l2, second)) {
-            path.points.setLogicalLength(0);
-            return PickNext::Stop;
+        for (;;) {
+            if (acedGetPoint(middle, ask.c_str(), reference) != RTNORM) {
+                path.points.setLogicalLength(0);
+                return PickNext::Stop;
+            }
+            const AcGePlane plane(KoordtransUCS_WCS(reference), path.ds);
+            if (!plane.intersectWith(l1, first) || !plane.intersectWith(l2, second)) {
+                path.points.setLogicalLength(0);
+                return PickNext::Stop;
+            }
+            // The U leaves both connections forwards: a plane through them, behind them or
+            // beyond any drawing would lay the hose sideways out of its ends, back into the
+            // parts it comes from, or out of reach.
+            if (uLegsAhead(path.start, first, end, second, path.ds)) break;
+            acutPrintf(L"\n%ls\n",
+                       nvkTubeplanText(L"Der Bezugspunkt muss vor beiden Anschlüssen liegen.").c_str());
         }
         path.points.append(first);
         path.points.append(second);
@@ -196,7 +219,9 @@ int nvkDrawFlexRohrJigger::pickHosePath(HosePath& path)
         AcDbObjectId snappedPart;
         int snappedPort = -1;
         if (!dbData || !dbData->getAnschlussSnappingData(snapped, snappedPart, snappedPort) || !snapped) {
-            path.points.append(point);
+            // A point picked twice (a double click) adds no leg: a leg of no length has no
+            // direction, and the hose's end would leave in any.
+            if (path.points.isEmpty() || !point.isEqualTo(path.points.last())) path.points.append(point);
             continue;
         }
         NvkAnschluss connection;

@@ -1,5 +1,6 @@
 // Cutting a placed straight pipe: into its delivery lengths, once at a measured point, or with
 // a flange joint or a screwed joint of its parts set set into it.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -112,6 +113,19 @@ void handOverToPiece(nvkDbRohr* pipe, nvkDbRohr* piece, const AcGePoint3d& cut)
     }
 }
 
+// Whether the two ends a plain cut leaves would meet without a part between them. The ends
+// must fit logically; equal types count as fitting, except a type whose set names the types it
+// joins and not itself: a plain copper end meets a press socket, never another plain end, so
+// a plain cut there would leave two pieces joined by nothing a parts list counts.
+bool endsJoinAfterACut(const NvkAnschlussBauteilData& a, const NvkAnschlussBauteilData& b)
+{
+    if (!NvkAnschlussBauteilData::fitsLogicalWith(a, b)) return false;
+    const int type = a.getVerbindungsTyp();
+    if (type != b.getVerbindungsTyp() || !NvkAnschlussBauteilData::istSpezialTyp(type)) return true;
+    const std::vector<int> partners = NvkAnschlussBauteilData::getGueltigeVerbindungenFor(type);
+    return partners.empty() || std::find(partners.begin(), partners.end(), type) != partners.end();
+}
+
 }  // namespace
 
 nvkCutMenu nvkMakeCutMenu(AcDbObjectId pipeId)
@@ -126,7 +140,7 @@ nvkCutMenu nvkMakeCutMenu(AcDbObjectId pipeId)
     const double dn = pipe->dn();
     const NvkAnschluss* c0 = pipe->getAnschluss(0);
     const NvkAnschluss* c1 = pipe->getAnschluss(1);
-    const bool fits = c0 && c1 && NvkAnschlussBauteilData::fitsLogicalWith(c0->data(), c1->data());
+    const bool fits = c0 && c1 && endsJoinAfterACut(c0->data(), c1->data());
     pipe->close();
     if (hasDeliveryLength(row)) {
         menu.text += nvkTubeplanText(L"<SCHUSS||Nach Lieferlängen auftrennen>");

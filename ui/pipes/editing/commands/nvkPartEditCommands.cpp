@@ -24,6 +24,7 @@
 #include "nvkPlaceholderGuard.h"
 #include "nvkTubeplanModule.h"
 #include "nvkInsertMoveHooks.h"
+#include "nvkJointLists.h"
 #include "nvkUebergangSearch.h"
 
 using namespace nvkEditCmd;
@@ -34,6 +35,38 @@ struct Partner {
     AcDbObjectId id;
     int port = -1;
 };
+
+// What a joint command put on a joint (the screws of a flange pair, the weld points) goes with
+// the joint: listed at a connection of a part that is removed, or at the partner's connection
+// that met it.
+const wchar_t* const kJointLists[] = {L"SRDATA", L"WELD_DATA"};
+
+void eraseJointListsAt(nvkDbConnectedObject* part, int port)
+{
+    for (const wchar_t* name : kJointLists) {
+        AcDbObjectIdArray ids;
+        if (!part->getExtIdArrayData(port, name, ids)) continue;
+        nvkEraseListed(ids);
+        part->setExtIdArrayData(port, name, AcDbObjectIdArray());
+    }
+}
+
+// Every connection's joint lists of a part about to be erased.
+void eraseJointListsOf(AcDbObjectId partId)
+{
+    nvkDbConnectedObject* part = nullptr;
+    if (acdbOpenObject(part, partId, AcDb::kForWrite) != Acad::eOk) return;
+    for (int port = 0; port < part->anschlussAnzahl(true); ++port) eraseJointListsAt(part, port);
+    part->close();
+}
+
+void eraseJointListsAt(const Partner& partner)
+{
+    nvkDbConnectedObject* part = nullptr;
+    if (partner.id.isNull() || acdbOpenObject(part, partner.id, AcDb::kForWrite) != Acad::eOk) return;
+    if (partner.port >= 0 && partner.port < part->anschlussAnzahl(true)) eraseJointListsAt(part, partner.port);
+    part->close();
+}
 
 // Erases what the part's "AUTO_CONNECT" lists of its connections 0 and 1 name.
 void eraseAutoConnected(const nvkDbConnectedObject* part)
@@ -69,6 +102,16 @@ bool isFitting(const AcDbEntity* entity)
 // there: that partner now meets `kept` at `keptPort`.
 void relinkFarEnd(nvkDbRohr* kept, int keptPort, nvkDbRohr* gone, int goneFarPort)
 {
+    // The joint at the far end stays where it was: what is listed for it goes over to `kept`.
+    for (const wchar_t* name : {L"SRDATA", L"WELD_DATA", L"AUTO_CONNECT"}) {
+        AcDbObjectIdArray moved, own;
+        if (!gone->getExtIdArrayData(goneFarPort, name, moved) || moved.isEmpty()) continue;
+        kept->getExtIdArrayData(keptPort, name, own);
+        for (const AcDbObjectId& id : moved)
+            if (!own.contains(id)) own.append(id);
+        kept->setExtIdArrayData(keptPort, name, own);
+        gone->setExtIdArrayData(goneFarPort, name, AcDbObjectIdArray());
+    }
     NvkAnschluss* far = gone->getAnschluss(goneFarPort);
     if (!far || far->isFree()) return;
     const AcDbObjectId partnerId = far->getConBauteilId();
@@ -251,6 +294,39 @@ void rejoinPartners(const RunSides& sides, nvkRemoveResult& result)
     insertJoined(chain, sides.props, ends, result.inserted);
 }
 
+// After a flip connection 0 stands where connection 1 stood and the other way round: each
+// neighbour stays joined to the connection now at its place (and so do the objects listed per
+// connection), not to the one that went to the other end.
+void swapMainConnections(nvkDbConnectedObject* part)
+{
+    NvkAnschluss* c[2] = {part->getAnschluss(0), part->getAnschluss(1)};
+    if (!c[0] || !c[1]) return;
+    const Partner was[2] = {linkedPartner(c[0]), linkedPartner(c[1])};
+    for (int k = 0; k < 2; ++k) c[k]->clearConnection();
+    for (int k = 0; k < 2; ++k) {
+        if (was[k].id.isNull()) continue;
+        c[1 - k]->setConnection(was[k].id, was[k].port);
+        if (k == 1 && was[1].id == was[0].id) continue;  // one neighbour at both ends: opened once
+        nvkDbConnectedObject* neighbour = nullptr;
+        if (acdbOpenObject(neighbour, was[k].id, AcDb::kForWrite) != Acad::eOk) continue;
+        for (int j = k; j < 2; ++j) {
+            if (was[j].id != was[k].id) continue;
+            NvkAnschluss* back = neighbour->getAnschluss(was[j].port);
+            if (back && back->getConBauteilId() == part->objectId() && back->getConAnsNr() == j)
+                back->setConnection(part->objectId(), 1 - j);
+        }
+        neighbour->close();
+    }
+    for (const wchar_t* name : {L"SRDATA", L"WELD_DATA", L"AUTO_CONNECT"}) {
+        AcDbObjectIdArray at0, at1;
+        const bool has0 = part->getExtIdArrayData(0, name, at0);
+        const bool has1 = part->getExtIdArrayData(1, name, at1);
+        if (!has0 && !has1) continue;
+        part->setExtIdArrayData(0, name, at1);
+        part->setExtIdArrayData(1, name, at0);
+    }
+}
+
 }  // namespace
 
 nvkRemoveResult nvkRemoveBauteil(AcDbObjectId partId)
@@ -272,7 +348,11 @@ nvkRemoveResult nvkRemoveBauteil(AcDbObjectId partId)
     }
     if (direct[0].id.isNull() || direct[1].id.isNull()) {
         eraseAutoConnected(part);
+        std::vector<Partner> joined;
+        for (int i = 0; i < part->anschlussAnzahl(false); ++i) joined.push_back(linkedPartner(part->getAnschluss(i)));
         part->close();
+        for (const Partner& partner : joined) eraseJointListsAt(partner);
+        eraseJointListsOf(partId);
         result.removed = eraseDetached(partId);
         return result;
     }
@@ -280,8 +360,14 @@ nvkRemoveResult nvkRemoveBauteil(AcDbObjectId partId)
     part->close();
 
     const RunSides sides = walkRunSides(partId, direct, removedC0);
-    // The part and its fittings go; the partners' ports that pointed at them are freed.
-    for (const AcDbObjectId& id : sides.fittings) eraseDetached(id);
+    // The part and its fittings go with the joints at them; the partners' ports that pointed
+    // at them are freed.
+    for (const Partner& partner : sides.partner) eraseJointListsAt(partner);
+    eraseJointListsOf(partId);
+    for (const AcDbObjectId& id : sides.fittings) {
+        eraseJointListsOf(id);
+        eraseDetached(id);
+    }
     result.removed = eraseDetached(partId);
     rejoinPartners(sides, result);
     return result;
@@ -319,7 +405,8 @@ void nvkRotateBauteil(AcDbObjectId partId, const AcGePoint3d& pickPoint)
                 // connections change places.
                 const AcGePoint3d centre = p0 - 0.5 * d * n;
                 if (acdbOpenObject(part, partId, AcDb::kForWrite) != Acad::eOk) return;
-                part->transformBy(AcGeMatrix3d::rotation(std::numbers::pi, n.perpVector(), centre));
+                if (part->transformBy(AcGeMatrix3d::rotation(std::numbers::pi, n.perpVector(), centre)) == Acad::eOk)
+                    swapMainConnections(part);
                 part->close();
                 return;
             }

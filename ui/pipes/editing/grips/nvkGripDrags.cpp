@@ -1,4 +1,5 @@
 // Grip drags, typed dimension values and the end of a grip edit of rigid pipe parts.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <numbers>
@@ -39,6 +40,22 @@ bool hasPrefix(const CGripUtil* grip, const wchar_t* prefix)
 AcGeVector3d unit(const AcGeVector3d& v)
 {
     return v.isZeroLength() ? v : v.normal();
+}
+
+// The angle a free-angle bend takes for a dragged one: within the bend's own range and at most
+// half a turn, as a typed angle is. The cursor carried on round the circle past the largest
+// angle stops the bend there; carried back past its start (the far side of the circle, nearer
+// to a full turn) it stops at the smallest. False when the bend allows no angle at all.
+bool dragAngleWithinRange(const nvkDbBogen* bend, double& alpha)
+{
+    const double lo = std::max(bend->minAngle(), 1e-6);
+    const double hi = std::min(bend->maxAngle(), std::numbers::pi);
+    if (!(lo <= hi)) return false;
+    if (alpha >= lo && alpha <= hi) return true;
+    const double beyond = alpha > hi ? alpha - hi : 0.0;
+    const double before = alpha < lo ? lo - alpha : lo + 2.0 * std::numbers::pi - alpha;
+    alpha = beyond > 0.0 && beyond <= before ? hi : lo;
+    return true;
 }
 
 }  // namespace
@@ -118,9 +135,12 @@ Acad::ErrorStatus moveBogenGripPointsAt(AcDbEntity* entity, const AcDbVoidPtrArr
                         v.rotateBy(degrees * kDegree, -n);
                         bend->setDataWithStartPoint(row, c + v, unit(v.crossProduct(-n)), unit(-v), 0.0);
                     }
-                } else {
-                    const AcGeVector3d toCentre = unit(c - q);
-                    bend->setDataWithStartPoint(ownRow, q, toCentre.crossProduct(n), toCentre, alpha);
+                } else if (dragAngleWithinRange(bend, alpha)) {
+                    AcGeVector3d v = e - c;
+                    v.rotateBy(alpha, -n);
+                    const AcGePoint3d start = c + v;
+                    const AcGeVector3d toCentre = unit(c - start);
+                    bend->setDataWithStartPoint(ownRow, start, toCentre.crossProduct(n), toCentre, alpha);
                 }
             } else {
                 const AcGeVector3d ref = bend->spToBauteilCenVec();
@@ -130,7 +150,7 @@ Acad::ErrorStatus moveBogenGripPointsAt(AcDbEntity* entity, const AcDbVoidPtrArr
                     AcDbObjectId row;
                     if (nvkNextCatalogueAngle(bend, alpha, degrees, row))
                         bend->setDataWithStartPoint(row, s, bend->eingangVec(), ref, 0.0);
-                } else {
+                } else if (dragAngleWithinRange(bend, alpha)) {
                     bend->setDataWithStartPoint(ownRow, s, bend->eingangVec(), ref, alpha);
                 }
             }

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "AcDbDatabase.h"
 #include "AcGeMatrix3d.h"
 #include "AcEdUcs.h"
 #include "AcGePlane.h"
+#include "HostLog.h"
 #include "CDialog.h"
 #include "NvkAnschluss.h"
 #include "nvkDrawRohrJigger.h"
@@ -401,12 +403,22 @@ int nvkDrawTrasseRohrJigger::handleDragResult(int status)
         if (!getPunktRichtungsaenderung(turn, plane, reference->startPoint(), dir, mode, reference,
                                         &nvkJigClearDistance))
             return 0;
+        // After a turn the lines start staggered along the run: a turning point short of a
+        // further line's start would reverse that pipe (or leave it at its dragged length), so
+        // the point is refused unless every line keeps a pipe of at least the shortest length.
+        std::vector<AcGePoint3d> ends(m_lineParts.size(), turn);
+        for (std::size_t i = 1; i < m_lineParts.size(); ++i) {
+            const nvkDbRohr* pipe = linePipe(i);
+            if (!pipe) continue;
+            ends[i] = nvkTrasseGeometry::closestOnLine(pipe->startPoint(), dir, turn);
+            if ((ends[i] - pipe->startPoint()).dotProduct(dir) < 10.0 * zeinh() - 1e-9) {
+                acutPrintf(L"\nDer Abbiegepunkt liegt nicht vor dem Anfang jeder Leitung der Trasse.\n");
+                return 0;
+            }
+        }
         if (!reference->setGeometry(reference->startPoint(), turn, reference->normal())) return 0;
         for (std::size_t i = 1; i < m_lineParts.size(); ++i) {
-            nvkDbRohr* pipe = linePipe(i);
-            if (!pipe) continue;
-            const AcGePoint3d end = nvkTrasseGeometry::closestOnLine(pipe->startPoint(), dir, turn);
-            pipe->setGeometry(pipe->startPoint(), end, pipe->normal());
+            if (nvkDbRohr* pipe = linePipe(i)) pipe->setGeometry(pipe->startPoint(), ends[i], pipe->normal());
         }
         applySlope();
         appendAndContinue(true, plane.normal());

@@ -38,6 +38,22 @@ namespace {
 
 constexpr double kRad = std::numbers::pi / 180.0;
 
+// How far the riser has to go up (down when negative) for its outlet to stay on the line an
+// adapter lays the rest of a chain on: the adapter's exit lies off the axis of the port it was
+// entered at by an eccentric reducer's offset, and nothing for a concentric one, also where the
+// leg it sits on climbs or falls (the exit's height there comes from the leg, and the riser
+// already stands on the leg's line). On a sloped leg a move along world Z also slides along the
+// leg, so it takes a little more than the offset's height to reach the offset line.
+double offsetRise(const NvkAnschluss& entry, const AcGePoint3d& exit)
+{
+    if (entry.getNormal().length() == 0.0) return exit.z - entry.getPosition().z;
+    const AcGeVector3d along = entry.getNormal().normal();
+    const AcGeVector3d apart = exit - entry.getPosition();
+    const double across = 1.0 - along.z * along.z;  // the square of Z's part across the leg
+    if (across < 1e-6) return 0.0;                  // a vertical leg: no riser move can reach it
+    return (apart - along * apart.dotProduct(along)).z / across;
+}
+
 // The riser bend of the 90-degree row: 90 degrees less the leg's fall.
 double riserBendAngle(double slope) { return std::numbers::pi / 2.0 - std::atan(slope); }
 
@@ -626,7 +642,7 @@ void addMainVariant(MainRun& m, nvkDbTStueck* T, nvkEntityArray& risers, nvkEnti
         R = red;
         // An eccentric reducer lays the rest of the chain higher or lower by its offset,
         // depending on which way it widens: the riser follows it up or down.
-        const double rise = reached.z - red->getAnschluss(exit == 0 ? 1 : 0)->getPosition().z;
+        const double rise = offsetRise(*red->getAnschluss(exit == 0 ? 1 : 0), reached);
         for (int k = 0; k < risers.length(); ++k) nvkMoveEntity(risers[k], AcGeVector3d(0, 0, rise));
         for (int k = 0; k < couplings.length(); ++k)
             if (couplings[k] != beforeB0) nvkMoveEntity(couplings[k], AcGeVector3d(0, 0, rise));

@@ -80,6 +80,15 @@ struct Corner {
     nvkDbBogen* last() const { return D2 ? D2 : D1; }
 };
 
+// The branch of the builder's tees points up, square to the tee's run: on a sloped pipe world Z
+// itself would turn the run level, and the tee could not go into the pipe.
+AcGeVector3d branchUp(const nvkDbTStueck* templateTee)
+{
+    const AcGeVector3d run = templateTee->runDirection();
+    const AcGeVector3d up = AcGeVector3d::kZAxis - run * AcGeVector3d::kZAxis.dotProduct(run);
+    return run.length() > 0.0 && up.length() > 1e-9 ? up.normal() : AcGeVector3d::kZAxis;
+}
+
 // A pair of 45-degree corner bends at Q whose lines meet there, with the set's coupling between
 // them, given back in order (the coupling moves and is cloned with the bends).
 nvkEntityArray cornerPair(const VerticalRun& v, AcDbObjectId row, const AcGePoint3d& Q, const AcGeVector3d& SD)
@@ -239,7 +248,7 @@ bool secondVariant(VerticalRun& v, int pass, AcDbObjectId row, const AcGePoint3d
     }
     auto* cornerLast = static_cast<nvkDbBogen*>(corners.last());
 
-    nvkDbTStueck* T2 = nvkNewTee(v.templateTee, v.templateTee->axisPoint(), AcGeVector3d::kZAxis);
+    nvkDbTStueck* T2 = nvkNewTee(v.templateTee, v.templateTee->axisPoint(), branchUp(v.templateTee));
     pending.append(T2);
     double wanted = 90.0 - T2->angleT() / kRad;
     AcDbObjectId gRow;
@@ -361,7 +370,10 @@ bool cornerBends(VerticalRun& v, int pass, AcDbObjectId row, const PortSide& sid
     const nvkTeeFrame& f = v.f;
     AcGePoint3d corner;
     c.found = AcGeRay3d(side.SP, side.SD).intersectWith(AcGePlane(f.P0, f.u), corner);
-    c.Q = corner + f.w * (v.slope * f.d);
+    // Only with the slope setting on does the run fall with the pipe. Without it the run stays
+    // level at the connection's height and the riser into the tee takes up the pipe's slope: a
+    // corner moved off the run's line could not be joined to it by any straight chain.
+    c.Q = corner + f.w * (v.slopeActive ? v.slope * f.d : 0.0);
     if (!c.found) return false;
     const AcGeVector3d down = -T->getAnschluss(nvkDbTStueck::kPortT)->getNormal();
     c.D1 = nvkNewBend(v.templateTee);
@@ -518,6 +530,28 @@ bool addFirstVariant(VerticalRun& v, int pass, nvkDbTStueck* T, PortSide& side, 
     return true;
 }
 
+// The run towards the pipe crosses the vertical plane that holds the pipe's axis at a right
+// angle. On a sloped pipe the axis point closest to the connection lies off the foot of that
+// right angle (by the slope times the height difference), so u from it would cross the plane
+// askew: the corner would turn down beside the tee's branch, and no chain could close a
+// branch side. P0 is therefore taken where the axis passes under (or over) the foot of the
+// horizontal perpendicular from the connection; on a level pipe both are the same point.
+void levelFrameOnTheAxisPlane(const AcGeLineSeg3d& pipeAxis, nvkTeeFrame& f)
+{
+    const AcGeVector3d axis = pipeAxis.vector();
+    const AcGeVector3d flat(axis.x, axis.y, 0.0);
+    if (flat.length() < 1e-12 || std::abs(axis.z) < 1e-12 * axis.length()) return;
+    const AcGePoint3d j = f.J.getPosition();
+    const AcGePoint3d start = pipeAxis.startPoint();
+    const double t = AcGeVector3d(j.x - start.x, j.y - start.y, 0.0).dotProduct(flat) / flat.dotProduct(flat);
+    f.P0 = start + axis * t;
+    f.P1 = AcGePoint3d(j.x, j.y, f.P0.z);
+    f.d = f.P1.distanceTo(f.P0);
+    f.u = f.d > 0.0 ? (f.P0 - f.P1) / f.d : AcGeVector3d();
+    const AcGeVector3d vertical = f.P1 - j;
+    f.w = vertical.length() > 0.0 ? vertical.normal() : AcGeVector3d();
+}
+
 // One pass: the first variant, then the second; false when the builder has to end.
 bool verticalPass(VerticalRun& v, int pass)
 {
@@ -526,7 +560,7 @@ bool verticalPass(VerticalRun& v, int pass)
     PortSide side = portSide(v, pass, row, keep);
 
     // The variant's tee, branch up.
-    nvkDbTStueck* T = nvkNewTee(v.templateTee, v.templateTee->axisPoint(), AcGeVector3d::kZAxis);
+    nvkDbTStueck* T = nvkNewTee(v.templateTee, v.templateTee->axisPoint(), branchUp(v.templateTee));
     pending.append(T);
     Corner c;
     bool secondToo = true;
@@ -555,6 +589,7 @@ void buildVerticalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseC
     if (!data || !templateTee) return;
     VerticalRun v(pipeAxis, data, templateTee, list, slope, slopeActive);
     v.f = nvkMakeTeeFrame(pipeAxis, data->connection);
+    levelFrameOnTheAxisPlane(pipeAxis, v.f);
     double a90 = 90.0, a45 = 45.0;
     findRohrRecordForDn(templateTee, data, v.pipeRow);
     findBogenRecordForAngle(templateTee, data, a90, v.row90, false);

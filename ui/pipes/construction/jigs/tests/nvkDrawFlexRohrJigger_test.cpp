@@ -8,6 +8,7 @@
 
 #include "AcDbObjectPointer.h"
 #include "HostInput.h"
+#include "HostLog.h"
 #include "NvkAnschluss.h"
 #include "SolidbaseDbData.h"
 #include "WinMessageBox.h"
@@ -24,6 +25,7 @@
 #include "nvkJigChain.h"
 #include "nvkJigSettings.h"
 #include "nvkPartsSet.h"
+#include "sformat.h"
 #include "nvkPartsSetsManager.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkAbstandsTabelle.h"
@@ -874,5 +876,80 @@ TEST_F(FlexRohrJigTest, ATurnPointMovesTheHoseEndAlongItsLastLeg)
         EXPECT_NEAR(pathOf(jig.pipeId()).back().distanceTo(c.end), 0.0, 1e-6);
         delete jig.nextData();
         HostInput::instance().clear();
+    }
+}
+
+// The U leaves both connections forwards: a reference point on their plane, behind them or
+// beyond any drawing is refused with a message and asked again; no answer then draws nothing.
+TEST_F(FlexRohrJigTest, AUShapesReferencePointMustLieAheadOfBothConnections)
+{
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> references;  // answers to "Bezugspunkt wählen:", x relative
+        bool drawn;
+        double legEnd;  // y of the U's far legs when drawn
+    };
+    const Case cases[] = {
+        {"on the connections' plane, then ahead", {L"250,0,0", L"250,800,0"}, true, 800},
+        {"behind them, then ahead", {L"250,-500,0", L"250,600,0"}, true, 600},
+        {"beyond any drawing, then nothing", {L"250,1e300,0"}, false, 0},
+    };
+    double x = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId a = pipe({x, -1000, 0}, {x, 0, 0});
+        pipe({x + 500, -1000, 0}, {x + 500, 0, 0});
+        data.setBasicData(kItemFlexPipe, portOf(a, 1), a, 1, false);
+        std::vector<std::wstring> answers{sformat(L"%g,0,0", x + 500)};
+        for (const wchar_t* r : c.references) {
+            std::wstring answer = r;
+            answer.replace(0, 3, sformat(L"%g", x + 250));
+            answers.push_back(answer);
+        }
+        HostInput::instance().clear();
+        for (const std::wstring& answer : answers) HostInput::instance().push(answer);
+        HostLog::instance().clear();
+        nvkDrawFlexRohrJigger jig;
+        pick(jig, {});
+        EXPECT_NE(HostLog::instance().text().find("Der Bezugspunkt muss vor beiden"), std::string::npos) << HostLog::instance().text();
+        EXPECT_EQ(!jig.pipeId().isNull(), c.drawn) << HostLog::instance().text();
+        if (c.drawn)
+            expectPath(pathOf(jig.pipeId()), {{x, 0, 0}, {x, c.legEnd, 0}, {x + 500, c.legEnd, 0}, {x + 500, 0, 0}});
+        x += 3000.0;
+    }
+}
+
+// A point picked twice (a double click) adds no leg: one point picked twice draws no hose of
+// no length, and the hose runs along the legs picked, its ends leaving along its first and
+// last legs.
+TEST_F(FlexRohrJigTest, APointPickedTwiceAddsNoLeg)
+{
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> picks;
+        std::vector<AcGePoint3d> path;  // empty: no hose
+    };
+    // Each case 1 m above the one before, clear of the hoses drawn before it.
+    const Case cases[] = {
+        {"the same point twice only", {L"0,0,0", L"0,0,0", L""}, {}},
+        {"the first point twice", {L"0,0,1000", L"0,0,1000", L"1000,0,1000", L""}, {{0, 0, 1000}, {1000, 0, 1000}}},
+        {"the last point twice", {L"0,0,2000", L"1000,0,2000", L"1000,0,2000", L""}, {{0, 0, 2000}, {1000, 0, 2000}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.setBasicData(kItemFlexPipe, AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 0));
+        HostInput::instance().clear();
+        for (const wchar_t* p : c.picks) {
+            if (*p) HostInput::instance().push(p);
+            else HostInput::instance().pushEnter();
+        }
+        nvkDrawFlexRohrJigger jig;
+        pick(jig, {});
+        ASSERT_EQ(jig.pipeId().isNull(), c.path.empty());
+        if (c.path.empty()) continue;
+        expectPath(pathOf(jig.pipeId()), c.path);
+        AcDbObjectPointer<nvkDbFlexRohr> hose(jig.pipeId(), AcDb::kForRead);
+        EXPECT_TRUE(hose->getAnschluss(0)->getNormal().isEqualTo(AcGeVector3d(-1, 0, 0)));
+        EXPECT_TRUE(hose->getAnschluss(1)->getNormal().isEqualTo(AcGeVector3d(1, 0, 0)));
     }
 }

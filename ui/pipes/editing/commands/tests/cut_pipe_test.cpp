@@ -7,6 +7,7 @@
 #include "nvkFrameworkManager.h"
 #include "HostInput.h"
 #include "NvkAnschluss.h"
+#include "NvkAnschlussBauteilData.h"
 #include "WinMessageBox.h"
 #include "catalogue_fixture.h"
 #include "edit_fixture.h"
@@ -46,6 +47,50 @@ TEST_F(CutPipeTest, TheMenuOffersSplitCutAndTheFlangeJointsOfTheSet)
     EXPECT_NE(menu.text.find(L"<UE|mit Flanschen<FL1|Flanschverbindung PN"), std::wstring::npos)
         << std::string(menu.text.begin(), menu.text.end());
     EXPECT_EQ(menu.joints.count(L"FL1"), 1u);
+}
+
+// The plain cut joins the two pieces end to end, so it is offered only where two such ends
+// meet without a part between them: not for plain ends that the set joins only through a
+// press socket (the planner takes a coupling instead).
+TEST_F(CutPipeTest, APlainCutIsOfferedOnlyWhereTheTwoNewEndsMeetWithoutAPart)
+{
+    using Data = NvkAnschlussBauteilData;
+    const int plain = Data::getSpezialAnschlussVerbindungsTyp(L"TST_CUT_PLAIN");
+    const int press = Data::getSpezialAnschlussVerbindungsTyp(L"TST_CUT_PRESS");
+    const int selfJoined = Data::getSpezialAnschlussVerbindungsTyp(L"TST_CUT_SELF");
+    const int unlisted = Data::getSpezialAnschlussVerbindungsTyp(L"TST_CUT_UNLISTED");
+    Data::addGueltigeVerbindung(plain, press);
+    Data::addGueltigeVerbindung(press, plain);
+    Data::addGueltigeVerbindung(selfJoined, selfJoined);
+    Data::addGueltigeVerbindung(selfJoined, press);
+    struct Case {
+        const char* name;
+        int start, end;  // connection types of the pipe's ends; 0: the set's own
+        bool cut;
+    };
+    const Case cases[] = {
+        {"the set's welded steel ends", 0, 0, true},
+        {"plain ends joined only by press sockets", plain, plain, false},
+        {"ends whose type joins itself", selfJoined, selfJoined, true},
+        {"ends of a type without rules", unlisted, unlisted, true},
+        {"a plain end and a press socket", plain, press, true},
+    };
+    double y = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId pipe = addPipe(50, {0, y, 0}, {1000, y, 0});
+        y += 500.0;
+        if (c.start != 0) {
+            nvkDbRohr* open = nullptr;
+            ASSERT_EQ(acdbOpenObject(open, pipe, AcDb::kForWrite), Acad::eOk);
+            open->getAnschluss(0)->setVerbindungsTyp(c.start);
+            open->getAnschluss(1)->setVerbindungsTyp(c.end);
+            open->close();
+        }
+        const nvkCutMenu menu = nvkMakeCutMenu(pipe);
+        EXPECT_EQ(menu.cut, c.cut);
+        EXPECT_EQ(menu.text.find(L"<CUT|") != std::wstring::npos, c.cut);
+    }
 }
 
 TEST_F(CutPipeTest, AScrewedJointWithMenuCharactersInItsTextStaysOneEntry)

@@ -57,6 +57,79 @@ TEST_F(RemoveTest, ATeeBetweenTwoPipesOfOneRecordLeavesOnePipeJoinedOnwards)
     EXPECT_TRUE(nothingLeftOpen());
 }
 
+// Screws and weld points belong to the joint they were put on: a removed part takes the joints
+// at its connections with it, whichever side of a joint lists them; a joint that stays keeps
+// its weld, listed by the pipe that now forms it.
+TEST_F(RemoveTest, TheJointsOfARemovedPartGoWithItAndAJointThatStaysKeepsItsWeld)
+{
+    const auto list = [&](AcDbObjectId part, int port, const wchar_t* name, AcDbObjectId listed) {
+        nvkDbConnectedObject* open = nullptr;
+        ASSERT_EQ(acdbOpenObject(open, part, AcDb::kForWrite), Acad::eOk);
+        AcDbObjectIdArray ids;
+        open->getExtIdArrayData(port, name, ids);
+        ids.append(listed);
+        open->setExtIdArrayData(port, name, ids);
+        open->close();
+    };
+    const auto listed = [&](AcDbObjectId part, int port, const wchar_t* name) {
+        nvkDbConnectedObject* open = nullptr;
+        AcDbObjectIdArray ids;
+        if (acdbOpenObject(open, part, AcDb::kForRead) == Acad::eOk) {
+            open->getExtIdArrayData(port, name, ids);
+            open->close();
+        }
+        return ids;
+    };
+    {
+        SCOPED_TRACE("a tee between two pipes of one record");
+        const AcDbObjectId tee = addTee({1000, 0, 0});
+        const AcDbObjectId a = addPipe(50, {0, 0, 0}, portAt(tee, 0));
+        const AcDbObjectId b = addPipe(50, portAt(tee, 1), {2000, 0, 0});
+        const AcDbObjectId c = addPipe(50, {2000, 0, 0}, {2500, 0, 0});
+        join(a, 1, tee, 0);
+        join(tee, 1, b, 0);
+        join(b, 1, c, 0);
+        const AcDbObjectId weldAtTee = addLine(portAt(a, 1), portAt(a, 1) + AcGeVector3d(0, 10, 0));
+        const AcDbObjectId screwsOfTee = addLine(portAt(tee, 0), portAt(tee, 0) + AcGeVector3d(0, 20, 0));
+        const AcDbObjectId weldBehind = addLine(portAt(tee, 1), portAt(tee, 1) + AcGeVector3d(0, 30, 0));
+        const AcDbObjectId weldAtC = addLine({2000, 0, 0}, {2000, 40, 0});
+        const AcDbObjectId weldAtStart = addLine({0, 0, 0}, {0, 50, 0});
+        list(a, 1, L"WELD_DATA", weldAtTee);
+        list(tee, 0, L"SRDATA", screwsOfTee);
+        list(b, 0, L"WELD_DATA", weldBehind);
+        list(b, 1, L"WELD_DATA", weldAtC);
+        list(a, 0, L"WELD_DATA", weldAtStart);
+
+        ASSERT_TRUE(nvkRemoveBauteil(tee).reconnected);
+
+        EXPECT_TRUE(isErased(weldAtTee));
+        EXPECT_TRUE(isErased(screwsOfTee));
+        EXPECT_TRUE(isErased(weldBehind));
+        EXPECT_FALSE(isErased(weldAtC));
+        EXPECT_FALSE(isErased(weldAtStart));
+        EXPECT_TRUE(listed(a, 1, L"WELD_DATA").contains(weldAtC));
+        EXPECT_FALSE(listed(a, 1, L"WELD_DATA").contains(weldAtTee));
+        EXPECT_TRUE(listed(a, 0, L"WELD_DATA").contains(weldAtStart));
+    }
+    {
+        SCOPED_TRACE("a cap at a free end");
+        const AcDbObjectId pipe = addPipe(50, {0, 3000, 0}, {1000, 3000, 0});
+        const AcDbObjectId cap = addCap({1000, 3000, 0});
+        join(pipe, 1, cap, 0);
+        const AcDbObjectId weld = addLine({1000, 3000, 0}, {1000, 3010, 0});
+        const AcDbObjectId screws = addLine({1000, 3000, 0}, {1000, 3020, 0});
+        list(pipe, 1, L"WELD_DATA", weld);
+        list(cap, 0, L"SRDATA", screws);
+
+        EXPECT_TRUE(nvkRemoveBauteil(cap).removed);
+
+        EXPECT_TRUE(isErased(weld));
+        EXPECT_TRUE(isErased(screws));
+        EXPECT_TRUE(listed(pipe, 1, L"WELD_DATA").isEmpty());
+    }
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
 TEST_F(RemoveTest, FlangesBesideThePartGoWithItAndThePipesJoin)
 {
     // pipe a | flange | tee | flange (turned back) | pipe b, the tee between the flange faces.
@@ -407,6 +480,58 @@ TEST_F(RotateTest, RotTurnsAboutThePickedConnectionAndCancelLeavesThePart)
     answers({L"*CANCEL*"});
     nvkRotateBauteil(tee, t0);
     EXPECT_TRUE(portAt(tee, 2).isEqualTo(turned));
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+}  // namespace
+
+namespace {
+
+// A part flipped end for end in a run: each neighbour stays joined to the connection that now
+// stands at its place, both ways, and what is listed for a connection goes with the place;
+// with one end free, the free end is free at its new place.
+TEST_F(RotateTest, AFlippedPartStaysJoinedToTheNeighbourAtEachPlace)
+{
+    for (const bool bothJoined : {true, false}) {
+        SCOPED_TRACE(bothJoined ? "joined at both ends" : "one end free");
+        const double y = bothJoined ? 0.0 : 2000.0;
+        const AcDbObjectId x = addPipe(50, {0, y, 0}, {1000, y, 0});
+        const AcDbObjectId part = addPipe(50, {1000, y, 0}, {2000, y, 0});
+        const AcDbObjectId z = addPipe(50, {2000, y, 0}, {3000, y, 0});
+        join(x, 1, part, 0);
+        if (bothJoined) join(part, 1, z, 0);
+        const AcDbObjectId listed = addLine({1000, y, 0}, {1000, y + 100, 0});
+        {
+            nvkDbConnectedObject* open = nullptr;
+            ASSERT_EQ(acdbOpenObject(open, part, AcDb::kForWrite), Acad::eOk);
+            AcDbObjectIdArray ids;
+            ids.append(listed);
+            open->setExtIdArrayData(0, L"AUTO_CONNECT", ids);
+            open->close();
+        }
+        answers({L"FLIP"});
+        nvkRotateBauteil(part, {1000, y, 0});
+        ASSERT_TRUE(portAt(part, 1).isEqualTo({1000, y, 0}));
+        int back = -1;
+        EXPECT_EQ(partnerOf(part, 1), x);
+        EXPECT_EQ(partnerOf(x, 1, &back), part);
+        EXPECT_EQ(back, 1);
+        if (bothJoined) {
+            EXPECT_EQ(partnerOf(part, 0), z);
+            EXPECT_EQ(partnerOf(z, 0, &back), part);
+            EXPECT_EQ(back, 0);
+        } else {
+            EXPECT_TRUE(partnerOf(part, 0).isNull());
+        }
+        nvkDbConnectedObject* open = nullptr;
+        ASSERT_EQ(acdbOpenObject(open, part, AcDb::kForRead), Acad::eOk);
+        AcDbObjectIdArray at0, at1;
+        open->getExtIdArrayData(0, L"AUTO_CONNECT", at0);
+        open->getExtIdArrayData(1, L"AUTO_CONNECT", at1);
+        open->close();
+        EXPECT_TRUE(at0.isEmpty());
+        EXPECT_TRUE(at1.contains(listed));
+    }
     EXPECT_TRUE(nothingLeftOpen());
 }
 

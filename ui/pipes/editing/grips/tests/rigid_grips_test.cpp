@@ -696,3 +696,48 @@ TEST_F(GripTest, TheBendsOwnAngleIsMarkedInTheAngleList)
         EXPECT_EQ(marked, 1);
     }
 }
+
+// A free-angle bend follows a drag only within its own range and half a turn: carried on round
+// its circle past the largest angle it stops there; carried back past its start it stops at the
+// smallest, whichever grip is dragged, the opposite port staying.
+TEST_F(GripTest, AFreeAngleBendDraggedPastItsRangeStopsAtItsLimit)
+{
+    struct Case {
+        const wchar_t* grip;
+        double dragged;  // degrees round the circle from the fixed port
+        bool largest;    // stops at the largest angle (else at the smallest); none: follows
+        bool follows;
+    };
+    const Case cases[] = {
+        {L"nvkDbBogen::MoveEndGrip", 120, false, true},  {L"nvkDbBogen::MoveEndGrip", 200, true, false},
+        {L"nvkDbBogen::MoveEndGrip", 300, false, false}, {L"nvkDbBogen::MoveStartGrip", 120, false, true},
+        {L"nvkDbBogen::MoveStartGrip", 250, true, false}, {L"nvkDbBogen::MoveStartGrip", 330, false, false},
+    };
+    double y = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.grip, c.grip + std::wcslen(c.grip)) + " " + std::to_string(c.dragged));
+        const AcDbObjectId bend = addBend(TestDrawing::row(variableBendTable(), 50), {0, y, 0}, 90);
+        y += 2000.0;
+        const bool start = std::wstring(c.grip) == L"nvkDbBogen::MoveStartGrip";
+        const AcGePoint3d fixed = portPoint(bend, start ? 1 : 0);
+        AcGePoint3d target;
+        double lo = 0.0, hi = 0.0;
+        {
+            AcDbObjectPointer<nvkDbBogen> b(bend, AcDb::kForRead);
+            const AcGePoint3d centre = b->bogenCenterpoint();
+            const AcGeVector3d n = b->normal().normal();
+            AcGeVector3d v = (start ? b->endPoint() : b->startPoint()) - centre;
+            v.rotateBy(c.dragged * kPi / 180.0, start ? -n : n);
+            target = centre + v;
+            lo = std::max(b->minAngle(), 1e-6) * 180.0 / kPi;
+            hi = std::min(b->maxAngle(), kPi) * 180.0 / kPi;
+        }
+        ASSERT_LT(hi, 200.0);
+        const std::wstring point = sformat(L"%.9f,%.9f,%.9f", target.x, target.y, target.z);
+        EXPECT_EQ(gripEdit(bend, c.grip, {L"DRAG-ANGLE", point}), RTNORM);
+        const double expected = c.follows ? c.dragged : c.largest ? hi : lo;
+        EXPECT_NEAR(bendAngleDegrees(bend), expected, 1e-6);
+        EXPECT_TRUE(portPoint(bend, start ? 1 : 0).isEqualTo(fixed));
+    }
+    EXPECT_TRUE(nothingLeftOpen());
+}

@@ -12,6 +12,7 @@
 #include "AcDbDatabase.h"
 #include "DialogAutomation.h"
 #include "HostInput.h"
+#include "HostLog.h"
 #include "TestDrawing.h"
 #include "route_fixture.h"
 #include "nvk3dBaseConstructData.h"
@@ -982,4 +983,110 @@ TEST_F(RouteTest, EveryBendOfATurnLiesOnItsAxisWithItsOwnInsulation)
     EXPECT_EQ(thicknesses, (std::vector<double>{20.0, 30.0, 40.0}));
     delete bends.nextData();
     delete bendData;
+}
+
+TEST_F(RouteTest, ATurningPointShortOfAFurtherLinesStartIsRefused)
+{
+    // After a left turn the further lines start farther along the new run (y 352.5 and 526
+    // against 76): a turning point must leave each of them a pipe running forwards.
+    struct Case {
+        double y;
+        bool accepted;
+    } cases[] = {{400.0, false}, {530.0, false}, {800.0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        eraseAllParts();
+        nvkPipeConstructData data;
+        threeLines(data);
+        HostInput::instance().clear();
+        HostInput::instance().push(L"Achse");
+        nvkDrawTrasseRohrJigger pipes;
+        std::unique_ptr<nvk3dBaseConstructData> bendData(drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0)));
+        nvkDrawTrasseBogenJigger bends;
+        bends.setData(bendData.get());
+        ASSERT_TRUE(bends.createStepPart());
+        bends.updateMenuStates();
+        ASSERT_TRUE(turnTo(bends, AcGeVector3d::kYAxis));
+        ASSERT_EQ(bends.handleDragResult(0), 1);
+        bends.endStep();
+        std::unique_ptr<nvk3dBaseConstructData> next(bends.nextData());
+        nvkDrawTrasseRohrJigger more;
+        more.setData(next.get());
+        ASSERT_TRUE(more.createStepPart());
+        more.updateMenuStates();
+        more.applySample(AcGePoint3d(3000, 3000, 0));
+        more.updateGeometry();
+        ASSERT_GT(more.linePipe(2)->startPoint().y, 520.0);
+        HostLog::instance().clear();
+        HostInput::instance().push(sformat(L"3000,%g,0", c.y));
+        EXPECT_EQ(more.handleDragResult(keywordNumber(more, L"BOW-ON")), c.accepted ? 1 : 0);
+        std::unique_ptr<nvk3dBaseConstructData> after(more.nextData());
+        EXPECT_EQ(live<nvkDbRohr>().size(), c.accepted ? 6u : 3u);
+        EXPECT_EQ(HostLog::instance().text().find("Abbiegepunkt") != std::string::npos, !c.accepted);
+        // Every pipe in the drawing runs forwards along its line: +X, then +Y to the point.
+        for (AcDbObjectId id : live<nvkDbRohr>()) {
+            nvkDbRohr* pipe = nullptr;
+            ASSERT_EQ(acdbOpenObject(pipe, id, AcDb::kForRead), Acad::eOk);
+            const AcGeVector3d run = pipe->endPoint() - pipe->startPoint();
+            EXPECT_GE(std::max(run.x, run.y), 10.0);
+            if (run.y > 0) EXPECT_NEAR(pipe->endPoint().y, c.y, 1e-6);
+            pipe->close();
+        }
+        more.endStep();
+    }
+}
+
+// Up and over: each line's offset from the reference line turns with the bend, so the chosen
+// edge is level again once the route runs level after its risers (a shift along Z would do
+// nothing on the risers and lower a wider line after them).
+TEST_F(RouteTest, AnUpAndOverKeepsTheChosenEdgeLevel)
+{
+    struct Case {
+        const wchar_t* answer;
+        double side;  // -1: bottoms level, +1: tops level
+    } cases[] = {{L"Unten", -1.0}, {L"Oben", 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.answer, c.answer + std::wcslen(c.answer)));
+        eraseAllParts();
+        nvkPipeConstructData data;
+        threeLines(data);
+        HostInput::instance().clear();
+        HostInput::instance().push(c.answer);
+        nvkDrawTrasseRohrJigger pipes;
+        std::unique_ptr<nvk3dBaseConstructData> bendData(drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0)));
+        nvkDrawTrasseBogenJigger up;
+        up.setData(bendData.get());
+        ASSERT_TRUE(up.createStepPart());
+        up.updateMenuStates();
+        // Straight up: a level outlet on the way would realign the lines.
+        bool vertical = false;
+        for (int k = 1; k < 4 && !vertical; ++k) {
+            up.applyAngleSample(k * kPi / 2);
+            up.update();
+            vertical = up.referenceBend()->ausgangVec().isCodirectionalTo(AcGeVector3d::kZAxis);
+        }
+        ASSERT_TRUE(vertical);
+        ASSERT_EQ(up.handleDragResult(0), 1);
+        up.endStep();
+        std::unique_ptr<nvk3dBaseConstructData> next(up.nextData());
+        nvkDrawTrasseRohrJigger risers;
+        std::unique_ptr<nvk3dBaseConstructData> top(
+            drawSegment(risers, next.get(), up.referenceBend()->endPoint() + AcGeVector3d(0, 0, 1500)));
+        nvkDrawTrasseBogenJigger over;
+        HostInput::instance().push(c.answer);  // asked again above a riser
+        over.setData(top.get());
+        ASSERT_TRUE(over.createStepPart());
+        over.updateMenuStates();
+        ASSERT_TRUE(turnTo(over, AcGeVector3d::kXAxis));
+        const nvkDbBogen* reference = over.referenceBend();
+        for (std::size_t i = 1; i < 3; ++i) {
+            const nvkDbBogen* bend = over.lineBend(i);
+            ASSERT_NE(bend, nullptr);
+            EXPECT_TRUE(bend->ausgangVec().isCodirectionalTo(AcGeVector3d::kXAxis)) << "line " << i;
+            EXPECT_NEAR(bend->endPoint().z + c.side * bend->rohrRadius(),
+                        reference->endPoint().z + c.side * reference->rohrRadius(), 1e-6)
+                << "line " << i;
+        }
+        over.endStep();
+    }
 }

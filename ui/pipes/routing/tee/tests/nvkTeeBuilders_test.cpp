@@ -32,6 +32,7 @@ TEST(ReducerAlignment, StopsAtTheFirstWorseAngleWhenFlatAndAtTheBound)
 #include <numbers>
 
 #include "AcDbObjectPointer.h"
+#include "AcGeLine3d.h"
 #include "HostInput.h"
 #include "NORVAKVARS.h"
 #include "nvkDbBogen.h"
@@ -172,6 +173,73 @@ TEST_F(TeeBuilderTest, RiserBesideThePipeOrCornerAboveItBothJoinedOnTheDrawing)
         }
         EXPECT_EQ(tees, 1);
         EXPECT_GE(bends, c.bends);
+        EXPECT_EQ(unjoinedPort(parts), "");
+    }
+}
+
+void noHorizontalBranch(const AcGeLineSeg3d&, const nvk3dBaseConstructData*, const nvkDbTStueck*, nvkVariantList&,
+                        double, int, AcGeVector3d&)
+{
+}
+
+// A pipe laid with a slope (here 1 %) while the slope setting is off: the run from the
+// connection stays level and the riser into the tee takes up the height, so the corner over
+// the pipe is still offered and joined all round, whether the run starts at the connection or
+// after bends at it.
+TEST_F(TeeBuilderTest, OnASlopedPipeTheCornerAboveItIsJoinedAllRound)
+{
+    struct Case {
+        const char* name;
+        AcGePoint3d start, end;  // the source pipe; its end is the connection
+    };
+    const Case cases[] = {
+        {"pointing at the pipe", {1000, 1800, 1000}, {1000, 800, 1000}},
+        {"pointing along the pipe: bends at the connection", {500, 800, 1000}, {1000, 800, 1000}},
+        {"pointing against the pipe's rise", {2500, -800, 1200}, {2000, -800, 1200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeeFixture local;
+        {
+            AcDbObjectPointer<nvkDbRohr> level(local.mainPipe, AcDb::kForWrite);
+            level->erase();
+        }
+        local.mainPipe = local.addPipe(100, AcGePoint3d(0, 0, 0), AcGePoint3d(4000, 0, 40));
+        {
+            AcDbObjectPointer<nvkDbRohr> pipe(local.mainPipe, AcDb::kForRead);
+            AcDbObjectPointer<nvkPartsDataDict> table(pipe->getPartDictId(), AcDb::kForWrite);
+            table->setDataCategory(L"1");
+        }
+        local.teeServices.bendVariants = &noBends;
+        local.teeServices.horizontalBranch = &noHorizontalBranch;
+        const AcDbObjectId source = local.addPipe(100, c.start, c.end);
+        const std::vector<AcDbObjectId> before = local.liveIds();
+        nvk3dBaseConstructData data = local.portOf(source, 1);
+        HostInput::instance().clear();
+        HostInput::instance().push(handleOf(local.mainPipe));
+        HostInput::instance().push(L"");
+        EXPECT_EQ(insertTStueckConnection(&data, local.teeServices), 1);
+        EXPECT_EQ(TeeFixture::autoConnectCalls, 0) << "a variant was offered";
+        // The new parts, without the piece split off the sloped pipe (its far end stays free).
+        const AcGeLine3d axis(AcGePoint3d(0, 0, 0), AcGePoint3d(4000, 0, 40));
+        std::vector<AcDbObjectId> parts;
+        for (const AcDbObjectId& id : local.liveIds()) {
+            if (std::find(before.begin(), before.end(), id) != before.end()) continue;
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            if (nvkDbRohr::cast(part.object()) && axis.isOn(part->startPoint(), AcGeTol(1e-6, 1e-6)) &&
+                axis.isOn(part->endPoint(), AcGeTol(1e-6, 1e-6)))
+                continue;
+            parts.push_back(id);
+        }
+        int tees = 0, bends = 0;
+        for (const AcDbObjectId& id : parts) {
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            if (nvkDbTStueck::cast(part.object())) ++tees;
+            if (nvkDbBogen::cast(part.object())) ++bends;
+        }
+        EXPECT_EQ(tees, 1);
+        EXPECT_GE(bends, 1);
+        // The pieces of the sloped pipe are joined to the tee's run ports; so is every other part.
         EXPECT_EQ(unjoinedPort(parts), "");
     }
 }
@@ -1117,3 +1185,97 @@ TEST_F(VariableBendTest, TheRiserBendTurnsTheLegOntoTheBranchLevelOrSloped)
         EXPECT_NEAR(branch.z / std::hypot(branch.x, branch.y), c.slope, 1e-9);
     }
 }
+
+namespace {
+// The plain-ended set with bends of any angle and a reducer DN 80 to DN 20 (concentric, or
+// eccentric when asked).
+class SlopedLegReducerTest : public VariableBendTest {
+protected:
+    void loadSlopedSet(const std::string& id, bool eccentric)
+    {
+        std::string text = kPlainEndSet;
+        const std::string ownId = "ID=TST_GLATT";
+        text.replace(text.find(ownId), ownId.size(), "ID=" + id);
+        const std::size_t from = text.find("  [TST_BOGEN]");
+        const std::size_t to = text.find("  [/TST_BOGEN]\n") + std::string("  [/TST_BOGEN]\n").size();
+        text.replace(from, to - from, R"(  [TST_BOGEN]
+    TABELLENART=variable Boegen
+    GRUPPE=Boegen
+    PN_MIN=1
+    PN_MAX=16
+    [DATEN]
+      L1=BV-22:20:22:26.4:1:0.07:1:180
+      L1=BV-28:25:28:33.6:1:0.1:1:180
+      L1=BV-89:80:88.9:106:2:1.2:1:180
+    [/DATEN]
+  [/TST_BOGEN]
+)");
+        text.insert(text.find("[/Steckfitting Test]"), R"(  [TST_RED]
+    TABELLENART=Uebergang rawData V1
+    GRUPPE=Uebergaenge
+    PN_MIN=1
+    PN_MAX=16
+    [DATEN]
+      L1=R-89-22::0.3:120:80:88.9:0:88.9:20:22:0:22:Reduzierung:Reduzierung
+    [/DATEN]
+  [/TST_RED]
+)");
+        if (eccentric) {
+            const std::string row = "L1=R-89-22::0.3:120:80:88.9:0:88.9:20:22:0:22:Reduzierung:Reduzierung";
+            text.replace(text.find(row), row.size(),
+                         "L1=R-89-22::0.3:120:80:88.9:2:0:0:0:0:20:22:1.5:0:0:0:0:0:Reduzierung:Reduzierung");
+            text.replace(text.rfind("Uebergang rawData V1"), 20, "ExzReduzierung rawData V1");
+        }
+        const std::filesystem::path file = std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / (id + ".prd");
+        std::ofstream(file) << text;
+        std::vector<std::wstring> problems;
+        setId = nvkPartsSetsManager::instance()->loadPartsSetFromFile(file.wstring(), drawing.db(), &problems);
+        ASSERT_FALSE(setId.isNull());
+        for (const std::wstring& p : problems) ADD_FAILURE() << std::string(p.begin(), p.end());
+    }
+};
+// With the slope on, the leg from the riser to the tee's branch climbs or falls, and a DN 80
+// tee on a DN 20 connection puts a reducer on it. A concentric reducer there lays nothing off
+// the leg's line (its ends differ in height only by the leg's own slope), an eccentric one by
+// its offset: the riser follows only that, and the variant is joined port to port from above
+// and from below, narrowing or widening from the branch.
+TEST_F(SlopedLegReducerTest, TheRiserStaysOnTheLineTheReducerLaysTheLegOn)
+{
+    struct Case {
+        const char* name;
+        double teeDn, sourceDn;
+        bool eccentric;
+        double height;  // of the source's end above the pipe (below when negative)
+    };
+    const Case cases[] = {
+        {"from above, narrowing from the branch", 80, 20, false, 1000},
+        {"from below, narrowing from the branch", 80, 20, false, -1000},
+        {"from above, widening from the branch", 20, 80, false, 1000},
+        {"from below, widening from the branch", 20, 80, false, -1000},
+        {"from above, eccentric", 80, 20, true, 1000},
+        {"from below, eccentric", 80, 20, true, -1000},
+        {"from below, eccentric widening", 20, 80, true, -1000},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadSlopedSet("TST_SLR_" + std::to_string(n++), c.eccentric);
+        deleteVariantList(list);
+        delete tee;
+        const double sense = c.height > 0 ? 1.0 : -1.0;
+        const AcDbObjectId source = addPipe(c.sourceDn, {2000, -800, c.height + sense * 1000}, {2000, -800, c.height});
+        data = portOf(source, 1);
+        tee = new nvkDbTStueck();
+        tee->setObjZeinh(1.0);
+        for (int i = 0; i < 3; ++i) tee->setSystemDruckAt(i, 6.0);
+        tee->setDataWithAxisPoint(TestDrawing::row(drawing.table(setId, L"TST_TSTUECK"), c.teeDn), AcGePoint3d(2000, 0, 0),
+                                  AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 0.0);
+        AcGeVector3d run = AcGeVector3d::kXAxis;
+        buildHorizontalBranchVariants(axis, &data, tee, list, 0.02, 1, run);
+        ASSERT_EQ(list.size(), 1u);  // a 90-degree tee: the riser's own variant
+        EXPECT_EQ(unjoinedParts(list[0], axis, data.connection), "");
+        EXPECT_EQ(branchSide(list[0]), "coupling, reducer, coupling, pipe, coupling, bend");
+    }
+}
+
+}  // namespace
