@@ -8,8 +8,6 @@
 
 class CDebugging {
 public:
-    virtual ~CDebugging() = default;
-
     virtual void refresh(int kind) = 0;                                                   // slot 0
     virtual void reserved1() {}
     virtual void reserved2() {}
@@ -24,4 +22,8 @@ public:
     virtual void clear() = 0;                                                              // slot 11
     virtual void showStep(int level, CString caption) = 0;                                 // slot 12
     virtual int getMode() = 0;                                                             // slot 13
+
+    // Declared last: a destructor takes table slots of its own, which must not come before
+    // the operations'.
+    virtual ~CDebugging() = default;
 };

@@ -353,6 +353,12 @@ nvkBasePoint2d& getFirstIntersectionWithPolyFromPoint(nvkBasePoint2d& out, const
                                                       const CPolygon& polygon, const nvkBasePoint2d& dir)
 {
     const nvkBasePoint2d q = p + dir;
+    // A start or direction that is no finite number gives no line to meet the ring with.
+    auto finite = [](const nvkBasePoint2d& v) { return std::isfinite(v.x) && std::isfinite(v.y); };
+    if (!finite(p) || !finite(dir) || !finite(q)) {
+        out = unsetPoint();
+        return out;
+    }
     bool anyCrossing = false;
     bool anyAhead = false;
     double best = DBL_MAX;
@@ -365,8 +371,8 @@ nvkBasePoint2d& getFirstIntersectionWithPolyFromPoint(nvkBasePoint2d& out, const
             // An edge lying on the ray is met at its start: the crossing of the edge before it
             // ends there and is not counted, so without this the vertex where the ray reaches
             // the ring would be lost and a farther crossing answered.
-            if (isEqual(s, e) || distanceBetweenPoinbtAndLine(s, p, q, false) > kTolerance ||
-                distanceBetweenPoinbtAndLine(e, p, q, false) > kTolerance)
+            if (isEqual(s, e) || !(distanceBetweenPoinbtAndLine(s, p, q, false) <= kTolerance) ||
+                !(distanceBetweenPoinbtAndLine(e, p, q, false) <= kTolerance))
                 continue;
             x = s;
         }

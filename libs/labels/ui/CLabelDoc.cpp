@@ -76,14 +76,35 @@ CLabelView::~CLabelView()
 
 BOOL CLabelView::OnPreparePrinting(CPrintInfo* info)
 {
+    // An entry left for this information is of an earlier job at the same address that never
+    // ended (no printer to be had): it and what lies above it are dropped.
+    takeBackDialog(info, false);
     if (m_printDialog && m_savedDialogs.size() < kMaxSavedDialogs) {
-        m_savedDialogs.push_back(info->m_pPD);
+        m_savedDialogs.push_back({info, info->m_pPD});
         info->m_pPD = m_printDialog;
     }
     info->m_bDirect = TRUE;
     info->SetMinPage(1);
     info->SetMaxPage(m_pages);
-    return DoPreparePrinting(info);
+    if (DoPreparePrinting(info))
+        return TRUE;
+    takeBackDialog(info);
+    return FALSE;
+}
+
+// A print that failed to start gets no end-of-printing call, so entries are matched to their
+// job: the job's own dialog goes back to it, and the entries of jobs begun inside it and never
+// ended go with it instead of being handed to the next job that ends.
+void CLabelView::takeBackDialog(CPrintInfo* info, bool restore)
+{
+    for (std::size_t i = m_savedDialogs.size(); i-- > 0;) {
+        if (m_savedDialogs[i].info != info)
+            continue;
+        if (restore)
+            info->m_pPD = m_savedDialogs[i].dialog;
+        m_savedDialogs.resize(i);
+        return;
+    }
 }
 
 void CLabelView::OnBeginPrinting(CDC* dc, CPrintInfo* info)
@@ -170,10 +191,7 @@ void CLabelView::printLabel(CDC* dc, const CProNodeBase& label, double x, double
 
 void CLabelView::OnEndPrinting(CDC* dc, CPrintInfo* info)
 {
-    if (!m_savedDialogs.empty()) {
-        info->m_pPD = m_savedDialogs.back();
-        m_savedDialogs.pop_back();
-    }
+    takeBackDialog(info);
     if (!m_fontsCreated)
         return;
     if (m_previousFont)

@@ -82,7 +82,15 @@ private:
     SheetMetrics m_metrics;
     CProNodeBase* m_dataTree = nullptr;
     LabelGeometry* m_geometry = nullptr;
-    std::vector<CPrintDialog*> m_savedDialogs;  // at most five
+    // The print dialog each job's print information had before the chosen one took its place,
+    // at most five: a preview and the prints started from it.
+    struct SavedDialog {
+        CPrintInfo* info;
+        CPrintDialog* dialog;
+    };
+    std::vector<SavedDialog> m_savedDialogs;
+    // Drops the entry of the job and those above it; restore gives the job its dialog back.
+    void takeBackDialog(CPrintInfo* info, bool restore = true);
     std::unique_ptr<LabelPageIndex> m_pageIndex;
 };
 

@@ -2,7 +2,11 @@
 
 #include "LoopTestSupport.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <string>
+#include <vector>
 
 class BoundaryQueries : public RegistryTest {
 protected:
@@ -152,4 +156,83 @@ TEST_F(BoundaryQueries, DirectionInsideAndPointsBetween)
     EXPECT_TRUE(isPointOnBoundaryBetween(P(0, 5), *ring, P(5, 0), P(5, 10), false));
     EXPECT_FALSE(isPointOnBoundaryBetween(P(10, 5), *ring, P(5, 0), P(5, 10), false));
     EXPECT_TRUE(isPointOnBoundaryBetween(P(10, 5), *ring, P(5, 0), P(5, 10), true));
+}
+
+// A ray whose start or direction is no number, or that has no direction, is no line: it meets
+// no edge, not even one it would seem to lie along.
+TEST_F(BoundaryQueries, ARayThatIsNoLineMeetsNothing)
+{
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    struct Case {
+        const char* name;
+        nvkBasePoint2d from, direction;
+    } cases[] = {
+        {"direction no number", P(5, 5), P(nan, 0)},
+        {"direction no number along an edge", P(-5, 0), P(nan, nan)},
+        {"start no number", P(nan, 5), P(1, 0)},
+        {"start no number at all", P(nan, nan), P(1, 0)},
+        {"no direction", P(5, 5), P(0, 0)},
+        {"infinite direction", P(5, 5), P(inf, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkBasePoint2d out = P(1, 1);
+        getFirstIntersectionWithPolyFromPoint(out, c.from, *square, c.direction);
+        EXPECT_TRUE(isUnset(out)) << out.x << ", " << out.y;
+    }
+}
+
+// Rays that pass through a vertex, run along an edge or start on a vertex meet the ring where
+// a planner sees it met, in rooms turned off the axes, mirrored and drawn the other way round.
+TEST_F(BoundaryQueries, RaysThroughVerticesAndAlongEdgesOfTurnedAndMirroredRooms)
+{
+    const std::vector<Pt> square = {{0, 0}, {5000, 0}, {5000, 5000}, {0, 5000}};
+    const std::vector<Pt> lRoom = {{0, 0}, {5000, 0}, {5000, 2000}, {2000, 2000}, {2000, 5000}, {0, 5000}};
+    const std::vector<Pt> tRoom = {{0, 0},       {7000, 0},    {7000, 2000}, {4500, 2000},
+                                   {4500, 5000}, {2500, 5000}, {2500, 2000}, {0, 2000}};
+    const std::vector<Pt> extraVertex = {{0, 0}, {2500, 0}, {5000, 0}, {5000, 5000}, {0, 5000}};
+    const std::vector<Pt> doubledVertex = {{0, 0}, {0, 0}, {5000, 0}, {5000, 5000}, {0, 5000}};
+    struct Case {
+        const char* name;
+        const std::vector<Pt>* ring;
+        Pt from, direction, expected;
+    };
+    const Case cases[] = {
+        {"through a corner from outside", &square, {-100, -100}, {1, 1}, {0, 0}},
+        {"from inside to a corner", &square, {2500, 2500}, {1, 1}, {5000, 5000}},
+        {"starting on a corner, inwards", &square, {0, 0}, {1, 1}, {5000, 5000}},
+        {"starting on a corner, along its edge", &square, {0, 0}, {1, 0}, {5000, 0}},
+        {"along an edge with a vertex in it", &extraVertex, {-100, 0}, {1, 0}, {0, 0}},
+        {"along an edge with a vertex in it, back", &extraVertex, {5100, 0}, {-1, 0}, {5000, 0}},
+        {"along an edge to a doubled vertex", &doubledVertex, {-100, 0}, {1, 0}, {0, 0}},
+        {"grazing the inner corner of an L", &lRoom, {1000, 2000}, {1, 0}, {2000, 2000}},
+        {"along the shoulder of a T from outside", &tRoom, {-100, 2000}, {1, 0}, {0, 2000}},
+        {"along the shoulder of a T from inside", &tRoom, {1000, 2000}, {1, 0}, {2500, 2000}},
+    };
+    for (double degrees : {0.0, 10.0, 37.0, 90.0, 211.0, 311.0})
+        for (bool mirrored : {false, true})
+            for (bool reversed : {false, true}) {
+                const double a = degrees * M_PI / 180.0;
+                auto place = [&](Pt p, bool asDirection) {
+                    const double x = mirrored ? -p.first : p.first;
+                    const double shift = asDirection ? 0.0 : 1;
+                    return Pt{x * std::cos(a) - p.second * std::sin(a) + shift * 1234.5,
+                              x * std::sin(a) + p.second * std::cos(a) - shift * 777.25};
+                };
+                for (const Case& c : cases) {
+                    SCOPED_TRACE(std::string(c.name) + ", turned " + std::to_string(degrees) +
+                                 (mirrored ? ", mirrored" : "") + (reversed ? ", reversed" : ""));
+                    std::vector<Pt> ring;
+                    for (const Pt& p : *c.ring)
+                        ring.push_back(place(p, false));
+                    if (reversed)
+                        std::reverse(ring.begin(), ring.end());
+                    const Pt from = place(c.from, false), direction = place(c.direction, true);
+                    nvkBasePoint2d out;
+                    getFirstIntersectionWithPolyFromPoint(out, P(from.first, from.second), *makePolygon(ring),
+                                                          P(direction.first, direction.second));
+                    EXPECT_TRUE(samePoint({out.x, out.y}, place(c.expected, false), 1e-4)) << out.x << ", " << out.y;
+                }
+            }
 }

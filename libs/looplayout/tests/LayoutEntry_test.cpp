@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -316,6 +318,36 @@ TEST(LayoutEntry, AFailingCopyIntoTheCallersArrayGivesTheFallback)
         EXPECT_TRUE(samePoint({result.points[held + 1]->x, result.points[held + 1]->y}, {1200, 0}, 1e-9));
     }
 #endif
+}
+
+// A caller's debugger built apart from this library finds each operation in its fixed slot
+// of the interface's table; nothing placed before them may shift them.
+TEST(LayoutEntry, DebuggerOperationsSitInTheirSlots)
+{
+    auto slotOf = [](auto member) {
+        // A pointer to a virtual member holds one more than its byte offset in the table.
+        struct Representation {
+            std::uintptr_t pointer;
+            std::ptrdiff_t adjustment;
+        } r;
+        static_assert(sizeof member == sizeof r);
+        std::memcpy(&r, &member, sizeof r);
+        return static_cast<long>((r.pointer - 1) / sizeof(void*));
+    };
+    struct Case {
+        const char* name;
+        long slot, expected;
+    };
+    const Case cases[] = {
+        {"refresh", slotOf(&CDebugging::refresh), 0},     {"drawLine", slotOf(&CDebugging::drawLine), 7},
+        {"drawEdge", slotOf(&CDebugging::drawEdge), 8},   {"drawPoint", slotOf(&CDebugging::drawPoint), 9},
+        {"clear", slotOf(&CDebugging::clear), 11},        {"showStep", slotOf(&CDebugging::showStep), 12},
+        {"getMode", slotOf(&CDebugging::getMode), 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.slot, c.expected);
+    }
 }
 
 TEST(LayoutEntry, DebuggerIsOnlyAskedForItsModeWhenNoPictureMatches)

@@ -277,3 +277,38 @@ TEST(LayoutTransforms, RoomsWithInnerCornersAreCoveredAtEverySpacing)
         }
     }
 }
+
+// Leads that start or end on a corner of the room, an inner corner among them, in rooms placed
+// on the axes and turned and mirrored off them: the layout is made and covers the floor.
+TEST(LayoutTransforms, LoopsWithAnEndOnACornerCoverTheRoom)
+{
+    const std::vector<Pt> rectangle = {{0, 0}, {5000, 0}, {5000, 4000}, {0, 4000}};
+    const std::vector<Pt> tShape = {{0, 0},       {7000, 0},    {7000, 2000}, {4500, 2000},
+                                    {4500, 5000}, {2500, 5000}, {2500, 2000}, {0, 2000}};
+    const std::vector<Pt> lShape = {{0, 0}, {6000, 0}, {6000, 2500}, {2000, 2500}, {2000, 5000}, {0, 5000}};
+    const std::vector<Pt> uShape = {{0, 0},       {6000, 0},    {6000, 4000}, {4500, 4000},
+                                    {4500, 1500}, {1500, 1500}, {1500, 4000}, {0, 4000}};
+    const std::vector<Room> rooms = {
+        {"start on a corner", rectangle, {0, 0}, {200, 0}},
+        {"end on a corner", rectangle, {4800, 0}, {5000, 0}},
+        {"ends either side of a corner", rectangle, {0, 200}, {200, 0}},
+        {"end on the inner corner of a T", tShape, {2300, 2000}, {2500, 2000}},
+        {"start on the far corner of a T's stem", tShape, {2500, 5000}, {2700, 5000}},
+        {"start on the inner corner of an L", lShape, {2000, 2500}, {2200, 2500}},
+        {"start on an inner corner of a U", uShape, {1500, 1500}, {1700, 1500}},
+        {"end on an arm's top corner of a U", uShape, {1500, 3800}, {1500, 4000}},
+    };
+    const std::vector<Placement> placed = {{"as drawn", 0.0, 0.0, 0.0, false},
+                                           {"mirrored and turned 64", 64.0, 1000.0, 2000.0, true}};
+    const double spacing = 250.0;
+    for (const Room& drawn : rooms)
+        for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander})
+            for (const Placement& placement : placed) {
+                SCOPED_TRACE(std::string(drawn.name) + (kind == CAusleger::eSpirale ? ", spiral, " : ", meander, ") +
+                             placement.name);
+                const Room room = placement.apply(drawn);
+                const auto path = layOut(room.outline, room.start, room.end, kind, spacing, spacing / 2.0);
+                ASSERT_GT(path.size(), 4u) << "no layout";
+                EXPECT_LE(measure(room, path, spacing, spacing / 2.0).farthestFromPipe, 1.5 * spacing);
+            }
+}

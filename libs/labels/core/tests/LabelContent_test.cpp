@@ -31,6 +31,8 @@ TEST(LabelContent, Copies)
         const wchar_t* properties;
         int copies;
     };
+    const std::wstring manyDigits(400, L'9');
+    const std::wstring manyDigitsBelowZero = L"-" + manyDigits;
     const Case cases[] = {
         {"plain count", L"5", 5},
         {"first piece only", L"3:7:x", 3},
@@ -38,6 +40,11 @@ TEST(LabelContent, Copies)
         {"negative counts as none", L"-2", 0},
         {"no number", L"abc", 0},
         {"without Properties one copy", nullptr, 1},
+        {"leading blanks and a fraction", L" 4.9", 4},
+        {"an exponent is not read", L"1e300", 1},
+        {"400 digits: the most a label prints", manyDigits.c_str(), 1000000},
+        {"one more than the most", L"1000001", 1000000},
+        {"400 digits below zero", manyDigitsBelowZero.c_str(), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -423,6 +424,71 @@ TEST_F(LabelPrintingTest, EntryWithNullTreeOpensNothing)
     Tagsmith2(&folders, data.get());
     EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
     EXPECT_TRUE(temp.exists("library/format.tree"));
+}
+
+// Without a folder list the label files and the style file are those of the current folder.
+TEST_F(LabelPrintingTest, EntryWithoutAFolderListWorksInTheCurrentFolder)
+{
+    const std::string here = temp.folder("here");
+    temp.write("here/Zweckform.lbl", kAveryLikeLabels);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(here);
+    auto data = sawLabels({1});
+    queue(L"2000 select 1018 3x8");
+    queue(L"2000 click 1");
+    Tagsmith2(nullptr, data.get());
+    std::filesystem::current_path(before);
+    EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
+    EXPECT_TRUE(messageTexts().empty());
+    EXPECT_TRUE(temp.exists("here/format.tree"));
+    EXPECT_FALSE(temp.exists("library/format.tree"));
+    std::wstring last;
+    ASSERT_TRUE(readLastChoice(L"LastLabelFile", last));
+    EXPECT_EQ(last, L"Zweckform");
+    ASSERT_TRUE(readLastChoice(L"LastLabel", last));
+    EXPECT_EQ(last, L"3x8 70x37 A4");
+}
+
+// A library folder that is not there, or a style file that is damaged, opens no dialog: the
+// entry names the file and prints nothing, and leaves a damaged file as it was.
+TEST_F(LabelPrintingTest, AStyleFileThatCannotBeMadeOrReadOpensNoDialog)
+{
+    struct Case {
+        const char* name;
+        const char* folder;     // under the test folder
+        std::optional<std::string> styleFile;  // none: nothing there
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {"a folder that does not exist", "missing", std::nullopt, L"konnte nicht geschrieben werden"},
+        {"an empty style file", "library", "", L"keinen Schriftstil"},
+        {"a style file cut short", "library", "[Data]\r\n[Profile]\r\nName:Default\r\n", L"keinen Schriftstil"},
+        {"bytes that are no tree", "library", std::string("\x01\xff\xfe\x00\x7f[", 6), L"keinen Schriftstil"},
+        {"two roots", "library", "[Data]\r\n[ENDE_Data]\r\n[Data]\r\n[ENDE_Data]\r\n", L"keinen Schriftstil"},
+        {"profiles under another node only", "library",
+         "[Data]\r\n[Old]\r\n[Profile]\r\nName:Default\r\n[ENDE_Profile]\r\n[ENDE_Old]\r\n[ENDE_Data]\r\n",
+         L"keinen Schriftstil"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkMessageBoxes::clearRecords();
+        nvkDialogs::clearActions();
+        if (c.styleFile)
+            temp.write(std::string(c.folder) + "/format.tree", *c.styleFile);
+        CStringList folders;
+        folders.AddTail(CString(temp.file(c.folder).c_str()));
+        auto data = sawLabels({1});
+        queue(L"2000 click 1012");
+        Tagsmith2(&folders, data.get());
+        EXPECT_EQ(nvkDialogs::pendingActions(), 1u);  // the dialog never opened
+        ASSERT_EQ(messageTexts().size(), 1u);
+        EXPECT_NE(messageTexts()[0].find(c.message), std::wstring::npos);
+        EXPECT_NE(messageTexts()[0].find(L"format.tree"), std::wstring::npos);
+        EXPECT_TRUE(nvkPrinters::jobs().empty());
+        EXPECT_FALSE(temp.exists("missing"));
+        if (c.styleFile)
+            EXPECT_EQ(temp.read(std::string(c.folder) + "/format.tree"), *c.styleFile);
+    }
 }
 
 }  // namespace

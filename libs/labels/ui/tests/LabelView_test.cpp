@@ -2,6 +2,7 @@
 // which copies each page prints (read back from the PDF with an outside reader).
 #include "CLabelDoc.h"
 #include "CPrintDialog.h"
+#include "CPrintInfo.h"
 #include "CProNodeBase.h"
 #include "CSingleDocTemplate.h"
 #include "PrinterDC.h"
@@ -216,6 +217,45 @@ TEST(LabelView, APrintThatCannotBeWrittenIsReported)
     ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
     EXPECT_EQ(nvkMessageBoxes::records()[0].text, L"Das Drucken konnte nicht gestartet werden.");
     EXPECT_FALSE(job.view->fontsCreated());
+}
+
+// A print that never started (no printer to be had) gets no end-of-printing call: the print
+// dialog it lent the view must not come back later into the preview's job, whose own dialog
+// it replaced.
+TEST(LabelView, APrintThatFindsNoPrinterLeavesThePreviewsDialogToIt)
+{
+    CProNodeBase data(L"Data");
+    data.AddChild(L"Label")->AddAttr(L"Properties", L"1");
+    LabelGeometry geometry;
+    readDimensions(L"mm:70:37", geometry);
+    Job job(&data, &geometry);
+    // The printer chosen in the dialog is gone by the time the print button is pressed.
+    nvkPrinters::setDefaultPrinter(L"Norvak Drucker, der fehlt");
+    CPrintDialog chosen(TRUE);
+    nvkPrinters::setDefaultPrinter(L"Norvak PDF A4");
+    job.view->m_printDialog = &chosen;
+    job.view->m_pages = 1;
+
+    CPrintInfo preview;
+    preview.m_bPreview = TRUE;
+    CPrintDialog* const previewsOwn = preview.m_pPD;
+    ASSERT_TRUE(job.view->OnPreparePrinting(&preview));
+    EXPECT_EQ(preview.m_pPD, &chosen);
+
+    nvkPrinters::clearJobs();
+    job.view->OnFilePrint();  // the print button of the preview
+    EXPECT_TRUE(nvkPrinters::jobs().empty());
+
+    CDC unused;
+    job.view->OnEndPrinting(&unused, &preview);
+    EXPECT_EQ(preview.m_pPD, previewsOwn);
+
+    // The next print and preview lend and take back their own dialogs again.
+    CPrintInfo next;
+    CPrintDialog* const nextOwn = next.m_pPD;
+    ASSERT_TRUE(job.view->OnPreparePrinting(&next));
+    job.view->OnEndPrinting(&unused, &next);
+    EXPECT_EQ(next.m_pPD, nextOwn);
 }
 
 }  // namespace
