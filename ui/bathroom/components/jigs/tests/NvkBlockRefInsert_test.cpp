@@ -215,3 +215,29 @@ TEST_F(BlockInsertTest, AProductWithoutItsDrawingInsertsNothingQuietly)
 }
 
 }  // namespace
+
+// A mounting height the catalogue panel cannot hold (a damaged drawing, or the unset value)
+// would set the component kilometres up: it is placed at 0 mm with a line naming the stored
+// value, which stays for the planner to set anew.
+TEST_F(BlockInsertTest, AStoredMountingHeightOutOfRangeInsertsAtZero)
+{
+    const struct {
+        int stored;
+        const wchar_t* at;
+        double x, z;
+    } cases[] = {{1000000000, L"1000,500", 1000, 70.0}, {kVarUnsetInt, L"1100,500", 1100, 70.0},
+                 {-5000, L"1200,500", 1200, 70.0},        {20000, L"1300,500", 1300, 20070.0},
+                 {-1, L"1400,500", 1400, 69.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        GetNorvakVarsPtr()->set(L"BP_MHEIGHT", c.stored, VST_DIALOG);
+        HostLog::instance().clear();
+        tokens({c.at, L"0"});
+        const AcDbObjectId id = insertComponentBlock(product(L"100"));
+        ASSERT_FALSE(id.isNull());
+        EXPECT_TRUE(positionOf(id).isEqualTo(AcGePoint3d(c.x, 500, c.z))) << positionOf(id).z;
+        const bool named = HostLog::instance().text().find(std::to_string(c.stored)) != std::string::npos;
+        EXPECT_EQ(named, c.z == 70.0);
+        EXPECT_EQ(GetNorvakVarsPtr()->getInt(L"BP_MHEIGHT", 0, VST_DECLARED), c.stored) << "the stored value stays";
+    }
+}
