@@ -464,6 +464,10 @@ AcDbObjectId NvkBlockRefInsert::run(CIWProduct* product, const wchar_t* layer, c
 
     state.insertPhase = 1;
     std::wstring prompt = normalPrompt;
+    // The last point and angle are kept from the previous insertion, while this block still
+    // stands at the origin, unturned: the first input of each phase always moves it, and so does
+    // the first one after a reference pick set it back onto a face.
+    forceUpdate = true;
     for (;;) {
         setDispPrompt(prompt.c_str());
         const DragStatus status = drag();
@@ -474,6 +478,7 @@ AcDbObjectId NvkBlockRefInsert::run(CIWProduct* product, const wchar_t* layer, c
             forceUpdate = true;
         } else if (status == kKW1) {
             if (!pickReference(prompt)) return cancelled();
+            forceUpdate = true;
         } else if (status == kKW2) {
             pickBasePoint(prompt, normalPrompt);
         }
@@ -490,6 +495,7 @@ AcDbObjectId NvkBlockRefInsert::run(CIWProduct* product, const wchar_t* layer, c
         AcGeVector3d x, y, z;
         ucs.getCoordSystem(o, x, y, z);
         jigPlane = AcGePlane(o, x, y);
+        forceUpdate = true;
         for (;;) {
             const DragStatus status = drag();
             if (status == kNormal) break;
