@@ -30,10 +30,25 @@
 #include "SystemVariables.h"
 #include "TextCodec.h"
 #include "WashplanModule.h"
+#include "WashplanSettings.h"
 #include "nvkGeschossManager.h"
 #include "nvkLayerUtil.h"
 
 namespace {
+
+// The mounting height the catalogue panel keeps, in mm. One it cannot hold (a damaged drawing,
+// the unset value) would set the component kilometres up: the component goes in at 0 mm and
+// the stored value is named, and kept for the planner to set anew.
+double storedMountingHeight()
+{
+    const int stored =
+        GetNorvakVarsPtr() ? GetNorvakVarsPtr()->getInt(L"BP_MHEIGHT", kVarUnsetInt, VST_DECLARED) : kVarUnsetInt;
+    if (stored >= kMountingHeightMinimum && stored <= kMountingHeightMaximum) return stored;
+    acutPrintf(washplanText(L"\nDie gespeicherte Montagehöhe von %d mm liegt nicht zwischen %d und %d mm; das Bauteil "
+                            L"wird auf 0 mm eingesetzt.").c_str(),
+               stored, kMountingHeightMinimum, kMountingHeightMaximum);
+    return 0.0;
+}
 
 AcDbObjectId currentLayerId(AcDbDatabase* db)
 {
@@ -430,8 +445,7 @@ AcDbObjectId NvkBlockRefInsert::run(CIWProduct* product, const wchar_t* layer, c
     block->setScaleFactors(blockScale);
     if (xdata) block->setXData(xdata);
 
-    state.insertHeight = static_cast<double>(
-        GetNorvakVarsPtr() ? GetNorvakVarsPtr()->getInt(L"BP_MHEIGHT", kVarUnsetInt, VST_DECLARED) : kVarUnsetInt);
+    state.insertHeight = storedMountingHeight();
     if (product->fromFinishedFloor == 1) state.insertHeight += floorBuildUp();
     state.keepHeight = 1;
     collectSwpCandidates(definition, candidates);
@@ -450,6 +464,10 @@ AcDbObjectId NvkBlockRefInsert::run(CIWProduct* product, const wchar_t* layer, c
 
     state.insertPhase = 1;
     std::wstring prompt = normalPrompt;
+    // The last point and angle are kept from the previous insertion, while this block still
+    // stands at the origin, unturned: the first input of each phase always moves it, and so does
+    // the first one after a reference pick set it back onto a face.
+    forceUpdate = true;
     for (;;) {
         setDispPrompt(prompt.c_str());
         const DragStatus status = drag();
@@ -460,6 +478,7 @@ AcDbObjectId NvkBlockRefInsert::run(CIWProduct* product, const wchar_t* layer, c
             forceUpdate = true;
         } else if (status == kKW1) {
             if (!pickReference(prompt)) return cancelled();
+            forceUpdate = true;
         } else if (status == kKW2) {
             pickBasePoint(prompt, normalPrompt);
         }
@@ -476,6 +495,7 @@ AcDbObjectId NvkBlockRefInsert::run(CIWProduct* product, const wchar_t* layer, c
         AcGeVector3d x, y, z;
         ucs.getCoordSystem(o, x, y, z);
         jigPlane = AcGePlane(o, x, y);
+        forceUpdate = true;
         for (;;) {
             const DragStatus status = drag();
             if (status == kNormal) break;

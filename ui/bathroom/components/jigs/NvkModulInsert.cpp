@@ -116,6 +116,25 @@ CIWProduct* moduleProduct(const CInstWandModul& module)
         nvkCatalogManager::getInstance()->findProduct(module.catalogue, module.articleNumber));
 }
 
+// Farther than any wall reaches: the frame takes no module more than 100 m from its wall either.
+constexpr double kModuleReach = 100000.0;  // mm
+
+// Whether the module's offsets from the variants file are numbers within a wall's reach; a
+// damaged or mistyped file would put the block at 1e300 or at the largest double. The module
+// is named on the command line when they are not.
+bool offsetsWithinReach(const CInstWandModul& module)
+{
+    for (const CNumString* offset : {&module.offsetX, &module.offsetY, &module.offsetZ}) {
+        const double value = offset->Value();
+        if (std::isfinite(value) && std::fabs(value) <= kModuleReach) continue;
+        acutPrintf(washplanText(L"\nModul %ls:%ls: der Versatz \"%ls\" ist größer als %.0f mm oder keine Zahl; das "
+                                L"Modul wird nicht eingesetzt.").c_str(),
+                   module.catalogue.c_str(), module.articleNumber.c_str(), offset->GetText().c_str(), kModuleReach);
+        return false;
+    }
+    return true;
+}
+
 // The block definition of the product's drawing, loaded into the working drawing; null when the
 // drawing or its block is missing.
 AcDbObjectId loadModuleDefinition(const CIWProduct& product)
@@ -344,7 +363,7 @@ bool insertModule(NvkModulInsert* jig, std::vector<AcDbObjectId>& out, CInstWand
 
     // Without its product or its drawing the module is skipped with its children.
     CIWProduct* product = moduleProduct(*module);
-    if (!product) return !out.empty();
+    if (!product || !offsetsWithinReach(*module)) return !out.empty();
     const AcDbObjectId layerId = nvkLayerUtil::getLayerId(layer.empty() ? L"0" : layer.c_str(), 7);
     const DrawingRecordsMark beforeLoad(acdbHostApplicationServices()->workingDatabase());
     const AcDbObjectId definition = loadModuleDefinition(*product);

@@ -145,11 +145,15 @@ void CStueckliste::countReference(AcDbObjectId reference, int railMode, std::vec
 
     if (lowered == L"profil" || lowered == L"_profil") {
         const double length = std::fabs(scaleX);  // a mirrored rail is scaled by minus its length
-        if (railMode == 0) m_fixed[kRailsInMetres].quantity += length / 1000.0;
-        else if (railMode == 1) m_fixed[kRailsInBars].quantity += length / 5000.0;
         // A scale beyond any bar (damaged data, a wild scale) stays a length too long to cut
-        // instead of turning into some other whole number.
-        else if (railMode == 2) railLengths.push_back(length < kBeyondAnyBar ? static_cast<int>(length) : kBeyondAnyBar);
+        // instead of turning into some other whole number; counted in metres or in bars such a
+        // rail is left out and named by the caller rather than swelling the rails' line to a
+        // figure nobody can order; a length that is no number fails the test as well.
+        const bool beyond = !(length < kBeyondAnyBar);
+        if ((railMode == 0 || railMode == 1) && beyond) railLengths.push_back(kBeyondAnyBar);
+        else if (railMode == 0) m_fixed[kRailsInMetres].quantity += length / 1000.0;
+        else if (railMode == 1) m_fixed[kRailsInBars].quantity += length / 5000.0;
+        else if (railMode == 2) railLengths.push_back(beyond ? kBeyondAnyBar : static_cast<int>(length));
         if (!m_fixed[kRailsInBars].product) {
             m_fixed[kRailsInBars].product = product;
             m_fixed[kRailsInMetres].product = product;
@@ -256,6 +260,17 @@ int CStueckliste::collect(const AcDbObjectIdArray& selection)
         if (railLengths.size() > before) railIds.push_back(ids[i]);
     }
 
+    if (railMode != 2 && !railLengths.empty()) {
+        std::wstring wall = washplanText(L"ohne Installationswand");
+        if (std::unique_ptr<CInstwand> owner{openInstwand(railIds.front(), 0)}) wall = owner->getDisplayName();
+        MessageBoxW(nullptr,
+                    sformat(washplanText(L"Eine Schiene (%s) ist länger als %d mm oder hat keine gültige Länge; "
+                                         L"sie fehlt in der Stückliste.")
+                                .c_str(),
+                            wall.c_str(), kBeyondAnyBar)
+                        .c_str(),
+                    nullptr, MB_OK | MB_ICONWARNING);
+    }
     if (railMode == 2 && !railLengths.empty()) {
         std::vector<tStabStueck> pieces;
         for (int length : railLengths) pieces.push_back(tStabStueck{length, CString()});

@@ -215,3 +215,61 @@ TEST_F(BlockInsertTest, AProductWithoutItsDrawingInsertsNothingQuietly)
 }
 
 }  // namespace
+
+// A mounting height the catalogue panel cannot hold (a damaged drawing, or the unset value)
+// would set the component kilometres up: it is placed at 0 mm with a line naming the stored
+// value, which stays for the planner to set anew.
+TEST_F(BlockInsertTest, AStoredMountingHeightOutOfRangeInsertsAtZero)
+{
+    const struct {
+        int stored;
+        const wchar_t* at;
+        double x, z;
+    } cases[] = {{1000000000, L"1000,500", 1000, 70.0}, {kVarUnsetInt, L"1100,500", 1100, 70.0},
+                 {-5000, L"1200,500", 1200, 70.0},        {20000, L"1300,500", 1300, 20070.0},
+                 {-1, L"1400,500", 1400, 69.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        GetNorvakVarsPtr()->set(L"BP_MHEIGHT", c.stored, VST_DIALOG);
+        HostLog::instance().clear();
+        tokens({c.at, L"0"});
+        const AcDbObjectId id = insertComponentBlock(product(L"100"));
+        ASSERT_FALSE(id.isNull());
+        EXPECT_TRUE(positionOf(id).isEqualTo(AcGePoint3d(c.x, 500, c.z))) << positionOf(id).z;
+        const bool named = HostLog::instance().text().find(std::to_string(c.stored)) != std::string::npos;
+        EXPECT_EQ(named, c.z == 70.0);
+        EXPECT_EQ(GetNorvakVarsPtr()->getInt(L"BP_MHEIGHT", 0, VST_DECLARED), c.stored) << "the stored value stays";
+    }
+}
+
+// The sampler remembers the last point and angle across insertions and moves; a new block
+// stands at the drawing's origin, unturned, and a wall pick sets it back onto the face: the
+// same point or angle given again must still bring it there.
+TEST_F(BlockInsertTest, TheSamePointOrAngleGivenAgainStillPlacesTheBlock)
+{
+    preWall({0, 0, 0}, {2000, 0, 0});
+    GetNorvakVarsPtr()->set(L"BP_MHEIGHT", 400, VST_DIALOG);
+    const struct {
+        const char* what;
+        std::vector<const wchar_t*> tokens;
+        AcGePoint3d at;
+        AcGeVector3d x;
+    } cases[] = {
+        {"a typed point", {L"1500,700", L"0"}, {1500, 700, 470}, AcGeVector3d::kXAxis},
+        {"a typed angle", {L"1700,900", L"90"}, {1700, 900, 470}, AcGeVector3d::kYAxis},
+        {"a wall face", {L"bezugsObjekt", L"1000,0", L"300,0"}, {700, 0, 470}, -AcGeVector3d::kXAxis},
+    };
+    for (const auto& c : cases) {
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(testing::Message() << c.what << ", run " << run);
+            tokens(c.tokens);
+            const AcDbObjectId id = insertComponentBlock(product(L"100"));
+            ASSERT_FALSE(id.isNull());
+            AcGePoint3d origin;
+            AcGeVector3d x, y, z;
+            transformOf(id).getCoordSystem(origin, x, y, z);
+            EXPECT_TRUE(origin.isEqualTo(c.at)) << origin.x << "," << origin.y << "," << origin.z;
+            EXPECT_TRUE(x.isEqualTo(c.x)) << x.x << "," << x.y << "," << x.z;
+        }
+    }
+}

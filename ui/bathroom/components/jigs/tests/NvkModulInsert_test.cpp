@@ -166,3 +166,35 @@ TEST_F(ModulInsertTest, AVariableModuleIsDraggedAlongItsXAxisOnly)
 }
 
 }  // namespace
+
+// An offset from the variants file beyond any wall (a damaged or mistyped file) would put the
+// module's block at 1e300 or at the largest double: the module and its children are left out
+// with a line naming it, the other modules of the variant are still placed.
+TEST_F(ModulInsertTest, AnOffsetBeyondAnyWallLeavesThatModuleOut)
+{
+    const struct {
+        const wchar_t* einbau;
+        bool placed;
+    } cases[] = {
+        {L"FIX:1e300:FIX:0:FIX:1200", false},  {L"FIX:1e400:FIX:0:FIX:1200", false},
+        {L"FIX:0:FIX:-1e400:FIX:1200", false}, {L"FIX:0:FIX:0:FIX:1e308*10", false},
+        {L"FIX:100001:FIX:0:FIX:0", false},    {L"FIX:-100000:FIX:0:FIX:1200", true},
+        {L"FIX:300:FIX:0:FIX:1200", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.einbau);
+        HostLog::instance().clear();
+        const std::vector<AcDbObjectId> ids =
+            place(L"[MODUL]\nARTNR=KORL_KWIX:M-WC\nEINBAU=" + std::wstring(c.einbau) +
+                      L"\nBEZUG=OKRFB:HMODUL:HMODUL_IP\n"
+                      L"  [MODUL]\nARTNR=KORL_KWIX:M-TRAV\nBEZUG=LMODUL:HMODUL:HMODUL_IP\n[/MODUL]\n"
+                      L"[/MODUL]\n"
+                      L"[MODUL]\nARTNR=KORL_KWIX:M-WT\nEINBAU=FIX:-600:FIX:0:FIX:0\nBEZUG=OKRFB:HMODUL:HMODUL_IP\n"
+                      L"[/MODUL]\n",
+                  {1000, 2000, 333});
+        ASSERT_EQ(ids.size(), c.placed ? 3u : 1u) << "the other module is placed either way";
+        EXPECT_TRUE(positionOf(ids.back()).isEqualTo(AcGePoint3d(400, 2000, 0)));
+        const bool named = HostLog::instance().text().find("M-WC") != std::string::npos;
+        EXPECT_EQ(named, !c.placed);
+    }
+}

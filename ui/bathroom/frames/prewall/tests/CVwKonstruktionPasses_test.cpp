@@ -489,3 +489,58 @@ TEST_F(VwKonsTest, NoOpeningRailPieceCrossesTheWindowsClearHeight)
         }
     }
 }
+
+// The rails of every top form, on walls at the edges of what the wall rules let through (a
+// ridge 150 from an end, a ridge 18 m above the ends, doors that overlap or span the wall),
+// stay within the wall's length and height, and no floor-rail piece runs through a door.
+TEST_F(VwKonsTest, RailsOfEveryTopFormStayInsideTheWall)
+{
+    const struct {
+        int form;
+        double ridge1, ridge2, h3, h4;
+        int preAssembly, closed;
+    } cases[] = {
+        {0, 0, 0, 2000, 2000, 1, 1},         {0, 0, 0, 2000, 2000, 0, 0},
+        {1, 150, 0, 20000, 2000, 1, 1},      {1, 2850, 0, 20000, 2000, 0, 0},
+        {2, 150, 300, 6000, 6000, 1, 0},     {2, 1000, 2850, 2500, 20000, 0, 1},
+        {3, 0, 0, 2000, 2000, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "form " << c.form << ", ridges " << c.ridge1 << "/" << c.ridge2
+                                        << ", pre-assembled " << c.preAssembly << ", closed " << c.closed);
+        CVorwand wall;
+        plain(wall, 3000, 200, 2000, c.form);
+        wall.height[2] = c.h3;
+        wall.height[3] = c.h4;
+        wall.ridge1Position = c.ridge1;
+        wall.ridge2Position = c.ridge2;
+        wall.preAssembly = c.preAssembly;
+        for (int i = 1; i < 4; ++i) wall.roomHigh[i] = c.closed;
+        ASSERT_TRUE(wall.computeOutline(true));
+        if (c.form != 3) {
+            wall.openings.push_back(tOpening{500, 0, 900, 1500, 0, 0, 4});
+            wall.openings.push_back(tOpening{1200, 0, 600, 1500, 0, 0, 4});
+        }
+        auto k = collected(wall);
+        k->vormontage = c.preAssembly != 0;
+        k->buildFrontFloorRail();
+        k->buildBackFloorRail();
+        k->buildTopRails();
+        EXPECT_FALSE(k->frontTopRails.empty());
+        const double top = std::max({2000.0, c.h3, c.h4});
+        for (const VwProfileList* list : {&k->frontFloorRails, &k->backFloorRails, &k->frontTopRails, &k->backTopRails})
+            for (const CIwKonsProfil* p : *list) {
+                if (!p->active) continue;
+                for (const AcGePoint3d& at : {p->getStartPoint(), p->getEndPoint()}) {
+                    EXPECT_TRUE(at.x >= -1e-6 && at.x <= 3000 + 1e-6) << at.x;
+                    EXPECT_TRUE(at.z >= -1e-6 && at.z <= top + 1e-6) << at.z;
+                }
+            }
+        for (const CIwKonsProfil* p : k->frontFloorRails) {
+            if (!p->active) continue;
+            const double from = std::min(p->getStartPoint().x, p->getEndPoint().x);
+            const double to = std::max(p->getStartPoint().x, p->getEndPoint().x);
+            for (const CIwBlocker& o : k->openingBlocks) EXPECT_TRUE(to <= o.x0 + 1e-6 || from >= o.x1 - 1e-6);
+        }
+    }
+}

@@ -212,6 +212,32 @@ TEST_F(StuecklisteTest, ARailBeyondAnyBarIsNamedInBars)
     }
 }
 
+// Counted in metres or in bars, a rail of no length a bar could hold (a wild scale, damaged
+// data) is named and left out; the other rails keep their count instead of the line turning
+// into a figure no planner can order (3,000,001.8 m).
+TEST_F(StuecklisteTest, ARailBeyondAnyBarIsNamedInMetresAndInBars)
+{
+    const struct {
+        int mode;
+        CStueckliste::FixedItem item;
+        double kept;
+    } modes[] = {{0, CStueckliste::kRailsInMetres, 1.8}, {1, CStueckliste::kRailsInBars, 0.36}};
+    for (const auto& m : modes) {
+        vars()->set(L"STL_AUSGABE_SCHIENE_TYP", m.mode, 2);
+        for (double length : {3e9, 1e300, -1e300}) {
+            SCOPED_TRACE(testing::Message() << "mode " << m.mode << ", length " << length);
+            AcDbObjectIdArray ids;
+            ids.append(block(L"Profil", 1800));
+            ids.append(block(L"Profil", length));
+            nvkMessageBoxes::clearRecords();
+            CStueckliste list;
+            list.collect(ids);
+            EXPECT_NEAR(list.fixedItem(m.item).quantity, m.kept, 1e-9);
+            ASSERT_EQ(nvkMessageBoxes::records().size(), 1u) << "the rail is named, not counted";
+        }
+    }
+}
+
 // A rail or board mode that is none of the page's choices (an old or damaged drawing) counts
 // as the module's default mode; it never leaves the rails or the boards out of the list.
 TEST_F(StuecklisteTest, AModeOfNoChoiceCountsAsTheDefault)
