@@ -466,7 +466,11 @@ int nvkDrawBogenJigger::handleDragResult(int status)
     }
     if (keyword.rfind(L"HEIGHT-", 0) == 0) {
         double z = 0.0;
-        return pickHeightTarget(keyword, m_bend, z) ? stepServices().drawTrasseParts(this, z) : 0;
+        if (!pickHeightTarget(keyword, m_bend, z)) return 0;
+        const nvk3dBaseConstructData* before = m_data;
+        const int drawn = stepServices().drawTrasseParts(this, z);
+        if (drawn == 1) keepHeightChangeAsStep(before);
+        return drawn;
     }
     const bool fixAngle = keyword.rfind(L"FIXANGLE", 0) == 0;
     const bool typedAngle = !fixAngle && keyword.rfind(L"ANGLE", 0) == 0 && keyword.size() > 5;
@@ -594,6 +598,20 @@ void nvkDrawBogenJigger::applySlope()
             m_bend->transformBy(move);
         }
     }
+}
+
+void nvkDrawBogenJigger::keepHeightChangeAsStep(const nvk3dBaseConstructData* before)
+{
+    // The riser (and the bend turning into it) stand for this step's bend: a step back takes
+    // them away and gives the previous part its length again, as for a placed bend. Not kept,
+    // the step back went past them to the part before and left them standing unjoined.
+    nvk3dBaseConstructData* next = nextData();
+    if (!next || next->getConstructItem() != kItemBend || next->connectionOwner.isNull()) return;
+    if (m_data && m_data != before && !m_data->connectionOwner.isNull() && m_data->connectionOwner != next->connectionOwner)
+        next->idList3.append(m_data->connectionOwner);
+    for (int i = 0; i < m_joinedAdapters.length(); ++i)
+        if (!next->idList3.contains(m_joinedAdapters[i])) next->idList3.append(m_joinedAdapters[i]);
+    setAppendedId(next->connectionOwner);
 }
 
 void nvkDrawBogenJigger::endStep()

@@ -940,3 +940,49 @@ TEST_F(RunTest, ATeeChosenAtTheCornerKeepsItsCentreThereWhenAReducerJoinsIt)
         EXPECT_EQ(countOf<nvkDbConnectedObject>(db), 0);
     }
 }
+
+TEST_F(RunTest, AStepBackOverAHeightChangeTakesTheRiserAndItsBend)
+{
+    // Pipe east to 3000, then at the bend prompt a height change to 1000: a bend turns up
+    // and a riser stands on it. One step back takes both and gives the pipe its end at the
+    // corner again; a second one takes the pipe.
+    struct Case {
+        const char* name;
+        int backs;
+        int pipes;
+        int bends;
+    };
+    const Case cases[] = {
+        {"kept", 0, 2, 1},
+        {"one step back", 1, 1, 0},
+        {"two steps back", 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostInput::instance().clear();
+        nvkDialogs::clearActions();
+        type({L"0,0,0", L"Achse"});
+        answerStartData(true, L"DN 80");
+        type({L"3000,0,0", L"HEIGHT-MANU", L"1000"});
+        for (int i = 0; i < c.backs; ++i) type({L"Zurück"});
+        type({L"Ende"});
+        runPipeConstruct(nullptr, nvkTubeplanStepServices());
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
+        AcDbDatabase* db = drawing.db();
+        EXPECT_EQ(countOf<nvkDbRohr>(db), c.pipes);
+        EXPECT_EQ(countOf<nvkDbBogen>(db), c.bends);
+        int broken = 0;
+        EXPECT_EQ(freeOrBrokenPorts(db, broken).size(), c.pipes ? 2u : 0u);
+        EXPECT_EQ(broken, 0);
+        if (c.pipes == 1) {
+            for (AcDbObjectId id : db->allObjectIds()) {
+                AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+                if (id.isErased() || pipe.openStatus() != Acad::eOk) continue;
+                EXPECT_TRUE(pipe->endPoint().isEqualTo(AcGePoint3d(3000, 0, 0), AcGeTol(1e-6, 1e-6)))
+                    << pipe->endPoint().x << ", " << pipe->endPoint().y << ", " << pipe->endPoint().z;
+            }
+        }
+        db->undoLastGroup();
+        EXPECT_EQ(countOf<nvkDbConnectedObject>(db), 0);
+    }
+}
