@@ -600,20 +600,6 @@ void nvkDrawBogenJigger::applySlope()
     }
 }
 
-void nvkDrawBogenJigger::keepHeightChangeAsStep(const nvk3dBaseConstructData* before)
-{
-    // The riser (and the bend turning into it) stand for this step's bend: a step back takes
-    // them away and gives the previous part its length again, as for a placed bend. Not kept,
-    // the step back went past them to the part before and left them standing unjoined.
-    nvk3dBaseConstructData* next = nextData();
-    if (!next || next->getConstructItem() != kItemBend || next->connectionOwner.isNull()) return;
-    if (m_data && m_data != before && !m_data->connectionOwner.isNull() && m_data->connectionOwner != next->connectionOwner)
-        next->idList3.append(m_data->connectionOwner);
-    for (int i = 0; i < m_joinedAdapters.length(); ++i)
-        if (!next->idList3.contains(m_joinedAdapters[i])) next->idList3.append(m_joinedAdapters[i]);
-    setAppendedId(next->connectionOwner);
-}
-
 void nvkDrawBogenJigger::endStep()
 {
     if (m_snapHandle) deActivateAnschlussOsnap(m_snapHandle);

@@ -51,8 +51,6 @@ public:
     int applyAngleSample(double angle);
 
 private:
-    // A height change drawn from this step counts as the step's placed part.
-    void keepHeightChangeAsStep(const nvk3dBaseConstructData* before);
     bool isFixedAngle() const;
     void loadCatalogueAngles();
     // Places the bend again with a row (null: its own) and an angle, held as the member says.

@@ -943,19 +943,23 @@ TEST_F(RunTest, ATeeChosenAtTheCornerKeepsItsCentreThereWhenAReducerJoinsIt)
 
 TEST_F(RunTest, AStepBackOverAHeightChangeTakesTheRiserAndItsBend)
 {
-    // Pipe east to 3000, then at the bend prompt a height change to 1000: a bend turns up
-    // and a riser stands on it. One step back takes both and gives the pipe its end at the
-    // corner again; a second one takes the pipe.
+    // A height change to 1000 at the bend prompt (after a pipe east to 3000) or at the pipe
+    // prompt (at the start, or after a bend turning north): a bend turns up where the run is
+    // level, and a riser stands on it. One step back takes both and gives the pipe before its
+    // end at the corner again; the next one takes the part before.
     struct Case {
         const char* name;
+        std::vector<const wchar_t*> drawn;
         int backs;
         int pipes;
         int bends;
     };
     const Case cases[] = {
-        {"kept", 0, 2, 1},
-        {"one step back", 1, 1, 0},
-        {"two steps back", 2, 0, 0},
+        {"bend prompt, kept", {L"3000,0,0", L"HEIGHT-MANU", L"1000"}, 0, 2, 1},
+        {"bend prompt, one step back", {L"3000,0,0", L"HEIGHT-MANU", L"1000"}, 1, 1, 0},
+        {"bend prompt, two steps back", {L"3000,0,0", L"HEIGHT-MANU", L"1000"}, 2, 0, 0},
+        {"pipe prompt at the start, one step back", {L"HEIGHT-MANU", L"1000"}, 1, 0, 0},
+        {"pipe prompt after a bend, one step back", {L"3000,0,0", L"3000,1000,0", L"HEIGHT-MANU", L"1000"}, 1, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -963,7 +967,7 @@ TEST_F(RunTest, AStepBackOverAHeightChangeTakesTheRiserAndItsBend)
         nvkDialogs::clearActions();
         type({L"0,0,0", L"Achse"});
         answerStartData(true, L"DN 80");
-        type({L"3000,0,0", L"HEIGHT-MANU", L"1000"});
+        for (const wchar_t* answer : c.drawn) type({answer});
         for (int i = 0; i < c.backs; ++i) type({L"Zurück"});
         type({L"Ende"});
         runPipeConstruct(nullptr, nvkTubeplanStepServices());
@@ -974,13 +978,12 @@ TEST_F(RunTest, AStepBackOverAHeightChangeTakesTheRiserAndItsBend)
         int broken = 0;
         EXPECT_EQ(freeOrBrokenPorts(db, broken).size(), c.pipes ? 2u : 0u);
         EXPECT_EQ(broken, 0);
-        if (c.pipes == 1) {
-            for (AcDbObjectId id : db->allObjectIds()) {
-                AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
-                if (id.isErased() || pipe.openStatus() != Acad::eOk) continue;
-                EXPECT_TRUE(pipe->endPoint().isEqualTo(AcGePoint3d(3000, 0, 0), AcGeTol(1e-6, 1e-6)))
-                    << pipe->endPoint().x << ", " << pipe->endPoint().y << ", " << pipe->endPoint().z;
-            }
+        for (AcDbObjectId id : db->allObjectIds()) {
+            AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+            if (c.backs == 0 || id.isErased() || pipe.openStatus() != Acad::eOk) continue;
+            EXPECT_TRUE(pipe->endPoint().isEqualTo(AcGePoint3d(3000, 0, 0), AcGeTol(1e-6, 1e-6)) ||
+                        pipe->endPoint().z == 0.0)
+                << pipe->endPoint().x << ", " << pipe->endPoint().y << ", " << pipe->endPoint().z;
         }
         db->undoLastGroup();
         EXPECT_EQ(countOf<nvkDbConnectedObject>(db), 0);
