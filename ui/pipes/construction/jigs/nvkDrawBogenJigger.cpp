@@ -466,7 +466,11 @@ int nvkDrawBogenJigger::handleDragResult(int status)
     }
     if (keyword.rfind(L"HEIGHT-", 0) == 0) {
         double z = 0.0;
-        return pickHeightTarget(keyword, m_bend, z) ? stepServices().drawTrasseParts(this, z) : 0;
+        if (!pickHeightTarget(keyword, m_bend, z)) return 0;
+        const nvk3dBaseConstructData* before = m_data;
+        const int drawn = stepServices().drawTrasseParts(this, z);
+        if (drawn == 1) keepHeightChangeAsStep(before);
+        return drawn;
     }
     const bool fixAngle = keyword.rfind(L"FIXANGLE", 0) == 0;
     const bool typedAngle = !fixAngle && keyword.rfind(L"ANGLE", 0) == 0 && keyword.size() > 5;

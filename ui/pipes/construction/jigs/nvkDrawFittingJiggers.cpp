@@ -51,15 +51,32 @@ std::wstring fillMenu(std::wstring text, const std::wstring& option)
     return text;
 }
 
-void ucsFromFrame(const AcGePoint3d& at, const AcGeVector3d& first, const AcGeVector3d& second)
+}  // namespace
+
+void nvkTurningFittingJigger::ucsFromFrame(const AcGePoint3d& at, const AcGeVector3d& first, const AcGeVector3d& second)
 {
     const AcGeVector3d third = first.crossProduct(second);
     AcGeVector3d x, y;
     ucsPlaneByView(arxCurrentView().direction, first, second, third, 0.15, x, y);
     setUCS(at, x, y);
+    m_frameFirst = first;
+    m_frameSecond = second;
+    m_hasFrame = third.length() > 1e-12;
 }
 
-}  // namespace
+nvkTurningFittingJigger::DragStatus nvkTurningFittingJigger::acquireTurn(double& angle)
+{
+    if (!m_hasFrame) return acquireAngle(angle, m_anchor);
+    // The fitting turns about the joining axis, so the angle to the cursor is taken across that
+    // axis. The plane the view picks may hold the axis (the run seen from above or the front):
+    // an angle taken there tilted the part out of that plane, by the cursor's angle to the run.
+    AcGeMatrix3d shown;
+    const bool restore = acedGetCurrentUCS(shown) == Acad::eOk;
+    setUCS(m_anchor, m_frameFirst, m_frameSecond);
+    const DragStatus status = acquireAngle(angle, m_anchor);
+    if (restore) acedSetCurrentUCS(shown);
+    return status;
+}
 
 // --- Turning fittings -------------------------------------------------------------------
 
@@ -77,7 +94,7 @@ nvkTurningFittingJigger::DragStatus nvkTurningFittingJigger::sampler()
     setUserInputControls(130);
     setKeywordList(m_keywordList.c_str());
     double angle = 0.0;
-    const DragStatus status = acquireAngle(angle, m_anchor);
+    const DragStatus status = acquireTurn(angle);
     if (status != kNormal) return status;
     const double total = m_rotationOffset + angle;
     if (total == m_lastSampled) return kNoChange;

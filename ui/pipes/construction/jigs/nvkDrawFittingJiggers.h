@@ -44,6 +44,11 @@ protected:
     void appendAndContinue(int item);
     // LINKS, RECHTS, CHANGE-WEICHHEIT, REDO; -1 when the keyword is none of them.
     int handleTurnKeyword(const std::wstring& keyword);
+    // The UCS of the turn: the plane of the joining frame (first, second; the joining axis is
+    // their cross product) or the one of its planes the view shows best.
+    void ucsFromFrame(const AcGePoint3d& at, const AcGeVector3d& first, const AcGeVector3d& second);
+    // The angle of the turn about the joining axis: typed, or to the cursor across that axis.
+    DragStatus acquireTurn(double& angle);
 
     nvkDbConnectedObject* m_fitting = nullptr;
     bool m_appended = false;
@@ -58,6 +63,9 @@ protected:
     AcGeMatrix3d m_inversePrevious;
     NvkAnschluss m_joiningCopy;
     int m_joiningBezug = 0;
+    AcGeVector3d m_frameFirst;
+    AcGeVector3d m_frameSecond;
+    bool m_hasFrame = false;
 };
 
 class nvkDrawTStueckJigger : public nvkTurningFittingJigger {

@@ -474,7 +474,11 @@ int nvkDrawRohrJigger::handleDragResult(int status)
     }
     if (keyword.rfind(L"HEIGHT-", 0) == 0) {
         double z = 0.0;
-        return pickHeightTarget(keyword, m_pipe, z) ? hooks.drawTrasseParts(this, z) : 0;
+        if (!pickHeightTarget(keyword, m_pipe, z)) return 0;
+        const nvk3dBaseConstructData* before = m_data;
+        const int drawn = hooks.drawTrasseParts(this, z);
+        if (drawn == 1) keepHeightChangeAsStep(before);
+        return drawn;
     }
     // Any keyword that is not one of the run's connection keywords keeps the drag going.
     return std::max(handleRunKeyword(keyword), 0);

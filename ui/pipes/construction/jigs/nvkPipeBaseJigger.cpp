@@ -361,6 +361,20 @@ int nvkPipeBaseJigger::checkFreeSpaceForFitting(nvkDbConnectedObject* fitting, i
     return checkFreeSpace(fitting, point, true);
 }
 
+void nvkPipeBaseJigger::keepHeightChangeAsStep(const nvk3dBaseConstructData* before)
+{
+    // The riser (and the bend turning into it) stand for this step's part: a step back takes
+    // them away and gives the previous part its length again, as for a placed part. Not kept,
+    // the step back went past them to the part before and left them standing unjoined.
+    nvk3dBaseConstructData* next = nextData();
+    if (!next || next->getConstructItem() != kItemBend || next->connectionOwner.isNull()) return;
+    if (m_data && m_data != before && !m_data->connectionOwner.isNull() && m_data->connectionOwner != next->connectionOwner)
+        next->idList3.append(m_data->connectionOwner);
+    for (int i = 0; i < m_joinedAdapters.length(); ++i)
+        if (!next->idList3.contains(m_joinedAdapters[i])) next->idList3.append(m_joinedAdapters[i]);
+    setAppendedId(next->connectionOwner);
+}
+
 void nvkPipeBaseJigger::dropAdaptersOfUnplacedStep()
 {
     // A step that ends ("Ende", Escape, a cancelled dialog) or goes back with nothing placed

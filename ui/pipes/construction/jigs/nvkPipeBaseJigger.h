@@ -69,6 +69,9 @@ public:
     // Erases the adapters inserted for this step's part when the step ends by "Ende", Escape
     // or "Zurück" with nothing placed (see the definition).
     void dropAdaptersOfUnplacedStep();
+    // A height change drawn from this step (`before` its data) counts as the step's placed
+    // part: the riser, with the bend turning into it and the step's adapters to go with it.
+    void keepHeightChangeAsStep(const nvk3dBaseConstructData* before);
     bool familyRedoStep(nvk3dBaseConstructData* data, nvk3dBaseConstructData* record, bool makeRoom);
     // Erases the parts of one step together, or brings them back; a part outside the group that
     // was joined to one of them is freed on erasing and joined again on bringing back (when its

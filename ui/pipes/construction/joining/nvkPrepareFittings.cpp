@@ -121,7 +121,12 @@ int prepareTStueckForStep(nvkDbTStueck*& tee, int& joining, nvk3dBaseConstructDa
         tee->setDataWithStartPoint(row, g.position, g.direction, normal, 0.0);
         int joined = chosen;
         if (!connectToPreviousPart(joined, newData, z, data, {chosen}, tee)) nvkJigMessage(kNotJoined);
+        const AcGePoint3d picked = g.position;
         moveToFreeEnd(g, newData);
+        // A tee held at its axis point keeps its centre where the run's corner was picked; the
+        // adapters the joining put before it are moved back against its inlet by the jig's room
+        // check. Centred on their free end, it stood their length past the corner.
+        if (data->axisPoint) g.position = picked;
     }
     const AcGeVector3d finalNormal = data->connected ? -g.xAxis : normal;
     if (!initNewTStueck(tee, z, g.colour, g.layer, g.linetype, g.lineweight, g.pressure, row, g.bezug, g.isoType,

@@ -20,6 +20,8 @@
 #include "nvkDbRohr.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkPipeConstruct.h"
+#include "nvkPipingCommands.h"
+#include "WinMessageBox.h"
 #include "nvkDbNetComponent.h"
 #include "nvkEditPlacedTransition.h"
 #include "nvkPipeJoining.h"
@@ -886,6 +888,104 @@ TEST_F(RunTest, ATeeJoinedThroughAdaptersTakesThemAlongWhenItIsNotPlaced)
         EXPECT_EQ(free.size(), c.fittings ? 3u : 2u) << "the pipe's start, and the tee's two or the pipe's end";
         // The pass is one undo step.
         EXPECT_TRUE(db->undoLastGroup());
+        EXPECT_EQ(countOf<nvkDbConnectedObject>(db), 0);
+    }
+}
+
+TEST_F(RunTest, ATeeChosenAtTheCornerKeepsItsCentreThereWhenAReducerJoinsIt)
+{
+    // Pipe east to 3000, then a tee of DN 50 at the bend prompt: the tee stands with its
+    // centre on the picked corner. Behind a DN 80 pipe the joining brings a reducer; the
+    // reducer goes back against the tee's inlet and the pipe ends at the reducer, with the
+    // module's own services, which move the pipe's end.
+    struct Case {
+        const char* name;
+        const wchar_t* pipeSize;
+        int reducers;
+    };
+    const Case cases[] = {
+        {"same size, no reducer", L"DN 50", 0},
+        {"through a reducer", L"DN 80", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostInput::instance().clear();
+        nvkDialogs::clearActions();
+        nvkMessageBoxes::clearAnswers();
+        const std::size_t messagesBefore = nvkMessageBoxes::records().size();
+        type({L"0,0,0", L"Achse"});
+        answerStartData(true, c.pipeSize);
+        answerPartDialog({L"27263 select 3028 \"DN 50\"", L"27263 select 3029 \"DN 50\"",
+                          L"27263 select 3030 \"DN 50\"", L"27260 click IDOK"});
+        type({L"3000,0,0", L"TSTUECK", L"3000,1000,0", L"Ende"});
+        runPipeConstruct(nullptr, nvkTubeplanStepServices());
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
+        for (std::size_t m = messagesBefore; m < nvkMessageBoxes::records().size(); ++m)
+            EXPECT_EQ(nvkMessageBoxes::records()[m].text.find(L"nicht genügend Platz"), std::wstring::npos);
+        AcDbDatabase* db = drawing.db();
+        EXPECT_EQ(countOf<nvkDbUebergang>(db), c.reducers);
+        int broken = 0;
+        EXPECT_EQ(freeOrBrokenPorts(db, broken).size(), 3u) << "the pipe's start and the tee's two";
+        EXPECT_EQ(broken, 0);
+        int tees = 0;
+        for (AcDbObjectId id : db->allObjectIds()) {
+            AcDbObjectPointer<nvkDbTStueck> tee(id, AcDb::kForRead);
+            if (id.isErased() || tee.openStatus() != Acad::eOk) continue;
+            ++tees;
+            EXPECT_TRUE(tee->axisPoint().isEqualTo(AcGePoint3d(3000, 0, 0), AcGeTol(1e-6, 1e-6)))
+                << tee->axisPoint().x << ", " << tee->axisPoint().y << ", " << tee->axisPoint().z;
+        }
+        EXPECT_EQ(tees, 1);
+        EXPECT_TRUE(db->undoLastGroup());
+        EXPECT_EQ(countOf<nvkDbConnectedObject>(db), 0);
+    }
+}
+
+TEST_F(RunTest, AStepBackOverAHeightChangeTakesTheRiserAndItsBend)
+{
+    // A height change to 1000 at the bend prompt (after a pipe east to 3000) or at the pipe
+    // prompt (at the start, or after a bend turning north): a bend turns up where the run is
+    // level, and a riser stands on it. One step back takes both and gives the pipe before its
+    // end at the corner again; the next one takes the part before.
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> drawn;
+        int backs;
+        int pipes;
+        int bends;
+    };
+    const Case cases[] = {
+        {"bend prompt, kept", {L"3000,0,0", L"HEIGHT-MANU", L"1000"}, 0, 2, 1},
+        {"bend prompt, one step back", {L"3000,0,0", L"HEIGHT-MANU", L"1000"}, 1, 1, 0},
+        {"bend prompt, two steps back", {L"3000,0,0", L"HEIGHT-MANU", L"1000"}, 2, 0, 0},
+        {"pipe prompt at the start, one step back", {L"HEIGHT-MANU", L"1000"}, 1, 0, 0},
+        {"pipe prompt after a bend, one step back", {L"3000,0,0", L"3000,1000,0", L"HEIGHT-MANU", L"1000"}, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostInput::instance().clear();
+        nvkDialogs::clearActions();
+        type({L"0,0,0", L"Achse"});
+        answerStartData(true, L"DN 80");
+        for (const wchar_t* answer : c.drawn) type({answer});
+        for (int i = 0; i < c.backs; ++i) type({L"Zurück"});
+        type({L"Ende"});
+        runPipeConstruct(nullptr, nvkTubeplanStepServices());
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
+        AcDbDatabase* db = drawing.db();
+        EXPECT_EQ(countOf<nvkDbRohr>(db), c.pipes);
+        EXPECT_EQ(countOf<nvkDbBogen>(db), c.bends);
+        int broken = 0;
+        EXPECT_EQ(freeOrBrokenPorts(db, broken).size(), c.pipes ? 2u : 0u);
+        EXPECT_EQ(broken, 0);
+        for (AcDbObjectId id : db->allObjectIds()) {
+            AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+            if (c.backs == 0 || id.isErased() || pipe.openStatus() != Acad::eOk) continue;
+            EXPECT_TRUE(pipe->endPoint().isEqualTo(AcGePoint3d(3000, 0, 0), AcGeTol(1e-6, 1e-6)) ||
+                        pipe->endPoint().z == 0.0)
+                << pipe->endPoint().x << ", " << pipe->endPoint().y << ", " << pipe->endPoint().z;
+        }
+        db->undoLastGroup();
         EXPECT_EQ(countOf<nvkDbConnectedObject>(db), 0);
     }
 }

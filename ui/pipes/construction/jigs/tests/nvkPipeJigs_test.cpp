@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AcDbDatabase.h"
+#include "AcEdUcs.h"
 #include "HostInput.h"
 #include "NORVAKVARS.h"
 #include "NvkAnschluss.h"
@@ -954,4 +955,55 @@ TEST_F(JigTest, AStoredDefaultAngleNoOneCouldTypeCountsAsUnset)
         jig.endStep();
         delete jig.nextData();
     }
+}
+
+TEST_F(JigTest, ATeeTurnsItsBranchTowardsTheCursorAsSeenInTheView)
+{
+    // The branch turns about the run. Seen from above or from the front, the run lies in the
+    // picture; the cursor's side of the run decides where the branch points, and it stays in
+    // the plane the planner looks at instead of tilting by the cursor's angle to the run.
+    const ArxViewState before = arxCurrentView();
+    const AcDbObjectId previous = addPipe(g_pipeRow, {0, 0, 0}, {3000, 0, 0});
+    const struct {
+        const char* name;
+        AcGeVector3d view;
+        const wchar_t* cursor;
+        AcGeVector3d branch;
+    } cases[] = {
+        {"plan, left of the run", {0, 0, 1}, L"3500,1000,0", {0, 1, 0}},
+        {"plan, right of the run", {0, 0, 1}, L"2500,-1000,0", {0, -1, 0}},
+        {"front, above the run", {0, -1, 0}, L"3500,0,1000", {0, 0, 1}},
+        {"front, below the run", {0, -1, 0}, L"2800,0,-700", {0, 0, -1}},
+        {"along the run", {1, 0, 0}, L"3000,700,700", AcGeVector3d(0, 1, 1).normal()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArxViewState view = before;
+        view.direction = c.view;
+        ASSERT_EQ(arxSetCurrentView(view), Acad::eOk);
+        data = nvkPipeConstructData();
+        {
+            AcDbObjectPointer<nvkDbRohr> pipe(previous, AcDb::kForRead);
+            ASSERT_EQ(pipe.openStatus(), Acad::eOk);
+            data.setBasicData(kItemTee, *pipe->getAnschluss(1), previous, 1, false);
+        }
+        // An equal tee: the branch size is chosen in the part's dialog.
+        ASSERT_TRUE(nvkDialogs::queueAction(L"27263 select 3030 \"DN 50\""));
+        ASSERT_TRUE(nvkDialogs::queueAction(L"27260 click IDOK"));
+        nvkDrawTStueckJigger jig;
+        jig.setData(&data);
+        ASSERT_TRUE(jig.createStepPart());
+        ASSERT_EQ(nvkDialogs::pendingActions(), 0u);
+        ASSERT_EQ(jig.joiningPort(), nvkDbTStueck::kPortA);
+        jig.updateMenuStates();
+        HostInput::instance().clear();
+        HostInput::instance().push(c.cursor);
+        ASSERT_EQ(jig.sampler(), AcEdJig::kNormal);
+        jig.updateGeometry();
+        const AcGeVector3d branch = static_cast<nvkDbTStueck*>(jig.fitting())->branchDirection();
+        EXPECT_TRUE(branch.isEqualTo(c.branch, AcGeTol(1e-6, 1e-6)))
+            << branch.x << ", " << branch.y << ", " << branch.z;
+        jig.endStep();
+    }
+    arxSetCurrentView(before);
 }
