@@ -1579,6 +1579,7 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
     leg.lead = lead;
     legEnd(leg);
     if (!cornerMeetsPort(leg)) return false;
+    const int mark = madeIds.length();
     Open<nvkDbConnectedObject> look(pipeId, AcDb::kForRead);
     if (!look) return false;
     leg.look = look.get();
@@ -1592,7 +1593,22 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
     if (!layOutCorner(leg, corner)) return false;
     if (!joinToCorner(leg, corner)) return false;
     insertCornerAndRiser(leg, corner);
-    return true;
+    // A riser that reaches its port from behind (a leg lifted over a crossing above a port that
+    // faces down, or dropped under one that faces up) cannot be joined to it: the leg is not
+    // made rather than left beside the port with both ends open.
+    if (!leg.endPortKnown) return true;
+    const AcGePoint3d& at = leg.endPort.getPosition();
+    for (int k = mark; k < madeIds.length(); ++k) {
+        Open<nvkDbConnectedObject> part(madeIds[k], AcDb::kForRead);
+        if (!part || part->isErased()) continue;
+        for (int p = 0; p < part->anschlussAnzahl(false); ++p) {
+            const NvkAnschluss* port = part->getAnschluss(p);
+            if (port && port->isFree() && port->getPosition().isEqualTo(at, NvkAnschluss::getTol()) &&
+                port->getNormal().dotProduct(leg.endPort.getNormal()) < 0.0)
+                return true;
+        }
+    }
+    return false;
 }
 
 void NvkSanitaerAutoVerbinden::joinMadeParts()

@@ -545,6 +545,45 @@ TEST_F(SanitaryGeneratorTest, ANetworkPipeWithoutTeesFailsItsConnectionsAndTakes
     }
 }
 
+TEST_F(SanitaryGeneratorTest, AWallDiscOnALowFixtureBehindACrossingPipeIsCountedAndTakenBack)
+{
+    // The leg passes over the crossing pipe and would drop onto the disc's port, which faces
+    // down: it cannot be joined from above, so nothing of the connection stays.
+    struct Case {
+        const char* name;
+        bool fed;
+        double crossingX0, crossingX1, crossingY;
+        AcGePoint3d connection;
+    };
+    const Case cases[] = {
+        {"a tee between joined ends", true, 1020, 2220, 250, {1620, 600, 46.9}},
+        {"a start bend beyond a free start", false, -1100, 100, 350, {-500, 500, 46.9}},
+        {"a fixture at floor level", false, -1120, 80, 250, {-520, 600, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const std::wstring cold = L"EG_A1_S_01_ROHRE_TWK";
+        const AcDbObjectId pipe = addCopperPipe(20, {0, 0, 0}, {2500, 0, 0}, cold);
+        if (c.fed) {
+            join(addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, cold), 1, pipe, 0);
+            join(pipe, 1, addCopperPipe(20, {2500, 0, 0}, {3500, 0, 0}, cold), 0);
+        }
+        addCopperPipe(20, {c.crossingX0, c.crossingY, 0}, {c.crossingX1, c.crossingY, 0}, L"EG_A1_S_01_ROHRE_TWW");
+        const AcDbObjectId fixture = addFixture(c.connection - AcGeVector3d(10, 0, 0), {{L"KW", L""}});
+        select({pipe, fixture});
+        queueDialog(L"30047 check 24047 1");
+        queueDialog(L"30047 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, 1u);
+        EXPECT_EQ(countMade<nvkDbNetComponent>(), 0) << "no wall disc joined to nothing";
+        for (const FreePort& port : freePortsOfMadeParts())
+            EXPECT_NEAR(port.position.y, 0.0, 1e-6) << "an open port off the network at " << port.position.x << ','
+                                                    << port.position.y << ',' << port.position.z;
+        eraseAll();
+    }
+}
+
 TEST_F(SanitaryGeneratorTest, ATeeLooksLikeThePipesOfItsNetworkNotLikeItsPipe)
 {
     // The network pipe was coloured red by hand: the tee takes the pipe layer's display properties
