@@ -592,7 +592,13 @@ void NvkSanitaerAutoVerbinden::takeBackEndLeg(const EndLeg& leg, int mark)
     const NvkAnschluss* first = pipe->getAnschluss(0);
     const bool startBend = first && inletNormal.dotProduct(first->getNormal()) < 0.0;
     const AcGePoint3d pipeEnd = startBend ? pipe->startPoint() : pipe->endPoint();
-    if (!from.isEqualTo(pipeEnd)) appendMade(networkCopy(pipe.get(), from, pipeEnd));
+    const AcGePoint3d otherEnd = startBend ? pipe->endPoint() : pipe->startPoint();
+    // The network given back ends where the piece began: at the pipe's cut, or beyond its end at
+    // a tee that prolongs it (a copy up to the pipe's end would lie over that tee and the piece
+    // before it).
+    if (from.isEqualTo(pipeEnd) || pipeEnd.isEqualTo(otherEnd)) return;
+    if ((from - pipeEnd).dotProduct((pipeEnd - otherEnd).normal()) > -tol.equalPoint()) return;
+    appendMade(networkCopy(pipe.get(), from, pipeEnd));
 }
 
 std::unique_ptr<nvkDbBogen> NvkSanitaerAutoVerbinden::turnedEndBend(AcDbObjectId bendId, AcDbObjectId pipeId) const
