@@ -592,7 +592,13 @@ void NvkSanitaerAutoVerbinden::takeBackEndLeg(const EndLeg& leg, int mark)
     const NvkAnschluss* first = pipe->getAnschluss(0);
     const bool startBend = first && inletNormal.dotProduct(first->getNormal()) < 0.0;
     const AcGePoint3d pipeEnd = startBend ? pipe->startPoint() : pipe->endPoint();
-    if (!from.isEqualTo(pipeEnd)) appendMade(networkCopy(pipe.get(), from, pipeEnd));
+    const AcGePoint3d otherEnd = startBend ? pipe->endPoint() : pipe->startPoint();
+    // The network given back ends where the piece began: at the pipe's cut, or beyond its end at
+    // a tee that prolongs it (a copy up to the pipe's end would lie over that tee and the piece
+    // before it).
+    if (from.isEqualTo(pipeEnd) || pipeEnd.isEqualTo(otherEnd)) return;
+    if ((from - pipeEnd).dotProduct((pipeEnd - otherEnd).normal()) > -tol.equalPoint()) return;
+    appendMade(networkCopy(pipe.get(), from, pipeEnd));
 }
 
 std::unique_ptr<nvkDbBogen> NvkSanitaerAutoVerbinden::turnedEndBend(AcDbObjectId bendId, AcDbObjectId pipeId) const
@@ -1579,6 +1585,7 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
     leg.lead = lead;
     legEnd(leg);
     if (!cornerMeetsPort(leg)) return false;
+    const int mark = madeIds.length();
     Open<nvkDbConnectedObject> look(pipeId, AcDb::kForRead);
     if (!look) return false;
     leg.look = look.get();
@@ -1592,7 +1599,22 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
     if (!layOutCorner(leg, corner)) return false;
     if (!joinToCorner(leg, corner)) return false;
     insertCornerAndRiser(leg, corner);
-    return true;
+    // A riser that reaches its port from behind (a leg lifted over a crossing above a port that
+    // faces down, or dropped under one that faces up) cannot be joined to it: the leg is not
+    // made rather than left beside the port with both ends open.
+    if (!leg.endPortKnown) return true;
+    const AcGePoint3d& at = leg.endPort.getPosition();
+    for (int k = mark; k < madeIds.length(); ++k) {
+        Open<nvkDbConnectedObject> part(madeIds[k], AcDb::kForRead);
+        if (!part || part->isErased()) continue;
+        for (int p = 0; p < part->anschlussAnzahl(false); ++p) {
+            const NvkAnschluss* port = part->getAnschluss(p);
+            if (port && port->isFree() && port->getPosition().isEqualTo(at, NvkAnschluss::getTol()) &&
+                port->getNormal().dotProduct(leg.endPort.getNormal()) < 0.0)
+                return true;
+        }
+    }
+    return false;
 }
 
 void NvkSanitaerAutoVerbinden::joinMadeParts()

@@ -1,7 +1,8 @@
 // Both generator commands on many small drawings laid out at random (fixed seeds): a network of
 // one to three pipes along the x axis, free or joined ends, a pipe of the other medium crossing
-// the way, fixtures or radiators around it. After every run the network is whole, every port is
-// joined or where it may stay open, and every connection not reached is counted.
+// the way, fixtures (with or without wall discs) or radiators around it. After every run the
+// network is whole, every port is joined or where it may stay open, and every connection not
+// reached is counted.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -33,6 +34,7 @@ protected:
         std::vector<double> joints;  // x of the network's ends and joints, ascending
         bool startFed = false, endFed = false;
         bool crossing = false;
+        bool wallDiscs = false;  // fixtures only
         double crossingX0 = 0, crossingX1 = 0, crossingY = 0;
         std::vector<AcGePoint3d> connections;
         std::string text() const
@@ -192,6 +194,7 @@ protected:
         select(picked);
         const wchar_t* dialog = l.heating ? L"30048" : L"30047";
         if (l.bypassBelow) queueDialog(std::wstring(dialog) + L" check 24046 1");
+        if (l.wallDiscs) queueDialog(std::wstring(dialog) + L" check 24047 1");
         queueDialog(std::wstring(dialog) + L" click IDOK");
         if (l.heating)
             engine.genPipesHz();
@@ -207,6 +210,17 @@ protected:
         std::vector<AcGePoint3d> open = l.connections;
         if (!l.startFed) open.push_back({lo, 0, 0});
         if (!l.endFed) open.push_back({hi, 0, 0});
+        // A tee put in beyond a free end whose start or end bend was taken back ends the network
+        // there: its outer run end stays open, as the free end did.
+        std::vector<double> teeEnds;
+        for (const FreePort& port : freePortsOfMadeParts()) {
+            if (!onAxis(port.position) || port.kind != nvkDbTStueck::desc()->name()) continue;
+            const double x = port.position.x;
+            if ((!l.startFed && x < lo) || (!l.endFed && x > hi)) {
+                open.push_back(port.position);
+                teeEnds.push_back(x);
+            }
+        }
         expectJoinedOrNear(open);
         expectNothingLoose();
 
@@ -233,6 +247,8 @@ protected:
             EXPECT_GT(overlap, 1.0) << "the network pipe " << l.joints[i] << ".." << l.joints[i + 1] << " is lost";
         }
         auto endsAtAFitting = [&](double x) {
+            for (double t : teeEnds)
+                if (std::fabs(t - x) < 1e-3) return true;
             for (const AcDbObjectId& id : engine.madeIds) {
                 if (!isLive(id) || !(isKind(id, nvkDbBogen::desc()) || isKind(id, nvkDbTStueck::desc()))) continue;
                 AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
@@ -255,6 +271,21 @@ TEST_F(GeneratorRandomLayoutTest, TheNetworkStaysWholeAndEveryConnectionIsMadeOr
     for (int seed = 1; seed <= kLayouts; ++seed) {
         std::mt19937 rng(static_cast<std::mt19937::result_type>(seed));
         const Layout layout = draw(rng);
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << layout.text());
+        resetRun();
+        runLayout(layout);
+        eraseAll();
+    }
+}
+
+TEST_F(GeneratorRandomLayoutTest, WithWallDiscsTheNetworkStaysWholeAndEveryFixtureIsMadeOrCounted)
+{
+    constexpr int kLayouts = 240;
+    for (int seed = 1; seed <= kLayouts; ++seed) {
+        std::mt19937 rng(static_cast<std::mt19937::result_type>(seed));
+        Layout layout = draw(rng);
+        if (layout.heating) continue;
+        layout.wallDiscs = true;
         SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << layout.text());
         resetRun();
         runLayout(layout);

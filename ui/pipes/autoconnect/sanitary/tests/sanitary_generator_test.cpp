@@ -2,7 +2,10 @@
 // between them, branches up to the fixture connections, every new port joined.
 #include "autoconnect_fixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "AcDbObjectPointer.h"
 #include "CDlgSanitaerAnbinden.h"
@@ -543,6 +546,87 @@ TEST_F(SanitaryGeneratorTest, ANetworkPipeWithoutTeesFailsItsConnectionsAndTakes
         EXPECT_TRUE(isLive(cold));
         eraseAll();
     }
+}
+
+TEST_F(SanitaryGeneratorTest, AWallDiscOnALowFixtureBehindACrossingPipeIsCountedAndTakenBack)
+{
+    // The leg passes over the crossing pipe and would drop onto the disc's port, which faces
+    // down: it cannot be joined from above, so nothing of the connection stays.
+    struct Case {
+        const char* name;
+        bool fed;
+        double crossingX0, crossingX1, crossingY;
+        AcGePoint3d connection;
+    };
+    const Case cases[] = {
+        {"a tee between joined ends", true, 1020, 2220, 250, {1620, 600, 46.9}},
+        {"a start bend beyond a free start", false, -1100, 100, 350, {-500, 500, 46.9}},
+        {"a fixture at floor level", false, -1120, 80, 250, {-520, 600, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const std::wstring cold = L"EG_A1_S_01_ROHRE_TWK";
+        const AcDbObjectId pipe = addCopperPipe(20, {0, 0, 0}, {2500, 0, 0}, cold);
+        if (c.fed) {
+            join(addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, cold), 1, pipe, 0);
+            join(pipe, 1, addCopperPipe(20, {2500, 0, 0}, {3500, 0, 0}, cold), 0);
+        }
+        addCopperPipe(20, {c.crossingX0, c.crossingY, 0}, {c.crossingX1, c.crossingY, 0}, L"EG_A1_S_01_ROHRE_TWW");
+        const AcDbObjectId fixture = addFixture(c.connection - AcGeVector3d(10, 0, 0), {{L"KW", L""}});
+        select({pipe, fixture});
+        queueDialog(L"30047 check 24047 1");
+        queueDialog(L"30047 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, 1u);
+        EXPECT_EQ(countMade<nvkDbNetComponent>(), 0) << "no wall disc joined to nothing";
+        for (const FreePort& port : freePortsOfMadeParts())
+            EXPECT_NEAR(port.position.y, 0.0, 1e-6) << "an open port off the network at " << port.position.x << ','
+                                                    << port.position.y << ',' << port.position.z;
+        eraseAll();
+    }
+}
+
+TEST_F(SanitaryGeneratorTest, AStartBendTakenBackBeyondATeeLeavesNoPipeOverThatTee)
+{
+    // Two fixtures beyond the free start: the nearer gets a tee, the farther the start bend. The
+    // farther one's leg fails (bypass below, its wall disc's port faces down), and the network
+    // it gives back must end at the tee, not run again from the tee to the pipe's start.
+    const std::wstring cold = L"EG_A1_S_01_ROHRE_TWK";
+    const AcDbObjectId pipe = addCopperPipe(20, {0, 0, 0}, {2500, 0, 0}, cold);
+    join(pipe, 1, addCopperPipe(20, {2500, 0, 0}, {3500, 0, 0}, cold), 0);
+    AcDbObjectIdArray picked;
+    picked.append(pipe);
+    for (const AcGePoint3d& c : {AcGePoint3d(-120, 1000, -400), AcGePoint3d(410, 1100, 0), AcGePoint3d(-760, -500, 0)})
+        picked.append(addFixture(c - AcGeVector3d(10, 0, 0), {{L"KW", L""}}));
+    select(picked);
+    queueDialog(L"30047 check 24046 1");
+    queueDialog(L"30047 check 24047 1");
+    queueDialog(L"30047 click IDOK");
+    engine.genPipesTw();
+    EXPECT_EQ(engine.failureCount, 2u);
+    // The parts on the network's axis lie end to end, none over another.
+    std::vector<std::pair<double, double>> spans;
+    for (const AcDbObjectId& id : engine.madeIds) {
+        if (!isLive(id)) continue;
+        AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+        double a = 1e18, b = -1e18;
+        for (int k = 0; k < part->anschlussAnzahl(false); ++k) {
+            const AcGePoint3d at = part->getAnschluss(k)->getPosition();
+            if (std::fabs(at.y) > 1e-6 || std::fabs(at.z) > 1e-6) continue;
+            a = std::min(a, at.x);
+            b = std::max(b, at.x);
+        }
+        if (a < b) spans.push_back({a, b});
+    }
+    std::sort(spans.begin(), spans.end());
+    ASSERT_FALSE(spans.empty());
+    for (std::size_t i = 1; i < spans.size(); ++i)
+        EXPECT_LE(spans[i].first, spans[i - 1].second + 1e-3) << "a gap before " << spans[i].first;
+    for (std::size_t i = 1; i < spans.size(); ++i)
+        EXPECT_GE(spans[i].first, spans[i - 1].second - 1e-3)
+            << spans[i - 1].first << ".." << spans[i - 1].second << " lies over " << spans[i].first << ".."
+            << spans[i].second;
 }
 
 TEST_F(SanitaryGeneratorTest, ATeeLooksLikeThePipesOfItsNetworkNotLikeItsPipe)
