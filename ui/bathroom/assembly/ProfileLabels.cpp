@@ -71,7 +71,7 @@ void labelProfilesInViewport(AcDbObjectId viewport, CInstwand* wall)
         blockFile.empty() ? AcDbObjectId::kNull
                           : SolidbaseUiWrapper::BlockDefLoad(getAppPathKind7() + L"Labels/" + blockFile, L"");
     nvkEntPropsContainer properties;
-    properties.color.setColorIndex(static_cast<Adesk::UInt16>(vars->getInt(L"POS_FARBE_NR", 1, 2)));
+    properties.color.setColorIndex(static_cast<Adesk::UInt16>(itemNumberColour()));
     properties.layer = wall->composeLayerName(L"S", L"TEXTE", true);
     properties.lineWeight = -2;
     const double extraScale = vars->getDouble(L"POS_TXT_HOEHE", 3.5, 2) * 2.0 / 3.0;

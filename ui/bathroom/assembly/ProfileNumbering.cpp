@@ -14,10 +14,12 @@
 #include "CInstwand.h"
 #include "EraseEntity.h"
 #include "FrameworkHelpers.h"
+#include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "NvkPosNr.h"
 #include "RESBUFCLASS.h"
 #include "ViewUtil.h"
+#include "WashplanModule.h"
 #include "acedSSGet.h"
 #include "nvkDbLabel.h"
 #include "nvkDrawingUtil.h"
@@ -43,6 +45,17 @@ AcDbObjectIdArray selectAll(const RESBUFCLASS& filter)
 }
 
 }  // namespace
+
+int itemNumberColour()
+{
+    constexpr int kDefault = 1, kByBlock = 0, kByLayer = 256;
+    const int stored = GetNorvakVarsPtr()->getInt(L"POS_FARBE_NR", kDefault, 2);
+    if (stored >= kByBlock && stored <= kByLayer) return stored;
+    acutPrintf(washplanText(L"\nDie gespeicherte Farbe der Positionsnummern (%d) ist keine Farbnummer von %d bis %d; "
+                            L"die Positionsnummern erhalten die Farbe %d.").c_str(),
+               stored, kByBlock, kByLayer, kDefault);
+    return kDefault;
+}
 
 std::wstring formatItemNumber(int number)
 {
@@ -176,7 +189,7 @@ int createPosNrLabel(const AcGePoint3d& aim, const AcGePoint3d& position, const 
     if (db) label->setTextStyle(db->textstyle());
     label->setHeight(vars->getDouble(L"POS_TXT_HOEHE", 3.5, 2) * unit);
     label->setText(text);
-    label->setColorIndex(static_cast<Adesk::UInt16>(vars->getInt(L"POS_FARBE_NR", 1, 2)));
+    label->setColorIndex(static_cast<Adesk::UInt16>(itemNumberColour()));
     if (!layerId.isNull()) label->setLayer(layerId);
     label->transformBy(toWorld);
     label->setPosition(position);

@@ -26,6 +26,9 @@ int clearItemNumbers();
 int numberProfiles();
 // The item-number text of a number by "DIGITS_POSNR", "POSNR_PREFIX" and "POSNR_POSTFIX".
 std::wstring formatItemNumber(int number);
+// The colour index of the item-number labels, "POS_FARBE_NR". A stored value beyond 0..256 (a
+// damaged drawing) is named and the default 1 used; the stored value is kept.
+int itemNumberColour();
 // The number a profile carries; 0 when it has none.
 int itemNumberOf(AcDbObjectId profile);
 int createPosNrLabel(const AcGePoint3d& aim, const AcGePoint3d& position, const std::wstring& text,

@@ -25,6 +25,7 @@
 #include "AssemblyCommands.h"
 #include "CSaegeliste.h"
 #include "HostInput.h"
+#include "HostLog.h"
 #include "SawListThemes.h"
 #include "CIwKonsProfil.h"
 #include "FramePlannerBoxes.h"
@@ -380,6 +381,41 @@ TEST_F(AssemblyTest, TheNumberTextFollowsTheSettings)
         vars->set(L"POSNR_PREFIX", std::wstring(c.prefix), 2);
         vars->set(L"POSNR_POSTFIX", std::wstring(c.postfix), 2);
         EXPECT_EQ(formatItemNumber(c.number), c.text);
+    }
+}
+
+// The item numbers' colour as stored: one beyond a colour index (a damaged drawing) would be cut
+// to 16 bits and give another colour or none; it keeps the default colour and is named.
+TEST_F(AssemblyTest, AStoredLabelColourOutOfRangeKeepsTheDefaultAndIsNamed)
+{
+    std::wstring layer;
+    std::unique_ptr<CInstwand> wall = wallForLabels(layer);
+    ASSERT_TRUE(wall);
+    profile(600, AcGePoint3d(600, -100, 0), layer);
+    const struct {
+        int stored;
+        int colour;
+        bool named;
+    } cases[] = {{5, 5, false}, {0, 0, false}, {256, 256, false}, {70000, 1, true}, {65537, 1, true}, {-3, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        GetNorvakVarsPtr()->set(L"POS_FARBE_NR", c.stored, 2);
+        HostLog::instance().clear();
+        for (const AcDbObjectId& id : allOfType(L"NvkPosNr")) eraseEntity(id);
+        createPosNrLabel(AcGePoint3d(0, 0, 0), AcGePoint3d(100, 100, 0), L"01", AcDbObjectId::kNull, layer);
+        const AcDbObjectIdArray numbers = allOfType(L"NvkPosNr");
+        ASSERT_EQ(numbers.length(), 1);
+        EXPECT_EQ(AcDbObjectPointer<AcDbEntity>(numbers[0], AcDb::kForRead)->colorIndex(), c.colour) << "model space";
+        GetNorvakVarsPtr()->set(L"POS_FARBE_NR", c.stored, 2);
+        ASSERT_EQ(renumberProfiles(), 1);
+        for (const AcDbObjectId& id : allOfType(L"NvkDbLabel")) eraseEntity(id);
+        labelProfilesInViewport(AcDbObjectId::kNull, wall.get());
+        const AcDbObjectIdArray labels = allOfType(L"NvkDbLabel");
+        ASSERT_EQ(labels.length(), 1);
+        EXPECT_EQ(AcDbObjectPointer<AcDbEntity>(labels[0], AcDb::kForRead)->colorIndex(), c.colour) << "layout";
+        const bool named = HostLog::instance().text().find(std::to_string(c.stored)) != std::string::npos;
+        EXPECT_EQ(named, c.named) << HostLog::instance().text();
+        EXPECT_EQ(GetNorvakVarsPtr()->getInt(L"POS_FARBE_NR", 1, 2), c.stored) << "the stored value is kept";
     }
 }
 

@@ -377,7 +377,10 @@ bool NvkBlockRefInsert::pickReference(std::wstring& prompt)
         m = AcGeMatrix3d::alignCoordSys(origin, axis1, axis2, axis1.crossProduct(axis2), faceOrigin, faceX, faceY,
                                         faceX.crossProduct(faceY));
     }
-    if (!isBlock) basePoint = face.first;
+    // The distance is measured from the pick on the face. A room wall's face answers the wall
+    // line's ends (a corner placement measures from them), so the point is taken from the face
+    // plane at the pick; on a pre-wall that is the face's own point.
+    if (!isBlock) basePoint = face.plane.closestPointTo(lookup);
     state.keepHeight = 1;
     AcGeVector3d ucsX = AcGeVector3d::kXAxis, ucsY = AcGeVector3d::kYAxis;
     ucsX.transformBy(m);

@@ -175,6 +175,9 @@ TEST_F(BlockInsertTest, AWallPickBesideTheLineTakesTheFaceAtItsNearestPoint)
         AcGeVector3d x, y, z;
         transformOf(id).getCoordSystem(origin, x, y, z);
         EXPECT_NEAR(origin.y, 0.0, 1e-9);
+        // The distance runs from the pick along the face (-X), as on a pre-wall, not from the
+        // line's start, which would put the component outside the room at x = -300.
+        EXPECT_NEAR(origin.x, 700.0, 1e-9);
         EXPECT_EQ(HostInput::instance().queued(), 0u);
     }
 }
