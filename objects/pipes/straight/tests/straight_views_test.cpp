@@ -615,3 +615,52 @@ TEST(StraightViews, AbsurdStoredNumbersReadAsDamagedOrDrawFinitePoints)
     nvkDbRohrAxisDispRep axis;
     expectAbsurdNumbersReadAsDamagedOrDrawFinite(*pipe, s.recorder, {&body, &axis});
 }
+
+// A drag beyond any insulation is refused: the pipe keeps its thickness and place, and the grip
+// stays on the insulation surface it still has, not where the refused thickness would put it.
+TEST(StraightViews, InsulationGripDraggedBeyondTheLargestThicknessStaysOnTheKeptSurface)
+{
+    ViewSetting s;
+    StraightRowValues v;
+    struct Case {
+        const char* name;
+        int bezug;
+        double beyondSurface;
+        double expected;
+    };
+    const Case cases[] = {
+        {"about the axis, to the largest", kBezugAchse, 980, 1000},
+        {"about the axis, beyond the largest", kBezugAchse, 1500, 20},
+        {"about the axis, absurdly far", kBezugAchse, 1e12, 20},
+        {"on an edge, beyond the largest", 5, 3000, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StraightPipeSpec spec;
+        spec.row = s.d.row(v);
+        spec.isostaerke = 20;
+        spec.bezug = c.bezug;
+        auto* record = new nvkIsoDictRec();
+        record->setName(L"MW");
+        s.d.drawing.db()->addAcDbObject(spec.isoRecId, record);
+        record->close();
+        std::unique_ptr<nvkDbRohr> pipe(makePipe(spec));
+        nvkDbRohrInsulationDispRep insulation;
+        AcDbGripDataPtrArray grips;
+        ASSERT_EQ(insulation.getGripPoints(pipe.get(), grips, 1.0, 5, AcGeVector3d(0, 0, 1), 0), Acad::eOk);
+        ASSERT_EQ(grips.length(), 1);
+        const AcGePoint3d start = pipe->startPoint();
+        const AcGePoint3d middle = pipe->midpoint();
+        const AcGeVector3d side = (grips[0]->gripPoint() - middle).normal();
+        const AcGeVector3d offset = side * c.beyondSurface;
+        insulation.moveGripPointsAt(pipe.get(), grips, offset, 0);
+        EXPECT_EQ(pipe->isostaerke(), c.expected);
+        if (c.expected == 20) EXPECT_TRUE(pipe->startPoint().isEqualTo(start));
+        // The grip marks the insulation surface of the thickness the pipe has now.
+        const CGripUtil* grip = CGripUtil::fromAppData(grips[0]->appData());
+        ASSERT_TRUE(grip);
+        EXPECT_NEAR(grips[0]->gripPoint().distanceTo(pipe->midpoint()), 27 + pipe->isostaerke(), 1e-6);
+        EXPECT_NEAR(grip->currentPoint.distanceTo(pipe->midpoint()), 27 + pipe->isostaerke(), 1e-6);
+        for (int i = 0; i < grips.length(); ++i) delete grips[i];
+    }
+}
