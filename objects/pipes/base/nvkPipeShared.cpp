@@ -113,7 +113,9 @@ double nvkPipeRowFixedLength(AcDbObjectId rowId)
     if (!row) return 0.0;
     const double length = row->zusatzwert2;
     row->close();
-    return length > 0.0 ? length : 0.0;
+    // A row that leaves it unset holds the largest double: no fixed length, not one beyond
+    // every drawing.
+    return length > 0.0 && length < nvkPartsDataDictRecord::kUnset ? length : 0.0;
 }
 
 int nvkPipeRowHasFixedLength(AcDbObjectId rowId) { return nvkPipeRowFixedLength(rowId) > 0.0 ? 1 : 0; }

@@ -226,7 +226,10 @@ int nvkDbRohrBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
         }
 
         // Bar joints: a ring at every full bar length (not at the end).
-        const double bar = fixedLength > 0.0 ? fixedLength : (barLength > 0.0 && barLength < DBL_MAX ? barLength : 0.0);
+        // Unset values hold the largest double: they are no length.
+        const double bar = fixedLength > 0.0 && fixedLength < DBL_MAX
+                               ? fixedLength
+                               : (barLength > 0.0 && barLength < DBL_MAX ? barLength : 0.0);
         double remaining = pipe->length();
         if (bar > 0.0 && remaining / bar < 50.0) {
             AcGePoint3d p = S + dir * (bar * z);

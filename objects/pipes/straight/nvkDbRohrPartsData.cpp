@@ -155,7 +155,7 @@ nvkBauteildaten* nvkDbRohr::getBauteilDaten(int requestBits) const
     const double barLength = row->stangenLaenge;
     const std::wstring desc0 = row->getAnsDesc(0), desc1 = row->getAnsDesc(1);
     double L = length();
-    if (diameter == row->muffenDurchmesserA && row->muffenTiefeA > 0.0 && row->muffenTiefeE > 0.0) {
+    if (diameter == row->muffenDurchmesserA && isPositive(row->muffenTiefeA) && isPositive(row->muffenTiefeE)) {
         L += row->muffenTiefeA + row->muffenTiefeE;
     }
     row->close();
@@ -196,7 +196,7 @@ nvkBauteildaten* nvkDbRohr::getBauteilDaten(int requestBits) const
     if (requestBits & nvkBauteildaten::kMainData) {
         const double weight = weightPerMetre * Lm;
         double pieces = 0.0;
-        if (fixedLength > 0.0) {
+        if (isPositive(fixedLength)) {
             pieces = 1.0;
         } else if (isPositive(barLength) && m_port0.getVerbindungsTyp() != m_port1.getVerbindungsTyp()) {
             pieces = std::ceil(std::fmax(1.0, L / barLength));

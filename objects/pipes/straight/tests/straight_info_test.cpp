@@ -134,6 +134,8 @@ TEST(StraightPartsList, PiecesOrLength)
         {"by length when the ends match", 1, 1, 6000, 0, 13000, 13.0, L"m"},
         {"fixed piece whatever its length", 1, 1, 6000, 500, 3000, 1, L"St."},
         {"unset bar length lists by length", 23, 1, DBL_MAX, 0, 2500, 2.5, L"m"},
+        {"unset fixed length lists by length", 1, 1, 6000, DBL_MAX, 2500, 2.5, L"m"},
+        {"unset fixed length lists bars when the ends differ", 23, 1, 6000, DBL_MAX, 13000, 3, L"St."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,6 +160,19 @@ TEST(StraightPartsList, SocketDepthsLengthenAPipeListedByLength)
     EXPECT_NEAR(data->getPoslMenge(), 1110.0, 1e-9);
     EXPECT_NEAR(data->getStlMenge(), 1.110, 1e-12);
     EXPECT_EQ(data->getKurztext(), L"Rohr DN 50 T 2.90 L 1.110");
+}
+
+// A socket depth the row leaves unset (the largest double) adds nothing to the listed length.
+TEST(StraightPartsList, UnsetSocketDepthsAddNothing)
+{
+    ListSetting s(1, 1, 0.0);
+    StraightRowValues v;
+    v.muffenDurchmesserA = v.durchmesser;
+    v.muffenTiefeA = DBL_MAX;
+    v.muffenTiefeE = 60;
+    const auto data = listData(s.pipe(v, 1000, false, false));
+    EXPECT_NEAR(data->getPoslMenge(), 1000.0, 1e-9);
+    EXPECT_NEAR(data->getStlMenge(), 1.0, 1e-12);
 }
 
 TEST(StraightPartsList, TextsAndSortKey)

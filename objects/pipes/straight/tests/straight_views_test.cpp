@@ -1,6 +1,7 @@
 // The straight pipe's views drawn into the host's draw record.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -144,18 +145,21 @@ TEST(StraightViews, BarRings)
         const char* name;
         double length;
         std::set<long> expected;
+        double fixed = 0.0;
     };
     const Case cases[] = {
         {"13000", 13000, {6000, 12000}},
         {"12000.5: the last is too near the end", 12000.5, {6000}},
         {"exactly two bars", 12000, {6000}},
         {"fifty bars and more: none", 300000, {}},
+        {"an unset fixed length marks the bars", 13000, {6000, 12000}, DBL_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ViewSetting s;
         StraightRowValues v;
         v.stangenLaenge = 6000;
+        v.zusatzwert2 = c.fixed;
         auto pipe = s.pipe(v, c.length);
         nvkDbRohrBodyDispRep body;
         EXPECT_EQ(ringPositions(s.draw(body, pipe.get(), AcGeVector3d(0, 1, 0)), c.length), c.expected);
