@@ -96,6 +96,9 @@ void nvkDbRohr::setSwitchedRecordUsage(int flag)
 
 Acad::ErrorStatus nvkDbRohr::setIsostaerke(double thickness)
 {
+    // A thickness beyond any insulation would be saved and then refused by the reader: the
+    // part would be lost on reopening.
+    if (!isInsulationThickness(thickness)) return Acad::eInvalidInput;
     if (std::fabs(thickness - m_isostaerke) <= kThicknessTol) return Acad::eOk;
     assertWriteEnabled();
     recordGraphicsModified(true);

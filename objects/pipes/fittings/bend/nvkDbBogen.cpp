@@ -117,6 +117,9 @@ void nvkDbBogen::insulationEdited()
 
 Acad::ErrorStatus nvkDbBogen::setIsostaerke(double thickness)
 {
+    // A thickness beyond any insulation would be saved and then refused by the reader: the
+    // part would be lost on reopening.
+    if (!isInsulationThickness(thickness)) return Acad::eInvalidInput;
     if (std::fabs(m_isostaerke - thickness) <= 1e-10) return Acad::eOk;
     assertWriteEnabled();
     recordGraphicsModified(true);

@@ -113,11 +113,14 @@ int nvkDbEndbauteil::setDataWithEndPoint(const AcDbObjectId& row, const AcGePoin
     return 1;
 }
 
-void nvkDbEndbauteil::setIsostaerke(const double& thickness)
+Acad::ErrorStatus nvkDbEndbauteil::setIsostaerke(const double& thickness)
 {
+    // A thickness beyond any insulation would be saved and then refused by the reader: the
+    // part would be lost on reopening.
+    if (!isInsulationThickness(thickness)) return Acad::eInvalidInput;
     assertWriteEnabled();
     recordGraphicsModified(true);
-    nvkDbMediumObject::setIsostaerke(thickness);
+    return nvkDbMediumObject::setIsostaerke(thickness);
 }
 
 int nvkDbEndbauteil::setBezugAt(int port, int type)
@@ -360,8 +363,8 @@ int nvkDbEndbauteil::takeOverNeighbourChange(const connectedObjectModifyFlags& f
         AcDbObjectId isoRecId;
         std::wstring description;
         if (findIsoDataAmAnschluss(other, otherIndex, thickness, isoRecId, description)) {
-            if (flags.isostaerke) {
-                setIsostaerke(thickness);
+            // A damaged neighbour's thickness is refused: the part keeps its own and its text.
+            if (flags.isostaerke && setIsostaerke(thickness) == Acad::eOk) {
                 setIsoDescription(description);
                 recomputeBezugOffset();
             }

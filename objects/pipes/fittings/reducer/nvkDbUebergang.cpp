@@ -285,12 +285,16 @@ int nvkDbUebergang::changeRotationExzAt(int portIndex, const AcGeVector3d& direc
     return changeRotationExzAt(portIndex, angle);
 }
 
-void nvkDbUebergang::setIsostaerken(const double& t0, const double& t1)
+Acad::ErrorStatus nvkDbUebergang::setIsostaerken(const double& t0, const double& t1)
 {
+    // A thickness beyond any insulation would be saved and then refused by the reader: the
+    // part would be lost on reopening.
+    if (!isInsulationThickness(t0) || !isInsulationThickness(t1)) return Acad::eInvalidInput;
     assertWriteEnabled();
     recordGraphicsModified(true);
     m_isostaerke0 = t0;
     m_isostaerke1 = t1;
+    return Acad::eOk;
 }
 
 int nvkDbUebergang::changeRowKeepingPosition(const AcDbObjectId& rowId)
