@@ -416,6 +416,9 @@ Acad::ErrorStatus nvkDbFlexRohr::subGetGeomExtents(AcDbExtents& extents) const
         extents.addPoint(p + y);
         extents.addPoint(p - y);
     }
+    // Each end section whole, across its own port's direction, whatever way the hose is turned.
+    nvkAddSectionExtents(extents, startPoint(), m_ports[0].getNormal(), halfWidth);
+    nvkAddSectionExtents(extents, endPoint(), m_ports[1].getNormal(), halfWidth);
     return Acad::eOk;
 }
 

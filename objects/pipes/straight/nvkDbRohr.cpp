@@ -617,6 +617,8 @@ Acad::ErrorStatus nvkDbRohr::subGetGeomExtents(AcDbExtents& extents) const
         extents.addPoint(p - x);
         extents.addPoint(p + y);
         extents.addPoint(p - y);
+        // A pipe turned about its axis reaches beyond the points on its port axes.
+        nvkAddSectionExtents(extents, p, m_richtVec, w);
     }
     return Acad::eOk;
 }

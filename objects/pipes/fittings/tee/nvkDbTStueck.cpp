@@ -633,6 +633,8 @@ Acad::ErrorStatus nvkDbTStueck::subGetGeomExtents(AcDbExtents& extents) const
         extents.addPoint(leg.at - leg.port->getXVec() * leg.r);
         extents.addPoint(leg.at + leg.port->getYVec() * leg.r);
         extents.addPoint(leg.at - leg.port->getYVec() * leg.r);
+        // A tee turned about a leg's axis reaches beyond the points on the port's axes.
+        nvkAddSectionExtents(extents, leg.at, leg.port->getNormal(), leg.r);
     }
     return Acad::eOk;
 }

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "AcDbObjectPointer.h"
+#include "AcDbExtents.h"
+#include "AcGeMatrix3d.h"
 #include "AcRxClass.h"
+#include "NvkAnschluss.h"
 #include "DwgMemoryFiler.h"
 #include "nvkDbPipeBaseObject.h"
 #include "parts_of_every_kind.h"
@@ -101,5 +104,59 @@ TEST(InsulationRange, EveryKindsPlainSetterKeepsItsThicknessesOutsideTheRange)
         }
         kind.set(part.object(), kMax);
         EXPECT_EQ(kind.get(part.object()).back(), kMax);
+    }
+}
+
+// The extents of every insulated kind hold the insulation's outer surface (outer radius plus the
+// whole thickness) all round each of its own ports, also when the part is turned about its axis,
+// or zooming to the extents cuts the insulation.
+TEST(InsulationRange, ExtentsOfEveryInsulatedKindHoldTheInsulationAtItsPorts)
+{
+    const double thickness = 20.0;
+    const double kPi = 3.14159265358979323846;
+    for (const double turn : {0.0, kPi / 4.0, kPi / 3.0}) {
+        SCOPED_TRACE(turn);
+        PartsOfEveryKind scene;
+        AcDbObjectId insulation;
+        {
+            AcDbObjectPointer<nvkDbPipeBaseObject> pipe(scene.parts.at(L"pipe"), AcDb::kForRead);
+            ASSERT_EQ(pipe.openStatus(), Acad::eOk);
+            insulation = pipe->getIsoDictRecId();
+        }
+        ASSERT_FALSE(insulation.isNull());
+        for (const wchar_t* name : {L"pipe", L"hose", L"bend", L"tee", L"reducer", L"end part"}) {
+            SCOPED_TRACE(std::string(name, name + std::wcslen(name)));
+            AcDbObjectPointer<nvkDbPipeBaseObject> part(scene.parts.at(name), AcDb::kForWrite);
+            ASSERT_EQ(part.openStatus(), Acad::eOk);
+            part->setIsoDictRecId(insulation);
+            double t = thickness;
+            ASSERT_EQ(part->applyIsostaerke(t), 1);
+            // Turned about the axis of its first port, where it stands.
+            const NvkAnschluss* first = part->getAnschluss(0);
+            ASSERT_TRUE(first);
+            ASSERT_EQ(part->transformBy(AcGeMatrix3d::rotation(turn, first->getNormal(), first->getPosition())),
+                      Acad::eOk);
+            AcDbExtents extents;
+            ASSERT_EQ(part->getGeomExtents(extents), Acad::eOk);
+            const double z = part->objZeinh();
+            for (int i = 0; i < part->anschlussAnzahl(false); ++i) {
+                SCOPED_TRACE(i);
+                const NvkAnschluss* port = part->getAnschluss(i);
+                ASSERT_TRUE(port);
+                const double outer = (port->getDurchmesser() * 0.5 + thickness) * z;
+                for (int k = 0; k < 32; ++k) {
+                    const double angle = 2.0 * kPi * k / 32.0;
+                    const AcGeVector3d across =
+                        port->getXVec().normal() * std::cos(angle) + port->getYVec().normal() * std::sin(angle);
+                    const AcGePoint3d p = port->getPosition() + across * outer;
+                    EXPECT_LE(p.x, extents.maxPoint().x + 1e-6);
+                    EXPECT_GE(p.x, extents.minPoint().x - 1e-6);
+                    EXPECT_LE(p.y, extents.maxPoint().y + 1e-6);
+                    EXPECT_GE(p.y, extents.minPoint().y - 1e-6);
+                    EXPECT_LE(p.z, extents.maxPoint().z + 1e-6);
+                    EXPECT_GE(p.z, extents.minPoint().z - 1e-6);
+                }
+            }
+        }
     }
 }

@@ -668,3 +668,31 @@ TEST(StraightViews, InsulationGripDraggedBeyondTheLargestThicknessStaysOnTheKept
         for (int i = 0; i < grips.length(); ++i) delete grips[i];
     }
 }
+
+// A thickness stored by the plain setter (the properties dialog's way) shows at the next draw:
+// the kept insulation mesh of the old thickness is not drawn again.
+TEST(StraightViews, InsulationDrawnAfterAStoredThicknessShowsTheNewThickness)
+{
+    ViewSetting s;
+    StraightRowValues v;
+    StraightPipeSpec spec;
+    spec.row = s.d.row(v);
+    spec.isostaerke = 20;
+    auto* record = new nvkIsoDictRec();
+    record->setName(L"MW");
+    s.d.drawing.db()->addAcDbObject(spec.isoRecId, record);
+    record->close();
+    std::unique_ptr<nvkDbRohr> pipe(makePipe(spec));
+    nvkDbRohrInsulationDispRep insulation;
+    // The largest distance of a drawn point from the axis (along +X).
+    auto reach = [&](const DrawRecord& drawn) {
+        double largest = 0.0;
+        for (const DrawPrimitive& p : drawn.primitives) {
+            for (const AcGePoint3d& q : worldPoints(p)) largest = std::fmax(largest, std::hypot(q.y, q.z));
+        }
+        return largest;
+    };
+    EXPECT_NEAR(reach(s.draw(insulation, pipe.get(), AcGeVector3d(0, 1, 0))), 47.0, 1e-6);
+    ASSERT_EQ(pipe->setIsostaerke(40.0), Acad::eOk);
+    EXPECT_NEAR(reach(s.draw(insulation, pipe.get(), AcGeVector3d(0, 1, 0))), 67.0, 1e-6);
+}

@@ -402,17 +402,18 @@ TEST_F(BendObject, InsulationThicknessAndReferenceEdge)
     EXPECT_DOUBLE_EQ(bend->isostaerke(), 20.0);
     expectPoint(bend->startPoint(), start);
 
-    // Extents: outer diameter 54 plus the insulation, halved: 37 around the ports.
+    // Extents: half the outer diameter 54 plus the whole insulation: 47 around the ports (the
+    // insulation's surface; half its thickness would cut it).
     bend->setIsoDictRecId(setId);  // any record id: the bend only asks whether it has one
     ASSERT_TRUE(bend->hasInsulationToDraw());
     AcDbExtents extents;
     ASSERT_EQ(bend->getGeomExtents(extents), Acad::eOk);
     // Port 0 looks along -X (its X axis is -Y), port 1 along +Y (its X axis is -X).
     EXPECT_NEAR(extents.minPoint().x, 0, 1e-9);
-    EXPECT_NEAR(extents.minPoint().y, -37, 1e-9);
-    EXPECT_NEAR(extents.minPoint().z, -37, 1e-9);
+    EXPECT_NEAR(extents.minPoint().y, -47, 1e-9);
+    EXPECT_NEAR(extents.minPoint().z, -47, 1e-9);
     EXPECT_NEAR(extents.maxPoint().y, bend->endPoint().y, 1e-9);
-    EXPECT_NEAR(extents.maxPoint().x, bend->endPoint().x + 37, 1e-9);
+    EXPECT_NEAR(extents.maxPoint().x, bend->endPoint().x + 47, 1e-9);
 
     // Applying a thickness keeps the reference point at the corner where it was.
     const AcGePoint3d reference = bend->bezugPointAtMidpoint();
