@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <cwchar>
 #include <filesystem>
@@ -649,5 +650,43 @@ TEST_F(BendObject, PortsOfACopyAreJoinedOnlyToCopiedPartners)
         }
         OpenBend original(firstId);
         EXPECT_EQ(original->getAnschluss(1)->getConBauteilId(), secondId);
+    }
+}
+
+// A neighbour's insulation thickness beyond any insulation (damaged data) is not taken over: the
+// bend keeps its thickness and its description, and still reads back after a save.
+TEST_F(BendObject, TakeOverLeavesADamagedNeighbourThickness)
+{
+    const double cases[] = {40.0, 5000.0, 1e300, std::numeric_limits<double>::infinity(), std::nan("")};
+    for (double found : cases) {
+        SCOPED_TRACE(found);
+        const AcDbObjectId id = makeBend(TestDrawing::row(variableTable, {15}), AcGePoint3d(10, 0, 0),
+                                         AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, degrees(90), false);
+        auto* pipe = new BaseTestPart(AcGePoint3d(-100, 0, 0), AcGePoint3d(0, 0, 0), 15.0, 21.3);
+        pipe->setTestIso(found);
+        pipe->setIsoDescription(L"Mineralwolle");
+        const AcDbObjectId pipeId = addToModelSpace(drawing.db(), pipe);
+        nvkDbConnectedObject* other = nullptr;
+        ASSERT_EQ(acdbOpenObject(other, pipeId, AcDb::kForWrite), Acad::eOk);
+        {
+            OpenBend bend(id, AcDb::kForWrite);
+            ASSERT_EQ(bend->connectTo(0, other, 1), Acad::eOk);
+            ASSERT_EQ(bend->setIsostaerke(20.0), Acad::eOk);
+            bend->setIsoDescription(L"eigene");
+            connectedObjectModifyFlags flags;
+            flags.isostaerke = 1;
+            const NvkAnschlussBauteilData data = other->getAnschluss(1)->data();
+            std::wstring message;
+            EXPECT_EQ(bend->takeOverNeighbourChange(flags, other, &data, message), 1);
+            const bool taken = found == 40.0;
+            EXPECT_EQ(bend->isostaerke(), taken ? 40.0 : 20.0);
+            EXPECT_EQ(bend->getIsoDescription(), taken ? L"Mineralwolle" : L"eigene");
+            DwgMemoryFiler filer(AcDb::kFileFiler, drawing.db());
+            ASSERT_EQ(bend->dwgOutFields(&filer), Acad::eOk);
+            filer.rewind();
+            nvkDbBogen again;
+            EXPECT_EQ(again.dwgInFields(&filer), Acad::eOk) << "the bend reads back";
+        }
+        other->close();
     }
 }
