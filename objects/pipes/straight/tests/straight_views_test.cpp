@@ -696,3 +696,62 @@ TEST(StraightViews, InsulationDrawnAfterAStoredThicknessShowsTheNewThickness)
     ASSERT_EQ(pipe->setIsostaerke(40.0), Acad::eOk);
     EXPECT_NEAR(reach(s.draw(insulation, pipe.get(), AcGeVector3d(0, 1, 0))), 67.0, 1e-6);
 }
+
+// A socket, spigot or main size the row leaves unset (the largest double) draws no such part:
+// every point of the body stays near the pipe instead of beyond every drawing.
+TEST(StraightViews, UnsetRowSizesDrawNoPartOfThatSize)
+{
+    struct Case {
+        const char* name;
+        double StraightRowValues::*field;
+    };
+    const Case cases[] = {
+        {"socket depth at A", &StraightRowValues::muffenTiefeA},
+        {"socket depth at E", &StraightRowValues::muffenTiefeE},
+        {"spigot diameter at A", &StraightRowValues::muffenDurchmesserA},
+        {"socket length at A", &StraightRowValues::anschlusswertA1},
+        {"socket diameter at E", &StraightRowValues::anschlusswertE2},
+        {"main diameter", &StraightRowValues::zusatzwert1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewSetting s;
+        StraightRowValues v;
+        v.muffenTiefeA = 40;
+        v.muffenDurchmesserA = 60;
+        v.anschlusswertE1 = 30;
+        v.anschlusswertE2 = 70;
+        v.*c.field = DBL_MAX;
+        auto pipe = s.pipe(v, 2000);
+        nvkDbRohrBodyDispRep body;
+        int points = 0;
+        for (const DrawPrimitive& p : s.draw(body, pipe.get(), AcGeVector3d(0, 1, 0)).primitives) {
+            for (const AcGePoint3d& q : worldPoints(p)) {
+                ++points;
+                ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z));
+                EXPECT_LT(q.distanceTo(AcGePoint3d(1000, 0, 0)), 1100.0);
+            }
+        }
+        EXPECT_GT(points, 0);
+    }
+}
+
+// A bar length so short that the pipe would be drawn in more than 10,000 pieces (a damaged row)
+// draws the pipe seen from the side as one piece; the draw ends.
+TEST(StraightViews, FlatBodyOfATinyBarLengthIsOnePiece)
+{
+    struct Case {
+        double bar;
+        std::size_t pieces;
+    };
+    const Case cases[] = {{500.0, 4}, {0.25, 8000}, {0.1, 1}, {1e-300, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bar);
+        ViewSetting s;
+        StraightRowValues v;
+        v.stangenLaenge = c.bar;
+        auto pipe = s.pipe(v, 2000);
+        nvkDbRohrFlatBodyDispRep flat;
+        EXPECT_EQ(s.draw(flat, pipe.get(), AcGeVector3d(0, 0, 1)).count(PrimitiveKind::Polygon), c.pieces);
+    }
+}
