@@ -17,6 +17,7 @@
 #include "nvkDbRohrDataDict.h"
 #include "nvkGeschossManager.h"
 #include "nvkIsoDictRec.h"
+#include "nvkFittingPartsList.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
 #include "nvkPipePcf.h"
@@ -111,7 +112,7 @@ nvkBauteildaten* nvkDbFlexRohr::getBauteilDaten(int requestBits) const
         }
         long long selectionSum = 0;
         for (wchar_t c : set->getComboSelText()) selectionSum += static_cast<long long>(c);
-        data->setBtSort(static_cast<long long>(dn()) + 100 * selectionSum);
+        data->setBtSort(nvkSortKeyNumber(dn()) + 100 * selectionSum);
     }
     if (requestBits & kBtTextData) {
         const std::wstring key = table->getHerstellerKuerzel() + L"\\" + row->getArtikelNr();

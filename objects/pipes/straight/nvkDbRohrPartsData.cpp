@@ -15,6 +15,7 @@
 #include "nvkAttrHelper.h"
 #include "nvkBauteildaten.h"
 #include "nvkDbPipeBaseDataDict.h"
+#include "nvkFittingPartsList.h"
 #include "nvkDbRohr.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkGeschossManager.h"
@@ -208,7 +209,7 @@ nvkBauteildaten* nvkDbRohr::getBauteilDaten(int requestBits) const
             data->setMainData(makerCode, articleNumber, Lm, nvkPipesTranslate(L"m"), L, nvkPipesTranslate(L"mm"),
                               weight);
         }
-        long long sort = static_cast<long long>(rowDn);
+        long long sort = nvkSortKeyNumber(rowDn);
         for (wchar_t c : selection) sort += 100LL * static_cast<long long>(c);
         data->setBtSort(sort);
     }

@@ -1,6 +1,7 @@
 // The straight pipe's parts-list data and information node against hand-written expectations.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -342,4 +343,26 @@ TEST(StraightPcf, WeldedStartFreeEndAndBranches)
               L"\n    END-POINT          100.00 200.00 300.00 50.00"
               L"\n    BRANCH1-POINT          1100.50 200.00 300.00 50.00"
               L"\n    CENTRE-POINT          100.00 200.00 300.00 50.00");
+}
+
+// A row whose DN is no number or beyond any size (a damaged drawing's copy of the catalogue)
+// sorts as DN 0 instead of converting the number to an integer it does not fit.
+TEST(StraightPartsList, SortKeyOfADamagedDnCountsNoDn)
+{
+    const double cases[] = {std::nan(""), 1e300, -1e300, std::numeric_limits<double>::infinity(), DBL_MAX};
+    for (double dn : cases) {
+        SCOPED_TRACE(dn);
+        ListSetting s(1, 1, 0.0);
+        StraightRowValues v;
+        v.dn = dn;
+        const auto data = listData(s.pipe(v, 1000, false, false), nvkBauteildaten::kMainData);
+        std::wstring selection;
+        {
+            Held<nvkPartsSet> set(s.d.setId, AcDb::kForRead);
+            selection = set->getComboSelText();
+        }
+        long long expected = 0;
+        for (wchar_t c : selection) expected += 100LL * c;
+        EXPECT_EQ(data->getBtSort(), expected);
+    }
 }
