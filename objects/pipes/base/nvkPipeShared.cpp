@@ -1,6 +1,9 @@
 #include "nvkPipeShared.h"
 
+#include <cmath>
+
 #include "AcDbDwgFiler.h"
+#include "AcDbExtents.h"
 #include "AcDbDxfFiler.h"
 #include "SolidbaseDxf.h"
 #include "FilingVersion.h"
@@ -113,7 +116,9 @@ double nvkPipeRowFixedLength(AcDbObjectId rowId)
     if (!row) return 0.0;
     const double length = row->zusatzwert2;
     row->close();
-    return length > 0.0 ? length : 0.0;
+    // A row that leaves it unset holds the largest double: no fixed length, not one beyond
+    // every drawing.
+    return length > 0.0 && length < nvkPartsDataDictRecord::kUnset ? length : 0.0;
 }
 
 int nvkPipeRowHasFixedLength(AcDbObjectId rowId) { return nvkPipeRowFixedLength(rowId) > 0.0 ? 1 : 0; }
@@ -123,6 +128,18 @@ int nvkPipeBezugTypeAt(int storedType, int portIndex)
     if (portIndex == 0) return storedType;
     if (portIndex == 1) return nvkBezug::spiegelbild(storedType);
     return kBezugAchse;
+}
+
+void nvkAddSectionExtents(AcDbExtents& extents, const AcGePoint3d& centre, const AcGeVector3d& axis, double radius)
+{
+    const AcGeVector3d a = axis.isZeroLength() ? AcGeVector3d() : axis.normal();
+    const double r = std::fabs(radius);
+    // Along each coordinate the circle reaches r times the sine of the angle between the axis and
+    // that coordinate.
+    auto across = [r](double along) { return r * std::sqrt(std::fmax(0.0, 1.0 - along * along)); };
+    const AcGeVector3d half(across(a.x), across(a.y), across(a.z));
+    extents.addPoint(centre + half);
+    extents.addPoint(centre - half);
 }
 
 double nvkPipeDurchmesser(const NvkAnschluss& port0) { return port0.getDurchmesser(); }

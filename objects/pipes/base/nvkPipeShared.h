@@ -15,6 +15,8 @@
 #include "Acad.h"
 #include "Adesk.h"
 
+class AcDbExtents;
+
 class AcDbDwgFiler;
 class AcDbDxfFiler;
 class NvkAnschluss;
@@ -70,6 +72,11 @@ double nvkPipeRowFixedLength(AcDbObjectId rowId);
 // The reference-edge type seen from a port: port 0 the stored type, port 1 its mirror image,
 // other ports the axis (4).
 int nvkPipeBezugTypeAt(int storedType, int portIndex);
+// Widens the extents to hold a circle of that radius about the centre, in the plane across the
+// axis, whatever way the part is turned about the axis (a zero axis counts as any plane). The
+// points on a port's X and Y axes alone reach the circle's farthest point only while one of them
+// lies in each coordinate plane.
+void nvkAddSectionExtents(AcDbExtents& extents, const AcGePoint3d& centre, const AcGeVector3d& axis, double radius);
 // The outer diameter held by port 0's connection data.
 double nvkPipeDurchmesser(const NvkAnschluss& port0);
 

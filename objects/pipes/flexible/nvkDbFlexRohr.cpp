@@ -185,10 +185,10 @@ void nvkDbFlexRohr::recalcPath()
     m_endDirection = m_ports[1].getNormal().normal();
     m_normal = m_ports[0].getYVec();
     if (database()) {
-        AcDbObjectPointer<nvkDbRohrDataDictRecord> row(getPartRecId(), AcDb::kForRead);
-        if (row.openStatus() == Acad::eOk && row->zusatzwert2 > 0.0) {
+        const double fixed = nvkPipeRowFixedLength(getPartRecId());
+        if (fixed > 0.0) {
             // A hose of fixed length ends that far into it (the start direction points out of it).
-            m_ports[1].setPosition(m_ports[0].getPosition() - m_startDirection * row->zusatzwert2);
+            m_ports[1].setPosition(m_ports[0].getPosition() - m_startDirection * fixed);
         }
     }
     m_cylinder.set(m_radius * objZeinh(), startPoint(), m_startDirection);
@@ -416,6 +416,9 @@ Acad::ErrorStatus nvkDbFlexRohr::subGetGeomExtents(AcDbExtents& extents) const
         extents.addPoint(p + y);
         extents.addPoint(p - y);
     }
+    // Each end section whole, across its own port's direction, whatever way the hose is turned.
+    nvkAddSectionExtents(extents, startPoint(), m_ports[0].getNormal(), halfWidth);
+    nvkAddSectionExtents(extents, endPoint(), m_ports[1].getNormal(), halfWidth);
     return Acad::eOk;
 }
 

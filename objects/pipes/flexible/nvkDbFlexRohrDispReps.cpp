@@ -308,8 +308,11 @@ int nvkDbFlexRohrFlatBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* d
     AcDbObjectPointer<nvkDbRohrDataDictRecord> row(hose->getPartRecId(), AcDb::kForRead);
     if (row.openStatus() == Acad::eOk) {
         const double developed = hose->length();
-        // An unset bar length holds the largest double and is never shorter than the hose.
-        const double piece = row->stangenLaenge > 0.0 && row->stangenLaenge < developed ? row->stangenLaenge : developed;
+        // An unset bar length holds the largest double and is never shorter than the hose. A bar
+        // so short that the hose would be drawn in more than 10,000 pieces (a damaged row) is
+        // drawn as one piece: a piece of almost nothing would not even shorten what remains.
+        const double bar = row->stangenLaenge;
+        const double piece = bar > 0.0 && bar < developed && developed / bar <= 10000.0 ? bar : developed;
         // The bars run into the hose, against the start direction that points out of it.
         const AcGeVector3d into = -s;
         const AcGeVector3d o = s.crossProduct(v).normal() * hose->radius();

@@ -17,6 +17,7 @@
 #include "nvkDbRohrDataDict.h"
 #include "nvkGeschossManager.h"
 #include "nvkIsoDictRec.h"
+#include "nvkFittingPartsList.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
 #include "nvkPipePcf.h"
@@ -66,13 +67,15 @@ nvkBauteildaten* nvkDbFlexRohr::getBauteilDaten(int requestBits) const
     if (requestBits & kBtHeadData) data->setHeadData(kPartClass, kPipeKind, 0, table->getHerstellerName());
 
     double length = flexPathLength();
-    if (row->muffenDurchmesserA == row->durchmesser && row->muffenTiefeA > 0.0 && row->muffenTiefeE > 0.0) {
+    if (row->muffenDurchmesserA == row->durchmesser && isPositive(row->muffenTiefeA) && isPositive(row->muffenTiefeE)) {
         length += row->muffenTiefeA + row->muffenTiefeE;
     }
     double metres = length / 1000.0;
     if (requestBits & (kBtMainData | kBtTextData)) {
         const double gap = nvkPipesVars() ? nvkPipesVars()->getDouble(L"3DT_SCHWEISSSPALT", 0.0, 0) : 0.0;
-        if (std::fabs(gap) > kTiny && gap != kVarUnsetDouble) {
+        // Only a gap that is a real width is taken off; a joint never takes the listed length
+        // below nothing (a short welded hose would count negative metres and weight).
+        if (std::isfinite(gap) && gap > kTiny) {
             for (const NvkAnschluss& port : m_ports) {
                 if (!port.isConnected()) continue;
                 bool subtract = port.getVerbindungsTyp() == 1;
@@ -82,7 +85,10 @@ nvkBauteildaten* nvkDbFlexRohr::getBauteilDaten(int requestBits) const
                         partner.openStatus() == Acad::eOk ? partner->getAnschluss(port.getConAnsNr()) : nullptr;
                     subtract = partnerPort && partnerPort->getVerbindungsTyp() == 1;
                 }
-                if (subtract) {
+                if (subtract && length - gap <= 0.0) {
+                    length = 0.0;
+                    metres = 0.0;
+                } else if (subtract) {
                     length -= gap;
                     metres -= gap / 1000.0;
                 }
@@ -93,11 +99,12 @@ nvkBauteildaten* nvkDbFlexRohr::getBauteilDaten(int requestBits) const
     if (requestBits & kBtMainData) {
         const std::wstring code = table->getHerstellerKuerzel();
         const std::wstring article = row->getArtikelNr();
-        const bool pieces = row->zusatzwert2 > 0.0 ||
+        const bool fixedLength = isPositive(row->zusatzwert2);
+        const bool pieces = fixedLength ||
                             (isPositive(row->stangenLaenge) && m_ports[0].getVerbindungsTyp() != m_ports[1].getVerbindungsTyp());
         if (pieces) {
             const double quantity =
-                row->zusatzwert2 > 0.0 ? 1.0 : std::ceil(std::max(1.0, length / row->stangenLaenge));
+                fixedLength ? 1.0 : std::ceil(std::max(1.0, length / row->stangenLaenge));
             const std::wstring unit = nvkPipesTranslate(L"St.");
             data->setMainData(code, article, quantity, unit, quantity, unit, weight);
         } else {
@@ -105,7 +112,7 @@ nvkBauteildaten* nvkDbFlexRohr::getBauteilDaten(int requestBits) const
         }
         long long selectionSum = 0;
         for (wchar_t c : set->getComboSelText()) selectionSum += static_cast<long long>(c);
-        data->setBtSort(static_cast<long long>(dn()) + 100 * selectionSum);
+        data->setBtSort(nvkSortKeyNumber(dn()) + 100 * selectionSum);
     }
     if (requestBits & kBtTextData) {
         const std::wstring key = table->getHerstellerKuerzel() + L"\\" + row->getArtikelNr();

@@ -50,7 +50,8 @@ public:
     // --- Getters and setters ---
     double angle() const;
     double isostaerke() const;
-    // Stores the thickness (nothing moves and nothing is recomputed).
+    // Stores the thickness (nothing moves and nothing is recomputed). A thickness outside the
+    // insulation range (isInsulationThickness) is refused: eInvalidInput.
     Acad::ErrorStatus setIsostaerke(double thickness) override;
     double getIsostaerke() const override { return isostaerke(); }
     double bogenRadius() const;

@@ -50,10 +50,11 @@ public:
     int setDataWithEndPoint(const AcDbObjectId& row, const AcGePoint3d& point, const AcGeVector3d& dir,
                             const AcGeVector3d& normal);
     // Stores the insulation thickness; nothing is recomputed or moved. (The base's setter of
-    // the same value is hidden on purpose: the pipe UI module calls this one by name.)
+    // the same value is hidden on purpose: the pipe UI module calls this one by name.) A
+    // thickness outside the insulation range (isInsulationThickness) is refused: eInvalidInput.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
-    void setIsostaerke(const double& thickness);
+    Acad::ErrorStatus setIsostaerke(const double& thickness);
 #pragma GCC diagnostic pop
     // Sets the reference-edge type seen from port 0 (other ports leave it) and recomputes the
     // reference offset.

@@ -46,7 +46,8 @@ public:
     // Links the pipe to a row of the pipe table (its table and parts set follow); always 1.
     int setDimensions(const AcDbObjectId& rowId);
     void setSwitchedRecordUsage(int flag);
-    // Stores the insulation thickness (mm) without recomputing or moving anything.
+    // Stores the insulation thickness (mm) without recomputing or moving anything. A thickness
+    // outside the insulation range (isInsulationThickness) is refused: eInvalidInput.
     Acad::ErrorStatus setIsostaerke(double thickness) override;
     double isostaerke() const;
     double getIsostaerke() const override { return isostaerke(); }

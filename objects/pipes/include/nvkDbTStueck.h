@@ -59,8 +59,9 @@ public:
     int setDataWithAxisPoint(const AcDbObjectId& rowId, const AcGePoint3d& point, const AcGeVector3d& dir,
                              const AcGeVector3d& normal, const double& rotation);
     int changeRotationT(double rotation);
-    // Stores the three thicknesses; nothing moves.
-    void setIsostaerken(double a, double e, double t);
+    // Stores the three thicknesses; nothing moves. When one lies outside the insulation range
+    // (isInsulationThickness) none is taken: eInvalidInput.
+    Acad::ErrorStatus setIsostaerken(double a, double e, double t);
     // Stores the thicknesses and recomputes, keeping the reference point at the midpoint. A
     // thickness outside the insulation range (isInsulationThickness) changes nothing: 0.
     int applyIsostaerke(double a, double e, double t);

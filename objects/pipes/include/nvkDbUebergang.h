@@ -70,8 +70,9 @@ public:
     int changeRotationExzAt(int portIndex, const double& angle);
     // The same with the rotation given as the direction the offset is to point to.
     int changeRotationExzAt(int portIndex, const AcGeVector3d& direction);
-    // Stores both insulation thicknesses without moving or recomputing anything.
-    void setIsostaerken(const double& t0, const double& t1);
+    // Stores both insulation thicknesses without moving or recomputing anything. When one lies
+    // outside the insulation range (isInsulationThickness) neither is taken: eInvalidInput.
+    Acad::ErrorStatus setIsostaerken(const double& t0, const double& t1);
 
     // --- Values of the part ---
     int getUebergangArt() const;

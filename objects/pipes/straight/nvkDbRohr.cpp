@@ -96,6 +96,9 @@ void nvkDbRohr::setSwitchedRecordUsage(int flag)
 
 Acad::ErrorStatus nvkDbRohr::setIsostaerke(double thickness)
 {
+    // A thickness beyond any insulation would be saved and then refused by the reader: the
+    // part would be lost on reopening.
+    if (!isInsulationThickness(thickness)) return Acad::eInvalidInput;
     if (std::fabs(thickness - m_isostaerke) <= kThicknessTol) return Acad::eOk;
     assertWriteEnabled();
     recordGraphicsModified(true);
@@ -614,6 +617,8 @@ Acad::ErrorStatus nvkDbRohr::subGetGeomExtents(AcDbExtents& extents) const
         extents.addPoint(p - x);
         extents.addPoint(p + y);
         extents.addPoint(p - y);
+        // A pipe turned about its axis reaches beyond the points on its port axes.
+        nvkAddSectionExtents(extents, p, m_richtVec, w);
     }
     return Acad::eOk;
 }

@@ -27,6 +27,9 @@ NVK_PIPE_DEFINE_DISPREP(nvkDbRohrSingleLineDispRep, nvkDbRohr)
 
 namespace {
 
+// The most bar pieces the flat body draws one by one.
+constexpr double kMaxFlatPieces = 10000.0;
+
 nvkDbRohr* pipeOf(NvkStreamAcad* stream) { return stream ? nvkDbRohr::cast(stream->entity()) : nullptr; }
 
 // Entity properties of a solid of the solid output: those the draw's traits hold.
@@ -122,13 +125,16 @@ int nvkDbRohrBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
     nvkDbRohrDataDictRecord* row = nullptr;
     if (pipe->getPartRecId().isNull() || acdbOpenObject(row, pipe->getPartRecId(), AcDb::kForRead) != Acad::eOk) return 1;
     const bool switched = pipe->getSwitchedRecordUsage() != 0;
-    const double dA = row->muffenTiefeA, dE = row->muffenTiefeE;
-    const double DsA = row->muffenDurchmesserA, DsE = row->muffenDurchmesserE;
-    const double lA = row->anschlusswertA1, lE = row->anschlusswertE1;
-    const double DkA = row->anschlusswertA2, DkE = row->anschlusswertE2;
+    // A size the row leaves unset holds the largest double: the end has no such part, rather
+    // than one reaching beyond every drawing.
+    auto given = [](double value) { return value < DBL_MAX ? value : 0.0; };
+    const double dA = given(row->muffenTiefeA), dE = given(row->muffenTiefeE);
+    const double DsA = given(row->muffenDurchmesserA), DsE = given(row->muffenDurchmesserE);
+    const double lA = given(row->anschlusswertA1), lE = given(row->anschlusswertE1);
+    const double DkA = given(row->anschlusswertA2), DkE = given(row->anschlusswertE2);
     const double T = row->getWandstaerke();
     const double D = row->durchmesser;
-    const double mainDiameter = std::fmax(D, row->zusatzwert1);
+    const double mainDiameter = std::fmax(D, given(row->zusatzwert1));
     const double fixedLength = row->zusatzwert2;
     const double barLength = row->stangenLaenge;
     row->close();
@@ -226,7 +232,10 @@ int nvkDbRohrBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
         }
 
         // Bar joints: a ring at every full bar length (not at the end).
-        const double bar = fixedLength > 0.0 ? fixedLength : (barLength > 0.0 && barLength < DBL_MAX ? barLength : 0.0);
+        // Unset values hold the largest double: they are no length.
+        const double bar = fixedLength > 0.0 && fixedLength < DBL_MAX
+                               ? fixedLength
+                               : (barLength > 0.0 && barLength < DBL_MAX ? barLength : 0.0);
         double remaining = pipe->length();
         if (bar > 0.0 && remaining / bar < 50.0) {
             AcGePoint3d p = S + dir * (bar * z);
@@ -350,7 +359,10 @@ int nvkDbRohrFlatBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
             const double length = pipe->length();
             const double bar = row->stangenLaenge;
             row->close();
-            const double f = bar > 0.0 && bar < length ? bar : length;
+            // A bar so short that the pipe would be drawn in more than kMaxFlatPieces pieces (a
+            // damaged row: 0.001 mm) is drawn as one piece; a piece of almost nothing would not
+            // even shorten what remains, and the loop would never end.
+            const double f = bar > 0.0 && bar < length && length / bar <= kMaxFlatPieces ? bar : length;
             const AcGeVector3d s = dir.crossProduct(V).normal();
             const bool startFlanged = pipe->getAnschluss(0)->getVerbindungsTyp() == 5;
             const bool endFlanged = pipe->getAnschluss(1)->getVerbindungsTyp() == 5;

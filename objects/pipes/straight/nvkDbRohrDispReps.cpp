@@ -180,8 +180,10 @@ Acad::ErrorStatus nvkDbRohrInsulationDispRep::moveGripPointsAt(AcDbEntity* entit
         }
         double thickness = std::trunc((q.distanceTo(reference) - r + 5.0 * z) / (10.0 * z)) * 10.0;
         if (thickness < 0.0) thickness = 0.0;
+        // A drag beyond any insulation is refused: the grip then stays on the surface the pipe
+        // keeps, not where the refused thickness would have put it.
         pipe->applyIsostaerke(thickness);
-        const AcGePoint3d point = pipe->midpoint() + grip->glyphDirection * (r + thickness * z);
+        const AcGePoint3d point = pipe->midpoint() + grip->glyphDirection * (r + pipe->isostaerke() * z);
         grip->currentPoint = point;
         grips[i]->setGripPoint(point);
         CGripUtil::updateDimensions();

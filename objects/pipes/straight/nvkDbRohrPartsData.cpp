@@ -15,6 +15,7 @@
 #include "nvkAttrHelper.h"
 #include "nvkBauteildaten.h"
 #include "nvkDbPipeBaseDataDict.h"
+#include "nvkFittingPartsList.h"
 #include "nvkDbRohr.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkGeschossManager.h"
@@ -155,7 +156,7 @@ nvkBauteildaten* nvkDbRohr::getBauteilDaten(int requestBits) const
     const double barLength = row->stangenLaenge;
     const std::wstring desc0 = row->getAnsDesc(0), desc1 = row->getAnsDesc(1);
     double L = length();
-    if (diameter == row->muffenDurchmesserA && row->muffenTiefeA > 0.0 && row->muffenTiefeE > 0.0) {
+    if (diameter == row->muffenDurchmesserA && isPositive(row->muffenTiefeA) && isPositive(row->muffenTiefeE)) {
         L += row->muffenTiefeA + row->muffenTiefeE;
     }
     row->close();
@@ -196,7 +197,7 @@ nvkBauteildaten* nvkDbRohr::getBauteilDaten(int requestBits) const
     if (requestBits & nvkBauteildaten::kMainData) {
         const double weight = weightPerMetre * Lm;
         double pieces = 0.0;
-        if (fixedLength > 0.0) {
+        if (isPositive(fixedLength)) {
             pieces = 1.0;
         } else if (isPositive(barLength) && m_port0.getVerbindungsTyp() != m_port1.getVerbindungsTyp()) {
             pieces = std::ceil(std::fmax(1.0, L / barLength));
@@ -208,7 +209,7 @@ nvkBauteildaten* nvkDbRohr::getBauteilDaten(int requestBits) const
             data->setMainData(makerCode, articleNumber, Lm, nvkPipesTranslate(L"m"), L, nvkPipesTranslate(L"mm"),
                               weight);
         }
-        long long sort = static_cast<long long>(rowDn);
+        long long sort = nvkSortKeyNumber(rowDn);
         for (wchar_t c : selection) sort += 100LL * static_cast<long long>(c);
         data->setBtSort(sort);
     }

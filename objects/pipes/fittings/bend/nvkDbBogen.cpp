@@ -117,6 +117,9 @@ void nvkDbBogen::insulationEdited()
 
 Acad::ErrorStatus nvkDbBogen::setIsostaerke(double thickness)
 {
+    // A thickness beyond any insulation would be saved and then refused by the reader: the
+    // part would be lost on reopening.
+    if (!isInsulationThickness(thickness)) return Acad::eInvalidInput;
     if (std::fabs(m_isostaerke - thickness) <= 1e-10) return Acad::eOk;
     assertWriteEnabled();
     recordGraphicsModified(true);
@@ -526,15 +529,18 @@ Acad::ErrorStatus nvkDbBogen::subGetGeomExtents(AcDbExtents& extents) const
 {
     assertReadEnabled();
     nvkBeginExtents(extents);
-    double diameter = m_port0.getDurchmesser();
-    if (hasInsulationToDraw()) diameter += m_isostaerke;
-    const double r = diameter * 0.5 * objZeinh();
+    // The insulation lies on the outer radius: its whole thickness counts, not half of it, or
+    // zooming to the extents cuts the insulation.
+    const double r = (m_port0.getDurchmesser() * 0.5 + (hasInsulationToDraw() ? m_isostaerke : 0.0)) * objZeinh();
     const AcGePoint3d s = m_port0.getPosition();
     const AcGePoint3d e = m_port1.getPosition();
     for (const AcGePoint3d& p : {s, e, s + m_port0.getXVec() * r, s - m_port0.getXVec() * r,
                                  s + m_port0.getYVec() * r, s - m_port0.getYVec() * r, e + m_port1.getXVec() * r,
                                  e - m_port1.getXVec() * r, e + m_port1.getYVec() * r, e - m_port1.getYVec() * r})
         extents.addPoint(p);
+    // A bend turned about its port axes reaches beyond the points on them.
+    nvkAddSectionExtents(extents, s, m_port0.getNormal(), r);
+    nvkAddSectionExtents(extents, e, m_port1.getNormal(), r);
     return Acad::eOk;
 }
 

@@ -74,7 +74,7 @@ nvkBauteildaten* nvkDbBogen::getBauteilDaten(int requestBits) const
 
     nvkFittingListData data = nvkFittingListDataOf(*table, 1020);
     data.weight = weight;
-    data.sort = static_cast<long long>(row->winkelKey) + 10 * static_cast<long long>(row->dn);
+    data.sort = nvkSortKeyNumber(row->winkelKey) + 10 * nvkSortKeyNumber(row->dn);
     for (wchar_t ch : set->getComboSelText()) data.sort += 100 * static_cast<long long>(ch);
     nvkFittingFillPartsList(result, requestBits, nvkFittingArticles(data.makerCode, row->getArtikelNr()), data,
                             [&](const nvkFittingArticle& article) -> nvkFittingReplacements {

@@ -103,8 +103,8 @@ int nvkDbBogen::takeOverNeighbourChange(const connectedObjectModifyFlags& flags,
         AcDbObjectId isoRecId;
         std::wstring description;
         if (findIsoDataAmAnschluss(other, otherPort, thickness, isoRecId, description)) {
-            if (flags.isostaerke) {
-                setIsostaerke(thickness);
+            // A damaged neighbour's thickness is refused: the bend keeps its own and its text.
+            if (flags.isostaerke && setIsostaerke(thickness) == Acad::eOk) {
                 setIsoDescription(description);
                 recomputeBezugOffsets();
             }

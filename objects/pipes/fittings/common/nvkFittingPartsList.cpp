@@ -1,5 +1,7 @@
 #include "nvkFittingPartsList.h"
 
+#include <cmath>
+
 #include "Catabase.h"
 #include "nvkBauteildaten.h"
 #include "nvkDbBaseObject.h"
@@ -29,9 +31,14 @@ std::vector<nvkFittingArticle> nvkFittingArticles(const std::wstring& makerCode,
     return articles;
 }
 
+long long nvkSortKeyNumber(double value)
+{
+    return std::isfinite(value) && std::fabs(value) < 1e15 ? static_cast<long long>(value) : 0;
+}
+
 long long nvkFittingSortKey(double dn, const std::wstring& comboSelText)
 {
-    long long key = static_cast<long long>(dn);
+    long long key = nvkSortKeyNumber(dn);
     for (wchar_t c : comboSelText) key += 100LL * static_cast<long long>(c);
     return key;
 }

@@ -20,6 +20,9 @@ struct nvkFittingArticle {
 std::vector<nvkFittingArticle> nvkFittingArticles(const std::wstring& makerCode, const std::wstring& articleNumber);
 
 // The DN truncated to an integer plus 100 times each character code of the selection text.
+// A catalogue number as a whole number for a sort key: the integer part, or 0 for a number that
+// is no number or beyond any key (a damaged or unset catalogue value), which no integer holds.
+long long nvkSortKeyNumber(double value);
 long long nvkFittingSortKey(double dn, const std::wstring& comboSelText);
 
 // A text format with its placeholders replaced, only when it holds both "<" and ">" (others

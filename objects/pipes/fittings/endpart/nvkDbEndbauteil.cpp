@@ -1,3 +1,4 @@
+#include "nvkPipeShared.h"
 #include "nvkDbEndbauteil.h"
 
 #include <cmath>
@@ -113,11 +114,14 @@ int nvkDbEndbauteil::setDataWithEndPoint(const AcDbObjectId& row, const AcGePoin
     return 1;
 }
 
-void nvkDbEndbauteil::setIsostaerke(const double& thickness)
+Acad::ErrorStatus nvkDbEndbauteil::setIsostaerke(const double& thickness)
 {
+    // A thickness beyond any insulation would be saved and then refused by the reader: the
+    // part would be lost on reopening.
+    if (!isInsulationThickness(thickness)) return Acad::eInvalidInput;
     assertWriteEnabled();
     recordGraphicsModified(true);
-    nvkDbMediumObject::setIsostaerke(thickness);
+    return nvkDbMediumObject::setIsostaerke(thickness);
 }
 
 int nvkDbEndbauteil::setBezugAt(int port, int type)
@@ -360,8 +364,8 @@ int nvkDbEndbauteil::takeOverNeighbourChange(const connectedObjectModifyFlags& f
         AcDbObjectId isoRecId;
         std::wstring description;
         if (findIsoDataAmAnschluss(other, otherIndex, thickness, isoRecId, description)) {
-            if (flags.isostaerke) {
-                setIsostaerke(thickness);
+            // A damaged neighbour's thickness is refused: the part keeps its own and its text.
+            if (flags.isostaerke && setIsostaerke(thickness) == Acad::eOk) {
                 setIsoDescription(description);
                 recomputeBezugOffset();
             }
@@ -489,11 +493,18 @@ Acad::ErrorStatus nvkDbEndbauteil::subGetGeomExtents(AcDbExtents& extents) const
 {
     assertReadEnabled();
     nvkBeginExtents(extents);
-    const double r = m_bodyRadius * objZeinh();
+    // The insulation around the pipe radius may reach beyond the body: it counts too, or
+    // zooming to the extents cuts it.
+    const double t = getIsostaerke();
+    const bool insulated = std::fabs(t) > 1e-10 && !getIsoDictRecId().isNull();
+    const double r = std::fmax(m_bodyRadius, insulated ? m_pipeRadius + t : 0.0) * objZeinh();
     const AcGeVector3d x = m_port.getXVec() * r;
     const AcGeVector3d y = m_port.getYVec() * r;
     const AcGePoint3d points[] = {m_start,     m_end,     m_start + x, m_start - x, m_start + y,
                                   m_start - y, m_end + x, m_end - x,   m_end + y,   m_end - y};
     for (const AcGePoint3d& point : points) extents.addPoint(point);
+    // A part turned about its axis reaches beyond the points on the port axes.
+    nvkAddSectionExtents(extents, m_start, m_port.getNormal(), r);
+    nvkAddSectionExtents(extents, m_end, m_port.getNormal(), r);
     return Acad::eOk;
 }

@@ -285,12 +285,16 @@ int nvkDbUebergang::changeRotationExzAt(int portIndex, const AcGeVector3d& direc
     return changeRotationExzAt(portIndex, angle);
 }
 
-void nvkDbUebergang::setIsostaerken(const double& t0, const double& t1)
+Acad::ErrorStatus nvkDbUebergang::setIsostaerken(const double& t0, const double& t1)
 {
+    // A thickness beyond any insulation would be saved and then refused by the reader: the
+    // part would be lost on reopening.
+    if (!isInsulationThickness(t0) || !isInsulationThickness(t1)) return Acad::eInvalidInput;
     assertWriteEnabled();
     recordGraphicsModified(true);
     m_isostaerke0 = t0;
     m_isostaerke1 = t1;
+    return Acad::eOk;
 }
 
 int nvkDbUebergang::changeRowKeepingPosition(const AcDbObjectId& rowId)
@@ -514,8 +518,13 @@ Acad::ErrorStatus nvkDbUebergang::subGetGeomExtents(AcDbExtents& extents) const
 {
     assertReadEnabled();
     nvkBeginExtents(extents);
-    const double a = m_radius0 * objZeinh();
-    const double b = m_radius1 * objZeinh();
+    // The insulation the insulation view draws around each end counts too, or zooming to the
+    // extents cuts it.
+    const bool insulated = (m_art == kKonzentrisch || m_art == kExzentrisch || m_art == kUebergang ||
+                            m_art == kSchraubuebergang) &&
+                           hasReducerInsulation(this);
+    const double a = (m_radius0 + (insulated ? std::fmax(0.0, m_isostaerke0) : 0.0)) * objZeinh();
+    const double b = (m_radius1 + (insulated ? std::fmax(0.0, m_isostaerke1) : 0.0)) * objZeinh();
     extents.addPoint(m_startPoint);
     extents.addPoint(m_endPoint);
     extents.addPoint(m_startPoint + m_port0.getXVec() * a);
@@ -526,6 +535,9 @@ Acad::ErrorStatus nvkDbUebergang::subGetGeomExtents(AcDbExtents& extents) const
     extents.addPoint(m_endPoint - m_port1.getXVec() * b);
     extents.addPoint(m_endPoint + m_port1.getYVec() * b);
     extents.addPoint(m_endPoint - m_port1.getYVec() * b);
+    // A part turned about its axis reaches beyond the points on the port axes.
+    nvkAddSectionExtents(extents, m_startPoint, m_port0.getNormal(), a);
+    nvkAddSectionExtents(extents, m_endPoint, m_port1.getNormal(), b);
     return Acad::eOk;
 }
 

@@ -130,7 +130,7 @@ nvkBauteildaten* nvkDbUebergang::getBauteilDaten(int requestBits) const
         if (requestBits & kBtMainData) {
             entry->setMainData(maker, articles[i].number, articles[i].quantity, unit, articles[i].quantity, unit,
                                row->getGewicht());
-            long long sort = 10LL * static_cast<long long>(row->dn1) + static_cast<long long>(row->dn2);
+            long long sort = 10LL * nvkSortKeyNumber(row->dn1) + nvkSortKeyNumber(row->dn2);
             for (wchar_t ch : set->getComboSelText()) sort += 100LL * static_cast<long long>(ch);
             entry->setBtSort(sort);
         }

@@ -344,13 +344,19 @@ int nvkDbTStueck::changeRotationT(double rotation)
     return 1;
 }
 
-void nvkDbTStueck::setIsostaerken(double a, double e, double t)
+Acad::ErrorStatus nvkDbTStueck::setIsostaerken(double a, double e, double t)
 {
+    // A thickness beyond any insulation would be saved and then refused by the reader: the
+    // part would be lost on reopening.
+    if (!isInsulationThickness(a) || !isInsulationThickness(e) || !isInsulationThickness(t)) {
+        return Acad::eInvalidInput;
+    }
     assertWriteEnabled();
     recordGraphicsModified(true);
     m_isostaerkeA = a;
     m_isostaerkeE = e;
     m_isostaerkeT = t;
+    return Acad::eOk;
 }
 
 int nvkDbTStueck::applyIsostaerke(double a, double e, double t)
@@ -627,6 +633,8 @@ Acad::ErrorStatus nvkDbTStueck::subGetGeomExtents(AcDbExtents& extents) const
         extents.addPoint(leg.at - leg.port->getXVec() * leg.r);
         extents.addPoint(leg.at + leg.port->getYVec() * leg.r);
         extents.addPoint(leg.at - leg.port->getYVec() * leg.r);
+        // A tee turned about a leg's axis reaches beyond the points on the port's axes.
+        nvkAddSectionExtents(extents, leg.at, leg.port->getNormal(), leg.r);
     }
     return Acad::eOk;
 }

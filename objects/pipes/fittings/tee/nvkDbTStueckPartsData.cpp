@@ -121,8 +121,7 @@ nvkBauteildaten* nvkDbTStueck::getBauteilDaten(int requestBits) const
     const double angleDegrees = table->getAbzweigWinkel() * 180.0 / kPi;
     nvkFittingListData data = nvkFittingListDataOf(*table.object(), 1030);
     data.weight = row->getGewicht();
-    data.sort = static_cast<long long>(dnRowT) + 10LL * static_cast<long long>(dnRowE) +
-                100LL * static_cast<long long>(dnRowA);
+    data.sort = nvkSortKeyNumber(dnRowT) + 10LL * nvkSortKeyNumber(dnRowE) + 100LL * nvkSortKeyNumber(dnRowA);
     for (wchar_t ch : partsSet->getComboSelText()) data.sort += 1000LL * static_cast<long long>(ch);
     nvkFittingFillPartsList(result, requestBits, nvkFittingArticles(data.makerCode, row->getArtikelNr()), data,
                             [&](const nvkFittingArticle& article) -> nvkFittingReplacements {

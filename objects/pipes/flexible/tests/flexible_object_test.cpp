@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cwchar>
 #include <functional>
@@ -24,6 +25,8 @@
 #include "nvkIsoDictRec.h"
 #include "nvkDynDimSeam.h"
 #include "nvkPartsSet.h"
+#include "NORVAKVARS.h"
+#include "nvkPipesModule.h"
 
 namespace {
 
@@ -645,6 +648,32 @@ TEST(FlexibleObject, FixedLengthRowPlacesTheEndIntoTheHose)
     EXPECT_EQ(open->isCatalogRecordCondition(), 1);
 }
 
+// A fixed length the row leaves unset (the largest double) fixes nothing: the hose keeps its end
+// and is listed by length.
+TEST(FlexibleObject, UnsetFixedLengthLeavesTheEnd)
+{
+    HoseDrawing fixture;
+    const AcDbObjectId rowId = fixture.row(25.0);
+    {
+        AcDbObjectPointer<nvkDbRohrDataDictRecord> row(rowId, AcDb::kForWrite);
+        ASSERT_EQ(row.openStatus(), Acad::eOk);
+        row->zusatzwert2 = DBL_MAX;
+    }
+    auto* hose = new nvkDbFlexRohr();
+    hose->setGeometry(pointArray({AcGePoint3d(0, 0, 0), AcGePoint3d(800, 0, 0)}), AcGeVector3d(-1, 0, 0),
+                      AcGeVector3d(1, 0, 0));
+    hose->setDimensions(rowId);
+    const AcDbObjectId id = addToModelSpace(fixture.drawing.db(), hose);
+    AcDbObjectPointer<nvkDbFlexRohr> open(id, AcDb::kForWrite);
+    open->recalcPath();
+    EXPECT_TRUE(open->endPoint().isEqualTo(AcGePoint3d(800, 0, 0)));
+    EXPECT_EQ(open->isCatalogRecordCondition(), 0);
+    std::unique_ptr<nvkBauteildaten> data(open->getBauteilDaten(nvkDbBaseObject::kBtAllData));
+    ASSERT_TRUE(data);
+    EXPECT_NE(data->getStlEinheit(), L"St.");
+    EXPECT_NEAR(data->getPoslMenge(), 800.0, 1e-6);
+}
+
 TEST(FlexibleObject, PlanDimensionsStopAtConnectedCutOuts)
 {
     HoseDrawing fixture;
@@ -671,4 +700,56 @@ TEST(FlexibleObject, PlanDimensionsStopAtConnectedCutOuts)
 
     // Seen along the start: none.
     EXPECT_FALSE(hose.getInstallationPlanDimensions(dims, AcGeVector3d(1, 0, 0), AcGeVector3d(0, 1, 0), 0));
+}
+
+// The drawing's weld gap comes off a hose welded at its ends only as a real width and never below
+// nothing: a short welded hose was listed with a negative length and weight.
+TEST(FlexibleObject, WeldGapIsBoundedByTheHoseAndTakenOnlyWhenAWidth)
+{
+    NORVAKVARS*& store = nvkPipesVars();
+    NORVAKVARS* const before = store;
+    if (!store) store = GetNorvakVarsPtr();
+    struct Case {
+        const char* name;
+        double gap;
+        double length;
+        double listedMillimetres;
+    };
+    const Case cases[] = {
+        {"a short hose between two welds", 10.0, 15.0, 0.0},
+        {"one gap fits, the second not", 12.0, 20.0, 0.0},
+        {"a gap that fits twice", 4.0, 20.0, 12.0},
+        {"a negative gap lengthens nothing", -50.0, 1000.0, 1000.0},
+        {"an infinite gap", std::numeric_limits<double>::infinity(), 1000.0, 1000.0},
+        {"a gap of no number", std::nan(""), 1000.0, 1000.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HoseDrawing fixture;
+        {
+            AcDbObjectPointer<nvkDbPipeBaseDataDict> table(fixture.hoseTable, AcDb::kForWrite);
+            ASSERT_EQ(table.openStatus(), Acad::eOk);
+            table->setVerbindungstypAt(0, 1);
+            table->setVerbindungstypAt(1, 1);
+        }
+        store->set(L"3DT_SCHWEISSSPALT", c.gap, 0);
+        const AcDbObjectId id =
+            fixture.addHose(pointArray({AcGePoint3d(0, 0, 0), AcGePoint3d(c.length, 0, 0)}), 25.0);
+        const AcDbObjectId left =
+            addToModelSpace(fixture.drawing.db(), new BaseTestPart(AcGePoint3d(-500, 0, 0), AcGePoint3d(0, 0, 0)));
+        const AcDbObjectId right = addToModelSpace(
+            fixture.drawing.db(), new BaseTestPart(AcGePoint3d(c.length, 0, 0), AcGePoint3d(c.length + 500, 0, 0)));
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(id, 0, left, 1), Acad::eOk);
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(id, 1, right, 0), Acad::eOk);
+        AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+        ASSERT_EQ(hose.openStatus(), Acad::eOk);
+        ASSERT_NEAR(hose->length(), c.length, 1e-9);
+        std::unique_ptr<nvkBauteildaten> data(hose->getBauteilDaten(nvkDbBaseObject::kBtAllData));
+        ASSERT_TRUE(data);
+        EXPECT_NEAR(data->getPoslMenge(), c.listedMillimetres, 1e-9);
+        EXPECT_NEAR(data->getStlMenge(), c.listedMillimetres / 1000.0, 1e-12);
+        EXPECT_GE(data->getGewicht(), 0.0);
+    }
+    store->set(L"3DT_SCHWEISSSPALT", 0.0, 0);
+    store = before;
 }

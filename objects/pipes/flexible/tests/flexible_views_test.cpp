@@ -216,6 +216,29 @@ TEST_F(FlexibleViews, FlatBodyShowsOneRectanglePerBar)
     }
 }
 
+// A bar length so short that the hose would be drawn in more than 10,000 pieces (a damaged row)
+// draws the hose seen from the side as one piece; the draw ends.
+TEST_F(FlexibleViews, FlatBodyOfATinyBarLengthIsOnePiece)
+{
+    const AcDbObjectId rowId = fixture.row(20.0);
+    auto* hose = new nvkDbFlexRohr();
+    hose->setGeometry(pointArray({AcGePoint3d(0, 0, 0), AcGePoint3d(2500, 0, 0)}), AcGeVector3d(-1, 0, 0),
+                      AcGeVector3d(1, 0, 0));
+    hose->setDimensions(rowId);
+    const AcDbObjectId id = addToModelSpace(fixture.drawing.db(), hose);
+    for (double bar : {0.1, 1e-300}) {
+        SCOPED_TRACE(bar);
+        {
+            AcDbObjectPointer<nvkDbRohrDataDictRecord> row(rowId, AcDb::kForWrite);
+            ASSERT_EQ(row.openStatus(), Acad::eOk);
+            row->stangenLaenge = bar;
+        }
+        nvkDbFlexRohrFlatBodyDispRep flat;
+        EXPECT_EQ(drawView(flat, id), 1);
+        EXPECT_EQ(primitives(PrimitiveKind::Polygon).size(), 1u);
+    }
+}
+
 TEST_F(FlexibleViews, InsulationOnlyWhenInsulated)
 {
     const AcDbObjectId bare = fixture.addHose(lPoints(), 15.0);

@@ -1,6 +1,7 @@
 // The straight pipe's parts-list data and information node against hand-written expectations.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -134,6 +135,8 @@ TEST(StraightPartsList, PiecesOrLength)
         {"by length when the ends match", 1, 1, 6000, 0, 13000, 13.0, L"m"},
         {"fixed piece whatever its length", 1, 1, 6000, 500, 3000, 1, L"St."},
         {"unset bar length lists by length", 23, 1, DBL_MAX, 0, 2500, 2.5, L"m"},
+        {"unset fixed length lists by length", 1, 1, 6000, DBL_MAX, 2500, 2.5, L"m"},
+        {"unset fixed length lists bars when the ends differ", 23, 1, 6000, DBL_MAX, 13000, 3, L"St."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,6 +161,19 @@ TEST(StraightPartsList, SocketDepthsLengthenAPipeListedByLength)
     EXPECT_NEAR(data->getPoslMenge(), 1110.0, 1e-9);
     EXPECT_NEAR(data->getStlMenge(), 1.110, 1e-12);
     EXPECT_EQ(data->getKurztext(), L"Rohr DN 50 T 2.90 L 1.110");
+}
+
+// A socket depth the row leaves unset (the largest double) adds nothing to the listed length.
+TEST(StraightPartsList, UnsetSocketDepthsAddNothing)
+{
+    ListSetting s(1, 1, 0.0);
+    StraightRowValues v;
+    v.muffenDurchmesserA = v.durchmesser;
+    v.muffenTiefeA = DBL_MAX;
+    v.muffenTiefeE = 60;
+    const auto data = listData(s.pipe(v, 1000, false, false));
+    EXPECT_NEAR(data->getPoslMenge(), 1000.0, 1e-9);
+    EXPECT_NEAR(data->getStlMenge(), 1.0, 1e-12);
 }
 
 TEST(StraightPartsList, TextsAndSortKey)
@@ -327,4 +343,26 @@ TEST(StraightPcf, WeldedStartFreeEndAndBranches)
               L"\n    END-POINT          100.00 200.00 300.00 50.00"
               L"\n    BRANCH1-POINT          1100.50 200.00 300.00 50.00"
               L"\n    CENTRE-POINT          100.00 200.00 300.00 50.00");
+}
+
+// A row whose DN is no number or beyond any size (a damaged drawing's copy of the catalogue)
+// sorts as DN 0 instead of converting the number to an integer it does not fit.
+TEST(StraightPartsList, SortKeyOfADamagedDnCountsNoDn)
+{
+    const double cases[] = {std::nan(""), 1e300, -1e300, std::numeric_limits<double>::infinity(), DBL_MAX};
+    for (double dn : cases) {
+        SCOPED_TRACE(dn);
+        ListSetting s(1, 1, 0.0);
+        StraightRowValues v;
+        v.dn = dn;
+        const auto data = listData(s.pipe(v, 1000, false, false), nvkBauteildaten::kMainData);
+        std::wstring selection;
+        {
+            Held<nvkPartsSet> set(s.d.setId, AcDb::kForRead);
+            selection = set->getComboSelText();
+        }
+        long long expected = 0;
+        for (wchar_t c : selection) expected += 100LL * c;
+        EXPECT_EQ(data->getBtSort(), expected);
+    }
 }

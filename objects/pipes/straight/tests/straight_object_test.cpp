@@ -161,6 +161,24 @@ TEST(StraightObject, FixedPieceLengthPlacesTheEnd)
     EXPECT_TRUE(open->endPoint().isEqualTo(AcGePoint3d(100, 500, 0)));
 }
 
+// A fixed piece length the row leaves unset (the largest double) fixes nothing: the end stays
+// where it was placed instead of going to infinity.
+TEST(StraightObject, UnsetFixedPieceLengthLeavesTheEnd)
+{
+    StraightDrawing d;
+    StraightRowValues v;
+    v.dn = 4771;
+    v.zusatzwert2 = DBL_MAX;
+    StraightPipeSpec spec;
+    spec.row = d.row(v);
+    nvkDbRohr* pipe = makePipe(spec);
+    const AcDbObjectId id = addToModelSpace(d.drawing.db(), pipe);
+    Held<nvkDbRohr> open(id, AcDb::kForWrite);
+    EXPECT_EQ(open->isCatalogRecordCondition(), 0);
+    ASSERT_EQ(open->setGeometry(AcGePoint3d(100, 0, 0), AcGePoint3d(100, 3000, 0), AcGeVector3d::kZAxis), 1);
+    EXPECT_TRUE(open->endPoint().isEqualTo(AcGePoint3d(100, 3000, 0)));
+}
+
 TEST(StraightObject, PlacementRefusals)
 {
     tubecoreInit();

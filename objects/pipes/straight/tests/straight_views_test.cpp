@@ -1,6 +1,7 @@
 // The straight pipe's views drawn into the host's draw record.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -144,18 +145,21 @@ TEST(StraightViews, BarRings)
         const char* name;
         double length;
         std::set<long> expected;
+        double fixed = 0.0;
     };
     const Case cases[] = {
         {"13000", 13000, {6000, 12000}},
         {"12000.5: the last is too near the end", 12000.5, {6000}},
         {"exactly two bars", 12000, {6000}},
         {"fifty bars and more: none", 300000, {}},
+        {"an unset fixed length marks the bars", 13000, {6000, 12000}, DBL_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ViewSetting s;
         StraightRowValues v;
         v.stangenLaenge = 6000;
+        v.zusatzwert2 = c.fixed;
         auto pipe = s.pipe(v, c.length);
         nvkDbRohrBodyDispRep body;
         EXPECT_EQ(ringPositions(s.draw(body, pipe.get(), AcGeVector3d(0, 1, 0)), c.length), c.expected);
@@ -614,4 +618,140 @@ TEST(StraightViews, AbsurdStoredNumbersReadAsDamagedOrDrawFinitePoints)
     nvkDbRohrBodyDispRep body;
     nvkDbRohrAxisDispRep axis;
     expectAbsurdNumbersReadAsDamagedOrDrawFinite(*pipe, s.recorder, {&body, &axis});
+}
+
+// A drag beyond any insulation is refused: the pipe keeps its thickness and place, and the grip
+// stays on the insulation surface it still has, not where the refused thickness would put it.
+TEST(StraightViews, InsulationGripDraggedBeyondTheLargestThicknessStaysOnTheKeptSurface)
+{
+    ViewSetting s;
+    StraightRowValues v;
+    struct Case {
+        const char* name;
+        int bezug;
+        double beyondSurface;
+        double expected;
+    };
+    const Case cases[] = {
+        {"about the axis, to the largest", kBezugAchse, 980, 1000},
+        {"about the axis, beyond the largest", kBezugAchse, 1500, 20},
+        {"about the axis, absurdly far", kBezugAchse, 1e12, 20},
+        {"on an edge, beyond the largest", 5, 3000, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StraightPipeSpec spec;
+        spec.row = s.d.row(v);
+        spec.isostaerke = 20;
+        spec.bezug = c.bezug;
+        auto* record = new nvkIsoDictRec();
+        record->setName(L"MW");
+        s.d.drawing.db()->addAcDbObject(spec.isoRecId, record);
+        record->close();
+        std::unique_ptr<nvkDbRohr> pipe(makePipe(spec));
+        nvkDbRohrInsulationDispRep insulation;
+        AcDbGripDataPtrArray grips;
+        ASSERT_EQ(insulation.getGripPoints(pipe.get(), grips, 1.0, 5, AcGeVector3d(0, 0, 1), 0), Acad::eOk);
+        ASSERT_EQ(grips.length(), 1);
+        const AcGePoint3d start = pipe->startPoint();
+        const AcGePoint3d middle = pipe->midpoint();
+        const AcGeVector3d side = (grips[0]->gripPoint() - middle).normal();
+        const AcGeVector3d offset = side * c.beyondSurface;
+        insulation.moveGripPointsAt(pipe.get(), grips, offset, 0);
+        EXPECT_EQ(pipe->isostaerke(), c.expected);
+        if (c.expected == 20) EXPECT_TRUE(pipe->startPoint().isEqualTo(start));
+        // The grip marks the insulation surface of the thickness the pipe has now.
+        const CGripUtil* grip = CGripUtil::fromAppData(grips[0]->appData());
+        ASSERT_TRUE(grip);
+        EXPECT_NEAR(grips[0]->gripPoint().distanceTo(pipe->midpoint()), 27 + pipe->isostaerke(), 1e-6);
+        EXPECT_NEAR(grip->currentPoint.distanceTo(pipe->midpoint()), 27 + pipe->isostaerke(), 1e-6);
+        for (int i = 0; i < grips.length(); ++i) delete grips[i];
+    }
+}
+
+// A thickness stored by the plain setter (the properties dialog's way) shows at the next draw:
+// the kept insulation mesh of the old thickness is not drawn again.
+TEST(StraightViews, InsulationDrawnAfterAStoredThicknessShowsTheNewThickness)
+{
+    ViewSetting s;
+    StraightRowValues v;
+    StraightPipeSpec spec;
+    spec.row = s.d.row(v);
+    spec.isostaerke = 20;
+    auto* record = new nvkIsoDictRec();
+    record->setName(L"MW");
+    s.d.drawing.db()->addAcDbObject(spec.isoRecId, record);
+    record->close();
+    std::unique_ptr<nvkDbRohr> pipe(makePipe(spec));
+    nvkDbRohrInsulationDispRep insulation;
+    // The largest distance of a drawn point from the axis (along +X).
+    auto reach = [&](const DrawRecord& drawn) {
+        double largest = 0.0;
+        for (const DrawPrimitive& p : drawn.primitives) {
+            for (const AcGePoint3d& q : worldPoints(p)) largest = std::fmax(largest, std::hypot(q.y, q.z));
+        }
+        return largest;
+    };
+    EXPECT_NEAR(reach(s.draw(insulation, pipe.get(), AcGeVector3d(0, 1, 0))), 47.0, 1e-6);
+    ASSERT_EQ(pipe->setIsostaerke(40.0), Acad::eOk);
+    EXPECT_NEAR(reach(s.draw(insulation, pipe.get(), AcGeVector3d(0, 1, 0))), 67.0, 1e-6);
+}
+
+// A socket, spigot or main size the row leaves unset (the largest double) draws no such part:
+// every point of the body stays near the pipe instead of beyond every drawing.
+TEST(StraightViews, UnsetRowSizesDrawNoPartOfThatSize)
+{
+    struct Case {
+        const char* name;
+        double StraightRowValues::*field;
+    };
+    const Case cases[] = {
+        {"socket depth at A", &StraightRowValues::muffenTiefeA},
+        {"socket depth at E", &StraightRowValues::muffenTiefeE},
+        {"spigot diameter at A", &StraightRowValues::muffenDurchmesserA},
+        {"socket length at A", &StraightRowValues::anschlusswertA1},
+        {"socket diameter at E", &StraightRowValues::anschlusswertE2},
+        {"main diameter", &StraightRowValues::zusatzwert1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewSetting s;
+        StraightRowValues v;
+        v.muffenTiefeA = 40;
+        v.muffenDurchmesserA = 60;
+        v.anschlusswertE1 = 30;
+        v.anschlusswertE2 = 70;
+        v.*c.field = DBL_MAX;
+        auto pipe = s.pipe(v, 2000);
+        nvkDbRohrBodyDispRep body;
+        int points = 0;
+        for (const DrawPrimitive& p : s.draw(body, pipe.get(), AcGeVector3d(0, 1, 0)).primitives) {
+            for (const AcGePoint3d& q : worldPoints(p)) {
+                ++points;
+                ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z));
+                EXPECT_LT(q.distanceTo(AcGePoint3d(1000, 0, 0)), 1100.0);
+            }
+        }
+        EXPECT_GT(points, 0);
+    }
+}
+
+// A bar length so short that the pipe would be drawn in more than 10,000 pieces (a damaged row)
+// draws the pipe seen from the side as one piece; the draw ends.
+TEST(StraightViews, FlatBodyOfATinyBarLengthIsOnePiece)
+{
+    struct Case {
+        double bar;
+        std::size_t pieces;
+    };
+    const Case cases[] = {{500.0, 4}, {0.25, 8000}, {0.1, 1}, {1e-300, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bar);
+        ViewSetting s;
+        StraightRowValues v;
+        v.stangenLaenge = c.bar;
+        auto pipe = s.pipe(v, 2000);
+        nvkDbRohrFlatBodyDispRep flat;
+        EXPECT_EQ(s.draw(flat, pipe.get(), AcGeVector3d(0, 0, 1)).count(PrimitiveKind::Polygon), c.pieces);
+    }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <cwchar>
 #include <filesystem>
@@ -402,17 +403,18 @@ TEST_F(BendObject, InsulationThicknessAndReferenceEdge)
     EXPECT_DOUBLE_EQ(bend->isostaerke(), 20.0);
     expectPoint(bend->startPoint(), start);
 
-    // Extents: outer diameter 54 plus the insulation, halved: 37 around the ports.
+    // Extents: half the outer diameter 54 plus the whole insulation: 47 around the ports (the
+    // insulation's surface; half its thickness would cut it).
     bend->setIsoDictRecId(setId);  // any record id: the bend only asks whether it has one
     ASSERT_TRUE(bend->hasInsulationToDraw());
     AcDbExtents extents;
     ASSERT_EQ(bend->getGeomExtents(extents), Acad::eOk);
     // Port 0 looks along -X (its X axis is -Y), port 1 along +Y (its X axis is -X).
     EXPECT_NEAR(extents.minPoint().x, 0, 1e-9);
-    EXPECT_NEAR(extents.minPoint().y, -37, 1e-9);
-    EXPECT_NEAR(extents.minPoint().z, -37, 1e-9);
+    EXPECT_NEAR(extents.minPoint().y, -47, 1e-9);
+    EXPECT_NEAR(extents.minPoint().z, -47, 1e-9);
     EXPECT_NEAR(extents.maxPoint().y, bend->endPoint().y, 1e-9);
-    EXPECT_NEAR(extents.maxPoint().x, bend->endPoint().x + 37, 1e-9);
+    EXPECT_NEAR(extents.maxPoint().x, bend->endPoint().x + 47, 1e-9);
 
     // Applying a thickness keeps the reference point at the corner where it was.
     const AcGePoint3d reference = bend->bezugPointAtMidpoint();
@@ -648,5 +650,43 @@ TEST_F(BendObject, PortsOfACopyAreJoinedOnlyToCopiedPartners)
         }
         OpenBend original(firstId);
         EXPECT_EQ(original->getAnschluss(1)->getConBauteilId(), secondId);
+    }
+}
+
+// A neighbour's insulation thickness beyond any insulation (damaged data) is not taken over: the
+// bend keeps its thickness and its description, and still reads back after a save.
+TEST_F(BendObject, TakeOverLeavesADamagedNeighbourThickness)
+{
+    const double cases[] = {40.0, 5000.0, 1e300, std::numeric_limits<double>::infinity(), std::nan("")};
+    for (double found : cases) {
+        SCOPED_TRACE(found);
+        const AcDbObjectId id = makeBend(TestDrawing::row(variableTable, {15}), AcGePoint3d(10, 0, 0),
+                                         AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, degrees(90), false);
+        auto* pipe = new BaseTestPart(AcGePoint3d(-100, 0, 0), AcGePoint3d(0, 0, 0), 15.0, 21.3);
+        pipe->setTestIso(found);
+        pipe->setIsoDescription(L"Mineralwolle");
+        const AcDbObjectId pipeId = addToModelSpace(drawing.db(), pipe);
+        nvkDbConnectedObject* other = nullptr;
+        ASSERT_EQ(acdbOpenObject(other, pipeId, AcDb::kForWrite), Acad::eOk);
+        {
+            OpenBend bend(id, AcDb::kForWrite);
+            ASSERT_EQ(bend->connectTo(0, other, 1), Acad::eOk);
+            ASSERT_EQ(bend->setIsostaerke(20.0), Acad::eOk);
+            bend->setIsoDescription(L"eigene");
+            connectedObjectModifyFlags flags;
+            flags.isostaerke = 1;
+            const NvkAnschlussBauteilData data = other->getAnschluss(1)->data();
+            std::wstring message;
+            EXPECT_EQ(bend->takeOverNeighbourChange(flags, other, &data, message), 1);
+            const bool taken = found == 40.0;
+            EXPECT_EQ(bend->isostaerke(), taken ? 40.0 : 20.0);
+            EXPECT_EQ(bend->getIsoDescription(), taken ? L"Mineralwolle" : L"eigene");
+            DwgMemoryFiler filer(AcDb::kFileFiler, drawing.db());
+            ASSERT_EQ(bend->dwgOutFields(&filer), Acad::eOk);
+            filer.rewind();
+            nvkDbBogen again;
+            EXPECT_EQ(again.dwgInFields(&filer), Acad::eOk) << "the bend reads back";
+        }
+        other->close();
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -647,4 +648,41 @@ TEST(EndpartAudit, RecoveredRowIsTakenAgain)
     EXPECT_EQ(part.getPartRecId(), placement.row);
     EXPECT_DOUBLE_EQ(part.port().getDurchmesser(), 114.3);
     expectPoint(part.endPoint(), placement.point + placement.dir * 42.72);
+}
+
+// A neighbour's insulation thickness beyond any insulation (damaged data) is not taken over: the
+// part keeps its thickness and its description, and still reads back after a save.
+TEST(EndpartTakeOver, ADamagedNeighbourThicknessIsNotTaken)
+{
+    const double cases[] = {40.0, 5000.0, 1e300, std::numeric_limits<double>::infinity(), std::nan("")};
+    for (double found : cases) {
+        SCOPED_TRACE(found);
+        EndpartDrawing sample;
+        EndpartPlacement placement;
+        placement.row = sample.row(L"RWB_BODEN_28011", 100);
+        placement.point = AcGePoint3d(1000, 0, 0);
+        const AcDbObjectId partId = addToModelSpace(sample.drawing.db(), makeEndpart(placement));
+        auto* pipe = new BaseTestPart(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0), 100.0, 114.3);
+        pipe->setTestIso(found);
+        pipe->setIsoDescription(L"Mineralwolle");
+        const AcDbObjectId pipeId = addToModelSpace(sample.drawing.db(), pipe);
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(pipeId, 1, partId, 0), Acad::eOk);
+        AcDbObjectPointer<nvkDbEndbauteil> part(partId, AcDb::kForWrite);
+        ASSERT_EQ(part->setIsostaerke(20.0), Acad::eOk);
+        part->setIsoDescription(L"eigene");
+        AcDbObjectPointer<nvkDbPipeBaseObject> other(pipeId, AcDb::kForRead);
+        connectedObjectModifyFlags flags;
+        flags.isostaerke = 1;
+        NvkAnschlussBauteilData data = other->getAnschluss(1)->data();
+        std::wstring message;
+        EXPECT_EQ(part->takeOverNeighbourChange(flags, other.object(), &data, message), 1);
+        const bool taken = found == 40.0;
+        EXPECT_EQ(part->getIsostaerke(), taken ? 40.0 : 20.0);
+        EXPECT_EQ(part->getIsoDescription(), taken ? L"Mineralwolle" : L"eigene");
+        DwgMemoryFiler filer(AcDb::kFileFiler, sample.drawing.db());
+        ASSERT_EQ(part->dwgOutFields(&filer), Acad::eOk);
+        filer.rewind();
+        nvkDbEndbauteil again;
+        EXPECT_EQ(again.dwgInFields(&filer), Acad::eOk) << "the part reads back";
+    }
 }

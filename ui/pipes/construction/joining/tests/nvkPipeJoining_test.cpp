@@ -4,6 +4,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "AcDbDatabase.h"
 #include "AcDbObjectPointer.h"
 #include "AcRx.h"
+#include "DwgMemoryFiler.h"
 #include "DialogAutomation.h"
 #include "HostInput.h"
 #include "NORVAKVARS.h"
@@ -782,15 +785,41 @@ TEST_F(JoiningTest, AStartPipeInAPartsSetThatIsNotThereAsks)
 
 // A previous pipe whose stored insulation thickness is damaged hands none on: the dialog asks
 // for the insulation, and the new pipe never carries the damaged thickness.
+namespace {
+
+// The pipe as read from a drawing that holds that insulation thickness: the setters refuse
+// one outside the insulation range, the pipe's reader takes any within the drawing's bounds.
+void readWithThickness(nvkDbRohr* pipe, double thickness)
+{
+    const double marker = 123.4375;
+    ASSERT_EQ(pipe->setIsostaerke(marker), Acad::eOk);
+    DwgMemoryFiler filer(AcDb::kFileFiler, pipe->database());
+    ASSERT_EQ(pipe->dwgOutFields(&filer), Acad::eOk);
+    std::vector<std::uint8_t> bytes = filer.bytes();
+    bool replaced = false;
+    for (std::size_t i = 0; !replaced && i + sizeof(double) <= bytes.size(); ++i) {
+        if (std::memcmp(&bytes[i], &marker, sizeof(double)) != 0) continue;
+        std::memcpy(&bytes[i], &thickness, sizeof(double));
+        replaced = true;
+    }
+    ASSERT_TRUE(replaced);
+    filer.setBytes(bytes);
+    filer.rewind();
+    ASSERT_EQ(pipe->dwgInFields(&filer), Acad::eOk);
+    ASSERT_EQ(pipe->isostaerke(), thickness);
+}
+
+}  // namespace
+
 TEST_F(JoiningTest, APipeAfterAPartWithADamagedInsulationAsksForIt)
 {
-    for (double damaged : {1e300, -5.0}) {
+    for (double damaged : {5e9, -5.0}) {
         SCOPED_TRACE(damaged);
         const AcDbObjectId previous = addPipe(50, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
         {
             AcDbObjectPointer<nvkDbRohr> part(previous, AcDb::kForWrite);
             ASSERT_EQ(part.openStatus(), Acad::eOk);
-            part->setIsostaerke(damaged);
+            readWithThickness(part.object(), damaged);
         }
         nvkPipeConstructData data;
         continueAt(data, previous, 1, kItemPipe);
