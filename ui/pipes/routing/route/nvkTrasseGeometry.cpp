@@ -24,6 +24,18 @@ double minimumLength(double axisToConnection, double socketDepth, bool newPipeHa
     return std::max(10.0, axisToConnection + s);
 }
 
+namespace {
+
+// A catalogue angle of 0 or of a half turn (or one that is no number) makes a bend that does
+// not turn or turns back into its own pipe: the dragged turn refuses such angles as well.
+bool turnsAtAll(double degrees)
+{
+    constexpr double kNoTurn = 1e-4 * 180.0 / 3.141592653589793;
+    return std::isfinite(degrees) && degrees > kNoTurn && degrees < 180.0 - kNoTurn;
+}
+
+}  // namespace
+
 std::vector<double> intersectAngles(const std::vector<std::vector<double>>& tables)
 {
     std::vector<double> allowed;
@@ -47,6 +59,7 @@ std::vector<double> offeredAngles(const std::vector<double>& reference, const st
 {
     std::vector<double> offered;
     for (double a : reference) {
+        if (!turnsAtAll(a)) continue;
         bool everywhere = true;
         for (const std::vector<double>& table : others) {
             if (std::find(table.begin(), table.end(), a) == table.end()) everywhere = false;
@@ -60,6 +73,7 @@ double nearestAllowedAngle(const std::vector<double>& allowedDegrees, double wan
 {
     double chosen = 90.0;
     for (double a : allowedDegrees) {
+        if (!turnsAtAll(a)) continue;
         if (std::abs(a - wantedDegrees) < std::abs(chosen - wantedDegrees)) chosen = a;
     }
     return chosen;

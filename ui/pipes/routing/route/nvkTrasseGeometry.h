@@ -27,7 +27,8 @@ std::vector<double> intersectAngles(const std::vector<std::vector<double>>& tabl
 // The angles of the reference table that every other table also offers (each tested once).
 std::vector<double> offeredAngles(const std::vector<double>& reference, const std::vector<std::vector<double>>& others);
 // The angle a fixed-angle route turns to: 90 unless a table angle is strictly nearer to the
-// wanted angle (degrees).
+// wanted angle (degrees). Table angles that do not turn (0, a half turn) are neither offered
+// nor chosen.
 double nearestAllowedAngle(const std::vector<double>& allowedDegrees, double wantedDegrees);
 
 // Slope alignment of a bend that turns in a vertical plane (its angle free): the new angle,

@@ -152,6 +152,31 @@ TEST(TrasseGeometry, FixedAngleIntersectionAndChoice)
     EXPECT_EQ(nvkTrasseGeometry::intersectAngles({reference, other, {30}, {60, 90}}), (std::vector<double>{60, 90}));
 }
 
+// Tables that list 0 degrees or a half turn: such a bend would not turn or would run back into
+// its own pipe, so it is neither offered in the menu nor taken for a dragged turn near it.
+TEST(TrasseGeometry, AngleTablesListingNoTurnGiveNoBendOfThatAngle)
+{
+    const std::vector<double> withZero = {0, 45, 90, 180};
+    EXPECT_EQ(nvkTrasseGeometry::offeredAngles(withZero, {}), (std::vector<double>{45, 90}));
+    EXPECT_EQ(nvkTrasseGeometry::offeredAngles(withZero, {{0, 90, 180}}), (std::vector<double>{90}));
+    struct Case {
+        const char* name;
+        std::vector<double> allowed;
+        double wanted, chosen;
+    } cases[] = {
+        {"near 0 with 0 listed", withZero, 3, 45},
+        {"exactly 0 wanted", withZero, 0, 45},
+        {"near a half turn", withZero, 178, 90},
+        {"only 0 in common", {0}, 2, 90},
+        {"a listed angle that is no number", {std::nan(""), 30}, 20, 30},
+        {"a small real turn stays", {0, 5, 90}, 3, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(nvkTrasseGeometry::nearestAllowedAngle(c.allowed, c.wanted), c.chosen);
+    }
+}
+
 TEST(TrasseGeometry, ReferenceEdgeLiftKeepsTheChosenEdgeLevel)
 {
     // DN 100 (r 57.15) with 30 insulation beside a DN 50 reference (r 30.15, 20 insulation).
