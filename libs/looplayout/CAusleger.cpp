@@ -360,6 +360,28 @@ void CAusleger::init(CPointPtrArray& outerPolygon, CPointArrayPtrArray* holes, E
     }
 }
 
+namespace {
+
+constexpr double kMostSpacingsAcross = 1e6;
+
+// How many spacings the outline's wider side spans.
+double spannedSpacings(const CPolygon& outline, double spacing)
+{
+    double minX = HUGE_VAL, maxX = -HUGE_VAL, minY = HUGE_VAL, maxY = -HUGE_VAL;
+    POSITION pos = outline.GetHeadPosition();
+    nvkBasePoint2d s, e;
+    while (pos) {
+        outline.getNextEdge(pos, s, e);
+        minX = std::min(minX, s.x);
+        maxX = std::max(maxX, s.x);
+        minY = std::min(minY, s.y);
+        maxY = std::max(maxY, s.y);
+    }
+    return std::max(maxX - minX, maxY - minY) / spacing;
+}
+
+} // namespace
+
 void CAusleger::execute()
 {
     CStopWatch::ResetAll();
@@ -369,7 +391,12 @@ void CAusleger::execute()
     // Outside input: a spacing that is not a positive number, or points that are not
     // numbers, would make every offset and walk meaningless; no layout then.
     if (!(std::isfinite(spacing) && spacing > 0.0) || !isFinitePoint(startPoint) || !isFinitePoint(endPoint) ||
-        GetCount() < 3)
+        std::isnan(edgeDistance) || GetCount() < 3)
+        return;
+    // A room spanning more spacings than any floor could (a kilometre hall at 1 mm) is a
+    // wrong unit or a typing slip: its boundary would be sampled in more pieces than can be
+    // counted and the rings would never end. No layout then.
+    if (!(spannedSpacings(*this, spacing) <= kMostSpacingsAcross))
         return;
 
     CPolygon::spacing = edgeDistance;

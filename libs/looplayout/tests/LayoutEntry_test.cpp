@@ -233,12 +233,45 @@ TEST(LayoutEntry, EdgeDistanceClamps)
         {"larger than the spacing becomes half of it", 200.0, 75.0},
         {"equal to the spacing stays", 150.0, 150.0},
         {"in range stays", 100.0, 100.0},
+        {"far below zero becomes half the spacing", -75.0, 75.0},
+        {"absurdly large becomes half the spacing", 1e300, 75.0},
+        {"infinite becomes half the spacing", HUGE_VAL, 75.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto path = lay(kRoom, CAusleger::eMaeander, {1000, 0}, {1200, 0}, 150.0, c.edgeDistance);
         ASSERT_GT(path.size(), 2u);
         EXPECT_NEAR(path.front().second, c.expectedFirstY, 1e-6);
+    }
+    // An edge distance that is not a number has no place in the range: no layout.
+    for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(lay(kRoom, kind, {1000, 0}, {1200, 0}, 150.0, std::nan("")),
+                  (std::vector<Pt>{{1000, 0}, {1200, 0}}));
+    }
+}
+
+// A room that spans more spacings than any floor could sampled its boundary in more pieces
+// than a count can hold; such a room is no layout, whichever spacing makes it so.
+TEST(LayoutEntry, ARoomSpanningTooManySpacingsIsNoLayout)
+{
+    struct Case {
+        const char* name;
+        double side;
+        double spacing;
+    };
+    const Case cases[] = {
+        {"a square 1e12 across at spacing 150", 1e12, 150.0},
+        {"a square 1e300 across at spacing 150", 1e300, 150.0},
+        {"a square 3000 across at spacing 1e-4", 3000.0, 1e-4},
+    };
+    for (const auto& c : cases) {
+        for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", kind " << kind);
+            const std::vector<Pt> room = {{0, 0}, {c.side, 0}, {c.side, c.side}, {0, c.side}};
+            const Pt start{c.side * 0.2, 0}, end{c.side * 0.6, 0};
+            EXPECT_EQ(lay(room, kind, start, end, c.spacing, c.spacing / 2.0), (std::vector<Pt>{start, end}));
+        }
     }
 }
 
