@@ -150,6 +150,16 @@ TEST(LayoutEntry, FailuresGiveStartAndEndInTheCallersOrder)
         EXPECT_EQ(nanEnd[0], (Pt{1000, 0}));
         EXPECT_TRUE(std::isnan(nanEnd[1].second));
     }
+    // Nor is a point too far off the room to be moved onto its outline: every edge looked
+    // equally near, and an end 1e300 off to the upper left was laid at the lower right.
+    const std::pair<Pt, Pt> farOff[] = {
+        {{1e300, -1e300}, {1200, 0}}, {{1000, 0}, {-1e300, 1e300}}, {{1000, 0}, {1e12, 0}}};
+    for (const auto& [start, end] : farOff) {
+        for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
+            SCOPED_TRACE(::testing::Message() << "kind " << kind << " from " << start.first << " to " << end.first);
+            EXPECT_EQ(lay(kRoom, kind, start, end), (std::vector<Pt>{start, end}));
+        }
+    }
     // An outline without area cannot take a loop either.
     EXPECT_EQ(lay({{0, 0}, {100, 0}}, CAusleger::eSpirale, {10, 0}, {20, 0}), (std::vector<Pt>{{10, 0}, {20, 0}}));
 }
