@@ -306,6 +306,52 @@ CAusleger::~CAusleger()
     delete pAngle;
 }
 
+namespace {
+
+constexpr double kMostSpacingsAcross = 1e6;
+
+struct Box {
+    double minX = HUGE_VAL, maxX = -HUGE_VAL, minY = HUGE_VAL, maxY = -HUGE_VAL;
+
+    // How far p lies outside the box along either axis (0 inside).
+    double beyond(const nvkBasePoint2d& p) const
+    {
+        return std::max({minX - p.x, p.x - maxX, minY - p.y, p.y - maxY, 0.0});
+    }
+};
+
+Box boxOf(const CPolygon& outline)
+{
+    Box box;
+    POSITION pos = outline.GetHeadPosition();
+    nvkBasePoint2d s, e;
+    while (pos) {
+        outline.getNextEdge(pos, s, e);
+        box.minX = std::min(box.minX, s.x);
+        box.maxX = std::max(box.maxX, s.x);
+        box.minY = std::min(box.minY, s.y);
+        box.maxY = std::max(box.maxY, s.y);
+    }
+    return box;
+}
+
+// How many spacings the outline's wider side spans.
+double spannedSpacings(const CPolygon& outline, double spacing)
+{
+    const Box box = boxOf(outline);
+    return std::max(box.maxX - box.minX, box.maxY - box.minY) / spacing;
+}
+
+// Whether a connection point lies close enough to the room to be moved onto its outline:
+// within as many spacings as a room may span. Farther off, the distances to the outline
+// overflow and every edge looks equally near.
+bool nearTheRoom(const CPolygon& outline, const nvkBasePoint2d& p, double spacing)
+{
+    return isFinitePoint(p) && boxOf(outline).beyond(p) <= kMostSpacingsAcross * spacing;
+}
+
+} // namespace
+
 void CAusleger::init(CPointPtrArray& outerPolygon, CPointArrayPtrArray* holes, EAuslegeart kindArg,
                      EAuslegesystem systemArg, EMaeanderSchlaufeRichtung directionArg, nvkBasePoint2d start,
                      nvkBasePoint2d end, double spacingArg, double angle, double edgeDistanceArg,
@@ -344,16 +390,17 @@ void CAusleger::init(CPointPtrArray& outerPolygon, CPointArrayPtrArray* holes, E
     outline.enableAutoUpdate();
     copyFrom(outline);
 
-    // A point that is not a number is left as it is, so that execute refuses it: moved onto
-    // the outline first, it would come back as some vertex and be laid from there.
+    // A point that is not a number, or lies too far off the room, is left as it is, so that
+    // execute refuses it: moved onto the outline first, it would come back as some vertex
+    // and be laid from there.
     POSITION pos = nullptr;
     nvkBasePoint2d snapped;
-    if (isFinitePoint(startPoint)) {
+    if (nearTheRoom(*this, startPoint, spacing)) {
         getClosestPointOnPolygon(startPoint, *this, pos, snapped, nullptr);
         if (snapped.x != DBL_MAX && snapped.y != DBL_MAX)
             startPoint = snapped;
     }
-    if (isFinitePoint(endPoint)) {
+    if (nearTheRoom(*this, endPoint, spacing)) {
         getClosestPointOnPolygon(endPoint, *this, pos, snapped, nullptr);
         if (snapped.x != DBL_MAX && snapped.y != DBL_MAX)
             endPoint = snapped;
@@ -369,7 +416,16 @@ void CAusleger::execute()
     // Outside input: a spacing that is not a positive number, or points that are not
     // numbers, would make every offset and walk meaningless; no layout then.
     if (!(std::isfinite(spacing) && spacing > 0.0) || !isFinitePoint(startPoint) || !isFinitePoint(endPoint) ||
-        GetCount() < 3)
+        std::isnan(edgeDistance) || GetCount() < 3)
+        return;
+    // A room spanning more spacings than any floor could (a kilometre hall at 1 mm) is a
+    // wrong unit or a typing slip: its boundary would be sampled in more pieces than can be
+    // counted and the rings would never end. No layout then.
+    if (!(spannedSpacings(*this, spacing) <= kMostSpacingsAcross))
+        return;
+    // A point too far off the room to be moved onto its outline is refused as well.
+    const Box box = boxOf(*this);
+    if (!(box.beyond(startPoint) <= spacing) || !(box.beyond(endPoint) <= spacing))
         return;
 
     CPolygon::spacing = edgeDistance;

@@ -650,6 +650,8 @@ bool samplesInBox(const SampledEdge& edge, double lowX, double highX, double low
 
 namespace {
 
+constexpr double kMostPiecesPerEdge = 1 << 24;
+
 // The ring's edges with their samples, and its perimeter.
 std::vector<SampledEdge> sampledEdges(const CPolygon& ring, double spacing, double& perimeter)
 {
@@ -662,7 +664,10 @@ std::vector<SampledEdge> sampledEdges(const CPolygon& ring, double spacing, doub
         SampledEdge edge;
         ring.getNextEdge(pos, edge.s, edge.e);
         edge.length = distanceBetweenTwoPoints(edge.s, edge.e);
-        edge.pieces = std::max(1, static_cast<int>(std::ceil(edge.length / step)));
+        // Bounded before the cast: an edge of many million spacings has no whole number of
+        // pieces, and the layout refuses such rooms before they come here.
+        const double pieces = std::ceil(edge.length / step);
+        edge.pieces = pieces >= 1.0 ? static_cast<int>(std::min(pieces, kMostPiecesPerEdge)) : 1;
         edge.travelled = travelled;
         edge.minX = std::min(edge.s.x, edge.e.x);
         edge.maxX = std::max(edge.s.x, edge.e.x);

@@ -150,6 +150,16 @@ TEST(LayoutEntry, FailuresGiveStartAndEndInTheCallersOrder)
         EXPECT_EQ(nanEnd[0], (Pt{1000, 0}));
         EXPECT_TRUE(std::isnan(nanEnd[1].second));
     }
+    // Nor is a point too far off the room to be moved onto its outline: every edge looked
+    // equally near, and an end 1e300 off to the upper left was laid at the lower right.
+    const std::pair<Pt, Pt> farOff[] = {
+        {{1e300, -1e300}, {1200, 0}}, {{1000, 0}, {-1e300, 1e300}}, {{1000, 0}, {1e12, 0}}};
+    for (const auto& [start, end] : farOff) {
+        for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
+            SCOPED_TRACE(::testing::Message() << "kind " << kind << " from " << start.first << " to " << end.first);
+            EXPECT_EQ(lay(kRoom, kind, start, end), (std::vector<Pt>{start, end}));
+        }
+    }
     // An outline without area cannot take a loop either.
     EXPECT_EQ(lay({{0, 0}, {100, 0}}, CAusleger::eSpirale, {10, 0}, {20, 0}), (std::vector<Pt>{{10, 0}, {20, 0}}));
 }
@@ -233,12 +243,45 @@ TEST(LayoutEntry, EdgeDistanceClamps)
         {"larger than the spacing becomes half of it", 200.0, 75.0},
         {"equal to the spacing stays", 150.0, 150.0},
         {"in range stays", 100.0, 100.0},
+        {"far below zero becomes half the spacing", -75.0, 75.0},
+        {"absurdly large becomes half the spacing", 1e300, 75.0},
+        {"infinite becomes half the spacing", HUGE_VAL, 75.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto path = lay(kRoom, CAusleger::eMaeander, {1000, 0}, {1200, 0}, 150.0, c.edgeDistance);
         ASSERT_GT(path.size(), 2u);
         EXPECT_NEAR(path.front().second, c.expectedFirstY, 1e-6);
+    }
+    // An edge distance that is not a number has no place in the range: no layout.
+    for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(lay(kRoom, kind, {1000, 0}, {1200, 0}, 150.0, std::nan("")),
+                  (std::vector<Pt>{{1000, 0}, {1200, 0}}));
+    }
+}
+
+// A room that spans more spacings than any floor could sampled its boundary in more pieces
+// than a count can hold; such a room is no layout, whichever spacing makes it so.
+TEST(LayoutEntry, ARoomSpanningTooManySpacingsIsNoLayout)
+{
+    struct Case {
+        const char* name;
+        double side;
+        double spacing;
+    };
+    const Case cases[] = {
+        {"a square 1e12 across at spacing 150", 1e12, 150.0},
+        {"a square 1e300 across at spacing 150", 1e300, 150.0},
+        {"a square 3000 across at spacing 1e-4", 3000.0, 1e-4},
+    };
+    for (const auto& c : cases) {
+        for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", kind " << kind);
+            const std::vector<Pt> room = {{0, 0}, {c.side, 0}, {c.side, c.side}, {0, c.side}};
+            const Pt start{c.side * 0.2, 0}, end{c.side * 0.6, 0};
+            EXPECT_EQ(lay(room, kind, start, end, c.spacing, c.spacing / 2.0), (std::vector<Pt>{start, end}));
+        }
     }
 }
 

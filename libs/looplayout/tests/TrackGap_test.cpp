@@ -96,3 +96,14 @@ TEST_F(RegistryTest, SelfCrossingTestAgreesWithTheListOfCrossings)
         EXPECT_EQ(polygon->hasSelfIntersections(), c.crossing);
     }
 }
+
+// Edges of many million spacings: their count of samples does not fit a whole number, and
+// the gap search still answers (no tracks come closer than the limit in a plain square).
+TEST_F(RegistryTest, TrackGapOfEdgesBeyondCountingStaysAtTheLimit)
+{
+    for (double side : {1e12, 1e300}) {
+        SCOPED_TRACE(side);
+        CPolygon* ring = makePolygon({{0, 0}, {side, 0}, {side, side}, {0, side}});
+        EXPECT_EQ(smallestTrackGap(*ring, 150.0, 90.0), 90.0);
+    }
+}

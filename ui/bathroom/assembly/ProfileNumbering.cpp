@@ -46,15 +46,20 @@ AcDbObjectIdArray selectAll(const RESBUFCLASS& filter)
 
 }  // namespace
 
+int storedLabelColour(const wchar_t* key, int defaultColour, const wchar_t* what)
+{
+    constexpr int kByBlock = 0, kByLayer = 256;
+    const int stored = GetNorvakVarsPtr()->getInt(key, defaultColour, 2);
+    if (stored >= kByBlock && stored <= kByLayer) return stored;
+    acutPrintf(washplanText(L"\nDie gespeicherte Farbe %ls (%d) ist keine Farbnummer von %d bis %d; "
+                            L"sie erhalten die Farbe %d.").c_str(),
+               what, stored, kByBlock, kByLayer, defaultColour);
+    return defaultColour;
+}
+
 int itemNumberColour()
 {
-    constexpr int kDefault = 1, kByBlock = 0, kByLayer = 256;
-    const int stored = GetNorvakVarsPtr()->getInt(L"POS_FARBE_NR", kDefault, 2);
-    if (stored >= kByBlock && stored <= kByLayer) return stored;
-    acutPrintf(washplanText(L"\nDie gespeicherte Farbe der Positionsnummern (%d) ist keine Farbnummer von %d bis %d; "
-                            L"die Positionsnummern erhalten die Farbe %d.").c_str(),
-               stored, kByBlock, kByLayer, kDefault);
-    return kDefault;
+    return storedLabelColour(L"POS_FARBE_NR", 1, L"der Positionsnummern");
 }
 
 std::wstring formatItemNumber(int number)
@@ -196,8 +201,8 @@ int createPosNrLabel(const AcGePoint3d& aim, const AcGePoint3d& position, const 
     label->setAlignmentPoint(position);
     label->setAimPoint(aim);
     label->setFrameKind(vars->getInt(L"POSNR_RAHMEN", 0, 2));
-    label->setLeaderColor(vars->getInt(L"FARBE_POSLINIE", 7, 2));
-    label->setFrameColor(vars->getInt(L"FARBE_POSRAHMEN", 253, 2));
+    label->setLeaderColor(storedLabelColour(L"FARBE_POSLINIE", 7, L"der Bezugslinien"));
+    label->setFrameColor(storedLabelColour(L"FARBE_POSRAHMEN", 253, L"der Positionsrahmen"));
     label->setFrameLinetype(vars->getString(L"LTYP_POSRAHMEN", L"Continuous", 2));
     label->setLeaderLinetype(vars->getString(L"LTYP_POSLINIE", L"Continuous", 2));
     label->setFrameSize(vars->getDouble(L"POSNR_RAHMEN_FAKTOR", 1.3, 2),

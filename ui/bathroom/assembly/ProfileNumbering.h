@@ -26,8 +26,11 @@ int clearItemNumbers();
 int numberProfiles();
 // The item-number text of a number by "DIGITS_POSNR", "POSNR_PREFIX" and "POSNR_POSTFIX".
 std::wstring formatItemNumber(int number);
-// The colour index of the item-number labels, "POS_FARBE_NR". A stored value beyond 0..256 (a
-// damaged drawing) is named and the default 1 used; the stored value is kept.
+// A label colour index stored under key. A stored value beyond 0..256 (a damaged drawing) is named
+// (what: whose colour, for the message) and the default used; the stored value is kept, since the
+// 16-bit colour of a label would otherwise turn it into another colour or none.
+int storedLabelColour(const wchar_t* key, int defaultColour, const wchar_t* what);
+// The colour index of the item-number labels, "POS_FARBE_NR" (default 1).
 int itemNumberColour();
 // The number a profile carries; 0 when it has none.
 int itemNumberOf(AcDbObjectId profile);

@@ -419,6 +419,35 @@ TEST_F(AssemblyTest, AStoredLabelColourOutOfRangeKeepsTheDefaultAndIsNamed)
     }
 }
 
+// The leader and frame colours of an item-number label are read the same way as its own colour.
+TEST_F(AssemblyTest, StoredLeaderAndFrameColoursOutOfRangeKeepTheirDefaultsAndAreNamed)
+{
+    const struct {
+        int leader, frame;
+        int leaderShown, frameShown;
+    } cases[] = {{5, 30, 5, 30}, {256, 0, 256, 0}, {70000, -3, 7, 253}, {65537, 70000, 7, 253}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.leader) + "/" + std::to_string(c.frame));
+        GetNorvakVarsPtr()->set(L"FARBE_POSLINIE", c.leader, 2);
+        GetNorvakVarsPtr()->set(L"FARBE_POSRAHMEN", c.frame, 2);
+        HostLog::instance().clear();
+        for (const AcDbObjectId& id : allOfType(L"NvkPosNr")) eraseEntity(id);
+        createPosNrLabel(AcGePoint3d(0, 0, 0), AcGePoint3d(100, 100, 0), L"01", AcDbObjectId::kNull, L"0");
+        const AcDbObjectIdArray numbers = allOfType(L"NvkPosNr");
+        ASSERT_EQ(numbers.length(), 1);
+        AcDbObjectPointer<NvkPosNr> label(numbers[0], AcDb::kForRead);
+        ASSERT_EQ(label.openStatus(), Acad::eOk);
+        EXPECT_EQ(label->leaderColor(), c.leaderShown);
+        EXPECT_EQ(label->frameColor(), c.frameShown);
+        const std::string log = HostLog::instance().text();
+        if (c.leader != c.leaderShown) EXPECT_NE(log.find("(" + std::to_string(c.leader) + ")"), std::string::npos) << log;
+        if (c.frame != c.frameShown) EXPECT_NE(log.find("(" + std::to_string(c.frame) + ")"), std::string::npos) << log;
+        if (c.leader == c.leaderShown && c.frame == c.frameShown)
+            EXPECT_EQ(log.find("gespeicherte Farbe"), std::string::npos) << log;
+        EXPECT_EQ(GetNorvakVarsPtr()->getInt(L"FARBE_POSLINIE", 7, 2), c.leader) << "the stored value is kept";
+    }
+}
+
 // Only the labels that show a number go: a height mark shows none and stays where its plan put it.
 TEST_F(AssemblyTest, RenumberingErasesOnlyTheLabelsThatShowNumbers)
 {

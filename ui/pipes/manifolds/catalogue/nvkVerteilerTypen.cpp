@@ -1,8 +1,10 @@
 #include "nvkVerteilerTypen.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cwchar>
 #include <cwctype>
+#include <limits>
 
 #include "AcDbObjectPointer.h"
 #include "CLeaf.h"
@@ -55,6 +57,16 @@ int integer(const std::wstring& text)
     return text.empty() ? 0 : static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
 }
 
+// Whether a whole number of the file is one an int holds: a flag of 4294967297 would otherwise
+// wrap to 1 (and 4294967296 to 0), a thickness beyond the range to a negative one.
+bool fitsInt(const std::wstring& text)
+{
+    if (text.empty()) return true;
+    errno = 0;
+    const long long whole = std::wcstoll(text.c_str(), nullptr, 10);
+    return errno != ERANGE && whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max();
+}
+
 // The values of a leaf from the second on, up to the first empty one, joined.
 std::wstring joinedFrom2(const CNode& node, const wchar_t* key, const wchar_t* separator)
 {
@@ -77,9 +89,9 @@ constexpr double kMostMeasure = 10000.0;
 
 bool withinMeasure(double value) { return std::isfinite(value) && value >= 0.0 && value <= kMostMeasure; }
 
-bool plausible(const nvkVerteilerBalkenDaten& record, const std::wstring& folder)
+bool plausible(const nvkVerteilerBalkenDaten& record, const std::wstring& folder, bool wholesFit = true)
 {
-    bool sound = std::isfinite(record.heatOutput) && record.heatOutput >= 0.0 &&
+    bool sound = wholesFit && std::isfinite(record.heatOutput) && record.heatOutput >= 0.0 &&
                  withinMeasure(record.nominalSize) && withinMeasure(record.largestNozzle);
     for (double measure : {record.width, record.height, record.startDistance, record.endDistance, record.nozzlePitch,
                            record.endPitch})
@@ -201,6 +213,23 @@ void readAccessories(nvkVerteilerBalkenDaten& record, const CNode& variant, bool
     record.accessories.push_back(std::move(setUp));
 }
 
+// Every accessory's insulation thickness is a whole number of mm an int holds, none negative.
+bool thicknessesFit(const CNode& variant)
+{
+    const CNode* list = variant.FindChild(L"zubehör");
+    if (!list) return true;
+    for (int i = 0; i < list->NrOfChildren(); ++i) {
+        const CNode& node = *list->GetChildAt(i);
+        for (int n = 0; n < node.NrOfLeaves(); ++n) {
+            const CLeaf* leaf = node.GetLeafAt(n);
+            if (leaf->GetKey() != L"isolierungdicke") continue;
+            const std::wstring first = leaf->GetStrLeafValue(1, L':');
+            if (!fitsInt(first) || integer(first) < 0) return false;
+        }
+    }
+    return true;
+}
+
 void readVariants(const CNode& typeNode, const TypeDefaults& type, const std::wstring& folder, TypeList& list)
 {
     for (int i = 0; i < typeNode.NrOfChildren(); ++i) {
@@ -241,7 +270,7 @@ void readVariants(const CNode& typeNode, const TypeDefaults& type, const std::ws
         if (has(variant, L"artnr_var")) record->articleNumber = value(variant, L"artnr_var");
         if (record->articleNumber.empty()) record->articleNumber = value(variant, L"artnr");
         readAccessories(*record, variant, true);
-        if (!plausible(*record, folder)) continue;
+        if (!plausible(*record, folder, fitsInt(value(variant, L"Raster", 4)) && thicknessesFit(variant))) continue;
         list.push_back(std::move(record));
     }
 }
@@ -335,7 +364,7 @@ void readRvSetVariants(const CNode& typeNode, const TypeDefaults& type, const st
         if (has(variant, L"Descr")) record->description = value(variant, L"Descr");
         readDescription(*record, variant, type);
         readAccessories(*record, variant, false);
-        if (!plausible(*record, folder)) continue;
+        if (!plausible(*record, folder, thicknessesFit(variant))) continue;
         list.push_back(std::move(record));
     }
 }
@@ -375,8 +404,16 @@ int readVerteilerTypes(const std::wstring& contentFile, TypeList& list)
                 NvkAnschlussBauteilData::getVerbindungsTypFromStrKennung(value(typeNode, L"VERTEILERANSCHLUSS"));
         type.partsSet = value(typeNode, L"SET");
         for (int d = 0; d < 5; ++d) type.dictionaries[d] = value(typeNode, kDictLeaves[d]);
-        type.frontRear = integer(value(typeNode, L"FRONTREARNOTPOSSIBLE"));
-        type.downward = integer(value(typeNode, L"STUTZENUNTENNOTPOSSIBLE"));
+        const std::wstring frontRear = value(typeNode, L"FRONTREARNOTPOSSIBLE");
+        const std::wstring downward = value(typeNode, L"STUTZENUNTENNOTPOSSIBLE");
+        if (!fitsInt(frontRear) || !fitsInt(downward)) {
+            // A wrapped flag would allow what the type forbids: the type is named and not offered.
+            acutPrintf(L"\n%ls: %ls: %ls", folder.c_str(), type.id.c_str(),
+                       nvkTubeplanText(L"Unmögliche Maße im Verteilerkatalog, nicht angeboten").c_str());
+            continue;
+        }
+        type.frontRear = integer(frontRear);
+        type.downward = integer(downward);
         const std::wstring title = value(typeNode, L"beschreibung");
         if (!title.empty()) {
             type.title = title;

@@ -522,9 +522,15 @@ void nvkVerteilerDlg::onCell(UINT id)
     m_cells[index].SetSwitchStatus(1);
     nvkVerteilerAufbau& setUp = *m_setUp;
     const int k = m_first + c;
+    // The first unused level is made for the dialog; a cancel takes it out again so that no
+    // empty level stays behind to be shown with a height or saved.
+    const int levelsBefore = setUp.getAnzahlEbenen();
     nvkVerteilerStutzen& nozzle = *setUp.getStutzen(k, true);
     nvkVerteilerEinbauteil& part = *setUp.getEinbauteil(k, j);
-    if (runVerteilerBauteilDialog(this, setUp, nozzle, part) != IDOK) return;
+    if (runVerteilerBauteilDialog(this, setUp, nozzle, part) != IDOK) {
+        setUp.dropLevelsFrom(levelsBefore);
+        return;
+    }
     CWaitCursor wait;
     const nvkVerteilerBauteil* type = part.type;
     if (j == 0 && type && type->category != L"Absperrventil SuperCompact" && type->category != L"Absperrklappe" &&

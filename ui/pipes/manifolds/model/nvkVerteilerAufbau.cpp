@@ -98,6 +98,17 @@ void nvkVerteilerAufbau::ensureSize(int nozzles, int levels)
     while (static_cast<int>(m_heights.size()) < m_levelCount) m_heights.push_back(0.0);
 }
 
+void nvkVerteilerAufbau::dropLevelsFrom(int levels)
+{
+    if (levels < 0 || levels >= m_levelCount) return;
+    m_levelCount = levels;
+    for (auto& nozzle : m_nozzles) {
+        if (static_cast<int>(nozzle->parts.size()) > levels) nozzle->parts.resize(levels);
+        if (static_cast<int>(nozzle->passPieces.size()) > levels) nozzle->passPieces.resize(levels);
+    }
+    if (static_cast<int>(m_heights.size()) > levels) m_heights.resize(levels);
+}
+
 nvkVerteilerStutzen* nvkVerteilerAufbau::getStutzen(int index, bool create)
 {
     if (index < 0) return nullptr;

@@ -36,6 +36,9 @@ public:
     const nvkVerteilerGeometrie& getGeometrie() const { return m_geometrie; }
     nvkVerteilerConfig& getConfig() { return m_config; }
     void ensureSize(int nozzles, int levels);
+    // Takes the levels from `levels` upward out again (their parts, pass pieces and heights);
+    // nothing when the set-up has no more levels than that.
+    void dropLevelsFrom(int levels);
 
     int getAnzahlStutzen() const { return m_nozzleCount; }
     int getAnzahlEbenen() const { return m_levelCount; }

@@ -2,6 +2,7 @@
 // descriptions and accessories; the parts-set lookups of the manifolds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -150,6 +151,57 @@ TEST_F(ManifoldTypesTest, VariantsWithImpossibleSizesAreNotOffered)
         ASSERT_EQ(read(root), 1);
         ASSERT_EQ(list.size(), 1u);
         EXPECT_EQ(list[0]->displayName, L"KV 150");
+    }
+}
+
+TEST_F(ManifoldTypesTest, WholeNumbersBeyondTheIntRangeAreNotWrappedButRefused)
+{
+    // 4294967297 would wrap to 1 and 4294967296 to 0 in an int: a flag or thickness the file
+    // does not hold. The variant (or, for a type's flag, the type) is not offered; a sound
+    // sibling and a sound type still are.
+    enum Where { kVariant, kAccessory, kType };
+    struct Case {
+        const char* name;
+        Where where;
+        const wchar_t* leaf;
+        const wchar_t* value;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"fixed pitch flag wrapping to 1", kVariant, L"Raster", L"100:100:150:4294967297", false},
+        {"fixed pitch flag wrapping to 0", kVariant, L"Raster", L"100:100:150:4294967296", false},
+        {"fixed pitch flag of 400 digits", kVariant, L"Raster", nullptr, false},
+        {"fixed pitch flag set", kVariant, L"Raster", L"100:100:150:1", true},
+        {"insulation wrapping to a negative thickness", kAccessory, L"isolierungdicke", L"2147483648", false},
+        {"negative insulation", kAccessory, L"isolierungdicke", L"-30", false},
+        {"insulation of 30 mm", kAccessory, L"isolierungdicke", L"30", true},
+        {"front and rear flag wrapping to 0", kType, L"FRONTREARNOTPOSSIBLE", L"4294967296", false},
+        {"downward flag beyond the range", kType, L"STUTZENUNTENNOTPOSSIBLE", L"-9999999999", false},
+        {"front and rear forbidden", kType, L"FRONTREARNOTPOSSIBLE", L"1", true},
+    };
+    const std::wstring digits400 = L"100:100:150:" + std::wstring(400, L'9');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.clear();
+        CNode root(L"Verteiler");
+        CNode* type = addType(root, L"KV", L"KV_SINUS1");
+        CNode* tested = addVariant(*type, L"tested");
+        const std::wstring text = c.value ? c.value : digits400;
+        if (c.where == kVariant) tested->AddLeaf(c.leaf, text);
+        else if (c.where == kAccessory) tested->AddChild(L"zubehör")->AddChild(L"mantel")->AddLeaf(c.leaf, text);
+        else type->AddLeaf(c.leaf, text);
+        addVariant(*addType(root, L"EV", L"EV_SCALEBLOCK"), L"sound");
+        if (c.where != kType) addVariant(*type, L"sibling");
+        ASSERT_EQ(read(root), 1);
+        std::vector<std::wstring> names;
+        for (const auto& record : list) names.push_back(record->displayName);
+        const bool testedOffered = std::find(names.begin(), names.end(), L"KV tested") != names.end();
+        EXPECT_EQ(testedOffered, c.offered);
+        EXPECT_NE(std::find(names.begin(), names.end(), L"EV sound"), names.end());
+        if (c.where != kType) EXPECT_NE(std::find(names.begin(), names.end(), L"KV sibling"), names.end());
+        if (c.offered && c.where == kType) EXPECT_EQ(list[0]->frontRearForbidden, 1);
+        if (c.offered && c.where == kVariant) EXPECT_EQ(list[0]->fixedPitch, 1);
+        if (c.offered && c.where == kAccessory) EXPECT_EQ(list[0]->accessories[0]->insulationThickness, 30);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "AcDbBlockTableRecord.h"
 #include "AcDbLine.h"
 #include "AcDbObjectPointer.h"
+#include "CNode.h"
 #include "HostInput.h"
 #include "WinInput.h"
 #include "catalogue_fixture.h"
@@ -634,3 +635,44 @@ TEST_F(MainDialogTest, CtrlTwoChecksAVariantOfTheBeamAndKeepsTheChosenType)
 }
 
 }  // namespace
+
+TEST_F(MainDialogTest, ACancelledPartDialogOnTheFirstUnusedLevelLeavesNoLevelBehind)
+{
+    // A cell click opens the next level; when the planner cancels, that level must not stay
+    // in the set-up, show a height of 0 or be saved as an empty level.
+    struct Case {
+        const char* name;
+        bool fittingBelow;
+        int level;
+    } cases[] = {{"nothing used yet", false, 0}, {"level 0 holds a fitting", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkVerteilerDlg& d = open();
+        useFittingIndex({{L"Absperrkugelhahn", L"ARM_NORD", L"Armaturenwerk Nord", L"KH-DN50", L"Kugelhahn DN 50", 6,
+                          16, 50, 120, 5, 5, 90, 60, L"17", L"17"}});
+        useType(L"Rohrverteiler");
+        nozzles({0, 1});
+        d.updateDialog();
+        if (c.fittingBelow) {
+            queue({L"30071 select 4101 \"Absperrkugelhahn\"", L"30071 click IDOK"});
+            act({L"click " + std::to_wstring(cell(0, 0))});
+            ASSERT_EQ(setUp().getAnzahlEbenen(), 1);
+        }
+        const int levels = setUp().getAnzahlEbenen();
+        ASSERT_EQ(levels, c.level);
+        ASSERT_TRUE(enabled(cell(1, c.level)));
+        queue({L"30071 click IDCANCEL"});
+        act({L"click " + std::to_wstring(cell(1, c.level))});
+        EXPECT_EQ(setUp().getAnzahlEbenen(), levels);
+        d.updateDialog();
+        EXPECT_EQ(text(height(c.level)), L"");
+        EXPECT_FALSE(enabled(height(c.level)));
+        std::unique_ptr<CNode> tree(setUp().toNode());
+        ASSERT_TRUE(tree);
+        nvkVerteilerAufbau reread;
+        ASSERT_EQ(reread.fromNode(tree.get()), 1);
+        EXPECT_EQ(reread.getAnzahlEbenen(), levels);
+        dialog->DestroyWindow();
+        dialog.reset();
+    }
+}

@@ -606,6 +606,65 @@ TEST_F(SideConnectionToPartnerTest, NozzlesTooCloseForTheTwoBendsGetNoConnection
     }
 }
 
+TEST_F(SideConnectionToPartnerTest, AcrossATwoRowBlockThePartnerFacesTheRiserFromTheOtherRow)
+{
+    // On a two-row block the partner of a rear connection is the nozzle of the other row at the
+    // same place along the beam: the chain runs from its side connection straight across to the
+    // riser's wall that faces it.
+    type->kind = nvkVerteilerBalkenDaten::kDoubleScaleBlock;
+    useTee(AcGeVector3d::kYAxis, 1);
+    struct Case {
+        const char* name;
+        int nozzle, partner, kind;
+        double towards;  // the riser's wall the chain meets faces this way along y
+    } cases[] = {
+        {"rear from the left on the odd row", 1, 0, nvkVerteilerBauteil::kLeftBack, -1},
+        {"rear from the right on the even row", 0, 1, nvkVerteilerBauteil::kRightBack, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setUp.getEinbauteil(c.partner, 0)->type = tee;
+        setUp.getEinbauteil(c.nozzle, 0)->type = findVerteilerBauteil(c.kind, L"", L"");
+        double y = 0.0, partnerY = 0.0, turn = 0.0;
+        setUp.getGeometrie().getStutzenLage(setUp, c.nozzle, y, turn);
+        setUp.getGeometrie().getStutzenLage(setUp, c.partner, partnerY, turn);
+        ASSERT_NEAR(partnerY, -y, 1e-9);
+        const double z = levelHeight();
+        AcDbObjectIdArray ids;
+        {
+            AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.db()->modelSpaceId(), AcDb::kForWrite);
+            auto* riser = new nvkDbRohr();
+            riser->setObjZeinh(1.0);
+            riser->setDimensions(pipeRow);
+            ASSERT_EQ(riser->setGeometry(AcGePoint3d(200, y, 100), AcGePoint3d(200, y, z + 500), AcGeVector3d::kXAxis),
+                      1);
+            AcDbObjectId id;
+            ASSERT_EQ(space->appendAcDbEntity(id, riser), Acad::eOk);
+            riser->close();
+            ids.append(id);
+            EXPECT_EQ(buildSeitenAnschluesse(setUp, *space.object(), ids), 1);
+        }
+        ASSERT_EQ(ids.length(), 2) << "one straight pipe across the block";
+        EXPECT_EQ(setUp.getAnzahlStutzen(), 2);
+        const AcGePoint3d p0(200, y + c.towards * 60.3 / 2, z);
+        AcGePoint3d at;
+        int port = -1;
+        EXPECT_EQ(cutOutPartner(ids[0], at, port), ids[1]);
+        EXPECT_EQ(port, 1);
+        EXPECT_TRUE(at.isEqualTo(p0)) << at.x << " " << at.y << " " << at.z;
+        AcDbObjectPointer<nvkDbRohr> pipe(ids[1], AcDb::kForRead);
+        ASSERT_EQ(pipe.openStatus(), Acad::eOk);
+        EXPECT_TRUE(pipe->getAnschluss(1)->getPosition().isEqualTo(p0));
+        // The tee's side connection stands 100 off its axis, towards the riser.
+        const AcGePoint3d side(200, partnerY - c.towards * 100, z);
+        EXPECT_TRUE(pipe->getAnschluss(0)->getPosition().isEqualTo(side))
+            << pipe->getAnschluss(0)->getPosition().y << " " << pipe->getAnschluss(0)->getPosition().z;
+        EXPECT_TRUE(pipe->richtVec().isCodirectionalTo(-AcGeVector3d::kYAxis * c.towards));
+        setUp.getEinbauteil(c.nozzle, 0)->type = nullptr;
+        setUp.getEinbauteil(c.partner, 0)->type = nullptr;
+    }
+}
+
 TEST_F(SideConnectionTest, ASideConnectionOnTheLastPairAddsNoNozzle)
 {
     ConstructionDrawing drawing;
