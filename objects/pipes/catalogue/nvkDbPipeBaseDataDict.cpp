@@ -229,10 +229,11 @@ Acad::ErrorStatus readVersion(AcDbDwgFiler* filer, Adesk::Int32 newest, Adesk::I
     return Acad::eOk;
 }
 
-Acad::ErrorStatus readRowNumber(AcDbDwgFiler* filer, double& value)
+Acad::ErrorStatus readRowNumber(AcDbDwgFiler* filer, double& value, bool unsetAllowed)
 {
     if (filer->readDouble(&value) != Acad::eOk) return filer->filerStatus();
-    if (isSaneCoordinate(value) || value == nvkPartsDataDictRecord::kUnset) return filer->filerStatus();
+    if (isSaneCoordinate(value) || (unsetAllowed && value == nvkPartsDataDictRecord::kUnset))
+        return filer->filerStatus();
     filer->setFilerStatus(Acad::eDwgCorrupt);
     return Acad::eDwgCorrupt;
 }

@@ -111,9 +111,9 @@ Acad::ErrorStatus dxfOutLevel(AcDbDxfFiler* filer, const wchar_t* className, Ade
 Acad::ErrorStatus readVersion(AcDbDwgFiler* filer, Adesk::Int32 newest, Adesk::Int32& version);
 
 // Reads one stored number of a row. A value that is no number or lies beyond any drawing
-// (other than the "unset" mark) would put the part's points at infinity: the filer is marked
-// damaged and that status answered.
-Acad::ErrorStatus readRowNumber(AcDbDwgFiler* filer, double& value);
+// (other than the "unset" mark, where the row has values that start unset) would put the part's
+// points at infinity: the filer is marked damaged and that status answered.
+Acad::ErrorStatus readRowNumber(AcDbDwgFiler* filer, double& value, bool unsetAllowed = true);
 
 // folder + name + ".dwg" (with ensureDwg, ".dwg" only when the name lacks it), joined as they
 // are, with Windows separators turned into '/'. Empty when the name is empty. The catalogue is
