@@ -168,6 +168,7 @@ int nvkDbBogenDataDictRecord::fillFromLeaf(CLeaf* leaf, const std::wstring& kind
             first = false;
         }
     }
+    holdSegmentCount();
     return 1;
 }
 
@@ -196,7 +197,15 @@ int nvkDbBogenDataDictRecord::fillFromLeafLevel2(CLeaf* leaf, const std::wstring
             blockDatei.clear();
         }
     }
+    holdSegmentCount();
     return 1;
+}
+
+void nvkDbBogenDataDictRecord::holdSegmentCount()
+{
+    // The view draws at most kMaxSegments segments and the reader takes no larger count back
+    // from a drawing: the row keeps what is drawn.
+    if (zusatzZahl > kMaxSegments) zusatzZahl = kMaxSegments;
 }
 
 AcDbBlockTableRecord* nvkDbBogenDataDictRecord::getBlockDef(AcDb::OpenMode mode)

@@ -68,6 +68,24 @@ public:
             {L"diameter", durchmesser, ValueMeaning::Length},
             {L"wall thickness", wandstaerke, ValueMeaning::Thickness},
         });
+        // Every number the row files must be one its reader takes back when the drawing is
+        // opened again (a finite number within the drawing's range).
+        values.insert(values.end(), {
+            {L"wall thickness", wandstaerke, ValueMeaning::Number},
+            {L"length", laenge, ValueMeaning::Number},
+            {L"rim length", zylinderLaenge, ValueMeaning::Number},
+            {L"knuckle radius", krempenRadius, ValueMeaning::Number},
+            {L"crown radius", woelbRadius, ValueMeaning::Number},
+            {L"first section radius", radius1, ValueMeaning::Number},
+            {L"first section length", laenge1, ValueMeaning::Number},
+            {L"second section radius", radius2, ValueMeaning::Number},
+            {L"second section length", laenge2, ValueMeaning::Number},
+            {L"bolt-hole value", lochRadius, ValueMeaning::Number},
+            {L"bolt-circle value", lochkreisRadius, ValueMeaning::Number},
+            {L"last value", schlusswert, ValueMeaning::Number},
+            {L"socket depth", muffenTiefe, ValueMeaning::Number},
+            {L"socket diameter", anschlusswert1, ValueMeaning::Number},
+        });
     }
 
     // The end part's length at the distance from its axis.
