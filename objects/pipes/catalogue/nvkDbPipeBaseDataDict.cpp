@@ -255,6 +255,28 @@ std::wstring joinBlockFile(const std::wstring& catalogueFolder, const std::wstri
 
 namespace {
 
+std::set<FailedBlockFiles*>& failedBlockCaches()
+{
+    static std::set<FailedBlockFiles*> caches;
+    return caches;
+}
+
+}  // namespace
+
+FailedBlockFiles::FailedBlockFiles() { failedBlockCaches().insert(this); }
+
+FailedBlockFiles::~FailedBlockFiles() { failedBlockCaches().erase(this); }
+
+void forgetFailedBlockFiles()
+{
+    for (FailedBlockFiles* cache : failedBlockCaches()) cache->clear();
+    // The loader keeps its own list of files it could not read and would answer none for them
+    // without looking again.
+    SolidbaseUiWrapper::forgetFailedFiles();
+}
+
+namespace {
+
 bool isRegularFile(const std::wstring& file)
 {
     std::error_code ec;
