@@ -12,6 +12,7 @@
 #include "CLeaf.h"
 #include "GeometryConstants.h"
 #include "HostLog.h"
+#include "SaneCoordinates.h"
 #include "SolidbaseDxf.h"
 #include "nvkPipeClassRegistry.h"
 #include "nvkPipesModule.h"
@@ -236,7 +237,11 @@ bool nvkDbBogenDataDictRecord::calcFromBlockDef()
     const double dirLen2 = dir.dotProduct(dir);
     const AcGeVector3d onLine = (n2 * d1 - n1 * d2).crossProduct(dir) / dirLen2;
     const AcGeVector3d toStart = markers.startPos.asVector() - onLine;
-    bogenRadius = toStart.crossProduct(dir).length() / std::sqrt(dirLen2);
+    const double radius = toStart.crossProduct(dir).length() / std::sqrt(dirLen2);
+    // Planes that meet beyond any drawing belong to markers that face the same way but for a
+    // rounding difference: the bend is straight, as with parallel markers, and the row keeps a
+    // radius its reader takes back from the drawing.
+    bogenRadius = isSaneCoordinate(radius) ? radius : durchmesser;
     return true;
 }
 

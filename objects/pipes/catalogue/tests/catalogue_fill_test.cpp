@@ -682,6 +682,26 @@ TEST(BendCatalogue, ParallelMarkersGiveTheDiameterAsRadius)
     row->close();
 }
 
+// Markers that face the same way but for a rounding difference meet so far away that the bend
+// is straight: the radius is the diameter, as for parallel markers, and the row reads back from
+// the drawing.
+TEST(BendCatalogue, NearlyParallelMarkersGiveTheDiameterAsRadius)
+{
+    WorkingDrawing drawing;
+    AcDbObjectId blockId = makeMarkerBlock(
+        drawing.db(), {{1, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {2, {100, 0, 0}, {-1e-9, 1, 0}, {0, 0, 1}}});
+    AcDbObjectId rowId = bendRowWithBlock(drawing.db(), blockId);
+    nvkDbBogenDataDictRecord* row = nullptr;
+    ASSERT_EQ(acdbOpenObject(row, rowId, AcDb::kForRead), Acad::eOk);
+    EXPECT_DOUBLE_EQ(row->getBogenRadius(), 60.3);
+    DwgMemoryFiler stored(AcDb::kFileFiler, nullptr);
+    EXPECT_EQ(row->dwgOutFields(&stored), Acad::eOk);
+    row->close();
+    stored.rewind();
+    nvkDbBogenDataDictRecord back;
+    EXPECT_EQ(back.dwgInFields(&stored), Acad::eOk);
+}
+
 TEST(BendCatalogue, BlockWithoutEndMarkerLeavesTheFallbacks)
 {
     WorkingDrawing drawing;
