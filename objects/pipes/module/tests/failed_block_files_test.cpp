@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "AcDbBlockTableRecord.h"
 #include "AcDbLine.h"
 #include "nvkDbBogenDataDict.h"
@@ -69,4 +71,19 @@ TEST(FailedBlockFiles, AFileThatFailedIsReadAfterTheModuleIsLoadedAgain)
     failedFileIsReadInTheNextModuleLife<nvkDbUebergangDataDictRecord>("reducer");
     failedFileIsReadInTheNextModuleLife<nvkDbFlanschDataDictRecord>("flange");
     failedFileIsReadInTheNextModuleLife<nvkDbEndbauteilDataDictRecord>("end part");
+}
+
+// A block path that names no drawing file (a folder, a FIFO, nothing) gives no block and no wait.
+TEST(FailedBlockFiles, APathThatIsNoDrawingFileGivesNoBlock)
+{
+    tubecoreInit();
+    const std::filesystem::path folder = tubecoreTempFolder("no_drawing_file");
+    const std::filesystem::path fifo = folder / "fifo.dwg";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directories(folder / "folder.dwg");
+    for (const std::filesystem::path& file : {fifo, folder / "folder.dwg", folder / "gone.dwg"}) {
+        SCOPED_TRACE(file.filename().string());
+        EXPECT_FALSE(rowGetsItsBlock<nvkDbFlanschDataDictRecord>(file));
+    }
 }
