@@ -16,6 +16,8 @@
 #include "nvkDbEndbauteilDataDict.h"
 #include "nvkDbFlanschDataDict.h"
 #include "nvkDbRohrDataDict.h"
+#include "nvkDbTStueckDataDict.h"
+#include "nvkDbUebergangDataDict.h"
 #include "tubecore_test_support.h"
 
 namespace {
@@ -121,4 +123,10 @@ TEST(CatalogueValues, EveryValueOfAKeptRowIsReadBackFromTheDrawing)
         L"Blindflansch rawData V1", L"BF:blk:50:60.3:0:4:0:0:165:20:102:3:4:18:125:16");
     everyNumberAbsurd<nvkDbEndbauteilDataDict, nvkDbEndbauteilDataDictRecord>(L"Flachboden rawData V1",
                                                                               L"FB:blk:50:60.3:3:1:0:0:12");
+    everyNumberAbsurd<nvkDbTStueckDataDict, nvkDbTStueckDataDictRecord>(
+        L"einfaches TStueck", L"T50:tee:50:60.3:64:65:66:2.9:1.5:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0");
+    everyNumberAbsurd<nvkDbUebergangDataDict, nvkDbUebergangDataDictRecord>(
+        L"Reduzierung rawData V1", L"R:blk:1:76:50:60.3:2.9:0:0:1:1:32:42.4:2.6:0:0:1:1:5:A:E");
+    everyNumberAbsurd<nvkDbUebergangDataDict, nvkDbUebergangDataDictRecord>(
+        L"Reduzierung rotbody V1", L"RB:blk:0.5:60:60.3:42.4:-10:30:50:25:20:21:A:E");
 }
