@@ -161,12 +161,10 @@ double nvkDbEndbauteilDataDictRecord::getLaengeMitAusmitte(const double& abstand
     }
     if (art != nvkDbEndbauteilDataDict::kBoden) return laenge;
     if (abstand >= aussenRadius) return 0.0;
-    const double inside = woelbRadius * woelbRadius - abstand * abstand;
-    // A crown smaller than the distance would take the root of a negative number.
-    if (!(inside > 0.0) || !(woelbRadius > 0.0)) return laenge - (woelbRadius - std::sqrt(std::max(0.0, inside)));
-    // The crown's drop R - sqrt(R² - a²), written as a² / (R + sqrt(R² - a²)): the same height,
-    // and still finite for a crown so flat that its square overflows.
-    return laenge - abstand * abstand / (woelbRadius + std::sqrt(inside));
+    // A crown smaller than the distance would take the root of a negative number. The row's
+    // reader and its fill keep every size within the drawing's range, so the square is a number.
+    const double root = std::sqrt(std::max(0.0, woelbRadius * woelbRadius - abstand * abstand));
+    return laenge - (woelbRadius - root);
 }
 
 AcDbBlockTableRecord* nvkDbEndbauteilDataDictRecord::getBlockDef(AcDb::OpenMode mode)

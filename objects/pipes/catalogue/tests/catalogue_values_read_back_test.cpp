@@ -90,7 +90,7 @@ void everyNumberAbsurd(const std::wstring& kind, const std::wstring& soundLeaf)
     const std::vector<std::wstring> values = splitValues(soundLeaf);
     for (std::size_t i = 1; i < values.size(); ++i) {
         if (!isNumber(values[i])) continue;
-        for (const wchar_t* absurd : {L"1e300", L"-1e300", L"2e10", L"400"}) {
+        for (const wchar_t* absurd : {L"1e300", L"-1e300", L"2e10", L"400", L"1.7976931348623157e308"}) {
             SCOPED_TRACE(testing::Message() << "value " << i << " = " << toUtf8(absurd));
             std::vector<std::wstring> damaged = values;
             damaged[i] = absurd;
