@@ -12,6 +12,7 @@
 #include "CLeaf.h"
 #include "GeometryConstants.h"
 #include "HostLog.h"
+#include "SaneCoordinates.h"
 #include "SolidbaseDxf.h"
 #include "nvkPipeClassRegistry.h"
 #include "nvkPipesModule.h"
@@ -168,6 +169,7 @@ int nvkDbBogenDataDictRecord::fillFromLeaf(CLeaf* leaf, const std::wstring& kind
             first = false;
         }
     }
+    holdSegmentCount();
     return 1;
 }
 
@@ -196,7 +198,15 @@ int nvkDbBogenDataDictRecord::fillFromLeafLevel2(CLeaf* leaf, const std::wstring
             blockDatei.clear();
         }
     }
+    holdSegmentCount();
     return 1;
+}
+
+void nvkDbBogenDataDictRecord::holdSegmentCount()
+{
+    // The view draws at most kMaxSegments segments and the reader takes no larger count back
+    // from a drawing: the row keeps what is drawn.
+    if (zusatzZahl > kMaxSegments) zusatzZahl = kMaxSegments;
 }
 
 AcDbBlockTableRecord* nvkDbBogenDataDictRecord::getBlockDef(AcDb::OpenMode mode)
@@ -227,7 +237,11 @@ bool nvkDbBogenDataDictRecord::calcFromBlockDef()
     const double dirLen2 = dir.dotProduct(dir);
     const AcGeVector3d onLine = (n2 * d1 - n1 * d2).crossProduct(dir) / dirLen2;
     const AcGeVector3d toStart = markers.startPos.asVector() - onLine;
-    bogenRadius = toStart.crossProduct(dir).length() / std::sqrt(dirLen2);
+    const double radius = toStart.crossProduct(dir).length() / std::sqrt(dirLen2);
+    // Planes that meet beyond any drawing belong to markers that face the same way but for a
+    // rounding difference: the bend is straight, as with parallel markers, and the row keeps a
+    // radius its reader takes back from the drawing.
+    bogenRadius = isSaneCoordinate(radius) ? radius : durchmesser;
     return true;
 }
 

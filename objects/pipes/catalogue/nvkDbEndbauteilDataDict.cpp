@@ -161,7 +161,8 @@ double nvkDbEndbauteilDataDictRecord::getLaengeMitAusmitte(const double& abstand
     }
     if (art != nvkDbEndbauteilDataDict::kBoden) return laenge;
     if (abstand >= aussenRadius) return 0.0;
-    // A crown smaller than the distance would take the root of a negative number.
+    // A crown smaller than the distance would take the root of a negative number. The row's
+    // reader and its fill keep every size within the drawing's range, so the square is a number.
     const double root = std::sqrt(std::max(0.0, woelbRadius * woelbRadius - abstand * abstand));
     return laenge - (woelbRadius - root);
 }
@@ -178,22 +179,23 @@ Acad::ErrorStatus nvkDbEndbauteilDataDictRecord::dwgInFields(AcDbDwgFiler* filer
     if (es != Acad::eOk) return es;
     if ((es = pipecatalogue::readVersion(filer, kCurrentVersion, version)) != Acad::eOk) return es;
     // Every number is a length, radius or angle the views read on each draw: a damaged one
-    // marks the row damaged rather than drawing at infinity.
+    // marks the row damaged rather than drawing at infinity. No value of this row starts unset,
+    // so the unset mark is damage here too.
     for (double* value : {&durchmesser, &wandstaerke, &laenge, &zylinderLaenge, &krempenRadius, &woelbRadius,
                           &krempenWinkel, &woelbWinkel, &radius1, &laenge1, &radius2, &laenge2}) {
-        if ((es = pipecatalogue::readRowNumber(filer, *value)) != Acad::eOk) return es;
+        if ((es = pipecatalogue::readRowNumber(filer, *value, false)) != Acad::eOk) return es;
     }
     aussenRadius = durchmesser / 2.0;
     filer->readInt32(&lochAnzahl);
     for (double* value : {&lochRadius, &lochkreisRadius, &schlusswert}) {
-        if ((es = pipecatalogue::readRowNumber(filer, *value)) != Acad::eOk) return es;
+        if ((es = pipecatalogue::readRowNumber(filer, *value, false)) != Acad::eOk) return es;
     }
     filer->readString(blockDatei);
     AcDbHardPointerId id;
     if (filer->readHardPointerId(&id) == Acad::eOk) blockDefId = id;
     if (version >= 2) {
         for (double* value : {&muffenTiefe, &anschlusswert1}) {
-            if ((es = pipecatalogue::readRowNumber(filer, *value)) != Acad::eOk) return es;
+            if ((es = pipecatalogue::readRowNumber(filer, *value, false)) != Acad::eOk) return es;
         }
     }
     return filer->filerStatus();

@@ -229,10 +229,11 @@ Acad::ErrorStatus readVersion(AcDbDwgFiler* filer, Adesk::Int32 newest, Adesk::I
     return Acad::eOk;
 }
 
-Acad::ErrorStatus readRowNumber(AcDbDwgFiler* filer, double& value)
+Acad::ErrorStatus readRowNumber(AcDbDwgFiler* filer, double& value, bool unsetAllowed)
 {
     if (filer->readDouble(&value) != Acad::eOk) return filer->filerStatus();
-    if (isSaneCoordinate(value) || value == nvkPartsDataDictRecord::kUnset) return filer->filerStatus();
+    if (isSaneCoordinate(value) || (unsetAllowed && value == nvkPartsDataDictRecord::kUnset))
+        return filer->filerStatus();
     filer->setFilerStatus(Acad::eDwgCorrupt);
     return Acad::eDwgCorrupt;
 }
@@ -250,6 +251,28 @@ std::wstring joinBlockFile(const std::wstring& catalogueFolder, const std::wstri
         if (c == L'\\') c = L'/';
     }
     return joined;
+}
+
+namespace {
+
+std::set<FailedBlockFiles*>& failedBlockCaches()
+{
+    static std::set<FailedBlockFiles*> caches;
+    return caches;
+}
+
+}  // namespace
+
+FailedBlockFiles::FailedBlockFiles() { failedBlockCaches().insert(this); }
+
+FailedBlockFiles::~FailedBlockFiles() { failedBlockCaches().erase(this); }
+
+void forgetFailedBlockFiles()
+{
+    for (FailedBlockFiles* cache : failedBlockCaches()) cache->clear();
+    // The loader keeps its own list of files it could not read and would answer none for them
+    // without looking again.
+    SolidbaseUiWrapper::forgetFailedFiles();
 }
 
 namespace {

@@ -60,6 +60,23 @@ public:
             {L"bend radius", bogenRadius, ValueMeaning::Length},
             {L"wall thickness", wandstaerke, ValueMeaning::Thickness},
         });
+        // Every number the row files must be one its reader takes back when the drawing is
+        // opened again (a finite number within the drawing's range).
+        values.insert(values.end(), {
+            {L"wall thickness", wandstaerke, ValueMeaning::Number},
+            {L"port value A", anschlusswertA1, ValueMeaning::Number},
+            {L"straight leg A", geradeLaengeA, ValueMeaning::Number},
+            {L"leg diameter A", anschlusswertA2, ValueMeaning::Number},
+            {L"port value E", anschlusswertE1, ValueMeaning::Number},
+            {L"straight leg E", geradeLaengeE, ValueMeaning::Number},
+            {L"leg diameter E", anschlusswertE2, ValueMeaning::Number},
+            {L"socket depth A", muffenTiefeA, ValueMeaning::Number},
+            {L"socket depth E", muffenTiefeE, ValueMeaning::Number},
+            {L"socket diameter A", muffenDurchmesserA, ValueMeaning::Number},
+            {L"socket diameter E", muffenDurchmesserE, ValueMeaning::Number},
+            {L"smallest angle", minWinkel, ValueMeaning::Number},
+            {L"largest angle", maxWinkel, ValueMeaning::Number},
+        });
     }
 
     // Radius and diameter, measured from the block while unset; 1.0 when that fails.
@@ -105,6 +122,8 @@ public:
     double muffenDurchmesserE = 0.0;
     // Segments of a segmented bend; a stored count above kMaxSegments reads as damaged.
     static constexpr Adesk::Int32 kMaxSegments = 360;
+    // A catalogue count above kMaxSegments is held to it.
+    void holdSegmentCount();
     Adesk::Int32 zusatzZahl = 0;
     Adesk::Int32 winkelVariabel = 1;
     double minWinkel = 0.0;

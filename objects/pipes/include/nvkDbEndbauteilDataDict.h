@@ -13,6 +13,8 @@
 // instead of a value that is not a number.
 #pragma once
 
+#include <limits>
+
 #include "AcDb.h"
 #include "nvkDbPipeBaseDataDict.h"
 #include "nvkPartsDataDictRecord.h"
@@ -67,6 +69,32 @@ public:
             {L"DN", dn == 0.0 ? kUnset : dn, ValueMeaning::Length},  // 0: a kind without DN
             {L"diameter", durchmesser, ValueMeaning::Length},
             {L"wall thickness", wandstaerke, ValueMeaning::Thickness},
+        });
+        // Every number the row files must be one its reader takes back when the drawing is
+        // opened again (a finite number within the drawing's range). No value of this row
+        // starts unset, so the reader takes no unset mark back: a parts set's largest double
+        // is no size here either.
+        const auto given = [](double value) {
+            return value == kUnset ? std::numeric_limits<double>::infinity() : value;
+        };
+        values.insert(values.end(), {
+            {L"diameter", given(durchmesser), ValueMeaning::Number},
+            {L"wall thickness", given(wandstaerke), ValueMeaning::Number},
+            {L"length", given(laenge), ValueMeaning::Number},
+            {L"rim length", given(zylinderLaenge), ValueMeaning::Number},
+            {L"knuckle radius", given(krempenRadius), ValueMeaning::Number},
+            {L"crown radius", given(woelbRadius), ValueMeaning::Number},
+            {L"knuckle angle", given(krempenWinkel), ValueMeaning::Number},
+            {L"crown angle", given(woelbWinkel), ValueMeaning::Number},
+            {L"first section radius", given(radius1), ValueMeaning::Number},
+            {L"first section length", given(laenge1), ValueMeaning::Number},
+            {L"second section radius", given(radius2), ValueMeaning::Number},
+            {L"second section length", given(laenge2), ValueMeaning::Number},
+            {L"bolt-hole value", given(lochRadius), ValueMeaning::Number},
+            {L"bolt-circle value", given(lochkreisRadius), ValueMeaning::Number},
+            {L"last value", given(schlusswert), ValueMeaning::Number},
+            {L"socket depth", given(muffenTiefe), ValueMeaning::Number},
+            {L"socket diameter", given(anschlusswert1), ValueMeaning::Number},
         });
     }
 

@@ -56,6 +56,26 @@ public:
             {L"diameter", durchmesser, ValueMeaning::Length},
             {L"wall thickness", wandstaerke, ValueMeaning::Thickness},
         });
+        // Every number the row files must be one its reader takes back when the drawing is
+        // opened again (a finite number within the drawing's range).
+        values.insert(values.end(), {
+            {L"wall thickness", wandstaerke, ValueMeaning::Number},
+            {L"flange length", flanschWert, ValueMeaning::Number},
+            {L"first hub radius", radius1, ValueMeaning::Number},
+            {L"first hub length", laenge1, ValueMeaning::Number},
+            {L"second hub radius", radius2, ValueMeaning::Number},
+            {L"second hub length", laenge2, ValueMeaning::Number},
+            {L"disc radius", radius3, ValueMeaning::Number},
+            {L"disc length", laenge3, ValueMeaning::Number},
+            {L"cone radius", radius4, ValueMeaning::Number},
+            {L"cone length", laenge4, ValueMeaning::Number},
+            {L"neck length", laenge5, ValueMeaning::Number},
+            {L"socket radius", muffenRadius, ValueMeaning::Number},
+            {L"socket depth", muffenTiefe, ValueMeaning::Number},
+            {L"bolt-hole radius", lochRadius, ValueMeaning::Number},
+            {L"bolt-circle radius", lochkreisRadius, ValueMeaning::Number},
+            {L"screw size", schlusswert, ValueMeaning::Number},
+        });
     }
 
     AcDbBlockTableRecord* getBlockDef(AcDb::OpenMode mode);

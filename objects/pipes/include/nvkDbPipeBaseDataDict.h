@@ -111,18 +111,23 @@ Acad::ErrorStatus dxfOutLevel(AcDbDxfFiler* filer, const wchar_t* className, Ade
 Acad::ErrorStatus readVersion(AcDbDwgFiler* filer, Adesk::Int32 newest, Adesk::Int32& version);
 
 // Reads one stored number of a row. A value that is no number or lies beyond any drawing
-// (other than the "unset" mark) would put the part's points at infinity: the filer is marked
-// damaged and that status answered.
-Acad::ErrorStatus readRowNumber(AcDbDwgFiler* filer, double& value);
+// (other than the "unset" mark, where the row has values that start unset) would put the part's
+// points at infinity: the filer is marked damaged and that status answered.
+Acad::ErrorStatus readRowNumber(AcDbDwgFiler* filer, double& value, bool unsetAllowed = true);
 
 // folder + name + ".dwg" (with ensureDwg, ".dwg" only when the name lacks it), joined as they
 // are, with Windows separators turned into '/'. Empty when the name is empty. The catalogue is
 // installation data: a name that leads into another folder is read from there.
 std::wstring joinBlockFile(const std::wstring& catalogueFolder, const std::wstring& blockName, bool ensureDwg);
 
-// Files whose block could not be loaded, one cache per row class.
+// Files whose block could not be loaded, one cache per row class. The caches last for the
+// module's life: its unload forgets them all (forgetFailedBlockFiles).
 class FailedBlockFiles {
 public:
+    FailedBlockFiles();
+    ~FailedBlockFiles();
+    FailedBlockFiles(const FailedBlockFiles&) = delete;
+    FailedBlockFiles& operator=(const FailedBlockFiles&) = delete;
     bool contains(const std::wstring& file) const { return m_files.count(file) != 0; }
     void add(const std::wstring& file) { m_files.insert(file); }
     void clear() { m_files.clear(); }
@@ -131,6 +136,11 @@ public:
 private:
     std::set<std::wstring> m_files;
 };
+
+// Forgets every block file a row failed to load, in every row class, and the loader's memory of
+// failed files: called when the module is unloaded, so that a block file put in place before
+// the module is loaded again is read by its rows.
+void forgetFailedBlockFiles();
 
 // The row's block definition opened in the mode (the caller closes it), loading the file into
 // the working drawing the first time (recorded as a change of the row, which may be open for

@@ -58,6 +58,25 @@ public:
             {L"diameter", durchmesser, ValueMeaning::Length},
             {L"wall thickness", wandstaerke, ValueMeaning::Thickness},
         });
+        // Every number the row files must be one its reader takes back when the drawing is
+        // opened again (a finite number within the drawing's range).
+        values.insert(values.end(), {
+            {L"wall thickness", wandstaerke, ValueMeaning::Number},
+            {L"further body diameter", zusatzwert1, ValueMeaning::Number},
+            {L"fixed length", zusatzwert2, ValueMeaning::Number},
+            {L"bar length", stangenLaenge, ValueMeaning::Number},
+            {L"socket length A", anschlusswertA1, ValueMeaning::Number},
+            {L"socket diameter A", anschlusswertA2, ValueMeaning::Number},
+            {L"socket depth A", muffenTiefeA, ValueMeaning::Number},
+            {L"spigot diameter A", muffenDurchmesserA, ValueMeaning::Number},
+            {L"socket length E", anschlusswertE1, ValueMeaning::Number},
+            {L"socket diameter E", anschlusswertE2, ValueMeaning::Number},
+            {L"socket depth E", muffenTiefeE, ValueMeaning::Number},
+            {L"spigot diameter E", muffenDurchmesserE, ValueMeaning::Number},
+            {L"hose bend radius", flexWert1, ValueMeaning::Number},
+            {L"hose minimum bend radius", flexWert2, ValueMeaning::Number},
+            {L"hose fit limit", flexWert3, ValueMeaning::Number},
+        });
     }
 
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;

@@ -81,6 +81,23 @@ public:
             {L"wall thickness 1", wandstaerke1, ValueMeaning::Thickness},
             {L"wall thickness 2", wandstaerke2, ValueMeaning::Thickness},
         });
+        // Every number the row files must be one its reader takes back when the drawing is
+        // opened again (a finite number within the drawing's range).
+        values.insert(values.end(), {
+            {L"wall thickness 1", wandstaerke1, ValueMeaning::Number},
+            {L"wall thickness 2", wandstaerke2, ValueMeaning::Number},
+            {L"length", laenge, ValueMeaning::Number},
+            {L"straight length A", geradeLaengeA, ValueMeaning::Number},
+            {L"straight length E", geradeLaengeE, ValueMeaning::Number},
+            {L"port value A", anschlusswertA2, ValueMeaning::Number},
+            {L"port value E", anschlusswertE2, ValueMeaning::Number},
+            {L"socket depth A", muffenTiefeA, ValueMeaning::Number},
+            {L"socket depth E", muffenTiefeE, ValueMeaning::Number},
+            {L"socket diameter A", muffenDurchmesserA, ValueMeaning::Number},
+            {L"socket diameter E", muffenDurchmesserE, ValueMeaning::Number},
+            {L"eccentricity", exzentrizitaet, ValueMeaning::Number},
+        });
+        for (double value : kontur) values.push_back({L"profile value", value, ValueMeaning::Number});
     }
 
     AcDbBlockTableRecord* getBlockDef(AcDb::OpenMode mode);

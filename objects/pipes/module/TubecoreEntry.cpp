@@ -7,6 +7,7 @@
 #include "NvkAppDbx.h"
 #include "NvkModuleLibrary.h"
 #include "nvkBauteilKlassifizierung.h"
+#include "nvkDbPipeBaseDataDict.h"
 #include "nvkModuleLoader.h"
 #include "nvkPipeClassRegistry.h"
 #include "nvkPipeClassification.h"
@@ -45,6 +46,8 @@ public:
     {
         // The classes are removed right after this; a cached descriptor must not outlive them.
         nvkForgetPipeClassCaches();
+        // A block file that failed in this module life is tried again in the next one.
+        pipecatalogue::forgetFailedBlockFiles();
         return 0;
     }
 };

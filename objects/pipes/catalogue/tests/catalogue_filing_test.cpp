@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
+#include <memory>
 
 #include "AcDbDwgFiler.h"
 #include "AcRxClass.h"
@@ -569,6 +571,80 @@ TEST(CatalogueFiling, TruncatedAndFlippedRecordsAnswerAStatus)
             if (c.sameOnSecondSave) {
                 EXPECT_EQ(fileRecord(*reread), written) << "flipped at " << at;
             }
+        }
+    }
+}
+
+// The DXF version group is optional: a bag filer gets none, and a reader that meets the next
+// class's marker or the end of the data instead takes the current version.
+TEST(CatalogueFiling, DxfWithoutVersionGroupsReadsAsTheCurrentVersion)
+{
+    tubecoreInit();
+    struct Case {
+        const char* name;
+        std::function<AcDbObject*()> make;
+    };
+    const Case cases[] = {
+        {"pipe table", [] { return new nvkDbRohrDataDict(); }},
+        {"bend table", [] { return new nvkDbBogenDataDict(); }},
+        {"end-part table", [] { return new nvkDbEndbauteilDataDict(); }},
+        {"flange table", [] { return new nvkDbFlanschDataDict(); }},
+        {"pipe row", [] { return new nvkDbRohrDataDictRecord(); }},
+        {"bend row", [] { return new nvkDbBogenDataDictRecord(); }},
+        {"end-part row", [] { return new nvkDbEndbauteilDataDictRecord(); }},
+        {"flange row", [] { return new nvkDbFlanschDataDictRecord(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<AcDbObject> written(c.make());
+        DxfItemFiler bag(AcDb::kBagFiler, nullptr);
+        ASSERT_EQ(written->dxfOutFields(&bag), Acad::eOk);
+        for (const resbuf* item : bag.items()) EXPECT_NE(item->restype, AcDb::kDxfInt32) << "a version group";
+        bag.rewind();
+        std::unique_ptr<AcDbObject> read(c.make());
+        EXPECT_EQ(read->dxfInFields(&bag), Acad::eOk);
+        EXPECT_EQ(bag.filerStatus(), Acad::eOk);
+    }
+}
+
+// Every table and row class reads only the versions it knows: a newer one, 0 or a negative one
+// in a drawing is refused with 301 before anything of the class is read.
+TEST(CatalogueFiling, EveryClassRefusesAVersionItDoesNotKnow)
+{
+    tubecoreInit();
+    struct Case {
+        const char* name;
+        std::function<AcDbObject*()> make;
+        std::function<void(const AcDbObject&, AcDbDwgFiler&)> writeBase;
+        Adesk::Int32 newest;
+    };
+    auto tableBase = [](const AcDbObject& o, AcDbDwgFiler& f) {
+        static_cast<const nvkDbPipeBaseDataDict&>(o).nvkDbPipeBaseDataDict::dwgOutFields(&f);
+    };
+    auto rowBase = [](const AcDbObject& o, AcDbDwgFiler& f) {
+        static_cast<const nvkPartsDataDictRecord&>(o).nvkPartsDataDictRecord::dwgOutFields(&f);
+    };
+    const Case cases[] = {
+        {"pipe table", [] { return new nvkDbRohrDataDict(); }, tableBase, 1},
+        {"bend table", [] { return new nvkDbBogenDataDict(); }, tableBase, 1},
+        {"end-part table", [] { return new nvkDbEndbauteilDataDict(); }, tableBase, 1},
+        {"flange table", [] { return new nvkDbFlanschDataDict(); }, tableBase, 1},
+        {"pipe row", [] { return new nvkDbRohrDataDictRecord(); }, rowBase, 3},
+        {"bend row", [] { return new nvkDbBogenDataDictRecord(); }, rowBase, 1},
+        {"end-part row", [] { return new nvkDbEndbauteilDataDictRecord(); }, rowBase, 2},
+        {"flange row", [] { return new nvkDbFlanschDataDictRecord(); }, rowBase, 1},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<AcDbObject> source(c.make());
+        for (Adesk::Int32 version : {c.newest + 1, 0, -1, std::numeric_limits<Adesk::Int32>::max()}) {
+            SCOPED_TRACE(testing::Message() << c.name << " version " << version);
+            DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+            c.writeBase(*source, filer);
+            filer.writeInt32(version);
+            for (int i = 0; i < 40; ++i) filer.writeDouble(1.0);
+            filer.rewind();
+            std::unique_ptr<AcDbObject> target(c.make());
+            EXPECT_EQ(target->dwgInFields(&filer), Acad::eNewerVersion);
         }
     }
 }

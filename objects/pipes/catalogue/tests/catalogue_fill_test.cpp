@@ -441,6 +441,35 @@ TEST(EndPartCatalogue, DishedEndAnglesAndHeights)
     EXPECT_EQ(t->getGroupName(), L"Boeden");
 }
 
+// The height of a dished end at a distance from its axis follows its crown; a crown smaller
+// than the distance or of 0 still gives a height.
+TEST(EndPartCatalogue, DishedEndHeightFollowsTheCrown)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* crown;
+        double distance;
+        double expected;
+    } cases[] = {
+        {"axis", L"120", 0.0, 40.0},
+        {"half way", L"120", 30.0, 40.0 - (120.0 - std::sqrt(120.0 * 120.0 - 30.0 * 30.0))},
+        {"near the rim", L"120", 57.0, 40.0 - (120.0 - std::sqrt(120.0 * 120.0 - 57.0 * 57.0))},
+        {"crown below the distance", L"20", 30.0, 20.0},
+        {"crown 0", L"0", 30.0, 40.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkingDrawing drawing;
+        auto filled = fill<nvkDbEndbauteilDataDict>(
+            drawing, L"Boden rawData V1", std::wstring(L"      L1=B1:blk:100:114.3:3:1:0:0:40:10:11:") + c.crown + L":A\n");
+        OpenRow<nvkDbEndbauteilDataDictRecord> row(filled.tableId, 0);
+        ASSERT_NE(row.row, nullptr);
+        const double height = row->getLaengeMitAusmitte(c.distance);
+        EXPECT_TRUE(std::isfinite(height));
+        EXPECT_NEAR(height, c.expected, 1e-9);
+    }
+}
+
 TEST(EndPartCatalogue, BlindFlangeAndFlatEndAnswerTheirLength)
 {
     WorkingDrawing drawing;
@@ -650,6 +679,26 @@ TEST(BendCatalogue, ParallelMarkersGiveTheDiameterAsRadius)
     ASSERT_EQ(acdbOpenObject(row, rowId, AcDb::kForRead), Acad::eOk);
     EXPECT_DOUBLE_EQ(row->getBogenRadius(), 60.3);
     row->close();
+}
+
+// Markers that face the same way but for a rounding difference meet so far away that the bend
+// is straight: the radius is the diameter, as for parallel markers, and the row reads back from
+// the drawing.
+TEST(BendCatalogue, NearlyParallelMarkersGiveTheDiameterAsRadius)
+{
+    WorkingDrawing drawing;
+    AcDbObjectId blockId = makeMarkerBlock(
+        drawing.db(), {{1, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {2, {100, 0, 0}, {-1e-9, 1, 0}, {0, 0, 1}}});
+    AcDbObjectId rowId = bendRowWithBlock(drawing.db(), blockId);
+    nvkDbBogenDataDictRecord* row = nullptr;
+    ASSERT_EQ(acdbOpenObject(row, rowId, AcDb::kForRead), Acad::eOk);
+    EXPECT_DOUBLE_EQ(row->getBogenRadius(), 60.3);
+    DwgMemoryFiler stored(AcDb::kFileFiler, nullptr);
+    EXPECT_EQ(row->dwgOutFields(&stored), Acad::eOk);
+    row->close();
+    stored.rewind();
+    nvkDbBogenDataDictRecord back;
+    EXPECT_EQ(back.dwgInFields(&stored), Acad::eOk);
 }
 
 TEST(BendCatalogue, BlockWithoutEndMarkerLeavesTheFallbacks)

@@ -82,3 +82,70 @@ TEST(DamagedRows, EveryRowKindReadsAsDamagedOrItsPartDrawsFinitePoints)
     damageEveryNumberOf<nvkDbFlanschDataDictRecord>(scene, L"flange");
     damageEveryNumberOf<nvkDbEndbauteilDataDictRecord>(scene, L"end part");
 }
+
+namespace {
+
+// Hands back the largest finite double (the rows' "unset" mark) in place of the n-th double read.
+class UnsetMarkFiler : public DwgMemoryFiler {
+public:
+    explicit UnsetMarkFiler(int target) : DwgMemoryFiler(AcDb::kFileFiler, nullptr), m_target(target) {}
+    Acad::ErrorStatus readDouble(double* v) override
+    {
+        const Acad::ErrorStatus es = DwgMemoryFiler::readDouble(v);
+        if (m_count++ == m_target) *v = nvkPartsDataDictRecord::kUnset;
+        return es;
+    }
+    int doublesRead() const { return m_count; }
+
+private:
+    int m_target;
+    int m_count = 0;
+};
+
+template <class Row>
+void markEveryNumberOfUnset(const PartsOfEveryKind& scene, const wchar_t* name)
+{
+    SCOPED_TRACE(std::string(name, name + std::wcslen(name)));
+    const AcDbObjectId partId = scene.parts.at(name);
+    const AcDbObjectId rowId = rowOf(partId);
+    ASSERT_FALSE(rowId.isNull());
+    DwgMemoryFiler good(AcDb::kFileFiler, nullptr);
+    {
+        AcDbObjectPointer<Row> row(rowId, AcDb::kForRead);
+        ASSERT_EQ(row.openStatus(), Acad::eOk);
+        ASSERT_EQ(row->dwgOutFields(&good), Acad::eOk);
+    }
+    UnsetMarkFiler counter(-1);
+    counter.setBytes(good.bytes());
+    {
+        Row plain;
+        ASSERT_EQ(plain.dwgInFields(&counter), Acad::eOk);
+    }
+    auto readInto = [&](DwgMemoryFiler& filer) {
+        AcDbObjectPointer<Row> row(rowId, AcDb::kForWrite);
+        return row.openStatus() == Acad::eOk && row->dwgInFields(&filer) == Acad::eOk;
+    };
+    for (int target = 0; target < counter.doublesRead(); ++target) {
+        SCOPED_TRACE(testing::Message() << "double " << target);
+        UnsetMarkFiler damaged(target);
+        damaged.setBytes(good.bytes());
+        if (readInto(damaged)) expectPartDrawsFinite(partId, "unset mark");
+        DwgMemoryFiler again(AcDb::kFileFiler, nullptr);
+        again.setBytes(good.bytes());
+        ASSERT_TRUE(readInto(again));
+    }
+}
+
+}  // namespace
+
+TEST(DamagedRows, TheUnsetMarkReadsAsDamagedOrItsPartDrawsFinitePoints)
+{
+    PartsOfEveryKind scene;
+    markEveryNumberOfUnset<nvkDbRohrDataDictRecord>(scene, L"pipe");
+    markEveryNumberOfUnset<nvkDbRohrDataDictRecord>(scene, L"hose");
+    markEveryNumberOfUnset<nvkDbBogenDataDictRecord>(scene, L"bend");
+    markEveryNumberOfUnset<nvkDbTStueckDataDictRecord>(scene, L"tee");
+    markEveryNumberOfUnset<nvkDbUebergangDataDictRecord>(scene, L"reducer");
+    markEveryNumberOfUnset<nvkDbFlanschDataDictRecord>(scene, L"flange");
+    markEveryNumberOfUnset<nvkDbEndbauteilDataDictRecord>(scene, L"end part");
+}
