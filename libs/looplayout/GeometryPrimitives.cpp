@@ -239,12 +239,31 @@ bool getAllIntersections(PointPtrArray& out, const nvkBasePoint2d& a, const nvkB
 
 bool hasAnyIntersection(const nvkBasePoint2d& a, const nvkBasePoint2d& b, const CPolygon& polygon, bool boundA)
 {
+    // The crossing must lie on a..b within the tolerance as a length: as a fraction of a..b it
+    // would reach a long step beyond its ends, so a path starting a hair off a wall (a pipe at
+    // a tiny edge distance) would meet the wall behind its start. A path that only starts on a
+    // wall and runs on inside touches it and does not cross.
+    const nvkBasePoint2d ab = b - a;
+    const double length = ab.length();
+    int insideMiddle = -1; // not yet asked
     POSITION pos = polygon.GetHeadPosition();
     nvkBasePoint2d s, e, x;
     while (pos) {
         polygon.getNextEdge(pos, s, e);
-        if (getIntersection(x, a, b, s, e, boundA, true) && !isEqual(x, e))
-            return true;
+        if (!getIntersection(x, a, b, s, e, boundA, true) || isEqual(x, e))
+            continue;
+        if (boundA && length > 0.0) {
+            const double along = dot(x - a, ab) / length;
+            if (along < -kTolerance || along > length + kTolerance)
+                continue;
+            if (along <= kTolerance && length > 2.0 * kTolerance) {
+                if (insideMiddle < 0)
+                    insideMiddle = isWithinPolygon((a + b) * 0.5, polygon) ? 1 : 0;
+                if (insideMiddle == 1)
+                    continue;
+            }
+        }
+        return true;
     }
     return false;
 }

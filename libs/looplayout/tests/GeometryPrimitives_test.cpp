@@ -122,3 +122,30 @@ TEST_F(RegistryTest, AllIntersectionsCountAVertexOnce)
     EXPECT_NEAR(getMinDistanceToPolygon(P(3, 4), *square), 3.0, 1e-12);
     EXPECT_EQ(getMinDistanceToPolygon(P(3, 4), CPolygon()), DBL_MAX);
 }
+
+// A path a hair off a wall, or starting on it, that runs on into the room does not cross the
+// wall; one that leaves the room does, wherever it starts. The paths are 150 long, so a
+// tolerance taken as a fraction of their length would reach 3e-3 behind their start.
+TEST_F(RegistryTest, AnyIntersectionIsMeasuredAsALengthAlongThePath)
+{
+    CPolygon* room = makePolygon({{0, 0}, {3000, 0}, {3000, 2000}, {0, 2000}});
+    struct Case {
+        const char* name;
+        nvkBasePoint2d a, b;
+        bool crosses;
+    };
+    const Case cases[] = {
+        {"from 1e-3 off the wall inwards", P(1e-3, 500), P(150.001, 500), false},
+        {"from 1e-9 off the wall inwards", P(1e-9, 500), P(150, 500), false},
+        {"from on the wall inwards", P(0, 500), P(150, 500), false},
+        {"towards the wall, stopping 1e-3 short", P(2850, 500), P(2999.999, 500), false},
+        {"from on the wall outwards", P(0, 500), P(-150, 500), true},
+        {"from 1e-3 inside out through the wall", P(1e-3, 500), P(-149.999, 500), true},
+        {"through the wall in its middle", P(-75, 500), P(75, 500), true},
+        {"along inside, out through the far wall", P(1e-3, 500), P(3100, 500), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(hasAnyIntersection(c.a, c.b, *room, true), c.crosses);
+    }
+}

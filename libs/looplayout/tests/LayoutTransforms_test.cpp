@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -311,4 +312,29 @@ TEST(LayoutTransforms, LoopsWithAnEndOnACornerCoverTheRoom)
                 ASSERT_GT(path.size(), 4u) << "no layout";
                 EXPECT_LE(measure(room, path, spacing, spacing / 2.0).farthestFromPipe, 1.5 * spacing);
             }
+}
+
+// An edge distance far below any drawing unit keeps the pipe hard at the walls, and the meander
+// lays its loops across the floor all the same, as at an edge distance of a unit or more; a ring
+// along the walls alone is no layout.
+TEST(LayoutTransforms, MeanderCoversTheFloorAtAnyEdgeDistance)
+{
+    const Room drawn{"rectangle", {{0, 0}, {3000, 0}, {3000, 2000}, {0, 2000}}, {500, 0}, {700, 0}};
+    const double spacing = 150.0;
+    const std::vector<Placement> placed = {{"as drawn", 0.0, 0.0, 0.0, false},
+                                           {"mirrored and turned 37", 37.0, 1000.0, 2000.0, true}};
+    for (const Placement& placement : placed) {
+        const Room room = placement.apply(drawn);
+        for (double edgeDistance : {1e-9, 1e-3, 0.5, 1.0, 75.0}) {
+            std::ostringstream name;
+            name << placement.name << ", edge distance " << edgeDistance;
+            SCOPED_TRACE(name.str());
+            const auto path =
+                layOut(room.outline, room.start, room.end, CAusleger::eMaeander, spacing, edgeDistance);
+            EXPECT_GT(path.size(), 6u) << "only the ring along the walls";
+            const Measures m = measure(room, path, spacing, edgeDistance);
+            EXPECT_LE(m.farthestFromPipe, 1.5 * spacing);
+            EXPECT_GT(m.length, 30000.0);
+        }
+    }
 }
