@@ -156,6 +156,12 @@ nvkBendVariantsOutcome BendVariants::run()
     if (tables.isEmpty()) return nvkBendVariantsOutcome::NoBendTable;
 
     const AcGePoint3d origin = tee->axisPoint();
+    const NvkAnschluss* firstBranch = tee->getAnschluss(2);
+    if (!firstBranch) return nvkBendVariantsOutcome::Done;
+    // Every candidate seeks its turn from the branch as it stood before the first: the search
+    // finds the solution nearest its start, so a turn left by a candidate that failed would
+    // steer a later one to the other solution, one the chains cannot close.
+    const AcGeVector3d startBranch = firstBranch->getNormal().normal();
     const AcGeVector3d d = m_job.sourcePort.getNormal().normal();
     const AcGePoint3d portPosition = m_job.sourcePort.getPosition();
     for (AcDbObjectId tableId : tables) {
@@ -172,6 +178,17 @@ nvkBendVariantsOutcome BendVariants::run()
             const NvkAnschluss* inlet = tee->getAnschluss(0);
             const NvkAnschluss* branch = tee->getAnschluss(2);
             if (!inlet || !branch) return nvkBendVariantsOutcome::Done;
+            const AcGeVector3d runAxis = inlet->getNormal().normal();
+            // Measured square to the run: an angled tee's branch leans along it.
+            const AcGeVector3d now = branch->getNormal().normal();
+            const double back = (now - runAxis * now.dotProduct(runAxis))
+                                    .angleTo(startBranch - runAxis * startBranch.dotProduct(runAxis), runAxis);
+            if (std::abs(back) > 1e-12 && std::abs(back - 2.0 * kPi) > 1e-12) {
+                tee->transformBy(AcGeMatrix3d::rotation(back, runAxis, inlet->getPosition()));
+                inlet = tee->getAnschluss(0);
+                branch = tee->getAnschluss(2);
+                if (!inlet || !branch) return nvkBendVariantsOutcome::Done;
+            }
             AcGePoint3d onRay, onAxis;
             closestPoints(portPosition, d, m_job.pipeAxis, onRay, onAxis);
             double rotation = 0.0;

@@ -14,6 +14,7 @@
 #include "nvkDbBogen.h"
 #include "nvkDbConnectedObject.h"
 #include "nvkDbBogenDataDict.h"
+#include "nvkDbPipeBaseDataDict.h"
 #include "nvkDbRohr.h"
 #include "nvkUebergangSearch.h"
 #include "nvkDbTStueck.h"
@@ -311,4 +312,69 @@ TEST_F(SampleTeeTest, EveryOfferedBendTurnsAndEveryPartIsFinite)
         }
         release(variants);
     }
+}
+
+// A free-angle bend table (one level, DN 50, 0 to 90 degrees) listed before the sample's bends:
+// its candidates turn the template tee's branch this way and that, and fail. Each later candidate
+// still seeks its turn from the branch as it stood before the first: the sample's 90-degree bend
+// on the port's axis is offered as without that table, the tee where it was, its branch facing
+// the bend. Started from a turn left behind it was lost (with all others, none was offered).
+TEST_F(SampleTeeTest, ACandidateLeavesNoTurnForTheNext)
+{
+    const AcDbObjectId source = addPipe({2600, 1500, 1800}, {2600, 1500, 800});
+    const AcDbObjectId bends45 = drawing.table(setId, L"RWB_BOGEN45_3D");
+    const AcDbObjectId bend90 = TestDrawing::row(drawing.table(setId, L"RWB_BOGEN90_3D"), 50);
+    ASSERT_FALSE(bend90.isNull());
+    struct Offered {
+        int variants = 0;
+        std::vector<AcGePoint3d> teeAt;  // of the variants with the sample's 90-degree bend
+        std::vector<AcGeVector3d> branch;
+    };
+    auto offered = [&] {
+        Offered result;
+        nvkTeeVariantList variants;
+        EXPECT_EQ(nvkAddBendVariants(jobFor(source), variants), nvkBendVariantsOutcome::Done);
+        result.variants = static_cast<int>(variants.size());
+        for (const nvkTeeVariant& variant : variants) {
+            const auto* teeClone = nvkDbTStueck::cast(variant[0]);
+            const auto* bend = nvkDbBogen::cast(variant[1]);
+            if (!teeClone || !bend || bend->getPartRecId() != bend90) continue;
+            result.teeAt.push_back(teeClone->axisPoint());
+            result.branch.push_back(teeClone->getAnschluss(2)->getNormal().normal());
+        }
+        release(variants);
+        return result;
+    };
+    const Offered sampleOnly = offered();
+    EXPECT_EQ(sampleOnly.variants, 6);
+    ASSERT_EQ(sampleOnly.teeAt.size(), 1u);
+
+    BuiltPartsSet set(setId);
+    int endType = 0;
+    {
+        AcDbObjectPointer<nvkDbPipeBaseDataDict> table(bends45, AcDb::kForRead);
+        ASSERT_EQ(table.openStatus(), Acad::eOk);
+        endType = table->getVerbindungstypAt(nvkDbPipeBaseDataDict::kPortA);
+    }
+    const AcDbObjectId freeTable = set.addTable(new nvkDbBogenDataDict(), L"FREE_BENDS", endType, endType, 1, 40, 1);
+    ASSERT_FALSE(freeTable.isNull());
+    nvkDbBogenDataDictRecord* row = nullptr;
+    {
+        AcDbObjectPointer<nvkDbBogenDataDictRecord> sample(TestDrawing::row(bends45, 50), AcDb::kForRead);
+        ASSERT_EQ(sample.openStatus(), Acad::eOk);
+        row = nvkDbBogenDataDictRecord::cast(sample->clone());
+    }
+    ASSERT_NE(row, nullptr);
+    row->winkelVariabel = 1;
+    row->minWinkel = 0.0;
+    row->maxWinkel = kPi / 2.0;
+    ASSERT_FALSE(BuiltPartsSet::addRow(freeTable, row, 50).isNull());
+    clearUebergangSearchCache();
+    ASSERT_EQ(nvkBendCandidates(freeTable, 50).size(), 6u);
+
+    const Offered withFreeTable = offered();
+    ASSERT_EQ(withFreeTable.teeAt.size(), 1u);
+    const AcGeTol tol(1e-6, 1e-6);
+    EXPECT_TRUE(withFreeTable.teeAt[0].isEqualTo(sampleOnly.teeAt[0], tol)) << "tee at x " << withFreeTable.teeAt[0].x;
+    EXPECT_TRUE(withFreeTable.branch[0].isEqualTo(sampleOnly.branch[0], tol));
 }

@@ -164,8 +164,9 @@ TEST_F(TeeConnectionTest, DirectVariantIsSetIntoThePipeAndJoinedAllRound)
     EXPECT_GE(chainParts, 1);
 }
 
-// Takes every bend table out of the pipe's parts set: the bend variants then find none.
-void dropBendTables(AcDbObjectId pipeId)
+// Takes every bend table (or only the one of that id) out of the pipe's parts set: without any
+// the bend variants find none.
+void dropBendTables(AcDbObjectId pipeId, const std::wstring& only = L"")
 {
     AcDbObjectId setId;
     {
@@ -179,7 +180,7 @@ void dropBendTables(AcDbObjectId pipeId)
     }
     for (int i = 0; i < tables.length(); ++i) {
         AcDbObjectPointer<nvkPartsDataDict> table(tables[i], AcDb::kForWrite);
-        if (table.openStatus() == Acad::eOk) table->erase();
+        if (table.openStatus() == Acad::eOk && (only.empty() || table->getStrId() == only)) table->erase();
     }
 }
 
@@ -201,7 +202,8 @@ TEST_F(TeeConnectionTest, PathsOfTheOperation)
 {
     // Offset above the pipe: no direct hit and no direct chain, so the bend variants decide.
     // With a data category on the pipe's table the builders' variants come before the bend
-    // variants, so there is a choice.
+    // variants, so there is a choice. With the 45-degree bends alone there is one variant
+    // (with the 90-degree bends too a second one, the bend right above the tee).
     struct Case {
         const char* name;
         bool bendTables;
@@ -209,10 +211,11 @@ TEST_F(TeeConnectionTest, PathsOfTheOperation)
         std::vector<const wchar_t*> answers;
         int result;
         int tees;  // tees left in the drawing
+        bool only45 = false;
     };
     const Case cases[] = {
         {"no bend table: nothing inserted", false, false, {}, 0, 0},
-        {"one variant is taken without a question", true, false, {}, 1, 1},
+        {"one variant is taken without a question", true, false, {}, 1, 1, true},
         {"Escape erases every variant", true, true, {kEscapeToken}, 1, 0},
         {"Enter after previous keeps the last variant", true, true, {L"PREV", L""}, 1, 1},
     };
@@ -220,6 +223,7 @@ TEST_F(TeeConnectionTest, PathsOfTheOperation)
         SCOPED_TRACE(c.name);
         TeeFixture local;  // a fresh drawing per case
         if (!c.bendTables) dropBendTables(local.mainPipe);
+        if (c.only45) dropBendTables(local.mainPipe, L"RWB_BOGEN90_3D");
         if (c.builders) {
             AcDbObjectPointer<nvkDbRohr> pipe(local.mainPipe, AcDb::kForRead);
             AcDbObjectPointer<nvkPartsDataDict> table(pipe->getPartDictId(), AcDb::kForWrite);
@@ -363,6 +367,7 @@ TEST_F(TeeConnectionTest, RefusalsChangeNothing)
 TEST_F(TeeConnectionTest, TheDialogIsAskedWithThePipesValuesAndCancelChangesNothing)
 {
     const AcDbObjectId wool = nvkIsoManager::createNewIsoDictRec(L"MW");
+    dropBendTables(mainPipe, L"RWB_BOGEN90_3D");  // one variant: no choice to answer
     {
         AcDbObjectPointer<nvkDbRohr> pipe(mainPipe, AcDb::kForWrite);
         pipe->setIsostaerke(40.0);
@@ -496,6 +501,7 @@ TEST_F(TeeConnectionTest, UndoGivesBackThePipeTheSourceAndTheirLinks)
 TEST_F(TeeConnectionTest, NewPartsLayTheirReferenceEdgesOnTheInsulationTheyGet)
 {
     const AcDbObjectId wool = nvkIsoManager::createNewIsoDictRec(L"MW");
+    dropBendTables(mainPipe, L"RWB_BOGEN90_3D");  // one variant: no choice to answer
     const AcDbObjectId source = addPipe(100, AcGePoint3d(1000, 1500, 300), AcGePoint3d(1000, 600, 300));
     {
         AcDbObjectPointer<nvkDbRohr> pipe(source, AcDb::kForWrite);
@@ -652,6 +658,7 @@ std::vector<std::string> portsAndEdges(AcDbDatabase* db)
 TEST_F(TeeConnectionTest, TheConnectionReadsBackAsItWasLeft)
 {
     const AcDbObjectId wool = nvkIsoManager::createNewIsoDictRec(L"MW");
+    dropBendTables(mainPipe, L"RWB_BOGEN90_3D");  // one variant: no choice to answer
     const AcDbObjectId source = addPipe(100, AcGePoint3d(1000, 1500, 300), AcGePoint3d(1000, 600, 300));
     {
         AcDbObjectPointer<nvkDbRohr> pipe(source, AcDb::kForWrite);
