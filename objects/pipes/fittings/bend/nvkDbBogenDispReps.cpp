@@ -434,6 +434,10 @@ Acad::ErrorStatus nvkDbBogenInsulationDispRep::moveGripPointsAt(AcDbEntity* enti
             return Acad::eInvalidGripName;
         nvkDbBogen* bend = nvkDbBogen::cast(entity);
         if (!bend) return Acad::eWrongObjectType;
+        // A drag with no number or an infinite offset says nothing of where the surface
+        // should be; max() below would turn it into a drag onto the pipe (thickness 0).
+        if (!std::isfinite(offset.x) || !std::isfinite(offset.y) || !std::isfinite(offset.z))
+            return Acad::eInvalidInput;
         const AcGePoint3d base = record->basePoint;
         const AcGeVector3d direction = record->glyphDirection.normal();
         // The point of the grip's ray closest to where it was dragged.

@@ -269,6 +269,43 @@ TEST_F(BendViews, GripThicknessRounding)
     }
 }
 
+TEST_F(BendViews, GripDragsThatAreNoNumberLeaveTheBendAndItsGrip)
+{
+    // A drag the host could not resolve to a point (no number or an infinite offset) is no
+    // drag to the pipe surface: it must not strip the insulation to 0.
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    const AcDbObjectId id = makeBend(TestDrawing::row(fixedTable, {50, 90}), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, 0.0, false, 1.0, 0, 10.0);
+    {
+        OpenBend bend(id, AcDb::kForWrite);
+        bend->setIsoDictRecId(setId);
+        bend->setIsostaerke(20.0);
+    }
+    nvkDbBogenInsulationDispRep view;
+    AcDbGripDataPtrArray grips;
+    {
+        OpenBend bend(id);
+        ASSERT_EQ(view.getGripPoints(bend.get(), grips, 1.0, 5, AcGeVector3d::kZAxis, 0), Acad::eOk);
+    }
+    ASSERT_EQ(grips.length(), 1);
+    CGripUtil* record = CGripUtil::fromAppData(grips[0]->appData());
+    ASSERT_TRUE(record);
+    const AcGeVector3d along = record->glyphDirection.normal();
+    const AcGeVector3d across = along.perpVector().normal();
+    const AcGePoint3d gripPoint = record->currentPoint;
+    const AcGeVector3d offsets[] = {AcGeVector3d(nan, nan, nan), along * nan,       along * 38.0 + across * nan,
+                                    along * inf,                 along * -inf,      across * inf};
+    for (const AcGeVector3d& offset : offsets) {
+        SCOPED_TRACE(testing::Message() << offset.x << " " << offset.y << " " << offset.z);
+        OpenBend bend(id, AcDb::kForWrite);
+        EXPECT_EQ(view.moveGripPointsAt(bend.get(), grips, offset, 0), Acad::eInvalidInput);
+        EXPECT_DOUBLE_EQ(bend->isostaerke(), 20.0);
+        expectPoint(record->currentPoint, gripPoint);
+    }
+    delete grips[0];
+}
+
 TEST_F(BendViews, ExplodeGivesSolidsOfTheBendAndItsAxis)
 {
     const AcDbObjectId id = pressBend();
