@@ -306,6 +306,46 @@ TEST_F(BendViews, GripDragsThatAreNoNumberLeaveTheBendAndItsGrip)
     delete grips[0];
 }
 
+TEST_F(BendViews, UndoingAGripEditGivesBackTheThicknessOnTheNextDraw)
+{
+    const AcDbObjectId id = pressBend(10.0);
+    config.setSegmentLimits(16, 16);
+    nvkDbBogenInsulationDispRep view;
+    auto drawnRadius = [&]() {
+        const DrawRecord& record = drawView(view, id);
+        const std::vector<size_t> meshes = record.indicesOf(PrimitiveKind::Mesh);
+        return meshes.empty() ? -1.0 : tubeRadius(record.primitives[meshes[0]], AcGePoint3d(25, 18, 0), 18);
+    };
+    EXPECT_NEAR(drawnRadius(), 17.5, 1e-9);
+    AcDbGripDataPtrArray grips;
+    {
+        OpenBend bend(id);
+        ASSERT_EQ(view.getGripPoints(bend.get(), grips, 1.0, 5, AcGeVector3d::kZAxis, 0), Acad::eOk);
+    }
+    ASSERT_EQ(grips.length(), 1);
+    CGripUtil* record = CGripUtil::fromAppData(grips[0]->appData());
+    ASSERT_TRUE(record);
+    {
+        OpenBend bend(id, AcDb::kForWrite);
+        bend->setBezugAt(0, 0);  // a corner edge, which hangs on the thickness
+    }
+    drawing.db()->beginUndoGroup();
+    {
+        OpenBend bend(id, AcDb::kForWrite);
+        ASSERT_EQ(view.moveGripPointsAt(bend.get(), grips, record->glyphDirection.normal() * 38.0, 0), Acad::eOk);
+    }
+    drawing.db()->endUndoGroup();
+    EXPECT_NEAR(drawnRadius(), 37.5, 1e-9);
+    ASSERT_TRUE(drawing.db()->undoLastGroup());
+    {
+        OpenBend bend(id);
+        EXPECT_DOUBLE_EQ(bend->isostaerke(), 10.0);
+        EXPECT_NEAR(bend->bezugOffsetAt(0).length(), 17.5 * std::sqrt(2.0), 1e-9);
+    }
+    EXPECT_NEAR(drawnRadius(), 17.5, 1e-9);
+    delete grips[0];
+}
+
 TEST_F(BendViews, ExplodeGivesSolidsOfTheBendAndItsAxis)
 {
     const AcDbObjectId id = pressBend();
