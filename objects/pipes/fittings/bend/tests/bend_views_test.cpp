@@ -306,6 +306,47 @@ TEST_F(BendViews, GripDragsThatAreNoNumberLeaveTheBendAndItsGrip)
     delete grips[0];
 }
 
+TEST_F(BendViews, GripSeenAlongTheArcAtItsMiddleStillSetsTheThickness)
+{
+    // Looking exactly along the arc at its middle, the grip's side (arc direction x view)
+    // has no length; a drag along a grip without direction would strip the insulation.
+    const AcDbObjectId id = pressBend(10.0);
+    nvkDbBogenInsulationDispRep view;
+    AcGeVector3d along;
+    {
+        OpenBend bend(id);
+        along = (bend->midpoint() - bend->bogenCenterpoint()).crossProduct(bend->normal()).normal();
+    }
+    ASSERT_FALSE(along.isZeroLength());
+    for (const AcGeVector3d& viewDirection : {along, -along}) {
+        SCOPED_TRACE(testing::Message() << viewDirection.x << " " << viewDirection.y << " " << viewDirection.z);
+        AcDbGripDataPtrArray grips;
+        OpenBend bend(id, AcDb::kForWrite);
+        bend->setIsostaerke(10.0);
+        ASSERT_EQ(view.getGripPoints(bend.get(), grips, 1.0, 5, viewDirection, 0), Acad::eOk);
+        ASSERT_EQ(grips.length(), 1);
+        CGripUtil* record = CGripUtil::fromAppData(grips[0]->appData());
+        ASSERT_TRUE(record);
+        const AcGeVector3d side = record->glyphDirection.normal();
+        ASSERT_FALSE(side.isZeroLength());
+        EXPECT_NEAR(side.dotProduct(along), 0.0, 1e-9);
+        // 38 beyond the middle of the arc: (38 - 7.5 + 5) / 10 gives 3 tens.
+        EXPECT_EQ(view.moveGripPointsAt(bend.get(), grips, side * 38.0, 0), Acad::eOk);
+        EXPECT_DOUBLE_EQ(bend->isostaerke(), 30.0);
+        delete grips[0];
+    }
+    // A grip that carries no direction measures nothing: the thickness stays.
+    AcDbGripDataPtrArray grips;
+    OpenBend bend(id, AcDb::kForWrite);
+    bend->setIsostaerke(10.0);
+    grips.append(CGripUtil::createGripData(bend.get(), L"nvkDbBogenInsulationDispRep::std", 1, bend->midpoint(),
+                                           bend->midpoint(), AcGeVector3d(), AcGeVector3d::kZAxis, nullptr, nullptr,
+                                           nullptr, nullptr, nullptr));
+    EXPECT_EQ(view.moveGripPointsAt(bend.get(), grips, AcGeVector3d(0, 0, 38), 0), Acad::eInvalidInput);
+    EXPECT_DOUBLE_EQ(bend->isostaerke(), 10.0);
+    delete grips[0];
+}
+
 TEST_F(BendViews, UndoingAGripEditGivesBackTheThicknessOnTheNextDraw)
 {
     const AcDbObjectId id = pressBend(10.0);
