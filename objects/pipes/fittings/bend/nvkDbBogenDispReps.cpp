@@ -408,6 +408,9 @@ Acad::ErrorStatus nvkDbBogenInsulationDispRep::getGripPoints(const AcDbEntity* e
     const AcGePoint3d middle = bend->midpoint();
     const AcGeVector3d w = (middle - bend->bogenCenterpoint()).crossProduct(bend->normal()).normal();
     AcGeVector3d side = w.crossProduct(v).normal();
+    // Seen exactly along the arc at its middle there is no side across the view: the bend's
+    // normal is still across the arc, and the grip keeps a direction to drag along.
+    if (side.isZeroLength()) side = bend->normal().normal();
     if (CDynDimUtil::isVectorOnCorrectDimSide(side, v, viewDirection.crossProduct(viewDirection.perpVector())))
         side.negate();
     const double outer = bend->getAnschluss(0)->getDurchmesser();
@@ -434,8 +437,14 @@ Acad::ErrorStatus nvkDbBogenInsulationDispRep::moveGripPointsAt(AcDbEntity* enti
             return Acad::eInvalidGripName;
         nvkDbBogen* bend = nvkDbBogen::cast(entity);
         if (!bend) return Acad::eWrongObjectType;
+        // A drag with no number or an infinite offset says nothing of where the surface
+        // should be; max() below would turn it into a drag onto the pipe (thickness 0).
+        if (!std::isfinite(offset.x) || !std::isfinite(offset.y) || !std::isfinite(offset.z))
+            return Acad::eInvalidInput;
         const AcGePoint3d base = record->basePoint;
         const AcGeVector3d direction = record->glyphDirection.normal();
+        // A grip without a direction measures no distance from the surface.
+        if (direction.isZeroLength()) return Acad::eInvalidInput;
         // The point of the grip's ray closest to where it was dragged.
         const double along = std::max(0.0, (base + offset - base).dotProduct(direction));
         const AcGePoint3d q = base + direction * along;

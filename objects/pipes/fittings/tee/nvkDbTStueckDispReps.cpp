@@ -280,7 +280,14 @@ int nvkDbTStueckBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
     const bool solids = stream->isSolidOutput();
     const AcGeVector3d e = tee->eingangVec();
     const AcGeVector3d out = tee->ausgangVec();
-    const bool hasBlock = !row->getBlockDefinitionId().isNull() || !row->blockDatei.empty();
+    // The catalogue's block drawing stands for the tee in the detailed display. A world draw
+    // (explode) may load it; a screen regeneration only draws one the drawing already holds.
+    // A row whose block file cannot be read has no block: it is drawn as the generic tee.
+    AcDbBlockTableRecord* block = nullptr;
+    if (mode == 1 && (!row->getBlockDefinitionId().isNull() || !row->blockDatei.empty())) {
+        block = stream->worldDraw() ? row->getBlockDef(AcDb::kForRead) : openLoadedBlock(row->getBlockDefinitionId());
+    }
+    const bool hasBlock = block != nullptr;
 
     // Solid output (explode, or asked for): body, then sockets and extensions.
     if ((stream->regenType() == kAcGiForExplode || solids) && (mode != 1 || !hasBlock)) {
@@ -315,19 +322,14 @@ int nvkDbTStueckBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
         }
     }
 
-    // The catalogue's block drawing stands for the tee in the detailed display; it comes before
-    // a cache that was filled while the drawing did not hold the block yet.
-    if (mode == 1 && hasBlock) {
-        AcDbBlockTableRecord* block =
-            stream->worldDraw() ? row->getBlockDef(AcDb::kForRead) : openLoadedBlock(row->getBlockDefinitionId());
-        if (block) {
-            row.close();
-            AcGeMatrix3d transform;
-            tee->getCompoundObjectTransform(transform);
-            drawBlockDef(tee, block, transform, stream->commonDraw(), solids);
-            block->close();
-            return 1;
-        }
+    // The block comes before a cache that was filled while the drawing did not hold it yet.
+    if (block) {
+        row.close();
+        AcGeMatrix3d transform;
+        tee->getCompoundObjectTransform(transform);
+        drawBlockDef(tee, block, transform, stream->commonDraw(), solids);
+        block->close();
+        return 1;
     }
 
     const AcGeVector3d v = stream->viewDirection();

@@ -269,6 +269,124 @@ TEST_F(BendViews, GripThicknessRounding)
     }
 }
 
+TEST_F(BendViews, GripDragsThatAreNoNumberLeaveTheBendAndItsGrip)
+{
+    // A drag the host could not resolve to a point (no number or an infinite offset) is no
+    // drag to the pipe surface: it must not strip the insulation to 0.
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    const AcDbObjectId id = makeBend(TestDrawing::row(fixedTable, {50, 90}), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, 0.0, false, 1.0, 0, 10.0);
+    {
+        OpenBend bend(id, AcDb::kForWrite);
+        bend->setIsoDictRecId(setId);
+        bend->setIsostaerke(20.0);
+    }
+    nvkDbBogenInsulationDispRep view;
+    AcDbGripDataPtrArray grips;
+    {
+        OpenBend bend(id);
+        ASSERT_EQ(view.getGripPoints(bend.get(), grips, 1.0, 5, AcGeVector3d::kZAxis, 0), Acad::eOk);
+    }
+    ASSERT_EQ(grips.length(), 1);
+    CGripUtil* record = CGripUtil::fromAppData(grips[0]->appData());
+    ASSERT_TRUE(record);
+    const AcGeVector3d along = record->glyphDirection.normal();
+    const AcGeVector3d across = along.perpVector().normal();
+    const AcGePoint3d gripPoint = record->currentPoint;
+    const AcGeVector3d offsets[] = {AcGeVector3d(nan, nan, nan), along * nan,       along * 38.0 + across * nan,
+                                    along * inf,                 along * -inf,      across * inf};
+    for (const AcGeVector3d& offset : offsets) {
+        SCOPED_TRACE(testing::Message() << offset.x << " " << offset.y << " " << offset.z);
+        OpenBend bend(id, AcDb::kForWrite);
+        EXPECT_EQ(view.moveGripPointsAt(bend.get(), grips, offset, 0), Acad::eInvalidInput);
+        EXPECT_DOUBLE_EQ(bend->isostaerke(), 20.0);
+        expectPoint(record->currentPoint, gripPoint);
+    }
+    delete grips[0];
+}
+
+TEST_F(BendViews, GripSeenAlongTheArcAtItsMiddleStillSetsTheThickness)
+{
+    // Looking exactly along the arc at its middle, the grip's side (arc direction x view)
+    // has no length; a drag along a grip without direction would strip the insulation.
+    const AcDbObjectId id = pressBend(10.0);
+    nvkDbBogenInsulationDispRep view;
+    AcGeVector3d along;
+    {
+        OpenBend bend(id);
+        along = (bend->midpoint() - bend->bogenCenterpoint()).crossProduct(bend->normal()).normal();
+    }
+    ASSERT_FALSE(along.isZeroLength());
+    for (const AcGeVector3d& viewDirection : {along, -along}) {
+        SCOPED_TRACE(testing::Message() << viewDirection.x << " " << viewDirection.y << " " << viewDirection.z);
+        AcDbGripDataPtrArray grips;
+        OpenBend bend(id, AcDb::kForWrite);
+        bend->setIsostaerke(10.0);
+        ASSERT_EQ(view.getGripPoints(bend.get(), grips, 1.0, 5, viewDirection, 0), Acad::eOk);
+        ASSERT_EQ(grips.length(), 1);
+        CGripUtil* record = CGripUtil::fromAppData(grips[0]->appData());
+        ASSERT_TRUE(record);
+        const AcGeVector3d side = record->glyphDirection.normal();
+        ASSERT_FALSE(side.isZeroLength());
+        EXPECT_NEAR(side.dotProduct(along), 0.0, 1e-9);
+        // 38 beyond the middle of the arc: (38 - 7.5 + 5) / 10 gives 3 tens.
+        EXPECT_EQ(view.moveGripPointsAt(bend.get(), grips, side * 38.0, 0), Acad::eOk);
+        EXPECT_DOUBLE_EQ(bend->isostaerke(), 30.0);
+        delete grips[0];
+    }
+    // A grip that carries no direction measures nothing: the thickness stays.
+    AcDbGripDataPtrArray grips;
+    OpenBend bend(id, AcDb::kForWrite);
+    bend->setIsostaerke(10.0);
+    grips.append(CGripUtil::createGripData(bend.get(), L"nvkDbBogenInsulationDispRep::std", 1, bend->midpoint(),
+                                           bend->midpoint(), AcGeVector3d(), AcGeVector3d::kZAxis, nullptr, nullptr,
+                                           nullptr, nullptr, nullptr));
+    EXPECT_EQ(view.moveGripPointsAt(bend.get(), grips, AcGeVector3d(0, 0, 38), 0), Acad::eInvalidInput);
+    EXPECT_DOUBLE_EQ(bend->isostaerke(), 10.0);
+    delete grips[0];
+}
+
+TEST_F(BendViews, UndoingAGripEditGivesBackTheThicknessOnTheNextDraw)
+{
+    const AcDbObjectId id = pressBend(10.0);
+    config.setSegmentLimits(16, 16);
+    nvkDbBogenInsulationDispRep view;
+    auto drawnRadius = [&]() {
+        const DrawRecord& record = drawView(view, id);
+        const std::vector<size_t> meshes = record.indicesOf(PrimitiveKind::Mesh);
+        return meshes.empty() ? -1.0 : tubeRadius(record.primitives[meshes[0]], AcGePoint3d(25, 18, 0), 18);
+    };
+    EXPECT_NEAR(drawnRadius(), 17.5, 1e-9);
+    AcDbGripDataPtrArray grips;
+    {
+        OpenBend bend(id);
+        ASSERT_EQ(view.getGripPoints(bend.get(), grips, 1.0, 5, AcGeVector3d::kZAxis, 0), Acad::eOk);
+    }
+    ASSERT_EQ(grips.length(), 1);
+    CGripUtil* record = CGripUtil::fromAppData(grips[0]->appData());
+    ASSERT_TRUE(record);
+    {
+        OpenBend bend(id, AcDb::kForWrite);
+        bend->setBezugAt(0, 0);  // a corner edge, which hangs on the thickness
+    }
+    drawing.db()->beginUndoGroup();
+    {
+        OpenBend bend(id, AcDb::kForWrite);
+        ASSERT_EQ(view.moveGripPointsAt(bend.get(), grips, record->glyphDirection.normal() * 38.0, 0), Acad::eOk);
+    }
+    drawing.db()->endUndoGroup();
+    EXPECT_NEAR(drawnRadius(), 37.5, 1e-9);
+    ASSERT_TRUE(drawing.db()->undoLastGroup());
+    {
+        OpenBend bend(id);
+        EXPECT_DOUBLE_EQ(bend->isostaerke(), 10.0);
+        EXPECT_NEAR(bend->bezugOffsetAt(0).length(), 17.5 * std::sqrt(2.0), 1e-9);
+    }
+    EXPECT_NEAR(drawnRadius(), 17.5, 1e-9);
+    delete grips[0];
+}
+
 TEST_F(BendViews, ExplodeGivesSolidsOfTheBendAndItsAxis)
 {
     const AcDbObjectId id = pressBend();

@@ -13,6 +13,7 @@
 #include "AcDbLine.h"
 #include "AcGiDrawRecorder.h"
 #include "NvkStreamAcad.h"
+#include "nvkDbTStueckDataDict.h"
 #include "nvkDbTStueckDispReps.h"
 #include "nvkVpDispCfg.h"
 #include "tee_test_support.h"
@@ -292,6 +293,35 @@ TEST_F(TeeViewTest, ExplodeGivesTheTeeSolidWithAThinnerBranchForEqualTees)
         expectPoint(extents.minPoint(), AcGePoint3d(-30.15, 0, -30.15), 1e-6);
         expectPoint(extents.maxPoint(), AcGePoint3d(c.branchLength, 128, 30.15), 1e-6);
         for (int i = 0; i < pieces.length(); ++i) delete static_cast<AcDbEntity*>(pieces[i]);
+    }
+}
+
+TEST_F(TeeViewTest, ARowWhoseBlockFileIsMissingStillExplodesIntoASolid)
+{
+    // A catalogue row names a block drawing that is not on disk: the detailed display has no
+    // block to give, so exploding or asking for solids gives the tee's solid, not its meshes.
+    const AcDbObjectId rowId = row(50, 50, 40);
+    {
+        Opened<nvkDbTStueckDataDictRecord> record(rowId, AcDb::kForWrite);
+        ASSERT_TRUE(record->getBlockDefinitionId().isNull());
+        record->blockDatei = L"/nonexistent-catalogue-folder/NO_SUCH_TEE_BLOCK.dwg";
+    }
+    const AcDbObjectId id = addToModelSpace(m_drawing.db(), makeTee(rowId, AcGePoint3d(0, 0, 0), kD, kN, 0.0));
+    nvkDbTStueckBodyDispRep body;
+    struct Case {
+        const char* name;
+        AcGiRegenType regen;
+        bool solids;
+    };
+    const Case cases[] = {{"explode", kAcGiForExplode, false}, {"solids asked for", kAcGiStandardDisplay, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened<nvkDbTStueck> tee(id, AcDb::kForRead);
+        ASSERT_EQ(drawView(body, tee.object, 1, c.regen, kTop, c.solids), 1);
+        EXPECT_TRUE(primitives(PrimitiveKind::Mesh).empty());
+        int teeSolids = 0;
+        for (const DrawPrimitive* p : primitives(PrimitiveKind::Drawable)) teeSolids += p->className == L"AcDb3dSolid";
+        EXPECT_EQ(teeSolids, 1);
     }
 }
 
