@@ -541,7 +541,44 @@ Acad::ErrorStatus nvkDbBogen::subGetGeomExtents(AcDbExtents& extents) const
     // A bend turned about its port axes reaches beyond the points on them.
     nvkAddSectionExtents(extents, s, m_port0.getNormal(), r);
     nvkAddSectionExtents(extents, e, m_port1.getNormal(), r);
+    addArcExtents(extents, r);
     return Acad::eOk;
+}
+
+void nvkDbBogen::addArcExtents(AcDbExtents& extents, double r) const
+{
+    // The straight ends lie between the ports and the arc's ends, so their box is that of the
+    // sections there. The arc itself reaches beyond its ends once it turns past a coordinate
+    // direction (every bend above 90 degrees, and smaller ones turned in space). Along a
+    // coordinate the tube's reach is a convex function of the arc's own reach there, so it is
+    // largest where the arc's is largest or smallest: at the ends or where the arc runs across
+    // that coordinate. The sections at those points bound the whole tube, thick insulation on a
+    // tight arc included.
+    const AcGeVector3d u0 = m_bogenStart - m_bogenCenter;
+    const double radius = u0.length();
+    AcGeVector3d axis = m_normal;
+    double sweep = m_angle;
+    if (!(radius > 0.0) || !std::isfinite(radius) || !std::isfinite(sweep) || axis.isZeroLength()) return;
+    axis.normalize();
+    if (sweep < 0.0) {
+        // Turning back about the axis is turning forward about the opposite one.
+        axis = -axis;
+        sweep = -sweep;
+    }
+    const AcGeVector3d v0 = axis.crossProduct(u0);
+    auto addSectionAt = [&](double theta) {
+        const AcGeVector3d u = u0 * std::cos(theta) + v0 * std::sin(theta);
+        nvkAddSectionExtents(extents, m_bogenCenter + u, axis.crossProduct(u), r);
+    };
+    addSectionAt(0.0);
+    addSectionAt(std::fmin(sweep, 2.0 * kPi));
+    for (const AcGeVector3d& d : {AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis}) {
+        const double first = std::atan2(d.dotProduct(v0), d.dotProduct(u0));
+        for (double theta : {first, first + kPi}) {
+            theta = std::fmod(theta + 4.0 * kPi, 2.0 * kPi);
+            if (theta <= sweep) addSectionAt(theta);
+        }
+    }
 }
 
 Acad::ErrorStatus nvkDbBogen::subGetOsnapPoints(AcDb::OsnapMode mode, Adesk::LongPtr marker,

@@ -465,3 +465,46 @@ TEST_F(BendViews, AbsurdStoredNumbersReadAsDamagedOrDrawFinitePoints)
     OpenBend bend(id);
     expectAbsurdNumbersReadAsDamagedOrDrawFinite(*bend.get(), recorder, {&body, &line});
 }
+
+TEST_F(BendViews, ExtentsHoldEveryPointTheBodyAndInsulationDraw)
+{
+    // DN 15: outer diameter 21.3 on a radius of 28. The insulation of 20 reaches 30.65 from the
+    // axis, beyond the arc's own centre.
+    const AcDbObjectId row = TestDrawing::row(variableTable, {15});
+    struct Placement {
+        const char* name;
+        AcGeMatrix3d transform;
+    };
+    const Placement placements[] = {
+        {"as placed", AcGeMatrix3d::kIdentity},
+        {"turned about its axis", AcGeMatrix3d::rotation(0.7, AcGeVector3d::kXAxis)},
+        {"turned in space", AcGeMatrix3d::rotation(0.9, AcGeVector3d(1, 2, 3))},
+        {"mirrored", AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(5, 0, 0), AcGeVector3d(1, 0.3, 0.2)))},
+    };
+    for (double angle : {30.0, 90.0, 135.0, 180.0}) {
+        for (const Placement& placement : placements) {
+            SCOPED_TRACE(::testing::Message() << angle << " degrees, " << placement.name);
+            const AcDbObjectId id = makeBend(row, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                             degrees(angle), false, 1.0, 0, 20.0);
+            AcDbExtents extents;
+            {
+                OpenBend bend(id, AcDb::kForWrite);
+                bend->setIsoDictRecId(setId);  // stands in for an insulation record
+                ASSERT_EQ(bend->transformBy(placement.transform), Acad::eOk);
+                ASSERT_EQ(bend->getGeomExtents(extents), Acad::eOk);
+            }
+            nvkDbBogenBodyDispRep body;
+            nvkDbBogenInsulationDispRep insulation;
+            for (NvkDbDispRep* view : {static_cast<NvkDbDispRep*>(&body), static_cast<NvkDbDispRep*>(&insulation)}) {
+                const DrawRecord& record = drawView(*view, id);
+                ASSERT_FALSE(record.indicesOf(PrimitiveKind::Mesh).empty());
+                double beyond = 0.0;
+                for (const DrawPrimitive& primitive : record.primitives)
+                    for (const AcGePoint3d& p : worldPoints(primitive))
+                        for (int k = 0; k < 3; ++k)
+                            beyond = std::max({beyond, extents.minPoint()[k] - p[k], p[k] - extents.maxPoint()[k]});
+                EXPECT_LE(beyond, 1e-6);
+            }
+        }
+    }
+}
