@@ -542,7 +542,48 @@ Acad::ErrorStatus nvkDbBogen::subGetGeomExtents(AcDbExtents& extents) const
     nvkAddSectionExtents(extents, s, m_port0.getNormal(), r);
     nvkAddSectionExtents(extents, e, m_port1.getNormal(), r);
     addArcExtents(extents, r);
+    addRowPartExtents(extents);
     return Acad::eOk;
+}
+
+void nvkDbBogen::addRowPartExtents(AcDbExtents& extents) const
+{
+    // The sockets stand beyond the ports, wider than the body, and a straight end may be wider
+    // than the body too: the views draw both from the row, so the box takes them from there.
+    nvkDbBogenDataDictRecord* row = nullptr;
+    if (getPartRecId().isNull() || acdbOpenObject(row, getPartRecId(), AcDb::kForRead) != Acad::eOk || !row) return;
+    const bool switched = getSwitchedRecordUsage() != 0;
+    struct End {
+        double socketDepth, socketDiameter, endDiameter, straight;
+        AcGePoint3d port, arcEnd;
+        AcGeVector3d outward;
+    };
+    const End ends[2] = {
+        {switched ? row->muffenTiefeE : row->muffenTiefeA, switched ? row->muffenDurchmesserE : row->muffenDurchmesserA,
+         switched ? row->anschlusswertE2 : row->anschlusswertA2, m_geradeLaenge0, m_port0.getPosition(), m_bogenStart,
+         -eingangVec()},
+        {switched ? row->muffenTiefeA : row->muffenTiefeE, switched ? row->muffenDurchmesserA : row->muffenDurchmesserE,
+         switched ? row->anschlusswertA2 : row->anschlusswertE2, m_geradeLaenge1, m_port1.getPosition(), m_bogenEnde,
+         ausgangVec()},
+    };
+    row->close();
+    const double z = objZeinh();
+    // A damaged row's absurd sizes would make the box useless; the views refuse them as well.
+    auto usable = [](double length) { return length > 0.0 && std::isfinite(length) && length < 1e12; };
+    for (const End& e : ends) {
+        if (e.outward.isZeroLength()) continue;
+        const AcGeVector3d out = e.outward.normal();
+        const double socketRadius = e.socketDiameter * 0.5 * z;
+        if (usable(e.socketDepth * z) && usable(socketRadius)) {
+            nvkAddSectionExtents(extents, e.port, out, socketRadius);
+            nvkAddSectionExtents(extents, e.port + out * (e.socketDepth * z), out, socketRadius);
+        }
+        const double endRadius = e.endDiameter * 0.5 * z;
+        if (usable(e.straight * z) && usable(endRadius)) {
+            nvkAddSectionExtents(extents, e.port, out, endRadius);
+            nvkAddSectionExtents(extents, e.arcEnd, out, endRadius);
+        }
+    }
 }
 
 void nvkDbBogen::addArcExtents(AcDbExtents& extents, double r) const
