@@ -470,17 +470,21 @@ TEST_F(BendViews, ExtentsHoldEveryPointTheBodyAndInsulationDraw)
 {
     // DN 15: outer diameter 21.3 on a radius of 28; its insulation of 20 reaches 30.65 from the
     // axis, beyond the arc's own centre. DN 20 bare: sockets 32 and 30 wide, wider than its body.
-    // Last, DN 15 given straight ends of 12 drawn 40 wide.
+    // Then DN 15 given straight ends of 12 drawn 40 wide, and last on a radius of 1, far inside
+    // its own tube, at a unit factor of 2.
     struct Part {
         const char* name;
         double dn;
         double insulation;
         double straight;
         double endDiameter;
+        double radius;
+        double unitFactor;
     };
-    const Part parts[] = {{"DN 15 insulated", 15, 20.0, 0.0, 0.0},
-                          {"DN 20 with sockets", 20, 0.0, 0.0, 0.0},
-                          {"DN 15 with wide straight ends", 15, 0.0, 12.0, 40.0}};
+    const Part parts[] = {{"DN 15 insulated", 15, 20.0, 0.0, 0.0, 0.0, 1.0},
+                          {"DN 20 with sockets", 20, 0.0, 0.0, 0.0, 0.0, 1.0},
+                          {"DN 15 with wide straight ends", 15, 0.0, 12.0, 40.0, 0.0, 1.0},
+                          {"DN 15 tight, insulated, unit factor 2", 15, 10.0, 12.0, 40.0, 1.0, 2.0}};
     struct Placement {
         const char* name;
         AcGeMatrix3d transform;
@@ -492,11 +496,12 @@ TEST_F(BendViews, ExtentsHoldEveryPointTheBodyAndInsulationDraw)
         {"mirrored", AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(5, 0, 0), AcGeVector3d(1, 0.3, 0.2)))},
     };
     for (const Part& part : parts) {
-        if (part.straight > 0.0) {
+        if (part.straight > 0.0 || part.radius > 0.0) {
             nvkDbBogenDataDictRecord* r = nullptr;
             ASSERT_EQ(acdbOpenObject(r, TestDrawing::row(variableTable, {part.dn}), AcDb::kForWrite), Acad::eOk);
             r->geradeLaengeA = r->geradeLaengeE = part.straight;
             r->anschlusswertA2 = r->anschlusswertE2 = part.endDiameter;
+            if (part.radius > 0.0) r->bogenRadius = part.radius;
             r->close();
         }
         for (double angle : {30.0, 90.0, 135.0, 180.0}) {
@@ -504,7 +509,7 @@ TEST_F(BendViews, ExtentsHoldEveryPointTheBodyAndInsulationDraw)
                 SCOPED_TRACE(::testing::Message() << part.name << ", " << angle << " degrees, " << placement.name);
                 const AcDbObjectId id =
                     makeBend(TestDrawing::row(variableTable, {part.dn}), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
-                             AcGeVector3d::kYAxis, degrees(angle), false, 1.0, 0, part.insulation);
+                             AcGeVector3d::kYAxis, degrees(angle), false, part.unitFactor, 0, part.insulation);
                 AcDbExtents extents;
                 {
                     OpenBend bend(id, AcDb::kForWrite);
