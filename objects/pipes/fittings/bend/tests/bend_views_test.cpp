@@ -480,9 +480,11 @@ TEST_F(BendViews, ExtentsHoldEveryPointTheBodyAndInsulationDraw)
         double endDiameter;
         double radius;
         double unitFactor;
+        int switched = 0;
     };
     const Part parts[] = {{"DN 15 insulated", 15, 20.0, 0.0, 0.0, 0.0, 1.0},
                           {"DN 20 with sockets", 20, 0.0, 0.0, 0.0, 0.0, 1.0},
+                          {"DN 20 with sockets, row the other way", 20, 0.0, 0.0, 0.0, 0.0, 1.0, 1},
                           {"DN 15 with wide straight ends", 15, 0.0, 12.0, 40.0, 0.0, 1.0},
                           {"DN 15 tight, insulated, unit factor 2", 15, 10.0, 12.0, 40.0, 1.0, 2.0}};
     struct Placement {
@@ -507,9 +509,9 @@ TEST_F(BendViews, ExtentsHoldEveryPointTheBodyAndInsulationDraw)
         for (double angle : {30.0, 90.0, 135.0, 180.0}) {
             for (const Placement& placement : placements) {
                 SCOPED_TRACE(::testing::Message() << part.name << ", " << angle << " degrees, " << placement.name);
-                const AcDbObjectId id =
-                    makeBend(TestDrawing::row(variableTable, {part.dn}), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
-                             AcGeVector3d::kYAxis, degrees(angle), false, part.unitFactor, 0, part.insulation);
+                const AcDbObjectId id = makeBend(TestDrawing::row(variableTable, {part.dn}), AcGePoint3d(0, 0, 0),
+                                                 AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, degrees(angle), false,
+                                                 part.unitFactor, part.switched, part.insulation);
                 AcDbExtents extents;
                 {
                     OpenBend bend(id, AcDb::kForWrite);
