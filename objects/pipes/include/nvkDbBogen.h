@@ -156,6 +156,10 @@ protected:
 
 private:
     void recomputeBezugOffsets();
+    // Adds the sections of radius r along the arc that bound the whole tube around it.
+    void addArcExtents(AcDbExtents& extents, double r) const;
+    // Adds the sockets and wider straight ends the row gives the views.
+    void addRowPartExtents(AcDbExtents& extents) const;
     void rebuildSurfaceCaches();
     // After reading: recompute the geometry, unless the row could not be opened and no row
     // values were ever taken; the ports then stay as read.

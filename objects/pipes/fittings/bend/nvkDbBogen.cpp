@@ -541,7 +541,85 @@ Acad::ErrorStatus nvkDbBogen::subGetGeomExtents(AcDbExtents& extents) const
     // A bend turned about its port axes reaches beyond the points on them.
     nvkAddSectionExtents(extents, s, m_port0.getNormal(), r);
     nvkAddSectionExtents(extents, e, m_port1.getNormal(), r);
+    addArcExtents(extents, r);
+    addRowPartExtents(extents);
     return Acad::eOk;
+}
+
+void nvkDbBogen::addRowPartExtents(AcDbExtents& extents) const
+{
+    // The sockets stand beyond the ports, wider than the body, and a straight end may be wider
+    // than the body too: the views draw both from the row, so the box takes them from there.
+    nvkDbBogenDataDictRecord* row = nullptr;
+    if (getPartRecId().isNull() || acdbOpenObject(row, getPartRecId(), AcDb::kForRead) != Acad::eOk || !row) return;
+    const bool switched = getSwitchedRecordUsage() != 0;
+    struct End {
+        double socketDepth, socketDiameter, endDiameter, straight;
+        AcGePoint3d port, arcEnd;
+        AcGeVector3d outward;
+    };
+    const End ends[2] = {
+        {switched ? row->muffenTiefeE : row->muffenTiefeA, switched ? row->muffenDurchmesserE : row->muffenDurchmesserA,
+         switched ? row->anschlusswertE2 : row->anschlusswertA2, m_geradeLaenge0, m_port0.getPosition(), m_bogenStart,
+         -eingangVec()},
+        {switched ? row->muffenTiefeA : row->muffenTiefeE, switched ? row->muffenDurchmesserA : row->muffenDurchmesserE,
+         switched ? row->anschlusswertA2 : row->anschlusswertE2, m_geradeLaenge1, m_port1.getPosition(), m_bogenEnde,
+         ausgangVec()},
+    };
+    row->close();
+    const double z = objZeinh();
+    // A damaged row's absurd sizes would make the box useless; the views refuse them as well.
+    auto usable = [](double length) { return length > 0.0 && std::isfinite(length) && length < 1e12; };
+    for (const End& e : ends) {
+        if (e.outward.isZeroLength()) continue;
+        const AcGeVector3d out = e.outward.normal();
+        const double socketRadius = e.socketDiameter * 0.5 * z;
+        if (usable(e.socketDepth * z) && usable(socketRadius)) {
+            nvkAddSectionExtents(extents, e.port, out, socketRadius);
+            nvkAddSectionExtents(extents, e.port + out * (e.socketDepth * z), out, socketRadius);
+        }
+        const double endRadius = e.endDiameter * 0.5 * z;
+        if (usable(e.straight * z) && usable(endRadius)) {
+            nvkAddSectionExtents(extents, e.port, out, endRadius);
+            nvkAddSectionExtents(extents, e.arcEnd, out, endRadius);
+        }
+    }
+}
+
+void nvkDbBogen::addArcExtents(AcDbExtents& extents, double r) const
+{
+    // The straight ends lie between the ports and the arc's ends, so their box is that of the
+    // sections there. The arc itself reaches beyond its ends once it turns past a coordinate
+    // direction (every bend above 90 degrees, and smaller ones turned in space). Along a
+    // coordinate the tube's reach is a convex function of the arc's own reach there, so it is
+    // largest where the arc's is largest or smallest: at the ends or where the arc runs across
+    // that coordinate. The sections at those points bound the whole tube, thick insulation on a
+    // tight arc included.
+    const AcGeVector3d u0 = m_bogenStart - m_bogenCenter;
+    const double radius = u0.length();
+    AcGeVector3d axis = m_normal;
+    double sweep = m_angle;
+    if (!(radius > 0.0) || !std::isfinite(radius) || !std::isfinite(sweep) || axis.isZeroLength()) return;
+    axis.normalize();
+    if (sweep < 0.0) {
+        // Turning back about the axis is turning forward about the opposite one.
+        axis = -axis;
+        sweep = -sweep;
+    }
+    const AcGeVector3d v0 = axis.crossProduct(u0);
+    auto addSectionAt = [&](double theta) {
+        const AcGeVector3d u = u0 * std::cos(theta) + v0 * std::sin(theta);
+        nvkAddSectionExtents(extents, m_bogenCenter + u, axis.crossProduct(u), r);
+    };
+    addSectionAt(0.0);
+    addSectionAt(std::fmin(sweep, 2.0 * kPi));
+    for (const AcGeVector3d& d : {AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis}) {
+        const double first = std::atan2(d.dotProduct(v0), d.dotProduct(u0));
+        for (double theta : {first, first + kPi}) {
+            theta = std::fmod(theta + 4.0 * kPi, 2.0 * kPi);
+            if (theta <= sweep) addSectionAt(theta);
+        }
+    }
 }
 
 Acad::ErrorStatus nvkDbBogen::subGetOsnapPoints(AcDb::OsnapMode mode, Adesk::LongPtr marker,

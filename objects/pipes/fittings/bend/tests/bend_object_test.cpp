@@ -409,11 +409,12 @@ TEST_F(BendObject, InsulationThicknessAndReferenceEdge)
     ASSERT_TRUE(bend->hasInsulationToDraw());
     AcDbExtents extents;
     ASSERT_EQ(bend->getGeomExtents(extents), Acad::eOk);
-    // Port 0 looks along -X (its X axis is -Y), port 1 along +Y (its X axis is -X).
-    EXPECT_NEAR(extents.minPoint().x, 0, 1e-9);
+    // Port 0 looks along -X (its X axis is -Y), port 1 along +Y (its X axis is -X); the row's
+    // sockets, 35 deep, stand beyond both ports.
+    EXPECT_NEAR(extents.minPoint().x, -35, 1e-9);
     EXPECT_NEAR(extents.minPoint().y, -47, 1e-9);
     EXPECT_NEAR(extents.minPoint().z, -47, 1e-9);
-    EXPECT_NEAR(extents.maxPoint().y, bend->endPoint().y, 1e-9);
+    EXPECT_NEAR(extents.maxPoint().y, bend->endPoint().y + 35, 1e-9);
     EXPECT_NEAR(extents.maxPoint().x, bend->endPoint().x + 47, 1e-9);
 
     // Applying a thickness keeps the reference point at the corner where it was.

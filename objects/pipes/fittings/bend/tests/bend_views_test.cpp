@@ -583,3 +583,75 @@ TEST_F(BendViews, AbsurdStoredNumbersReadAsDamagedOrDrawFinitePoints)
     OpenBend bend(id);
     expectAbsurdNumbersReadAsDamagedOrDrawFinite(*bend.get(), recorder, {&body, &line});
 }
+
+TEST_F(BendViews, ExtentsHoldEveryPointTheBodyAndInsulationDraw)
+{
+    // DN 15: outer diameter 21.3 on a radius of 28; its insulation of 20 reaches 30.65 from the
+    // axis, beyond the arc's own centre. DN 20 bare: sockets 32 and 30 wide, wider than its body.
+    // Then DN 15 given straight ends of 12 drawn 40 wide, and last on a radius of 1, far inside
+    // its own tube, at a unit factor of 2.
+    struct Part {
+        const char* name;
+        double dn;
+        double insulation;
+        double straight;
+        double endDiameter;
+        double radius;
+        double unitFactor;
+        int switched = 0;
+    };
+    const Part parts[] = {{"DN 15 insulated", 15, 20.0, 0.0, 0.0, 0.0, 1.0},
+                          {"DN 20 with sockets", 20, 0.0, 0.0, 0.0, 0.0, 1.0},
+                          {"DN 20 with sockets, row the other way", 20, 0.0, 0.0, 0.0, 0.0, 1.0, 1},
+                          {"DN 15 with wide straight ends", 15, 0.0, 12.0, 40.0, 0.0, 1.0},
+                          {"DN 15 tight, insulated, unit factor 2", 15, 10.0, 12.0, 40.0, 1.0, 2.0}};
+    struct Placement {
+        const char* name;
+        AcGeMatrix3d transform;
+    };
+    const Placement placements[] = {
+        {"as placed", AcGeMatrix3d::kIdentity},
+        {"turned about its axis", AcGeMatrix3d::rotation(0.7, AcGeVector3d::kXAxis)},
+        {"turned in space", AcGeMatrix3d::rotation(0.9, AcGeVector3d(1, 2, 3))},
+        {"mirrored", AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(5, 0, 0), AcGeVector3d(1, 0.3, 0.2)))},
+    };
+    for (const Part& part : parts) {
+        if (part.straight > 0.0 || part.radius > 0.0) {
+            nvkDbBogenDataDictRecord* r = nullptr;
+            ASSERT_EQ(acdbOpenObject(r, TestDrawing::row(variableTable, {part.dn}), AcDb::kForWrite), Acad::eOk);
+            r->geradeLaengeA = r->geradeLaengeE = part.straight;
+            r->anschlusswertA2 = r->anschlusswertE2 = part.endDiameter;
+            if (part.radius > 0.0) r->bogenRadius = part.radius;
+            r->close();
+        }
+        for (double angle : {30.0, 90.0, 135.0, 180.0}) {
+            for (const Placement& placement : placements) {
+                SCOPED_TRACE(::testing::Message() << part.name << ", " << angle << " degrees, " << placement.name);
+                const AcDbObjectId id = makeBend(TestDrawing::row(variableTable, {part.dn}), AcGePoint3d(0, 0, 0),
+                                                 AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, degrees(angle), false,
+                                                 part.unitFactor, part.switched, part.insulation);
+                AcDbExtents extents;
+                {
+                    OpenBend bend(id, AcDb::kForWrite);
+                    bend->setIsoDictRecId(setId);  // stands in for an insulation record
+                    ASSERT_EQ(bend->transformBy(placement.transform), Acad::eOk);
+                    ASSERT_EQ(bend->getGeomExtents(extents), Acad::eOk);
+                }
+                nvkDbBogenBodyDispRep body;
+                nvkDbBogenInsulationDispRep insulation;
+                NvkDbDispRep* const views[] = {&body, &insulation};
+                for (NvkDbDispRep* view : views) {
+                    const DrawRecord& record = drawView(*view, id);
+                    if (view == &body || part.insulation > 0.0)
+                        ASSERT_FALSE(record.indicesOf(PrimitiveKind::Mesh).empty());
+                    double beyond = 0.0;
+                    for (const DrawPrimitive& primitive : record.primitives)
+                        for (const AcGePoint3d& p : worldPoints(primitive))
+                            for (int k = 0; k < 3; ++k)
+                                beyond = std::max({beyond, extents.minPoint()[k] - p[k], p[k] - extents.maxPoint()[k]});
+                    EXPECT_LE(beyond, 1e-6);
+                }
+            }
+        }
+    }
+}
