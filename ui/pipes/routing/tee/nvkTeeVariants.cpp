@@ -131,12 +131,18 @@ nvkTeeFrame nvkMakeTeeFrame(const AcGeLineSeg3d& pipeAxis, const NvkAnschluss& c
     const double len2 = axis.dotProduct(axis);
     const double t = len2 > 0.0 ? (j - start).dotProduct(axis) / len2 : 0.0;
     f.P0 = start + axis * t;
+    nvkCompleteTeeFrame(f);
+    return f;
+}
+
+void nvkCompleteTeeFrame(nvkTeeFrame& f)
+{
+    const AcGePoint3d j = f.J.getPosition();
     f.P1 = AcGePoint3d(j.x, j.y, f.P0.z);
     f.d = f.P1.distanceTo(f.P0);
     f.u = f.d > 0.0 ? (f.P0 - f.P1) / f.d : AcGeVector3d();
     const AcGeVector3d vertical = f.P1 - j;
     f.w = vertical.length() > 0.0 ? vertical.normal() : AcGeVector3d();
-    return f;
 }
 
 int nvkReducerAlignmentOffset(const std::function<double(int)>& angleAt, int maxUnits)

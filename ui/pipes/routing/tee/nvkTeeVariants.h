@@ -61,6 +61,8 @@ struct nvkTeeFrame {
     double angleTolerance = 0.0;
 };
 nvkTeeFrame nvkMakeTeeFrame(const AcGeLineSeg3d& pipeAxis, const NvkAnschluss& connection);
+// P1, d, u and w of the frame from its P0 and J.
+void nvkCompleteTeeFrame(nvkTeeFrame& f);
 
 // The reducer alignment search: angleAt(n) answers the angle measured with the reducer moved n
 // units along the run (n = 0 unmoved). The search tries n = 1, 2, ... and stops at the first n

@@ -545,11 +545,7 @@ void levelFrameOnTheAxisPlane(const AcGeLineSeg3d& pipeAxis, nvkTeeFrame& f)
     const AcGePoint3d start = pipeAxis.startPoint();
     const double t = AcGeVector3d(j.x - start.x, j.y - start.y, 0.0).dotProduct(flat) / flat.dotProduct(flat);
     f.P0 = start + axis * t;
-    f.P1 = AcGePoint3d(j.x, j.y, f.P0.z);
-    f.d = f.P1.distanceTo(f.P0);
-    f.u = f.d > 0.0 ? (f.P0 - f.P1) / f.d : AcGeVector3d();
-    const AcGeVector3d vertical = f.P1 - j;
-    f.w = vertical.length() > 0.0 ? vertical.normal() : AcGeVector3d();
+    nvkCompleteTeeFrame(f);
 }
 
 // One pass: the first variant, then the second; false when the builder has to end.
