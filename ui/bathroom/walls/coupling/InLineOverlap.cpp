@@ -7,7 +7,6 @@
 
 #include "AcDbExtents.h"
 #include "CVorwand.h"
-#include "NORVAKVARS.h"
 #include "VorwandCoupling.h"
 #include "WallKinds.h"
 
@@ -67,7 +66,7 @@ AcDbObjectId findInLineOverlap(const CVorwand& wall)
 {
     Extent extent;
     if (!extentOf(wall, extent)) return AcDbObjectId();
-    const double tolerance = 2.0 * GetNorvakVarsPtr()->getDouble(L"ZEICHNUNGSEINHEIT", 1.0);
+    const double tolerance = couplingTolerance();
     AcDbExtents near;
     near.addPoint(AcGePoint3d(extent.start.x, extent.start.y, 0.0));
     near.addPoint(AcGePoint3d(extent.end.x, extent.end.y, 0.0));
@@ -85,7 +84,7 @@ AcDbObjectId findInLineOverlap(const CVorwand& wall)
 std::vector<std::pair<AcDbObjectId, AcDbObjectId>> inLineOverlaps(const std::vector<const CInstwand*>& walls)
 {
     std::vector<std::pair<AcDbObjectId, AcDbObjectId>> pairs;
-    const double tolerance = 2.0 * GetNorvakVarsPtr()->getDouble(L"ZEICHNUNGSEINHEIT", 1.0);
+    const double tolerance = couplingTolerance();
     std::vector<const CVorwand*> preWalls;
     for (const CInstwand* wall : walls)
         if (const CVorwand* preWall = dynamic_cast<const CVorwand*>(wall)) preWalls.push_back(preWall);

@@ -263,7 +263,7 @@ bool mayTouch(AcDbObjectId body, const AcDbExtents& near)
 void rebuildWallList(CVorwand& wall, int mode)
 {
     wall.couplingWalls.clear();
-    g_tolerance = 2.0 * GetNorvakVarsPtr()->getDouble(L"ZEICHNUNGSEINHEIT", 1.0);
+    g_tolerance = couplingTolerance();
     // Every edge a coupling compares lies within its wall's body, and two edges meet only within
     // the tolerance: only the bodies whose extents come near this wall's are opened (opening
     // one, in checking mode with its joins, reads the walls around it). The net's vertices count
@@ -287,6 +287,8 @@ void rebuildWallList(CVorwand& wall, int mode)
 }
 
 }  // namespace
+
+double couplingTolerance() { return 2.0 * GetNorvakVarsPtr()->getDouble(L"ZEICHNUNGSEINHEIT", 1.0); }
 
 bool detectVorwandCouplings(CVorwand* wall, CVorwand* other, int mode)
 {

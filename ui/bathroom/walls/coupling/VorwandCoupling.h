@@ -29,6 +29,8 @@ std::vector<AcDbObjectId> coupledWallIdsOf(CVorwand& wall);
 // it, the base lines overlap by more than the tolerance, both stand on one storey and their height
 // ranges overlap by more than the tolerance. Walls that only meet end to end (they couple) and a
 // wall standing on top of another are no overlap.
+// Two drawing units: how close two edges must come to meet, for couplings and in-line overlaps.
+double couplingTolerance();
 bool overlapsInLine(const CVorwand& a, const CVorwand& b, double tolerance);
 
 // The first pre-wall of the drawing the wall would overlap so; null when there is none. The wall's
