@@ -177,6 +177,10 @@ bool CadHost::loadModule(const std::wstring& name)
         }
     }
     std::string path = resolveModulePath(name);
+    if (std::string damaged = nvkWinModules::damagedLibraryReason(path); !damaged.empty()) {
+        HostLog::instance().error(L"Cannot load module \"" + name + L"\": " + fromUtf8(damaged) + L".");
+        return false;
+    }
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* reason = ::dlerror();

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "CadhostScriptFixture.h"
 
 namespace {
@@ -184,6 +186,25 @@ TEST_F(CadhostBadInputTest, ModulesAreLoadedBeforeTheDrawingOfTheCommandLine)
     ScriptRun result = run("LIST ALL\n\n", "--load host_test_module marks.dwg");
     EXPECT_EQ(result.exitCode, 0) << result.log;
     expectInOrder(result.log, {"Module \"host_test_module\" loaded", "1 found", "HostTestMark at 3,4"});
+}
+
+// A module file cut short (a broken copy) was mapped by the dynamic linker all the same, and
+// the first touch of a missing page ended the host with a bus error.
+TEST_F(CadhostBadInputTest, AModuleFileCutShortIsRefusedAndTheSessionGoesOn)
+{
+    const std::filesystem::path whole(HOST_TEST_MODULE);
+    const auto size = std::filesystem::file_size(whole);
+    std::vector<char> bytes(size);
+    std::ifstream(whole, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(size));
+    for (std::size_t kept : {std::size_t(0), std::size_t(40), std::size_t(2000), std::size_t(size / 4), std::size_t(size / 2)}) {
+        SCOPED_TRACE(kept);
+        const std::filesystem::path cut = folder / "cut_module.so";
+        std::ofstream(cut, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(kept));
+        ScriptRun result = run("ARXLOAD\n" + cut.string() + "\nARXLOAD host_test_module\nHOSTMARK 3,4\nLIST ALL\n\n");
+        EXPECT_EQ(result.exitCode, 1) << result.log;
+        expectInOrder(result.log, {"Cannot load module", "cut short", "ARXLOAD failed.",
+                                   "Module \"host_test_module\" loaded.", "HostTestMark at 3,4"});
+    }
 }
 
 TEST_F(CadhostBadInputTest, FileNamesAreUtf8UnderEveryLocale)

@@ -133,6 +133,11 @@ std::string findLoaded(const std::vector<std::wstring>& candidates)
 
 HMODULE openPath(const std::string& path)
 {
+    if (std::string damaged = nvkWinModules::damagedLibraryReason(path); !damaged.empty()) {
+        t_lastLoadFailure = damaged;
+        SetLastError(ERROR_BAD_EXE_FORMAT);
+        return nullptr;
+    }
     dlerror();
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {

@@ -61,6 +61,11 @@ HMODULE adoptHandle(void* dynamicLinkerHandle);
 // Full path of a module ("" for an unknown handle); null gives the program.
 std::wstring modulePath(HMODULE module);
 
+// Why the shared library at `path`, or one it needs that lies beside it, cannot be mapped
+// safely: its header or segments reach past the end of the file. "" when sound, and for what
+// is no 64-bit library file at all (the dynamic linker refuses that with its own reason).
+std::string damagedLibraryReason(const std::string& path);
+
 // The text of the dynamic linker's last failure inside LoadLibrary, for logs.
 std::string lastLoadFailure();
 

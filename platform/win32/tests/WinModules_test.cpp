@@ -107,6 +107,27 @@ TEST(WinModules, MissingLibraryGivesModNotFound)
     }
 }
 
+// A library file cut short is refused before the dynamic linker maps it: mapped, the first
+// touch of a missing page ends the process with SIGBUS.
+TEST(WinModules, LibraryCutShortIsRefusedWithBadFormat)
+{
+    TestFolder folder;
+    fs::copy_file(WIN32_TEST_MODULE, folder.file("whole.so"));
+    // The loadable segments of the small test library end within its first 20 kB.
+    for (std::uintmax_t kept : {std::uintmax_t(10), std::uintmax_t(100), std::uintmax_t(3000), std::uintmax_t(12000)}) {
+        SCOPED_TRACE(kept);
+        const std::string path = folder.file("Cut" + std::to_string(kept) + ".so");
+        fs::copy_file(WIN32_TEST_MODULE, path);
+        fs::resize_file(path, kept);
+        EXPECT_NE(nvkWinModules::damagedLibraryReason(path).find("cut short"), std::string::npos);
+        SetLastError(0);
+        EXPECT_EQ(LoadLibraryA(path.c_str()), nullptr);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));
+        EXPECT_NE(nvkWinModules::lastLoadFailure().find("cut short"), std::string::npos);
+    }
+    EXPECT_EQ(nvkWinModules::damagedLibraryReason(folder.file("whole.so")), "");
+}
+
 TEST(WinModules, BareNameUsesLoadedModuleThenLibraryPath)
 {
     TestFolder folder;
