@@ -66,7 +66,9 @@ public:
     // As setDataWithStartPoint, then moved so that port 1 lies at point. Answers 1.
     int setDataWithEndPoint(const AcDbObjectId& rowId, const AcGePoint3d& point, const AcGeVector3d& dir,
                             const AcGeVector3d& normal, const double& rotation);
-    // Turns the eccentric offset keeping the port of that index in place. Answers 1.
+    // Turns the eccentric offset keeping the port of that index in place. Answers 1. An angle of
+    // a full turn or more is kept as the same turn within one full turn; an angle that is no
+    // finite number changes nothing and answers 0.
     int changeRotationExzAt(int portIndex, const double& angle);
     // The same with the rotation given as the direction the offset is to point to.
     int changeRotationExzAt(int portIndex, const AcGeVector3d& direction);

@@ -28,7 +28,11 @@ NVK_PIPE_PART_DEFINE_ATTRIBUTE_MEMBERS(nvkDbUebergang)
 namespace {
 
 constexpr double kEps = 1e-10;
+constexpr double kFullTurn = 6.283185307179586476925286766559;
 
+// The same turn within one full turn either way: a turn summed up by a jig or typed at a prompt
+// may exceed any bound the reader accepts, while the offset it gives depends only on this.
+double withinOneTurn(double angle) { return std::fabs(angle) < kFullTurn ? angle : std::fmod(angle, kFullTurn); }
 
 }  // namespace
 
@@ -263,8 +267,11 @@ int nvkDbUebergang::setDataWithEndPoint(const AcDbObjectId& rowId, const AcGePoi
     return 1;
 }
 
-int nvkDbUebergang::changeRotationExzAt(int portIndex, const double& angle)
+int nvkDbUebergang::changeRotationExzAt(int portIndex, const double& requested)
 {
+    // A turn that is no number would put the end at no place; the saved part would not read back.
+    if (!std::isfinite(requested)) return 0;
+    const double angle = withinOneTurn(requested);
     if (angle == m_rotationExz) return 1;
     const NvkAnschluss* port = getAnschluss(portIndex);
     const AcGePoint3d before = port ? port->getPosition() : AcGePoint3d::kOrigin;

@@ -1,0 +1,142 @@
+// The reducer through a planner's states: mirrored across slanted planes, turned by absurd
+// angles and saved, and written as PCF text from a damaged row.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "AcGeMatrix3d.h"
+#include "AcGePlane.h"
+#include "DwgMemoryFiler.h"
+#include "nvkBezug.h"
+#include "reducer_test_support.h"
+
+using namespace reducertest;
+
+namespace {
+
+constexpr double kFullTurn = 6.283185307179586476925286766559;
+
+}  // namespace
+
+// Every point of a mirrored reducer lies where the mirror puts it, whatever the plane, the kind,
+// the placing end and the turn; the part itself stays unmirrored and unscaled.
+TEST_F(ReducerTest, MirroredAcrossSlantedPlanesEveryPointLiesAtItsMirrorImage)
+{
+    const AcGeMatrix3d mirrors[] = {
+        AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(10, 20, 30), AcGeVector3d(1, 1, 1).normal())),
+        AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(0, 0, 0), AcGeVector3d(0, 1, 2).normal())),
+        AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 1))),
+    };
+    for (const AcDbObjectId& table : {m_konz, m_exz}) {
+        for (bool byEnd : {false, true}) {
+            for (double rotation : {0.0, 1.0}) {
+                for (int m = 0; m < 3; ++m) {
+                    SCOPED_TRACE(testing::Message() << "eccentric " << (table == m_exz) << ", by end " << byEnd
+                                                    << ", turn " << rotation << ", mirror " << m);
+                    Placement p;
+                    p.point = AcGePoint3d(300, -200, 50);
+                    p.dir = AcGeVector3d(0, 1, 0);
+                    p.byEnd = byEnd;
+                    p.t0 = 20;
+                    p.t1 = 10;
+                    p.bezug = kBezugUntenMitte;
+                    std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(table, {100, 80}), p));
+                    ASSERT_EQ(part->changeRotationExzAt(0, rotation), 1);
+                    const AcGePoint3d start = AcGePoint3d(part->startPoint()).transformBy(mirrors[m]);
+                    const AcGePoint3d end = AcGePoint3d(part->endPoint()).transformBy(mirrors[m]);
+                    const AcGePoint3d mid = AcGePoint3d(part->midPoint()).transformBy(mirrors[m]);
+                    const AcGePoint3d edge = AcGePoint3d(part->bezugPointAtMidPoint()).transformBy(mirrors[m]);
+                    ASSERT_EQ(part->transformBy(mirrors[m]), Acad::eOk);
+                    expectPoint(part->startPoint(), start, 1e-7);
+                    expectPoint(part->endPoint(), end, 1e-7);
+                    expectPoint(part->getAnschluss(1)->getPosition(), end, 1e-7);
+                    expectPoint(part->midPoint(), mid, 1e-7);
+                    expectPoint(part->bezugPointAtMidPoint(), edge, 1e-7);
+                    const NvkAnschluss* a = part->getAnschluss(0);
+                    expectVector(a->getXVec().crossProduct(a->getYVec()), a->getNormal());
+                    EXPECT_DOUBLE_EQ(part->objZeinh(), 1.0);
+                }
+            }
+        }
+    }
+}
+
+// A turn summed up beyond any bound or typed absurdly: the part ends where the same turn within
+// one full turn puts it and reads back after saving; a turn that is no number changes nothing.
+TEST_F(ReducerTest, AbsurdTurnsKeepTheEndAtAPlaceThatReadsBack)
+{
+    struct Case {
+        double angle;
+        int answer;
+        double sameAs;  // the turn within one full turn that gives the same end
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {7.0, 1, 7.0 - kFullTurn},
+        {-1e12, 1, std::fmod(-1e12, kFullTurn)},
+        {1e11, 1, std::fmod(1e11, kFullTurn)},
+        {1e300, 1, std::fmod(1e300, kFullTurn)},
+        {nan, 0, 0.5},
+        {inf, 0, 0.5},
+        {-inf, 0, 0.5},
+    };
+    const AcDbObjectId row = TestDrawing::row(m_exz, {100, 80});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        std::unique_ptr<nvkDbUebergang> part(makeReducer(row));
+        ASSERT_EQ(part->changeRotationExzAt(0, 0.5), 1);
+        EXPECT_EQ(part->changeRotationExzAt(0, c.angle), c.answer);
+        std::unique_ptr<nvkDbUebergang> same(makeReducer(row));
+        ASSERT_EQ(same->changeRotationExzAt(0, c.sameAs), 1);
+        expectPoint(part->endPoint(), same->endPoint(), 1e-6);
+        EXPECT_LE(std::fabs(part->getRotationExz()), kFullTurn);
+
+        DwgMemoryFiler filer(AcDb::kFileFiler, db());
+        ASSERT_EQ(part->dwgOutFields(&filer), Acad::eOk);
+        filer.rewind();
+        nvkDbUebergang read;
+        ASSERT_EQ(read.dwgInFields(&filer), Acad::eOk);
+        expectPoint(read.endPoint(), part->endPoint(), 1e-9);
+    }
+}
+
+// The PCF text writes each port's DN as a whole number, also when a damaged row holds a DN no
+// int can hold or one that is no number.
+TEST_F(ReducerTest, PcfTextWritesEveryDnOfADamagedRowAsAWholeNumber)
+{
+    struct Case {
+        double dn;
+        const wchar_t* written;
+    };
+    const Case cases[] = {
+        {125.7, L" 125"},
+        {5e9, L" 5000000000"},
+        {-3e9, L" -3000000000"},
+        {-0.5, L" 0"},
+        {std::numeric_limits<double>::quiet_NaN(), L" 0"},
+        {std::numeric_limits<double>::infinity(), L" 0"},
+    };
+    const AcDbObjectId rowId = TestDrawing::row(m_konz, {100, 80});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dn);
+        std::unique_ptr<nvkDbUebergang> part(makeReducer(rowId));
+        {
+            AcDbObjectPointer<nvkDbUebergangDataDictRecord> row(rowId, AcDb::kForWrite);
+            ASSERT_EQ(row.openStatus(), Acad::eOk);
+            row->dn1 = c.dn;
+        }
+        part->recompute();
+        const std::wstring text = part->getPcfText();
+        const std::wstring firstLine = text.substr(0, text.find(L'\n', 1));
+        const std::wstring tail(c.written);
+        ASSERT_GE(firstLine.size(), tail.size());
+        EXPECT_EQ(firstLine.substr(firstLine.size() - tail.size()), tail) << firstLine.c_str();
+        EXPECT_NE(text.find(L" 102.00 0.00 0.00 80\n"), std::wstring::npos) << "port 1 as before";
+        AcDbObjectPointer<nvkDbUebergangDataDictRecord> row(rowId, AcDb::kForWrite);
+        row->dn1 = 100.0;
+    }
+}
