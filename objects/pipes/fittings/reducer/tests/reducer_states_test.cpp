@@ -1,5 +1,5 @@
 // The reducer through a planner's states: mirrored across slanted planes, turned by absurd
-// angles and saved, and written as PCF text from a damaged row.
+// angles and saved, changes taken back by UNDO, and PCF text written from a damaged row.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "AcDbDatabase.h"
 #include "AcGeMatrix3d.h"
 #include "AcGePlane.h"
 #include "DwgMemoryFiler.h"
@@ -138,5 +139,55 @@ TEST_F(ReducerTest, PcfTextWritesEveryDnOfADamagedRowAsAWholeNumber)
         EXPECT_NE(text.find(L" 102.00 0.00 0.00 80\n"), std::wstring::npos) << "port 1 as before";
         AcDbObjectPointer<nvkDbUebergangDataDictRecord> row(rowId, AcDb::kForWrite);
         row->dn1 = 100.0;
+    }
+}
+
+// A change made inside one command and taken back leaves the reducer as it was before: ports,
+// turn, insulation, reference edge and the row's radii.
+TEST_F(ReducerTest, UndoneChangesLeaveThePartAsBefore)
+{
+    const AcGeMatrix3d mirror = AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d(1, 1, 0).normal()));
+    const AcDbObjectId otherRow = TestDrawing::row(m_exz, {150, 100});
+    for (int change = 0; change < 5; ++change) {
+        SCOPED_TRACE(change);
+        Placement p;
+        p.point = AcGePoint3d(10, 20, 30);
+        p.t0 = 20;
+        p.t1 = 10;
+        p.bezug = kBezugUntenMitte;
+        const AcDbObjectId id = addToModelSpace(db(), makeReducer(TestDrawing::row(m_exz, {100, 80}), p));
+        AcGePoint3d start, end, edge;
+        double rotation = 0.0, t0 = 0.0;
+        {
+            AcDbObjectPointer<nvkDbUebergang> part(id, AcDb::kForWrite);
+            ASSERT_EQ(part.openStatus(), Acad::eOk);
+            ASSERT_EQ(part->changeRotationExzAt(0, 0.7), 1);
+            start = part->startPoint();
+            end = part->endPoint();
+            edge = part->bezugPointAtMidPoint();
+            rotation = part->getRotationExz();
+            t0 = part->getIsostaerke0();
+        }
+        db()->beginUndoGroup();
+        {
+            AcDbObjectPointer<nvkDbUebergang> part(id, AcDb::kForWrite);
+            double a = 40.0, b = 30.0;
+            if (change == 0) EXPECT_EQ(part->changeRotationExzAt(1, 2.0), 1);
+            if (change == 1) EXPECT_EQ(part->transformBy(mirror), Acad::eOk);
+            if (change == 2) EXPECT_EQ(part->applyIsostaerke(a, b), 1);
+            if (change == 3) EXPECT_EQ(part->changeRowKeepingPosition(otherRow), 1);
+            if (change == 4) EXPECT_EQ(part->setBezugFromNeighbour(0, kBezugObenMitte), 1);
+        }
+        db()->endUndoGroup();
+        ASSERT_TRUE(db()->undoLastGroup());
+        AcDbObjectPointer<nvkDbUebergang> part(id, AcDb::kForRead);
+        ASSERT_EQ(part.openStatus(), Acad::eOk);
+        expectPoint(part->startPoint(), start);
+        expectPoint(part->endPoint(), end);
+        expectPoint(part->getAnschluss(1)->getPosition(), end);
+        expectPoint(part->bezugPointAtMidPoint(), edge);
+        EXPECT_EQ(part->getRotationExz(), rotation);
+        EXPECT_EQ(part->getIsostaerke0(), t0);
+        EXPECT_DOUBLE_EQ(part->getRadius0(), kR0);
     }
 }
