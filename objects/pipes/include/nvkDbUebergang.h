@@ -17,7 +17,10 @@
 //   take-over answers 0 with the no-row message.
 // - The part's solid is a frustum placed on the part: from the start point along the flow
 //   direction, lengths times the unit factor.
-// - Mirroring moves every cut-out port with the mirror as well.
+// - Mirroring moves every cut-out port with the mirror as well, and turns the part so that the
+//   mirrored direction of its turn (Y0 turned about the flow) becomes the new direction of its
+//   turn: the offset of an enlarging eccentric reducer points against that direction, and a part
+//   without offset keeps a turn that mirroring twice gives back.
 // - A copy whose partner was not copied with it comes out free at that port (the ports are
 //   the reducer's own, so it checks them itself after the id translation).
 // - An eccentric reducer that follows its neighbour's reference edge measures its rotation

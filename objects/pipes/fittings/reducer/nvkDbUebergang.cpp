@@ -470,12 +470,14 @@ Acad::ErrorStatus nvkDbUebergang::subTransformBy(const AcGeMatrix3d& transform)
     recordGraphicsModified(true);
     if (transform.det() < 0.0) {
         const AcGeVector3d n0 = m_port0.getNormal();
-        AcGeVector3d offset = m_endPoint - m_startPoint;
-        offset -= n0 * offset.dotProduct(n0) / (n0.lengthSqrd() > 0.0 ? n0.lengthSqrd() : 1.0);
+        // The direction the turn points to (Y0 turned about the flow), not the offset itself:
+        // an enlarging reducer's offset points against it, and the offset of a part whose end
+        // lies on its axis is only rounding noise, which turned its block by chance.
+        const AcGeVector3d turned = AcGeVector3d(m_port0.getYVec()).rotateBy(m_rotationExz, -n0);
         const AcGePoint3d start = AcGePoint3d(m_startPoint).transformBy(transform);
         const AcGeVector3d flow = AcGeVector3d(-n0).transformBy(transform).normal();
         const AcGeVector3d up = AcGeVector3d(m_normal).transformBy(transform).normal();
-        const AcGeVector3d mirroredOffset = AcGeVector3d(offset).transformBy(transform);
+        const AcGeVector3d mirroredTurn = AcGeVector3d(turned).transformBy(transform);
         // The cut-outs follow the mirror; the rebuild below must not move them again.
         std::vector<NvkAnschluss> cutOuts;
         for (int i = 0; i < ausschnittAnzahl(); ++i) {
@@ -485,7 +487,7 @@ Acad::ErrorStatus nvkDbUebergang::subTransformBy(const AcGeMatrix3d& transform)
         }
         const double zero = 0.0;
         const int placed = setDataWithStartPoint(getPartRecId(), start, flow, up, zero);
-        changeRotationExzAt(0, mirroredOffset);
+        changeRotationExzAt(0, mirroredTurn);
         for (int i = 0; i < static_cast<int>(cutOuts.size()); ++i) {
             if (NvkAnschluss* port = getAnschluss(2 + i)) *port = cutOuts[static_cast<std::size_t>(i)];
         }

@@ -1,5 +1,5 @@
 // The end part through a planner's states: every kind mirrored across slanted planes, changes
-// taken back by UNDO, and the points it offers to the object snaps.
+// taken back by UNDO, turned and read back, and the points it offers to the object snaps.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +9,7 @@
 #include "AcDbDatabase.h"
 #include "AcGeMatrix3d.h"
 #include "AcGePlane.h"
+#include "DwgMemoryFiler.h"
 #include "endpart_test_support.h"
 #include "nvkBezug.h"
 
@@ -143,6 +144,33 @@ TEST(EndpartStates, SnapsOfferThePortAndTheFarEnd)
             EXPECT_EQ(part->getOsnapPoints(c.mode, 0, port, port, AcGeMatrix3d(), snaps, ids), Acad::eOk);
             ASSERT_EQ(snaps.length(), static_cast<int>(c.points.size()));
             for (int i = 0; i < snaps.length(); ++i) expectPoint(snaps[i], c.points[static_cast<std::size_t>(i)]);
+        }
+    }
+}
+
+// Turned about a slanted axis, scaled with it, or moved far: the end part read back from its
+// record (which keeps only the port and the insulation) lies where it was.
+TEST(EndpartStates, TurnedScaledOrMovedPartsReadBackWhereTheyWere)
+{
+    EndpartDrawing sample;
+    const AcGeMatrix3d turn = AcGeMatrix3d::rotation(0.9, AcGeVector3d(1, 2, 3).normal(), AcGePoint3d(5, 6, 7));
+    const AcGeMatrix3d moves[] = {turn, AcGeMatrix3d::scaling(2.5, AcGePoint3d(1, 1, 1)) * turn,
+                                  AcGeMatrix3d::translation(AcGeVector3d(1e3, -2e3, 7))};
+    for (const Kind& kind : kKinds) {
+        for (int m = 0; m < 3; ++m) {
+            SCOPED_TRACE(testing::Message() << kind.table << ", move " << m);
+            EndpartPlacement placement = slantedPlacement(sample, kind, true);
+            placement.bezugType = kBezugMitteLinks;
+            std::unique_ptr<nvkDbEndbauteil> part(makeEndpart(placement));
+            ASSERT_EQ(part->transformBy(moves[m]), Acad::eOk);
+            DwgMemoryFiler filer(AcDb::kFileFiler, sample.drawing.db());
+            ASSERT_EQ(part->dwgOutFields(&filer), Acad::eOk);
+            filer.rewind();
+            nvkDbEndbauteil read;
+            ASSERT_EQ(read.dwgInFields(&filer), Acad::eOk);
+            expectPoint(read.startPoint(), part->startPoint());
+            expectPoint(read.endPoint(), part->endPoint());
+            expectPoint(read.bezugPointAtMidPoint(), part->bezugPointAtMidPoint());
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "AcDbDatabase.h"
 #include "AcGeMatrix3d.h"
@@ -189,5 +190,94 @@ TEST_F(ReducerTest, UndoneChangesLeaveThePartAsBefore)
         EXPECT_EQ(part->getRotationExz(), rotation);
         EXPECT_EQ(part->getIsostaerke0(), t0);
         EXPECT_DOUBLE_EQ(part->getRadius0(), kR0);
+    }
+}
+
+// Turned about a slanted axis, scaled with it, or moved far: the reducer read back from its
+// record (which keeps only port 0, the turn and the insulation) lies where it was.
+TEST_F(ReducerTest, TurnedScaledOrMovedPartsReadBackWhereTheyWere)
+{
+    const AcGeMatrix3d turn = AcGeMatrix3d::rotation(0.9, AcGeVector3d(1, 2, 3).normal(), AcGePoint3d(5, 6, 7));
+    const AcGeMatrix3d moves[] = {turn, AcGeMatrix3d::scaling(2.5, AcGePoint3d(1, 1, 1)) * turn,
+                                  AcGeMatrix3d::translation(AcGeVector3d(1e3, -2e3, 7))};
+    for (const AcDbObjectId& table : {m_konz, m_exz}) {
+        for (int m = 0; m < 3; ++m) {
+            SCOPED_TRACE(testing::Message() << "eccentric " << (table == m_exz) << ", move " << m);
+            Placement p;
+            p.t0 = 20;
+            p.t1 = 10;
+            p.bezug = kBezugMitteLinks;
+            p.z = 0.001;
+            std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(table, {100, 80}), p));
+            ASSERT_EQ(part->changeRotationExzAt(0, 1.0), 1);
+            ASSERT_EQ(part->transformBy(moves[m]), Acad::eOk);
+            DwgMemoryFiler filer(AcDb::kFileFiler, db());
+            ASSERT_EQ(part->dwgOutFields(&filer), Acad::eOk);
+            filer.rewind();
+            nvkDbUebergang read;
+            ASSERT_EQ(read.dwgInFields(&filer), Acad::eOk);
+            expectPoint(read.startPoint(), part->startPoint(), 1e-7);
+            expectPoint(read.endPoint(), part->endPoint(), 1e-7);
+            expectPoint(read.midPoint(), part->midPoint(), 1e-7);
+            expectPoint(read.bezugPointAtMidPoint(), part->bezugPointAtMidPoint(), 1e-7);
+            expectPoint(read.bezugPointAt(1), part->bezugPointAt(1), 1e-7);
+            expectVector(read.normal(), part->normal(), 1e-9);
+        }
+    }
+}
+
+// An eccentric reducer whose row enlarges (port 0 the smaller end) has its offset against the
+// direction of its turn: mirrored, its far port still lies at the mirror image. Every kind
+// mirrored twice is back where it was, turn included, so its catalogue block is too.
+TEST_F(ReducerTest, MirroredEnlargingReducerKeepsItsPortAndMirroringTwiceGivesItBack)
+{
+    const AcDbObjectId enlarging = TestDrawing::row(m_exz, {150, 100});
+    {
+        AcDbObjectPointer<nvkDbUebergangDataDictRecord> row(enlarging, AcDb::kForWrite);
+        ASSERT_EQ(row.openStatus(), Acad::eOk);
+        std::swap(row->durchmesser1, row->durchmesser2);
+    }
+    struct Case {
+        const char* name;
+        AcDbObjectId row;
+        double rotation;
+    };
+    const Case cases[] = {
+        {"enlarging eccentric, not turned", enlarging, 0.0},
+        {"enlarging eccentric, turned", enlarging, 1.0},
+        {"reducing eccentric, turned", TestDrawing::row(m_exz, {100, 80}), 2.5},
+        {"concentric", TestDrawing::row(m_konz, {100, 80}), 0.0},
+        {"concentric, turned", TestDrawing::row(m_konz, {100, 80}), 0.4},
+        {"gasket", TestDrawing::row(m_gasket, {100, 100}), 0.0},
+    };
+    const AcGeMatrix3d mirrors[] = {
+        AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(10, 20, 30), AcGeVector3d(1, 1, 1).normal())),
+        AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(0, 0, 0), AcGeVector3d(0, 1, 2).normal())),
+        AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(3, 0, 0), AcGeVector3d(1, 0, 0))),
+    };
+    for (const Case& c : cases) {
+        for (int m = 0; m < 3; ++m) {
+            SCOPED_TRACE(testing::Message() << c.name << ", mirror " << m);
+            ASSERT_FALSE(c.row.isNull());
+            Placement p;
+            p.point = AcGePoint3d(300, -200, 50);
+            p.dir = AcGeVector3d(0, 1, 1).normal();
+            p.normal = AcGeVector3d(0, -1, 1).normal();
+            std::unique_ptr<nvkDbUebergang> part(makeReducer(c.row, p));
+            ASSERT_EQ(part->changeRotationExzAt(0, c.rotation), 1);
+            const AcGePoint3d end = part->endPoint();
+            AcGeMatrix3d block;
+            ASSERT_EQ(part->getCompoundObjectTransform(block), Acad::eOk);
+            ASSERT_EQ(part->transformBy(mirrors[m]), Acad::eOk);
+            expectPoint(part->getAnschluss(1)->getPosition(), AcGePoint3d(end).transformBy(mirrors[m]), 1e-7);
+            ASSERT_EQ(part->transformBy(mirrors[m]), Acad::eOk);
+            expectPoint(part->getAnschluss(1)->getPosition(), end, 1e-7);
+            EXPECT_NEAR(std::remainder(part->getRotationExz() - c.rotation, kFullTurn), 0.0, 1e-9);
+            AcGeMatrix3d again;
+            ASSERT_EQ(part->getCompoundObjectTransform(again), Acad::eOk);
+            for (int r = 0; r < 3; ++r) {
+                for (int col = 0; col < 4; ++col) EXPECT_NEAR(again(r, col), block(r, col), 1e-7) << r << "," << col;
+            }
+        }
     }
 }
