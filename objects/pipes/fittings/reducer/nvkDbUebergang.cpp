@@ -271,6 +271,9 @@ int nvkDbUebergang::changeRotationExzAt(int portIndex, const double& requested)
 {
     // A turn that is no number would put the end at no place; the saved part would not read back.
     if (!std::isfinite(requested)) return 0;
+    // Without the row's radii and length the turned end cannot be computed; recomputing would
+    // pull port 1 onto port 0 and the next save would keep it there.
+    if (!m_rowValuesKnown) return 0;
     const double angle = withinOneTurn(requested);
     if (angle == m_rotationExz) return 1;
     const NvkAnschluss* port = getAnschluss(portIndex);
@@ -351,7 +354,8 @@ int nvkDbUebergang::setBezugFromNeighbour(int portIndex, int type)
 {
     assertWriteEnabled();
     recordGraphicsModified(true);
-    if (type == kBezugAchse || m_art != kExzentrisch) return setBezugAt(portIndex, type);
+    // Without the row's values the offset cannot be turned (see changeRotationExzAt).
+    if (type == kBezugAchse || m_art != kExzentrisch || !m_rowValuesKnown) return setBezugAt(portIndex, type);
     // The eccentric rotation turns Y0 about the flow direction onto the offset, so the
     // rotation that puts the offset under the reference edge is the angle from Y0 to the
     // edge's offset (measured the other way round, a side edge would get the offset on the
@@ -485,9 +489,22 @@ Acad::ErrorStatus nvkDbUebergang::subTransformBy(const AcGeMatrix3d& transform)
             copy.doTransformBy(transform);
             cutOuts.push_back(copy);
         }
-        const double zero = 0.0;
-        const int placed = setDataWithStartPoint(getPartRecId(), start, flow, up, zero);
-        changeRotationExzAt(0, mirroredTurn);
+        int placed = 1;
+        if (m_rowValuesKnown) {
+            const double zero = 0.0;
+            placed = setDataWithStartPoint(getPartRecId(), start, flow, up, zero);
+            changeRotationExzAt(0, mirroredTurn);
+        } else {
+            // Read while its row could not be opened: the end cannot be computed, so the stored
+            // end goes where the mirror puts it, and the turn is kept for when the row is back.
+            const AcGePoint3d end = AcGePoint3d(m_endPoint).transformBy(transform);
+            m_port0.setPosition(start);
+            m_port0.setCoords(flow.crossProduct(up).normal(), up);
+            m_rotationExz = withinOneTurn(m_port0.getYVec().angleTo(mirroredTurn, flow));
+            m_port1.setPosition(end);
+            m_port1.setCoords(-m_port0.getXVec(), m_port0.getYVec());
+            followRowOrPorts(false);
+        }
         for (int i = 0; i < static_cast<int>(cutOuts.size()); ++i) {
             if (NvkAnschluss* port = getAnschluss(2 + i)) *port = cutOuts[static_cast<std::size_t>(i)];
         }

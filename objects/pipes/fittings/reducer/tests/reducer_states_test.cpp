@@ -281,3 +281,71 @@ TEST_F(ReducerTest, MirroredEnlargingReducerKeepsItsPortAndMirroringTwiceGivesIt
         }
     }
 }
+
+// A reducer read while its catalogue row cannot be opened (until audit brings it back) knows
+// neither its length nor its radii: turning it, mirroring it or letting it follow a neighbour's
+// reference edge must not pull port 1 onto port 0. Once the row is back, the mirrored part is
+// the mirror image of the original.
+TEST_F(ReducerTest, PartReadWithoutItsRowKeepsItsFarPortThroughTurnsAndMirrors)
+{
+    const AcDbObjectId rowId = TestDrawing::row(m_exz, {150, 100});
+    Placement p;
+    p.point = AcGePoint3d(100, 200, 300);
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(rowId, p));
+    ASSERT_EQ(part->changeRotationExzAt(0, 1.0), 1);
+    DwgMemoryFiler filer(AcDb::kCopyFiler, db());
+    ASSERT_EQ(part->dwgOutFields(&filer), Acad::eOk);
+    {
+        AcDbObjectPointer<nvkDbUebergangDataDictRecord> row(rowId, AcDb::kForWrite);
+        ASSERT_EQ(row.openStatus(), Acad::eOk);
+        ASSERT_EQ(row->erase(), Acad::eOk);
+    }
+    const AcGeMatrix3d mirror = AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(7, 0, 0), AcGeVector3d(1, 1, 1).normal()));
+    struct Case {
+        const char* name;
+        int change;
+        int answer;
+    };
+    const Case cases[] = {
+        {"turned", 0, 0},
+        {"following a neighbour's bottom edge", 1, 1},
+        {"mirrored", 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        filer.rewind();
+        nvkDbUebergang read;
+        ASSERT_EQ(read.dwgInFields(&filer), Acad::eOk);
+        AcGePoint3d start = part->startPoint();
+        AcGePoint3d end = part->endPoint();
+        if (c.change == 0) EXPECT_EQ(read.changeRotationExzAt(0, 2.0), c.answer);
+        if (c.change == 1) EXPECT_EQ(read.setBezugFromNeighbour(0, kBezugUntenMitte), c.answer);
+        if (c.change == 2) {
+            EXPECT_EQ(read.transformBy(mirror), Acad::eOk);
+            start.transformBy(mirror);
+            end.transformBy(mirror);
+        }
+        expectPoint(read.startPoint(), start, 1e-7);
+        expectPoint(read.getAnschluss(1)->getPosition(), end, 1e-7);
+        expectPoint(read.endPoint(), end, 1e-7);
+        const NvkAnschluss* a = read.getAnschluss(0);
+        expectVector(a->getXVec().crossProduct(a->getYVec()), a->getNormal());
+        expectVector(read.getAnschluss(1)->getNormal(), -a->getNormal());
+        // Saved again, it still holds that end.
+        DwgMemoryFiler again(AcDb::kCopyFiler, db());
+        ASSERT_EQ(read.dwgOutFields(&again), Acad::eOk);
+        again.rewind();
+        nvkDbUebergang second;
+        ASSERT_EQ(second.dwgInFields(&again), Acad::eOk);
+        expectPoint(second.getAnschluss(1)->getPosition(), end, 1e-7);
+        if (c.change != 2) continue;
+        // The row back: the mirrored part recomputed from it lies at the mirror image.
+        {
+            AcDbObjectPointer<nvkDbUebergangDataDictRecord> row(rowId, AcDb::kForWrite, true);
+            ASSERT_EQ(row.openStatus(), Acad::eOk);
+            ASSERT_EQ(row->erase(false), Acad::eOk);
+        }
+        read.recompute();
+        expectPoint(read.getAnschluss(1)->getPosition(), end, 1e-7);
+    }
+}
