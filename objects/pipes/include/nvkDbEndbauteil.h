@@ -19,6 +19,8 @@
 //   thickness outside the insulation range (isInsulationThickness) is refused
 //   (applyIsostaerke answers 0), and setting it resets the drawing caches, whose keys do not
 //   hold the thickness.
+// - The end snap gives the port's position and the far end of the body: the connected-object
+//   base snaps only to ports it keeps itself, and every fitting gives its own ports there.
 #pragma once
 
 #include <string>

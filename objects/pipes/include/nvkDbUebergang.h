@@ -17,9 +17,15 @@
 //   take-over answers 0 with the no-row message.
 // - The part's solid is a frustum placed on the part: from the start point along the flow
 //   direction, lengths times the unit factor.
-// - Mirroring moves every cut-out port with the mirror as well.
+// - Mirroring moves every cut-out port with the mirror as well, and turns the part so that the
+//   mirrored direction of its turn (Y0 turned about the flow) becomes the new direction of its
+//   turn: the offset of an enlarging eccentric reducer points against that direction, and a part
+//   without offset keeps a turn that mirroring twice gives back.
 // - A copy whose partner was not copied with it comes out free at that port (the ports are
 //   the reducer's own, so it checks them itself after the id translation).
+// - A part read while its row could not be opened keeps its stored far port: a turn is refused,
+//   following a neighbour's reference edge changes only the type, and a mirror puts the stored
+//   end where the mirror puts it, until the row is taken again.
 // - An eccentric reducer that follows its neighbour's reference edge measures its rotation
 //   from Y0 to the edge (the way the rotation is applied), so side edges get the offset on
 //   their own side.
@@ -66,7 +72,10 @@ public:
     // As setDataWithStartPoint, then moved so that port 1 lies at point. Answers 1.
     int setDataWithEndPoint(const AcDbObjectId& rowId, const AcGePoint3d& point, const AcGeVector3d& dir,
                             const AcGeVector3d& normal, const double& rotation);
-    // Turns the eccentric offset keeping the port of that index in place. Answers 1.
+    // Turns the eccentric offset keeping the port of that index in place. Answers 1. An angle of
+    // a full turn or more is kept as the same turn within one full turn; an angle that is no
+    // finite number changes nothing and answers 0, as does any turn of a part read while its
+    // row could not be opened (its end cannot be computed until the row is taken again).
     int changeRotationExzAt(int portIndex, const double& angle);
     // The same with the rotation given as the direction the offset is to point to.
     int changeRotationExzAt(int portIndex, const AcGeVector3d& direction);

@@ -423,6 +423,12 @@ Acad::ErrorStatus nvkDbEndbauteil::subGetOsnapPoints(AcDb::OsnapMode mode, Adesk
         snapPoints.append(midPoint());
         break;
     case AcDb::kOsModeEnd:
+        // The connected-object base snaps only to the ports it keeps itself; the end part keeps
+        // its port on its own, so its position is given here, as every other fitting gives its
+        // ports.
+        snapPoints.append(m_port.getPosition());
+        snapPoints.append(midPoint() + m_bodyDir * (m_length * objZeinh()));
+        break;
     case AcDb::kOsModeCen:
         snapPoints.append(midPoint() + m_bodyDir * (m_length * objZeinh()));
         break;

@@ -28,7 +28,11 @@ NVK_PIPE_PART_DEFINE_ATTRIBUTE_MEMBERS(nvkDbUebergang)
 namespace {
 
 constexpr double kEps = 1e-10;
+constexpr double kFullTurn = 6.283185307179586476925286766559;
 
+// The same turn within one full turn either way: a turn summed up by a jig or typed at a prompt
+// may exceed any bound the reader accepts, while the offset it gives depends only on this.
+double withinOneTurn(double angle) { return std::fabs(angle) < kFullTurn ? angle : std::fmod(angle, kFullTurn); }
 
 }  // namespace
 
@@ -263,8 +267,14 @@ int nvkDbUebergang::setDataWithEndPoint(const AcDbObjectId& rowId, const AcGePoi
     return 1;
 }
 
-int nvkDbUebergang::changeRotationExzAt(int portIndex, const double& angle)
+int nvkDbUebergang::changeRotationExzAt(int portIndex, const double& requested)
 {
+    // A turn that is no number would put the end at no place; the saved part would not read back.
+    if (!std::isfinite(requested)) return 0;
+    // Without the row's radii and length the turned end cannot be computed; recomputing would
+    // pull port 1 onto port 0 and the next save would keep it there.
+    if (!m_rowValuesKnown) return 0;
+    const double angle = withinOneTurn(requested);
     if (angle == m_rotationExz) return 1;
     const NvkAnschluss* port = getAnschluss(portIndex);
     const AcGePoint3d before = port ? port->getPosition() : AcGePoint3d::kOrigin;
@@ -344,7 +354,8 @@ int nvkDbUebergang::setBezugFromNeighbour(int portIndex, int type)
 {
     assertWriteEnabled();
     recordGraphicsModified(true);
-    if (type == kBezugAchse || m_art != kExzentrisch) return setBezugAt(portIndex, type);
+    // Without the row's values the offset cannot be turned (see changeRotationExzAt).
+    if (type == kBezugAchse || m_art != kExzentrisch || !m_rowValuesKnown) return setBezugAt(portIndex, type);
     // The eccentric rotation turns Y0 about the flow direction onto the offset, so the
     // rotation that puts the offset under the reference edge is the angle from Y0 to the
     // edge's offset (measured the other way round, a side edge would get the offset on the
@@ -463,12 +474,14 @@ Acad::ErrorStatus nvkDbUebergang::subTransformBy(const AcGeMatrix3d& transform)
     recordGraphicsModified(true);
     if (transform.det() < 0.0) {
         const AcGeVector3d n0 = m_port0.getNormal();
-        AcGeVector3d offset = m_endPoint - m_startPoint;
-        offset -= n0 * offset.dotProduct(n0) / (n0.lengthSqrd() > 0.0 ? n0.lengthSqrd() : 1.0);
+        // The direction the turn points to (Y0 turned about the flow), not the offset itself:
+        // an enlarging reducer's offset points against it, and the offset of a part whose end
+        // lies on its axis is only rounding noise, which turned its block by chance.
+        const AcGeVector3d turned = AcGeVector3d(m_port0.getYVec()).rotateBy(m_rotationExz, -n0);
         const AcGePoint3d start = AcGePoint3d(m_startPoint).transformBy(transform);
         const AcGeVector3d flow = AcGeVector3d(-n0).transformBy(transform).normal();
         const AcGeVector3d up = AcGeVector3d(m_normal).transformBy(transform).normal();
-        const AcGeVector3d mirroredOffset = AcGeVector3d(offset).transformBy(transform);
+        const AcGeVector3d mirroredTurn = AcGeVector3d(turned).transformBy(transform);
         // The cut-outs follow the mirror; the rebuild below must not move them again.
         std::vector<NvkAnschluss> cutOuts;
         for (int i = 0; i < ausschnittAnzahl(); ++i) {
@@ -476,9 +489,22 @@ Acad::ErrorStatus nvkDbUebergang::subTransformBy(const AcGeMatrix3d& transform)
             copy.doTransformBy(transform);
             cutOuts.push_back(copy);
         }
-        const double zero = 0.0;
-        const int placed = setDataWithStartPoint(getPartRecId(), start, flow, up, zero);
-        changeRotationExzAt(0, mirroredOffset);
+        int placed = 1;
+        if (m_rowValuesKnown) {
+            const double zero = 0.0;
+            placed = setDataWithStartPoint(getPartRecId(), start, flow, up, zero);
+            changeRotationExzAt(0, mirroredTurn);
+        } else {
+            // Read while its row could not be opened: the end cannot be computed, so the stored
+            // end goes where the mirror puts it, and the turn is kept for when the row is back.
+            const AcGePoint3d end = AcGePoint3d(m_endPoint).transformBy(transform);
+            m_port0.setPosition(start);
+            m_port0.setCoords(flow.crossProduct(up).normal(), up);
+            m_rotationExz = withinOneTurn(m_port0.getYVec().angleTo(mirroredTurn, flow));
+            m_port1.setPosition(end);
+            m_port1.setCoords(-m_port0.getXVec(), m_port0.getYVec());
+            followRowOrPorts(false);
+        }
         for (int i = 0; i < static_cast<int>(cutOuts.size()); ++i) {
             if (NvkAnschluss* port = getAnschluss(2 + i)) *port = cutOuts[static_cast<std::size_t>(i)];
         }

@@ -29,6 +29,15 @@ std::wstring pressureText(const NvkAnschluss& port)
     return FormatText(L"%.20g-%.20g", minPn, pn);
 }
 
+// The DN as a whole number, its fraction cut off. A DN of a damaged row or port beyond what an
+// int holds is written whole all the same (casting it would be undefined); one that is no
+// finite number is written as 0.
+std::wstring wholeDn(double dn)
+{
+    if (!std::isfinite(dn)) return L"0";
+    return sformat(L"%.0f", std::trunc(dn) == 0.0 ? 0.0 : std::trunc(dn));
+}
+
 void replace(std::wstring& text, const wchar_t* key, const std::wstring& value)
 {
     nvkStrUtil::FindAndReplace(text, key, value);
@@ -45,8 +54,8 @@ std::wstring nvkDbUebergang::getPcfText() const
     const AcGePoint3d points[2] = {m_startPoint, m_endPoint};
     const NvkAnschluss* ports[2] = {&m_port0, &m_port1};
     for (int i = 0; i < 2; ++i) {
-        text += sformat(L"\n    END-POINT          %.2f %.2f %.2f %d", points[i].x, points[i].y, points[i].z,
-                        static_cast<int>(ports[i]->getDn()));
+        text += sformat(L"\n    END-POINT          %.2f %.2f %.2f %ls", points[i].x, points[i].y, points[i].z,
+                        wholeDn(ports[i]->getDn()).c_str());
     }
     for (int i = 0; i < 2; ++i) {
         if (!ports[i]->isFree()) continue;
