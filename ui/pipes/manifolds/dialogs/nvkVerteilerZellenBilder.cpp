@@ -1,5 +1,6 @@
 #include "nvkVerteilerZellenBilder.h"
 
+#include <cmath>
 #include <cwctype>
 #include <utility>
 #include <vector>
@@ -306,6 +307,10 @@ Picture cellPicture(const nvkVerteilerBauteil* type, double angle)
     for (const auto& [name, picture] : categoryPictures()) {
         if (name != category) continue;
         if (picture != kThreeWayRightFlange) return picture;
+        // A part may be turned by a negative angle (the turn list offers -45° to -135°, a file
+        // up to one turn either way): the picture is chosen by the direction the branch faces.
+        angle = std::isfinite(angle) ? std::fmod(angle, 360.0) : 0.0;
+        if (angle < 0.0) angle += 360.0;
         if (angle < 45.0 || angle >= 315.0) return kThreeWayRightFlange;
         if (angle < 135.0) return kThreeWayRight;
         if (angle < 225.0) return kThreeWayLeft;

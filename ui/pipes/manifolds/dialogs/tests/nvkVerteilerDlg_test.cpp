@@ -676,3 +676,41 @@ TEST_F(MainDialogTest, ACancelledPartDialogOnTheFirstUnusedLevelLeavesNoLevelBeh
         dialog.reset();
     }
 }
+
+// The turn list offers -45° to -135° and a file may hold a turn either way: a three-way cock
+// is pictured by the way its branch faces, so -90° looks as 270° does and never as 0°.
+TEST_F(MainDialogTest, AThreeWayCockIsPicturedByTheWayItsBranchFacesWhateverTheSignOfItsTurn)
+{
+    using namespace verteilerBilder;
+    struct Case {
+        const wchar_t* beam;
+        int nozzle;
+        double rotation;
+        Picture picture;
+    } cases[] = {
+        {L"Rohrverteiler", 0, 0, kThreeWayRightFlange},   {L"Rohrverteiler", 0, 90, kThreeWayRight},
+        {L"Rohrverteiler", 0, 180, kThreeWayLeft},        {L"Rohrverteiler", 0, 270, kThreeWayLeftFlange},
+        {L"Rohrverteiler", 0, -45, kThreeWayRightFlange}, {L"Rohrverteiler", 0, -90, kThreeWayLeftFlange},
+        {L"Rohrverteiler", 0, -135, kThreeWayLeftFlange}, {L"Rohrverteiler", 0, -270, kThreeWayRight},
+        {L"Rohrverteiler", 0, -360, kThreeWayRightFlange}, {L"Rohrverteiler", 0, 360, kThreeWayRightFlange},
+        // The rear nozzle of a pair faces the other way: its turn plus 180°.
+        {L"Sinusbogen", 1, -90, kThreeWayRight},          {L"Sinusbogen", 1, -180, kThreeWayRightFlange},
+        {L"Sinusbogen", 1, 180, kThreeWayRightFlange},    {L"Sinusbogen", 1, -45, kThreeWayLeft},
+        {L"Sinusbogen", 0, -90, kThreeWayLeftFlange},
+    };
+    nvkVerteilerDlg& d = open();
+    useFittingIndex({{L"3-Wege-Hahn", L"ARM_NORD", L"Armaturenwerk Nord", L"DH-DN50", L"Dreiwegehahn DN 50", 6, 16, 50,
+                      150, 5, 5, 90, 60, L"17", L"17"}});
+    const nvkVerteilerBauteil* cock = findVerteilerBauteil(nvkVerteilerBauteil::kCatalogue, L"ARM_NORD", L"DH-DN50");
+    ASSERT_NE(cock, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rotation) + " on nozzle " + std::to_string(c.nozzle));
+        useType(c.beam);
+        nozzles({0, 0});
+        nvkVerteilerEinbauteil& part = *setUp().getEinbauteil(c.nozzle, 0);
+        part.type = cock;
+        part.rotation = c.rotation;
+        d.updateDialog();
+        EXPECT_EQ(d.cellPictureId(c.nozzle, 0), pictureId(c.picture));
+    }
+}
