@@ -394,6 +394,10 @@ void nvkVerteilerDlg::onHeightKillFocus(UINT id)
                               .c_str(),
                           MB_OK);
             setBoxFont(static_cast<int>(id), false);
+        } else if (std::fabs(wish) <= kTolerance) {
+            // 0 asks for the lowest height the parts allow: a height the set-up chose, shown as
+            // such, not as one the planner typed.
+            setBoxFont(static_cast<int>(id), false);
         } else {
             setBoxFont(static_cast<int>(id), true);
             // The box shows the value as the refresh writes it, so the font just chosen stays.

@@ -329,6 +329,13 @@ TEST_F(MainDialogTest, SpindleHeightBelowWhatThePartsNeedIsRaisedWithAMessage)
     ASSERT_EQ(boxes().size(), 1u) << "a negative height is refused";
     EXPECT_DOUBLE_EQ(setUp().getSpindelHoehe(0), needed + 200);
     EXPECT_EQ(text(height(0)), manifoldDialogs::numberText(L"%.0f", needed + 200));
+    // 0 asks for the lowest height: taken without a word, and shown as the set-up's own.
+    nvkMessageBoxes::clearRecords();
+    type(height(0), L"0");
+    EXPECT_DOUBLE_EQ(setUp().getSpindelHoehe(0), needed);
+    EXPECT_EQ(text(height(0)), manifoldDialogs::numberText(L"%.0f", needed));
+    EXPECT_FALSE(dialog->showsUserFont(height(0)));
+    EXPECT_TRUE(boxes().empty());
     if (needed > 1) {
         nvkMessageBoxes::clearRecords();
         type(height(0), L"1");
