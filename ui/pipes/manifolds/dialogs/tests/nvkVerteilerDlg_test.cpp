@@ -721,3 +721,88 @@ TEST_F(MainDialogTest, AThreeWayCockIsPicturedByTheWayItsBranchFacesWhateverTheS
         EXPECT_EQ(d.cellPictureId(c.nozzle, 0), pictureId(c.picture));
     }
 }
+
+// Scrolled along a long beam, every column, cell and distance box stands for the nozzle it
+// shows: a click, a typed distance and a cancel reach that nozzle and no other.
+TEST_F(MainDialogTest, ScrolledCellsAndDistanceBoxesEditTheNozzlesTheyShow)
+{
+    nvkVerteilerDlg& d = open();
+    useFittingIndex({{L"Absperrkugelhahn", L"ARM_NORD", L"Armaturenwerk Nord", L"KH-DN50", L"Kugelhahn DN 50", 6, 16,
+                      50, 120, 5, 5, 90, 60, L"17", L"17"}});
+    useType(L"Rohrverteiler");
+    nozzles({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    setUp().recalcAbstaende(true);
+    d.updateDialog();
+    act({L"set 5013 3"});
+    ASSERT_EQ(d.firstVisible(), 3);
+    EXPECT_EQ(text(header(0)), L"  4-VL\n  50/16");
+    auto readOnly = [&](int id) { return (d.GetDlgItem(id)->GetStyle() & ES_READONLY) != 0; };
+    EXPECT_TRUE(readOnly(distance(0))) << "the left end is not in view";
+    EXPECT_TRUE(readOnly(distance(kColumns))) << "nor is the right end";
+
+    queue({L"30071 select 4101 \"Absperrkugelhahn\"", L"30071 click IDOK"});
+    act({L"click " + std::to_wstring(cell(1, 0))});
+    for (int k = 0; k < 12; ++k) {
+        const nvkVerteilerEinbauteil* part = setUp().getEinbauteil(k, 0);
+        EXPECT_EQ(part && part->type && part->type->article == L"KH-DN50", k == 4) << k;
+    }
+    EXPECT_EQ(d.cellPictureId(1, 0), verteilerBilder::pictureId(verteilerBilder::kBall));
+    EXPECT_TRUE(enabled(cell(5, 1))) << "level 1 opens in every column";
+    const int levels = setUp().getAnzahlEbenen();
+    queue({L"30071 click IDCANCEL"});
+    act({L"click " + std::to_wstring(cell(6, 1))});
+    EXPECT_EQ(setUp().getAnzahlEbenen(), levels) << "a cancel leaves no level";
+
+    // Box 2 is the distance between the nozzles of columns 1 and 2: nozzles 4 and 5.
+    const double before = setUp().getStutzenAbstand(3);
+    const double proposal = setUp().calcAbstand(5);
+    nvkMessageBoxes::clearRecords();
+    nvkMessageBoxes::pushAnswer(IDYES);
+    type(distance(2), manifoldDialogs::numberText(L"%.0f", proposal - 10));
+    ASSERT_EQ(boxes().size(), 1u);
+    int fixed = 0;
+    EXPECT_DOUBLE_EQ(setUp().getStutzenAbstand(4, &fixed), proposal - 10);
+    EXPECT_EQ(fixed, 1);
+    EXPECT_DOUBLE_EQ(setUp().getStutzenAbstand(3), before) << "its neighbour keeps its distance";
+    EXPECT_TRUE(d.showsUserFont(distance(2)));
+
+    act({L"set 5013 4"});
+    EXPECT_FALSE(readOnly(distance(kColumns))) << "the last nozzle is in view";
+    EXPECT_TRUE(d.showsUserFont(distance(1))) << "the fixed distance moved one box to the left";
+}
+
+// A spindle height or distance box the planner empties reads as 0: the lowest height the parts
+// allow, or the proposed distance, no longer fixed; nothing to refuse.
+TEST_F(MainDialogTest, AnEmptiedHeightOrDistanceBoxTakesWhatTheSetUpProposes)
+{
+    for (const wchar_t* emptied : {L"", L"   "}) {
+        SCOPED_TRACE(std::wstring(L"\"") + emptied + L"\"");
+        open();
+        useType(L"Rohrverteiler");
+        nozzles({0, 0, 0});
+        setUp().ensureSize(3, 1);
+        setUp().update(0);
+        setUp().recalcAbstaende(true);
+        dialog->updateDialog();
+        const double needed = setUp().getSpindelHoehe(0);
+        const double proposal = setUp().calcAbstand(1);
+        type(height(0), manifoldDialogs::numberText(L"%.0f", needed + 300));
+        type(distance(1), manifoldDialogs::numberText(L"%.0f", proposal + 300));
+        ASSERT_DOUBLE_EQ(setUp().getSpindelHoehe(0), needed + 300);
+        ASSERT_DOUBLE_EQ(setUp().getStutzenAbstand(0), proposal + 300);
+        nvkMessageBoxes::clearRecords();
+
+        type(height(0), emptied);
+        EXPECT_DOUBLE_EQ(setUp().getSpindelHoehe(0), needed);
+        EXPECT_EQ(text(height(0)), manifoldDialogs::numberText(L"%.0f", needed));
+        EXPECT_FALSE(dialog->showsUserFont(height(0)));
+        type(distance(1), emptied);
+        int fixed = 1;
+        EXPECT_DOUBLE_EQ(setUp().getStutzenAbstand(0, &fixed), proposal);
+        EXPECT_EQ(fixed, 0);
+        EXPECT_EQ(text(distance(1)), manifoldDialogs::numberText(L"%.0f", proposal));
+        EXPECT_TRUE(boxes().empty()) << (boxes().empty() ? std::wstring() : boxes()[0]);
+        dialog->DestroyWindow();
+        dialog.reset();
+    }
+}
