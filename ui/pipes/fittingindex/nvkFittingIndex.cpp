@@ -108,10 +108,10 @@ CNode* buildFittingIndex(nvkCatalogInfo* info, int force)
     if (force == 0 && fileExists(path)) {
         auto read = std::make_unique<CNode>();
         // Without a product file ("." after its first character) the index cannot be trusted
-        // to match the catalogue and is measured again.
-        const std::size_t dot = info->getStrPrdFilePathName().find(L'.');
-        if (read->ReadFromFile(path, false, L':', nullptr, 0) && dot != std::wstring::npos && dot > 0)
-            return read.release();
+        // to match the catalogue and is measured again. A path that itself starts with "."
+        // ("../Kataloge/KAT.prd") still names one.
+        const bool productFile = info->getStrPrdFilePathName().find(L'.', 1) != std::wstring::npos;
+        if (read->ReadFromFile(path, false, L':', nullptr, 0) && productFile) return read.release();
     }
     nvkCatalogRoot* root = nvkDtCatalogManager::getDtInstance()->findCatalog(info->getStrID());
     if (!root) return nullptr;
