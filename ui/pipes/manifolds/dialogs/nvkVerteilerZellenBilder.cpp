@@ -17,10 +17,13 @@ constexpr UINT kFirstId = 30200;
 constexpr int kWidth = 48, kHeight = 40;
 constexpr COLORREF kBackground = 0xFFFFFF, kInk = 0x000000, kPipeColour = 0x606060;
 
+// Categories are compared without regard to case, umlauts included: the host runs in the "C"
+// locale, where towlower leaves "Ä", "Ö", "Ü" as they are.
 std::wstring lower(const std::wstring& text)
 {
     std::wstring result = text;
-    for (wchar_t& c : result) c = static_cast<wchar_t>(std::towlower(c));
+    for (wchar_t& c : result)
+        c = c >= 0xC0 && c <= 0xDE && c != 0xD7 ? static_cast<wchar_t>(c + 0x20) : static_cast<wchar_t>(std::towlower(c));
     return result;
 }
 

@@ -806,3 +806,30 @@ TEST_F(MainDialogTest, AnEmptiedHeightOrDistanceBoxTakesWhatTheSetUpProposes)
         dialog.reset();
     }
 }
+
+// Catalogue categories are matched to their pictures without regard to case, umlauts included.
+TEST(ManifoldCellPictures, CategoriesMatchWhateverTheirCaseUmlautsIncluded)
+{
+    using namespace verteilerBilder;
+    struct Case {
+        const wchar_t* category;
+        Picture picture;
+    } cases[] = {
+        {L"Wärmezähler", kHeatMeter},
+        {L"WÄRMEZÄHLER", kHeatMeter},
+        {L"SCHMUTZFÄNGER", kStrainer},
+        {L"RÜCKSCHLAGKLAPPE", kCheckFlap},
+        {L"Absperrklappe MIT RÜCKFLUSSVERHINDERER", kButterflyCheck},
+        {L"DOPPELPUMPE", kDoublePump},
+        {L"3-WEGE-HAHN", kThreeWayRightFlange},
+        {L"Wärmezähler ", kFitting},
+        {L"Waermezaehler", kFitting},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::wstring(c.category));
+        nvkVerteilerBauteil type;
+        type.kind = nvkVerteilerBauteil::kCatalogue;
+        type.category = c.category;
+        EXPECT_EQ(cellPicture(&type, 0.0), c.picture);
+    }
+}
