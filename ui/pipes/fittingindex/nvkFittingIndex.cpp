@@ -59,7 +59,9 @@ CLeaf* measure(nvkCatalogInfo* info, nvkCatalogRoot* root, nvkCatalogProduct* pr
     }
     const NvkAnschluss* a = component->getAnschluss(0);
     const NvkAnschluss* b = component->getAnschluss(1);
-    if (!a || !b || !a->isFluchtendTo(*b, false)) {
+    // Two connections on one point lie on every line, but give the part no axis and no
+    // installation length: such a part faces nothing either.
+    if (!a || !b || !a->isFluchtendTo(*b, false) || a->getPosition().isEqualTo(b->getPosition(), NvkAnschluss::getTol())) {
         acutPrintf(L"%ls%ls", prefix.c_str(), nvkTubeplanText(L"Anschlüsse liegen nicht gegenüber").c_str());
         return nullptr;
     }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -456,6 +457,39 @@ TEST_F(FittingIndex, AnIndexPathThatCannotBeWrittenIsNamedAndTheIndexStillAnswer
         if (c.kind == 1) EXPECT_TRUE(fs::is_directory(target));
         if (c.kind == 2) EXPECT_FALSE(fs::exists(target.parent_path()));
         fs::remove_all(target, ec);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A drawing whose first two connections coincide gives a part without an axis and without an
+// installation length: it is named like any part whose connections do not face each other and
+// left out, never indexed with a length of 0 for a manifold to stack.
+TEST_F(FittingIndex, APartWhoseTwoConnectionsCoincideIsNamedAndLeftOut)
+{
+    // Each part a drawing of its own: a drawing once loaded is kept by the session.
+    struct Case {
+        const wchar_t* article;
+        AcGePoint3d second;
+        bool indexed;
+    } cases[] = {{L"EINPUNKT", {0, 0, 0}, false}, {L"MILLIONSTEL", {1e-7, 0, 0}, false}, {L"EINMM", {1, 0, 0}, true}};
+    CNode products(L"Produkte");
+    for (const Case& c : cases) {
+        writeDrawing(folder / "KAT" / (std::wstring(c.article) + L".dwg"), {{0, 0, 0}, c.second});
+        products.AddLeaf(L"P", std::wstring(L"Schieber:KAT:Werk:") + c.article + L":Ohne Baulaenge:6:16:50:ARMATUR");
+    }
+    ASSERT_TRUE(basekit::writePrdFile((folder / "KAT" / "KAT.prd").wstring(), products, nullptr));
+    std::unique_ptr<CNode> tree(buildFittingIndex(info(L"KAT"), 1));
+    ASSERT_NE(tree, nullptr);
+    const std::string log = HostLog::instance().text();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::wstring(c.article));
+        EXPECT_EQ(tree->FindLeaf(std::wstring(L"TK_") + c.article) != nullptr, c.indexed);
+        const std::string named = "KAT: " + std::string(c.article, c.article + std::wcslen(c.article)) +
+                                  ": Anschlüsse liegen nicht gegenüber";
+        EXPECT_EQ(log.find(named) != std::string::npos, !c.indexed) << log;
     }
 }
 
