@@ -833,3 +833,28 @@ TEST(ManifoldCellPictures, CategoriesMatchWhateverTheirCaseUmlautsIncluded)
         EXPECT_EQ(cellPicture(&type, 0.0), c.picture);
     }
 }
+
+// A spindle height box shows its height rounded to whole mm; leaving it as shown changes
+// nothing, so a height of 450.4 is not cut to 450 and a height the parts raised to 350.4 is not
+// reported as a wish below the minimum.
+TEST_F(MainDialogTest, PassingThroughASpindleHeightBoxKeepsTheHeightItRounds)
+{
+    for (const double extra : {100.4, 100.6}) {
+        SCOPED_TRACE(extra);
+        open();
+        useType(L"Rohrverteiler");
+        nozzles({0});
+        setUp().ensureSize(1, 1);
+        setUp().update(0);
+        const double height0 = setUp().getSpindelHoehe(0) + extra;
+        setUp().setSpindelHoehe(0, height0);
+        dialog->updateDialog();
+        ASSERT_EQ(text(height(0)), manifoldDialogs::numberText(L"%.0f", height0));
+        nvkMessageBoxes::clearRecords();
+        act({L"key " + std::to_wstring(height(0)) + L" TAB"});
+        EXPECT_DOUBLE_EQ(setUp().getSpindelHoehe(0), height0);
+        EXPECT_TRUE(boxes().empty());
+        dialog->DestroyWindow();
+        dialog.reset();
+    }
+}
