@@ -59,7 +59,9 @@ CLeaf* measure(nvkCatalogInfo* info, nvkCatalogRoot* root, nvkCatalogProduct* pr
     }
     const NvkAnschluss* a = component->getAnschluss(0);
     const NvkAnschluss* b = component->getAnschluss(1);
-    if (!a || !b || !a->isFluchtendTo(*b, false)) {
+    // Two connections on one point lie on every line, but give the part no axis and no
+    // installation length: such a part faces nothing either.
+    if (!a || !b || !a->isFluchtendTo(*b, false) || a->getPosition().isEqualTo(b->getPosition(), NvkAnschluss::getTol())) {
         acutPrintf(L"%ls%ls", prefix.c_str(), nvkTubeplanText(L"Anschlüsse liegen nicht gegenüber").c_str());
         return nullptr;
     }
@@ -108,10 +110,10 @@ CNode* buildFittingIndex(nvkCatalogInfo* info, int force)
     if (force == 0 && fileExists(path)) {
         auto read = std::make_unique<CNode>();
         // Without a product file ("." after its first character) the index cannot be trusted
-        // to match the catalogue and is measured again.
-        const std::size_t dot = info->getStrPrdFilePathName().find(L'.');
-        if (read->ReadFromFile(path, false, L':', nullptr, 0) && dot != std::wstring::npos && dot > 0)
-            return read.release();
+        // to match the catalogue and is measured again. A path that itself starts with "."
+        // ("../Kataloge/KAT.prd") still names one.
+        const bool productFile = info->getStrPrdFilePathName().find(L'.', 1) != std::wstring::npos;
+        if (read->ReadFromFile(path, false, L':', nullptr, 0) && productFile) return read.release();
     }
     nvkCatalogRoot* root = nvkDtCatalogManager::getDtInstance()->findCatalog(info->getStrID());
     if (!root) return nullptr;

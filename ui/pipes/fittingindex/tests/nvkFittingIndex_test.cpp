@@ -1,8 +1,10 @@
 // The fitting index of a catalogue: measured from the products' drawings, kept as read while a
 // product file stands beside it, rebuilt by "caif" for one catalogue or all.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -343,6 +345,152 @@ TEST_F(FittingIndex, TheShippedIndexesHoldWhatCaifMeasuresFromTheDrawings)
         }
     }
     EXPECT_EQ(compared, measurable);
+}
+
+}  // namespace
+
+namespace {
+
+// The catalogue list read by a relative path ("../../tmp/..."): its product files' paths start
+// with ".", and a "." after the first character still names a product file, so a readable
+// index is answered as read, not measured on every request.
+TEST_F(FittingIndex, AProductFileNamedByAPathStartingWithADotKeepsTheIndexAsRead)
+{
+    const fs::path relative = fs::relative(folder / "Kataloge.prd");
+    ASSERT_FALSE(relative.empty());
+    nvkCatalogManager::getInstance()->setCatalogListFile(relative.wstring());
+    ASSERT_NE(info(L"KAT"), nullptr);
+    ASSERT_EQ(info(L"KAT")->getStrPrdFilePathName().front(), L'.') << info(L"KAT")->getStrPrdFilePathName();
+    CNode old;
+    old.SetName(L"1");
+    old.AddLeaf(L"ALT_X", L"Alt:ALT:Alt:X:Alt:0:0:0");
+    ASSERT_TRUE(old.WriteToFile((folder / "KAT" / "KAT.aif").wstring(), false, false, true, 0, L':'));
+    std::unique_ptr<CNode> tree(buildFittingIndex(info(L"KAT"), 0));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(leafNames(*tree), (std::vector<std::wstring>{L"ALT_X"}));
+    EXPECT_EQ(HostLog::instance().text().find("SCHIEF"), std::string::npos) << "nothing measured";
+}
+
+// Catalogue data a planner's installation may hold: no products at all, article numbers and
+// short texts of 400 characters, an index file that no longer reads. Each gives a sound index
+// that reads back as written.
+TEST_F(FittingIndex, EmptyCataloguesLongNamesAndDamagedFilesGiveAnIndexThatReadsBack)
+{
+    const std::wstring longArticle(400, L'A');
+    const std::wstring longText = std::wstring(398, L'x') + L"ü!";
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> products;
+        const char* fileBefore;  // the index file as found, none when null
+        std::vector<std::wstring> leaves;
+    } cases[] = {
+        {"no products", {}, nullptr, {}},
+        {"400 characters", {L"Schieber:KAT:Werk:" + longArticle + L":" + longText + L":6:16:50:ARMATUR::::::::::V1"}, nullptr,
+         {L"TK_" + longArticle}},
+        {"a damaged index file", {L"Schieber:KAT:Werk:V1:Schieber:6:16:50:ARMATUR"}, "[1]\nTK_V1=Sch\\q\n[/1",
+         {L"TK_V1"}},
+        {"an empty index file", {L"Schieber:KAT:Werk:V1:Schieber:6:16:50:ARMATUR"}, "", {L"TK_V1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNode products(L"Produkte");
+        for (const std::wstring& product : c.products) products.AddLeaf(L"P", product);
+        ASSERT_TRUE(basekit::writePrdFile((folder / "KAT" / "KAT.prd").wstring(), products, nullptr));
+        nvkCatalogManager::getInstance()->setCatalogListFile((folder / "Kataloge.prd").wstring());
+        const fs::path index = folder / "KAT" / "KAT.aif";
+        fs::remove(index);
+        if (c.fileBefore) std::ofstream(index) << c.fileBefore;
+        std::unique_ptr<CNode> built(buildFittingIndex(info(L"KAT"), 0));
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(leafNames(*built), c.leaves);
+        // Asked again, the file written is answered as read, value for value.
+        std::unique_ptr<CNode> read(buildFittingIndex(info(L"KAT"), 0));
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(basekit::treesEqual(*built, *read));
+        if (c.leaves.size() == 1 && c.leaves[0].size() > 400) {
+            const std::vector<std::wstring> v = values(read->GetLeafAt(0));
+            ASSERT_EQ(v.size(), 15u);
+            EXPECT_EQ(v[3], longArticle);
+            EXPECT_EQ(v[4], longText);
+        }
+        EXPECT_TRUE(HostLog::instance().errors().empty());
+    }
+}
+
+// An index path where no file can be written (a FIFO, a folder, a folder that does not exist):
+// the command neither hangs nor loses the measured index; the failure is named and the thing
+// in the way is left as it was.
+TEST_F(FittingIndex, AnIndexPathThatCannotBeWrittenIsNamedAndTheIndexStillAnswered)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* aif;
+        int kind;  // 0 FIFO, 1 folder, 2 nothing (its folder missing)
+    } cases[] = {{"FIFO", L"KAT/KAT.aif", 0}, {"folder", L"KAT/KAT.aif", 1}, {"missing folder", L"FEHLT/KAT.aif", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNode list(L"Kataloge");
+        CNode* kat = list.AddChild(L"KAT");
+        kat->AddLeaf(L"MODUL", L"3D_PIPING");
+        kat->AddLeaf(L"GRUPPEN", L"PRD_3D:SCAN");
+        kat->AddLeaf(L"ORDNER", L"KAT");
+        kat->AddLeaf(L"AIF", c.aif);
+        kat->AddLeaf(L"PRD", L"KAT/KAT.prd");
+        kat->AddLeaf(L"KUERZEL", L"TK");
+        ASSERT_TRUE(basekit::writePrdFile((folder / "Eins.prd").wstring(), list, nullptr));
+        nvkCatalogManager::getInstance()->setCatalogListFile((folder / "Eins.prd").wstring());
+        const fs::path target = folder / c.aif;
+        std::error_code ec;
+        fs::remove_all(target, ec);
+        if (c.kind == 0) ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+        if (c.kind == 1) fs::create_directories(target);
+        HostLog::instance().clear();
+        HostLog::instance().errors().clear();
+        std::unique_ptr<CNode> tree(loadFittingIndexes(0));
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(leafNames(*tree), (std::vector<std::wstring>{L"TK_V1", L"TK_DREI"}));
+        ASSERT_EQ(HostLog::instance().errors().size(), 1u) << HostLog::instance().text();
+        EXPECT_NE(HostLog::instance().errors().front().text.find("Armaturenindex kann nicht geschrieben werden"),
+                  std::string::npos);
+        HostLog::instance().errors().clear();
+        if (c.kind == 0) EXPECT_TRUE(fs::is_fifo(target));
+        if (c.kind == 1) EXPECT_TRUE(fs::is_directory(target));
+        if (c.kind == 2) EXPECT_FALSE(fs::exists(target.parent_path()));
+        fs::remove_all(target, ec);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A drawing whose first two connections coincide gives a part without an axis and without an
+// installation length: it is named like any part whose connections do not face each other and
+// left out, never indexed with a length of 0 for a manifold to stack.
+TEST_F(FittingIndex, APartWhoseTwoConnectionsCoincideIsNamedAndLeftOut)
+{
+    // Each part a drawing of its own: a drawing once loaded is kept by the session.
+    struct Case {
+        const wchar_t* article;
+        AcGePoint3d second;
+        bool indexed;
+    } cases[] = {{L"EINPUNKT", {0, 0, 0}, false}, {L"MILLIONSTEL", {1e-7, 0, 0}, false}, {L"EINMM", {1, 0, 0}, true}};
+    CNode products(L"Produkte");
+    for (const Case& c : cases) {
+        writeDrawing(folder / "KAT" / (std::wstring(c.article) + L".dwg"), {{0, 0, 0}, c.second});
+        products.AddLeaf(L"P", std::wstring(L"Schieber:KAT:Werk:") + c.article + L":Ohne Baulaenge:6:16:50:ARMATUR");
+    }
+    ASSERT_TRUE(basekit::writePrdFile((folder / "KAT" / "KAT.prd").wstring(), products, nullptr));
+    std::unique_ptr<CNode> tree(buildFittingIndex(info(L"KAT"), 1));
+    ASSERT_NE(tree, nullptr);
+    const std::string log = HostLog::instance().text();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::wstring(c.article));
+        EXPECT_EQ(tree->FindLeaf(std::wstring(L"TK_") + c.article) != nullptr, c.indexed);
+        const std::string named = "KAT: " + std::string(c.article, c.article + std::wcslen(c.article)) +
+                                  ": Anschlüsse liegen nicht gegenüber";
+        EXPECT_EQ(log.find(named) != std::string::npos, !c.indexed) << log;
+    }
 }
 
 }  // namespace

@@ -36,6 +36,19 @@ constexpr NumberRule kHeightRule{manifoldLimits::kTypedHeightOrDistance.lowest, 
 constexpr NumberRule kDistanceRule{manifoldLimits::kTypedHeightOrDistance.lowest, manifoldLimits::kTypedHeightOrDistance.highest, false, L"mm"};
 const wchar_t* const kNoNozzle = L"      -";
 
+// The number typed into a spindle height or distance box; a box emptied by the planner reads
+// as 0, which asks for the lowest height or the proposed distance.
+bool readBoxNumber(CWnd& dialog, int id, const NumberRule& rule, double& value)
+{
+    CString typed;
+    dialog.GetDlgItemText(id, typed);
+    if (std::wstring(typed.GetString()).find_first_not_of(L" \t") == std::wstring::npos) {
+        value = 0.0;
+        return true;
+    }
+    return manifoldDialogs::readTypedNumber(dialog, id, rule, value);
+}
+
 bool isPaired(int kind)
 {
     return kind == nvkVerteilerBalkenDaten::kDoubleScaleBlock || kind == nvkVerteilerBalkenDaten::kSinusBogen;
@@ -378,7 +391,7 @@ void nvkVerteilerDlg::onHeightKillFocus(UINT id)
     GetDlgItemText(static_cast<int>(id), typed);
     if (numberText(L"%.0f", current) == typed.GetString()) return;
     double wish = current;
-    if (!manifoldDialogs::readTypedNumber(*this, static_cast<int>(id), kHeightRule, wish)) {
+    if (!readBoxNumber(*this, static_cast<int>(id), kHeightRule, wish)) {
         SetDlgItemText(static_cast<int>(id), numberText(L"%.0f", current).c_str());
         return;
     }
@@ -393,6 +406,10 @@ void nvkVerteilerDlg::onHeightKillFocus(UINT id)
                                   wish, kept)
                               .c_str(),
                           MB_OK);
+            setBoxFont(static_cast<int>(id), false);
+        } else if (std::fabs(wish) <= kTolerance) {
+            // 0 asks for the lowest height the parts allow: a height the set-up chose, shown as
+            // such, not as one the planner typed.
             setBoxFont(static_cast<int>(id), false);
         } else {
             setBoxFont(static_cast<int>(id), true);
@@ -413,7 +430,7 @@ void nvkVerteilerDlg::onDistanceKillFocus(UINT id)
                            : index == kColumns ? setUp.getAbstandRechts()
                                                : setUp.getStutzenAbstand(k);
     double number = current;
-    if (!manifoldDialogs::readTypedNumber(*this, static_cast<int>(id), kDistanceRule, number)) {
+    if (!readBoxNumber(*this, static_cast<int>(id), kDistanceRule, number)) {
         updateDistances();
         return;
     }

@@ -1,5 +1,6 @@
 #include "nvkVerteilerZellenBilder.h"
 
+#include <cmath>
 #include <cwctype>
 #include <utility>
 #include <vector>
@@ -16,10 +17,13 @@ constexpr UINT kFirstId = 30200;
 constexpr int kWidth = 48, kHeight = 40;
 constexpr COLORREF kBackground = 0xFFFFFF, kInk = 0x000000, kPipeColour = 0x606060;
 
+// Categories are compared without regard to case, umlauts included: the host runs in the "C"
+// locale, where towlower leaves "Ä", "Ö", "Ü" as they are.
 std::wstring lower(const std::wstring& text)
 {
     std::wstring result = text;
-    for (wchar_t& c : result) c = static_cast<wchar_t>(std::towlower(c));
+    for (wchar_t& c : result)
+        c = c >= 0xC0 && c <= 0xDE && c != 0xD7 ? static_cast<wchar_t>(c + 0x20) : static_cast<wchar_t>(std::towlower(c));
     return result;
 }
 
@@ -306,6 +310,10 @@ Picture cellPicture(const nvkVerteilerBauteil* type, double angle)
     for (const auto& [name, picture] : categoryPictures()) {
         if (name != category) continue;
         if (picture != kThreeWayRightFlange) return picture;
+        // A part may be turned by a negative angle (the turn list offers -45° to -135°, a file
+        // up to one turn either way): the picture is chosen by the direction the branch faces.
+        angle = std::isfinite(angle) ? std::fmod(angle, 360.0) : 0.0;
+        if (angle < 0.0) angle += 360.0;
         if (angle < 45.0 || angle >= 315.0) return kThreeWayRightFlange;
         if (angle < 135.0) return kThreeWayRight;
         if (angle < 225.0) return kThreeWayLeft;

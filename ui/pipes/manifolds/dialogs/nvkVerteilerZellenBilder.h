@@ -49,8 +49,8 @@ enum Picture {
     kPictureCount
 };
 
-// The picture of a cell holding a part of that type; angle (degrees, 0 to below 360) turns
-// the three-way cock: below 45 and from 315 the flanged branch to the right, below 135 the
+// The picture of a cell holding a part of that type; angle (degrees, taken as one turn: -90
+// is 270) turns the three-way cock: below 45 and from 315 the flanged branch to the right, below 135 the
 // plain branch to the right, below 225 the plain branch to the left, else the flanged one to
 // the left. No type shows a pipe.
 Picture cellPicture(const nvkVerteilerBauteil* type, double angle);

@@ -329,6 +329,13 @@ TEST_F(MainDialogTest, SpindleHeightBelowWhatThePartsNeedIsRaisedWithAMessage)
     ASSERT_EQ(boxes().size(), 1u) << "a negative height is refused";
     EXPECT_DOUBLE_EQ(setUp().getSpindelHoehe(0), needed + 200);
     EXPECT_EQ(text(height(0)), manifoldDialogs::numberText(L"%.0f", needed + 200));
+    // 0 asks for the lowest height: taken without a word, and shown as the set-up's own.
+    nvkMessageBoxes::clearRecords();
+    type(height(0), L"0");
+    EXPECT_DOUBLE_EQ(setUp().getSpindelHoehe(0), needed);
+    EXPECT_EQ(text(height(0)), manifoldDialogs::numberText(L"%.0f", needed));
+    EXPECT_FALSE(dialog->showsUserFont(height(0)));
+    EXPECT_TRUE(boxes().empty());
     if (needed > 1) {
         nvkMessageBoxes::clearRecords();
         type(height(0), L"1");
@@ -672,6 +679,181 @@ TEST_F(MainDialogTest, ACancelledPartDialogOnTheFirstUnusedLevelLeavesNoLevelBeh
         nvkVerteilerAufbau reread;
         ASSERT_EQ(reread.fromNode(tree.get()), 1);
         EXPECT_EQ(reread.getAnzahlEbenen(), levels);
+        dialog->DestroyWindow();
+        dialog.reset();
+    }
+}
+
+// The turn list offers -45° to -135° and a file may hold a turn either way: a three-way cock
+// is pictured by the way its branch faces, so -90° looks as 270° does and never as 0°.
+TEST_F(MainDialogTest, AThreeWayCockIsPicturedByTheWayItsBranchFacesWhateverTheSignOfItsTurn)
+{
+    using namespace verteilerBilder;
+    struct Case {
+        const wchar_t* beam;
+        int nozzle;
+        double rotation;
+        Picture picture;
+    } cases[] = {
+        {L"Rohrverteiler", 0, 0, kThreeWayRightFlange},   {L"Rohrverteiler", 0, 90, kThreeWayRight},
+        {L"Rohrverteiler", 0, 180, kThreeWayLeft},        {L"Rohrverteiler", 0, 270, kThreeWayLeftFlange},
+        {L"Rohrverteiler", 0, -45, kThreeWayRightFlange}, {L"Rohrverteiler", 0, -90, kThreeWayLeftFlange},
+        {L"Rohrverteiler", 0, -135, kThreeWayLeftFlange}, {L"Rohrverteiler", 0, -270, kThreeWayRight},
+        {L"Rohrverteiler", 0, -360, kThreeWayRightFlange}, {L"Rohrverteiler", 0, 360, kThreeWayRightFlange},
+        // The rear nozzle of a pair faces the other way: its turn plus 180°.
+        {L"Sinusbogen", 1, -90, kThreeWayRight},          {L"Sinusbogen", 1, -180, kThreeWayRightFlange},
+        {L"Sinusbogen", 1, 180, kThreeWayRightFlange},    {L"Sinusbogen", 1, -45, kThreeWayLeft},
+        {L"Sinusbogen", 0, -90, kThreeWayLeftFlange},
+    };
+    nvkVerteilerDlg& d = open();
+    useFittingIndex({{L"3-Wege-Hahn", L"ARM_NORD", L"Armaturenwerk Nord", L"DH-DN50", L"Dreiwegehahn DN 50", 6, 16, 50,
+                      150, 5, 5, 90, 60, L"17", L"17"}});
+    const nvkVerteilerBauteil* cock = findVerteilerBauteil(nvkVerteilerBauteil::kCatalogue, L"ARM_NORD", L"DH-DN50");
+    ASSERT_NE(cock, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rotation) + " on nozzle " + std::to_string(c.nozzle));
+        useType(c.beam);
+        nozzles({0, 0});
+        nvkVerteilerEinbauteil& part = *setUp().getEinbauteil(c.nozzle, 0);
+        part.type = cock;
+        part.rotation = c.rotation;
+        d.updateDialog();
+        EXPECT_EQ(d.cellPictureId(c.nozzle, 0), pictureId(c.picture));
+    }
+}
+
+// Scrolled along a long beam, every column, cell and distance box stands for the nozzle it
+// shows: a click, a typed distance and a cancel reach that nozzle and no other.
+TEST_F(MainDialogTest, ScrolledCellsAndDistanceBoxesEditTheNozzlesTheyShow)
+{
+    nvkVerteilerDlg& d = open();
+    useFittingIndex({{L"Absperrkugelhahn", L"ARM_NORD", L"Armaturenwerk Nord", L"KH-DN50", L"Kugelhahn DN 50", 6, 16,
+                      50, 120, 5, 5, 90, 60, L"17", L"17"}});
+    useType(L"Rohrverteiler");
+    nozzles({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    setUp().recalcAbstaende(true);
+    d.updateDialog();
+    act({L"set 5013 3"});
+    ASSERT_EQ(d.firstVisible(), 3);
+    EXPECT_EQ(text(header(0)), L"  4-VL\n  50/16");
+    auto readOnly = [&](int id) { return (d.GetDlgItem(id)->GetStyle() & ES_READONLY) != 0; };
+    EXPECT_TRUE(readOnly(distance(0))) << "the left end is not in view";
+    EXPECT_TRUE(readOnly(distance(kColumns))) << "nor is the right end";
+
+    queue({L"30071 select 4101 \"Absperrkugelhahn\"", L"30071 click IDOK"});
+    act({L"click " + std::to_wstring(cell(1, 0))});
+    for (int k = 0; k < 12; ++k) {
+        const nvkVerteilerEinbauteil* part = setUp().getEinbauteil(k, 0);
+        EXPECT_EQ(part && part->type && part->type->article == L"KH-DN50", k == 4) << k;
+    }
+    EXPECT_EQ(d.cellPictureId(1, 0), verteilerBilder::pictureId(verteilerBilder::kBall));
+    EXPECT_TRUE(enabled(cell(5, 1))) << "level 1 opens in every column";
+    const int levels = setUp().getAnzahlEbenen();
+    queue({L"30071 click IDCANCEL"});
+    act({L"click " + std::to_wstring(cell(6, 1))});
+    EXPECT_EQ(setUp().getAnzahlEbenen(), levels) << "a cancel leaves no level";
+
+    // Box 2 is the distance between the nozzles of columns 1 and 2: nozzles 4 and 5.
+    const double before = setUp().getStutzenAbstand(3);
+    const double proposal = setUp().calcAbstand(5);
+    nvkMessageBoxes::clearRecords();
+    nvkMessageBoxes::pushAnswer(IDYES);
+    type(distance(2), manifoldDialogs::numberText(L"%.0f", proposal - 10));
+    ASSERT_EQ(boxes().size(), 1u);
+    int fixed = 0;
+    EXPECT_DOUBLE_EQ(setUp().getStutzenAbstand(4, &fixed), proposal - 10);
+    EXPECT_EQ(fixed, 1);
+    EXPECT_DOUBLE_EQ(setUp().getStutzenAbstand(3), before) << "its neighbour keeps its distance";
+    EXPECT_TRUE(d.showsUserFont(distance(2)));
+
+    act({L"set 5013 4"});
+    EXPECT_FALSE(readOnly(distance(kColumns))) << "the last nozzle is in view";
+    EXPECT_TRUE(d.showsUserFont(distance(1))) << "the fixed distance moved one box to the left";
+}
+
+// A spindle height or distance box the planner empties reads as 0: the lowest height the parts
+// allow, or the proposed distance, no longer fixed; nothing to refuse.
+TEST_F(MainDialogTest, AnEmptiedHeightOrDistanceBoxTakesWhatTheSetUpProposes)
+{
+    for (const wchar_t* emptied : {L"", L"   "}) {
+        SCOPED_TRACE(std::wstring(L"\"") + emptied + L"\"");
+        open();
+        useType(L"Rohrverteiler");
+        nozzles({0, 0, 0});
+        setUp().ensureSize(3, 1);
+        setUp().update(0);
+        setUp().recalcAbstaende(true);
+        dialog->updateDialog();
+        const double needed = setUp().getSpindelHoehe(0);
+        const double proposal = setUp().calcAbstand(1);
+        type(height(0), manifoldDialogs::numberText(L"%.0f", needed + 300));
+        type(distance(1), manifoldDialogs::numberText(L"%.0f", proposal + 300));
+        ASSERT_DOUBLE_EQ(setUp().getSpindelHoehe(0), needed + 300);
+        ASSERT_DOUBLE_EQ(setUp().getStutzenAbstand(0), proposal + 300);
+        nvkMessageBoxes::clearRecords();
+
+        type(height(0), emptied);
+        EXPECT_DOUBLE_EQ(setUp().getSpindelHoehe(0), needed);
+        EXPECT_EQ(text(height(0)), manifoldDialogs::numberText(L"%.0f", needed));
+        EXPECT_FALSE(dialog->showsUserFont(height(0)));
+        type(distance(1), emptied);
+        int fixed = 1;
+        EXPECT_DOUBLE_EQ(setUp().getStutzenAbstand(0, &fixed), proposal);
+        EXPECT_EQ(fixed, 0);
+        EXPECT_EQ(text(distance(1)), manifoldDialogs::numberText(L"%.0f", proposal));
+        EXPECT_TRUE(boxes().empty()) << (boxes().empty() ? std::wstring() : boxes()[0]);
+        dialog->DestroyWindow();
+        dialog.reset();
+    }
+}
+
+// Catalogue categories are matched to their pictures without regard to case, umlauts included.
+TEST(ManifoldCellPictures, CategoriesMatchWhateverTheirCaseUmlautsIncluded)
+{
+    using namespace verteilerBilder;
+    struct Case {
+        const wchar_t* category;
+        Picture picture;
+    } cases[] = {
+        {L"Wärmezähler", kHeatMeter},
+        {L"WÄRMEZÄHLER", kHeatMeter},
+        {L"SCHMUTZFÄNGER", kStrainer},
+        {L"RÜCKSCHLAGKLAPPE", kCheckFlap},
+        {L"Absperrklappe MIT RÜCKFLUSSVERHINDERER", kButterflyCheck},
+        {L"DOPPELPUMPE", kDoublePump},
+        {L"3-WEGE-HAHN", kThreeWayRightFlange},
+        {L"Wärmezähler ", kFitting},
+        {L"Waermezaehler", kFitting},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::wstring(c.category));
+        nvkVerteilerBauteil type;
+        type.kind = nvkVerteilerBauteil::kCatalogue;
+        type.category = c.category;
+        EXPECT_EQ(cellPicture(&type, 0.0), c.picture);
+    }
+}
+
+// A spindle height box shows its height rounded to whole mm; leaving it as shown changes
+// nothing, so a height of 450.4 is not cut to 450 and a height the parts raised to 350.4 is not
+// reported as a wish below the minimum.
+TEST_F(MainDialogTest, PassingThroughASpindleHeightBoxKeepsTheHeightItRounds)
+{
+    for (const double extra : {100.4, 100.6}) {
+        SCOPED_TRACE(extra);
+        open();
+        useType(L"Rohrverteiler");
+        nozzles({0});
+        setUp().ensureSize(1, 1);
+        setUp().update(0);
+        const double height0 = setUp().getSpindelHoehe(0) + extra;
+        setUp().setSpindelHoehe(0, height0);
+        dialog->updateDialog();
+        ASSERT_EQ(text(height(0)), manifoldDialogs::numberText(L"%.0f", height0));
+        nvkMessageBoxes::clearRecords();
+        act({L"key " + std::to_wstring(height(0)) + L" TAB"});
+        EXPECT_DOUBLE_EQ(setUp().getSpindelHoehe(0), height0);
+        EXPECT_TRUE(boxes().empty());
         dialog->DestroyWindow();
         dialog.reset();
     }
