@@ -310,6 +310,9 @@ private:
     // to the end bend starts (reducers there when the sizes differ) and takes the end bend's and
     // the piece's place; false when it cannot be made (both stay).
     bool routeContinuousEndLeg(const EndLeg& leg, bool crossing);
+    // Radiators: the chosen hose set's hose at the size of the leg's own connection (the radiator's
+    // port, else the dialog's size); none without a chosen set or without a hose of that size.
+    AcDbObjectId chosenHoseFor(const EndLeg& leg);
     // The end bend as it is replaced past a crossing: turned 45 degrees about the network pipe
     // towards the bypass side (not appended); none when the turn leaves it level.
     std::unique_ptr<nvkDbBogen> turnedEndBend(AcDbObjectId bendId, AcDbObjectId pipeId) const;

@@ -480,6 +480,19 @@ void NvkSanitaerAutoVerbinden::takeBackLoopDisc(const EndLeg& leg, int mark, Loo
                             : networkCopy(pipe.get(), b->second, a->second));
 }
 
+AcDbObjectId NvkSanitaerAutoVerbinden::chosenHoseFor(const EndLeg& leg)
+{
+    if (flexPartsSetId.isNull()) return AcDbObjectId();
+    NvkAnschluss port;
+    const double dn = readReferencedPort(teePorts[leg.tee], port) ? port.getDn() : static_cast<double>(prefDn);
+    const AcDbObjectId forRun = chosenFlexRecord;
+    chosenFlexRecord = AcDbObjectId();
+    getFlexRecordForDn(dn);
+    const AcDbObjectId found = chosenFlexRecord;
+    chosenFlexRecord = forRun;
+    return found;
+}
+
 void NvkSanitaerAutoVerbinden::routeEndLegs()
 {
     // A loop-through disc stands on both its legs: when one fails, both go with the disc.
@@ -489,11 +502,16 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
         Open<nvkDbBogen> bend(leg.bend, AcDb::kForRead);
         if (bend && bend->getAnschluss(0)) loop.inlets[leg.tee] = bend->getAnschluss(0)->getPosition();
     }
+    // A radiator's hose has the size of its own connection, whatever size the dialog offered the
+    // hose set at (a hose of another size would be joined to the radiator and listed so).
+    const AcDbObjectId chosenForRun = chosenFlexRecord;
     for (const EndLeg& leg : endLegs) {
+        chosenFlexRecord = chosenForRun;
         if (stopped) return;
         if (loop.dropped.count(leg.tee)) continue;
         const bool loopLeg = loop.inlets.count(leg.tee) > 0;
         useRecords(leg.records);
+        if (heating && leg.mode == kLegContinuous) chosenFlexRecord = chosenHoseFor(leg);
         AcDbObjectId start = leg.bend;
         AcGePoint3d bypass;
         double distance = 0.0;
@@ -538,6 +556,7 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
             if (bend) bend->erase();
         }
     }
+    chosenFlexRecord = chosenForRun;
 }
 
 void NvkSanitaerAutoVerbinden::takeBackLeg(AcDbObjectId teeId, int mark)

@@ -706,6 +706,62 @@ TEST_F(HeatingGeneratorTest, OneHoseAtAFreeEndRunsFromTheNetworkThroughTheEndBen
     }
 }
 
+TEST_F(HeatingGeneratorTest, AHoseFromAFreeEndTakesTheSizeOfItsRadiatorsConnection)
+{
+    // A copper network DN 20 ends free before the radiator; hoses wanted from the sample hose set
+    // (DN 12 to 50). The hose up to the radiator has the size of the radiator's connection, whatever
+    // size the dialog offered: a reducer to it where the network stub begins. A connection whose
+    // size the hose set lacks is counted, and the network stays as it was.
+    struct Case {
+        const char* name;
+        const wchar_t* dialogDn;  // empty: the dialog's own
+        double connectionDn;
+        bool made;
+    } cases[] = {
+        {"the dialog's size", L"", 15, true},
+        {"the dialog at the network's size", L"DN 20", 15, true},
+        {"the dialog larger than both", L"DN 25", 15, true},
+        {"the dialog larger, a connection of the network's size", L"DN 25", 20, true},
+        {"a connection the hose set has no hose for", L"DN 15", 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        const AcGePoint3d port(2500, 600, 400);
+        const AcDbObjectId radiator =
+            addComponent({{port, -AcGeVector3d::kZAxis, c.connectionDn, L"", L"Heizung_VL"}});
+        select({flow, radiator});
+        queueDialog(L"30048 check 3155 1");
+        if (c.dialogDn[0]) queueDialog(std::wstring(L"30048 select 24053 \"") + c.dialogDn + L"\"");
+        queueDialog(L"30048 click IDOK");
+        queueDialog(L"30049 select 3162 \"Flexwerk Muster\"");
+        queueDialog(L"30049 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, c.made ? 0u : 1u);
+        EXPECT_EQ(portJoined(radiator, 0), c.made);
+        const std::vector<AcDbObjectId> hoses = legHoses();
+        ASSERT_EQ(hoses.size(), c.made ? 1u : 0u);
+        if (!c.made) {
+            EXPECT_EQ(countMade<nvkDbUebergang>(), 0);
+            EXPECT_EQ(countMade<nvkDbBogen>(), 0);
+            eraseAll();
+            continue;
+        }
+        AcDbObjectPointer<nvkDbFlexRohr> hose(hoses.front(), AcDb::kForRead);
+        EXPECT_EQ(hose->dn(), c.connectionDn);
+        EXPECT_TRUE(hose->endPoint().isEqualTo(port));
+        EXPECT_EQ(countMade<nvkDbUebergang>(), c.connectionDn == 20 ? 0 : 1);
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbUebergang> reducer(id, AcDb::kForRead);
+            if (reducer.openStatus() != Acad::eOk || reducer->isErased()) continue;
+            EXPECT_EQ(reducer->getAnschluss(1)->getDn(), c.connectionDn) << "the hose fits the reducer";
+        }
+        expectEverythingJoined({{0, 0, 0}});
+        eraseAll();
+    }
+}
+
 TEST_F(HeatingGeneratorTest, HosesPastAnotherEndBendsStubLeadOffAlongTheTurnedEndBend)
 {
     // Steel hose networks for flow and return end free before the radiator; the flow leg crosses
