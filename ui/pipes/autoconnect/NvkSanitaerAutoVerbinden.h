@@ -151,6 +151,12 @@ public:
         L"der Fußpunkt liegt jenseits eines verbundenen Rohrendes; kein T-Stück möglich.";
     static constexpr const wchar_t* kNoShiftBend =
         L"kein 90°-Bogen seiner Nennweite, der den seitlich versetzten Anschluss erreicht.";
+    // The network pipe's parts set lacks the bends (or hoses) of the connection's size.
+    static constexpr const wchar_t* kNoBendOfSize =
+        L"der Teilesatz des Rohrs hat keinen 90°-Bogen der Anschlussnennweite.";
+    static constexpr const wchar_t* kNoPartsOfSize =
+        L"der Teilesatz des Rohrs hat keine Bögen oder Schläuche der Anschlussnennweite.";
+    static constexpr const wchar_t* kComponentGone = L"das Bauteil des Anschlusses ist nicht mehr in der Zeichnung.";
     // The warning with the failure count, when it is not 0.
     void reportFailures() const;
     // Chooses the hose set once a run (again after a cancel); false when the choice could not

@@ -995,8 +995,13 @@ bool NvkSanitaerAutoVerbinden::walkTee(const GroupPipe& group, GroupRun& run, Ac
 {
     TeeBends bends;
     if (!teeRecords(teeId, group, bends)) {
-        // A failed connection: counted, its tee and what the tee pass made for it taken back.
-        ++failureCount;
+        // A failed connection: counted with a line naming it, its tee and what the tee pass made
+        // for it taken back.
+        const auto origin = teeOrigins.find(teeId);
+        connPoint = origin != teeOrigins.end() ? origin->second : teeTargets[teeId];
+        NvkAnschluss port;
+        const bool gone = !teePorts[teeId].isNull() && !readReferencedPort(teePorts[teeId], port);
+        failConnection(gone ? kComponentGone : kNoPartsOfSize);
         takeBackLeg(teeId, madeIds.length());
         return true;
     }

@@ -762,6 +762,56 @@ TEST_F(HeatingGeneratorTest, AHoseFromAFreeEndTakesTheSizeOfItsRadiatorsConnecti
     }
 }
 
+TEST_F(HeatingGeneratorTest, AConnectionSizeTheNetworksSetHasNoBendsForIsCountedWithALine)
+{
+    // Copper DN 20 beyond whose free end a radiator connection lies, of a size the copper set has
+    // no bends for (DN 12 to 50), or of no size at all: counted, a line names the connection and
+    // why, and the network stays as it was. A block with level connection lines 300 above the pipe
+    // needs a height bend of the dialog's size first.
+    const AcGePoint3d at(2500, 600, 400);
+    struct Case {
+        const char* name;
+        double portDn;  // 0: a block connection of the dialog's size
+        bool lined;
+    } cases[] = {
+        {"a port of DN 10", 10, false},     {"a port of DN 0", 0.001, false},
+        {"a port of DN -15", -15, false},   {"a port of DN 15.5", 15.5, false},
+        {"a port of DN 400", 400, false},   {"a port of DN NaN", std::nan(""), false},
+        {"a port of DN 1e300", 1e300, false}, {"a block at the dialog's DN 10", 0, false},
+        {"a block whose level lines want a height bend, at the dialog's DN 10", 0, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        AcDbObjectId radiator;
+        if (c.portDn != 0) {
+            radiator = addComponent({{at, -AcGeVector3d::kZAxis, c.portDn, L"", L"Heizung_VL"}});
+        } else {
+            std::vector<std::pair<AcGePoint3d, AcGePoint3d>> lines;
+            if (c.lined) lines = {{at, at + AcGeVector3d(0, 100, 0)}, {at + AcGeVector3d(100, 0, 0), at + AcGeVector3d(100, 100, 0)}};
+            radiator = addLinedFixture(L"HKDN" + std::to_wstring(n++), lines, {{L"VL", at}});
+            queueDialog(L"30048 select 24053 \"DN 10\"");
+        }
+        select({flow, radiator});
+        queueDialog(L"30048 click IDOK");
+        HostLog::instance().clear();
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 1u);
+        const std::string log = HostLog::instance().text();
+        const std::size_t line = log.find("Anschluss bei 2500,600,400: ");
+        EXPECT_NE(line, std::string::npos) << log;
+        if (line != std::string::npos) EXPECT_NE(log.find("der Anschlussnennweite.", line), std::string::npos) << log;
+        EXPECT_EQ(nvkMessageBoxes::records().size(), 1u);
+        EXPECT_TRUE(isLive(flow)) << "the network stays as it was";
+        int live = 0;
+        for (const AcDbObjectId& id : engine.madeIds) live += isLive(id) ? 1 : 0;
+        EXPECT_EQ(live, 0);
+        eraseAll();
+    }
+}
+
 TEST_F(HeatingGeneratorTest, HosesPastAnotherEndBendsStubLeadOffAlongTheTurnedEndBend)
 {
     // Steel hose networks for flow and return end free before the radiator; the flow leg crosses
