@@ -144,6 +144,9 @@ public:
     void eraseReplacedPipes();
     // A connection that cannot be made: counted, and a line names its point and the reason.
     void failConnection(const wchar_t* reason);
+    // The same for the connection of a tee made earlier: the line names the component's port, or
+    // the connection as the tee pass found it.
+    void failTeeConnection(AcDbObjectId teeId, const wchar_t* reason);
     static constexpr const wchar_t* kNoTee = L"der Teilesatz des Rohrs hat kein T-Stück seiner Nennweite.";
     // The foot of a connection falls beyond an end of its pipe that is joined to a neighbour
     // (or the pipe has no length): no tee can go there.
@@ -157,6 +160,8 @@ public:
     static constexpr const wchar_t* kNoPartsOfSize =
         L"der Teilesatz des Rohrs hat keine Bögen oder Schläuche der Anschlussnennweite.";
     static constexpr const wchar_t* kComponentGone = L"das Bauteil des Anschlusses ist nicht mehr in der Zeichnung.";
+    // No leg from the bend at a free end of the network pipe reaches the connection.
+    static constexpr const wchar_t* kNoEndLeg = L"keine Anbindung vom freien Rohrende bis zum Anschluss möglich.";
     // The warning with the failure count, when it is not 0.
     void reportFailures() const;
     // Chooses the hose set once a run (again after a cancel); false when the choice could not

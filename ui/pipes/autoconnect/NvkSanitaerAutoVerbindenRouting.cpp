@@ -184,6 +184,17 @@ void NvkSanitaerAutoVerbinden::failConnection(const wchar_t* reason)
                connPoint.z, nvkTubeplanText(reason).c_str());
 }
 
+void NvkSanitaerAutoVerbinden::failTeeConnection(AcDbObjectId teeId, const wchar_t* reason)
+{
+    NvkAnschluss port;
+    const auto origin = teeOrigins.find(teeId);
+    if (readReferencedPort(teePorts[teeId], port))
+        connPoint = port.getPosition();
+    else
+        connPoint = origin != teeOrigins.end() ? origin->second : teeTargets[teeId];
+    failConnection(reason);
+}
+
 AcDbObjectId NvkSanitaerAutoVerbinden::appendMade(AcDbEntity* entity)
 {
     const AcDbObjectId id = ObjektEinfuegen(entity);
@@ -525,7 +536,7 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
         const int mark = madeIds.length();
         if (heating && leg.mode == kLegContinuous) {
             if (!routeContinuousEndLeg(leg, own || other)) {
-                ++failureCount;
+                failTeeConnection(leg.tee, kNoEndLeg);
                 takeBackEndLeg(leg, mark);
             }
             continue;
@@ -543,7 +554,10 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
             }
         }
         if (!routeLeg(start, 1, leg.tee, leg.pipe, leg.mode, leg.bend90, leg.bend45, leg.bend45Run)) {
-            ++failureCount;
+            if (heating)
+                failTeeConnection(leg.tee, kNoEndLeg);
+            else
+                ++failureCount;
             if (loopLeg)
                 takeBackLoopDisc(leg, mark, loop);
             else
@@ -997,11 +1011,9 @@ bool NvkSanitaerAutoVerbinden::walkTee(const GroupPipe& group, GroupRun& run, Ac
     if (!teeRecords(teeId, group, bends)) {
         // A failed connection: counted with a line naming it, its tee and what the tee pass made
         // for it taken back.
-        const auto origin = teeOrigins.find(teeId);
-        connPoint = origin != teeOrigins.end() ? origin->second : teeTargets[teeId];
         NvkAnschluss port;
         const bool gone = !teePorts[teeId].isNull() && !readReferencedPort(teePorts[teeId], port);
-        failConnection(gone ? kComponentGone : kNoPartsOfSize);
+        failTeeConnection(teeId, gone ? kComponentGone : kNoPartsOfSize);
         takeBackLeg(teeId, madeIds.length());
         return true;
     }

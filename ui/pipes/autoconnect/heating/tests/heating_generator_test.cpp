@@ -812,6 +812,42 @@ TEST_F(HeatingGeneratorTest, AConnectionSizeTheNetworksSetHasNoBendsForIsCounted
     }
 }
 
+TEST_F(HeatingGeneratorTest, AnEndLegThatCannotReachItsConnectionIsCountedWithALine)
+{
+    // Beyond the free end of a copper pipe: a radiator port level with the pipe facing along it
+    // (the leg ends in front of it and cannot turn in), and one above the pipe facing up (a rigid
+    // corner would meet it from behind). Each is counted with a line naming the port; the end bend
+    // goes and the network runs again up to its own end.
+    struct Case {
+        const char* name;
+        AcGePoint3d at;
+        AcGeVector3d normal;
+        const char* line;
+    } cases[] = {
+        {"level, facing along the pipe", {2500, 600, 0}, -AcGeVector3d::kXAxis, "Anschluss bei 2500,600,0: "},
+        {"above, facing up", {2500, 600, 400}, AcGeVector3d::kZAxis, "Anschluss bei 2500,600,400: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        const AcDbObjectId radiator = addComponent({{c.at, c.normal, 15, L"", L"Heizung_VL"}});
+        select({flow, radiator});
+        queueDialog(L"30048 click IDOK");
+        HostLog::instance().clear();
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 1u);
+        const std::string log = HostLog::instance().text();
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        EXPECT_EQ(nvkMessageBoxes::records().size(), 1u);
+        EXPECT_FALSE(portJoined(radiator, 0));
+        EXPECT_TRUE(madeBends(M_PI / 2).empty()) << "the end bend went";
+        EXPECT_EQ(countPipesOnAxis({0, 0, 0}, {2000, 0, 0}), 1) << "the network up to its own end";
+        expectEverythingJoined({{0, 0, 0}, {2000, 0, 0}});
+        eraseAll();
+    }
+}
+
 TEST_F(HeatingGeneratorTest, HosesPastAnotherEndBendsStubLeadOffAlongTheTurnedEndBend)
 {
     // Steel hose networks for flow and return end free before the radiator; the flow leg crosses
