@@ -160,6 +160,10 @@ public:
     static constexpr const wchar_t* kNoPartsOfSize =
         L"der Teilesatz des Rohrs hat keine Bögen oder Schläuche der Anschlussnennweite.";
     static constexpr const wchar_t* kComponentGone = L"das Bauteil des Anschlusses ist nicht mehr in der Zeichnung.";
+    // The bend at a free end reaches farther back than the tee it replaces: it would lie in the
+    // part before it or leave a gap to it that no pipe closes.
+    static constexpr const wchar_t* kNoRoomForEndBend =
+        L"am freien Rohrende ist neben dem vorigen Anschluss kein Platz für den Bogen.";
     // No leg from the bend at a free end of the network pipe reaches the connection.
     static constexpr const wchar_t* kNoEndLeg = L"keine Anbindung vom freien Rohrende bis zum Anschluss möglich.";
     // The warning with the failure count, when it is not 0.
@@ -367,7 +371,8 @@ private:
     bool readTeeFrame(AcDbObjectId teeId, TeeFrame& frame) const;
     AcDbObjectId networkPiece(GroupRun& run, const nvkDbConnectedObject* look, const AcGePoint3d& a,
                               const AcGePoint3d& b);
-    // The bend's id, or null (counted) when the drawing refuses it; the tee is erased either way.
+    // The bend's id, or null (counted) when the drawing refuses it or it finds no room beside the
+    // part before it; the tee is erased either way.
     AcDbObjectId replaceByEndBend(const GroupPipe& group, GroupRun& run, AcDbObjectId teeId, int role, bool deadEnd,
                                   const TeeFrame& frame, const TeeBends& bends, const nvkDbConnectedObject* look);
     void legOfTee(const GroupPipe& group, GroupRun& run, AcDbObjectId teeId, AcDbObjectId legStart, int legPort,

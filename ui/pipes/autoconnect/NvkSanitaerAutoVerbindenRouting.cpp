@@ -937,6 +937,18 @@ AcDbObjectId NvkSanitaerAutoVerbinden::replaceByEndBend(const GroupPipe& group, 
     // At the run's size, so that the network pieces fit it; the leg reduces.
     bend->setDataWithAxisPoint(bends.run90, frame.axis, deadEnd ? frame.run : -frame.run, turn.normal(), kPi / 2.0);
     const AcGePoint3d bendInlet = bend->getAnschluss(0)->getPosition();
+    if (deadEnd && role == kRoleTee && !run.cut) {
+        // The tee had room beside the part before it; the bend reaches farther back along the pipe
+        // than the tee did. Touching is a direct joint; a common length or a gap shorter than the
+        // shortest pipe is no network.
+        const double gap = (bendInlet - run.running).dotProduct(frame.run);
+        if (!bendInlet.isEqualTo(run.running) && gap < kLeastPipe - tol.equalPoint()) {
+            delete bend;
+            failTeeConnection(teeId, kNoRoomForEndBend);
+            takeBackLeg(teeId, madeIds.length());
+            return AcDbObjectId();
+        }
+    }
     const AcDbObjectId bendId = appendMade(bend);
     {
         Open<nvkDbTStueck> t(teeId, AcDb::kForWrite);

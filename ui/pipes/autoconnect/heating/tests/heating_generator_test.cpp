@@ -848,6 +848,66 @@ TEST_F(HeatingGeneratorTest, AnEndLegThatCannotReachItsConnectionIsCountedWithAL
     }
 }
 
+TEST_F(HeatingGeneratorTest, AnEndBendWithoutRoomBesideThePreviousTeeIsCounted)
+{
+    // Two radiators on a copper pipe whose end beyond them is free: the first gets a tee (74 long),
+    // the second an end bend in place of its tee, and the bend reaches 52.4 back from its corner
+    // where its tee reached 37. Where the tees had room but the bend meets the first tee, or leaves
+    // a gap to it shorter than the shortest pipe (10, less the engine's tolerance of 0.7, as the
+    // tees are placed), the second connection is counted with a line and
+    // the network runs on from the first tee to the pipe's end; nothing lies in the tee, no port is
+    // left open between them.
+    struct Case {
+        double apart;  // of the two connections along the pipe
+        bool made;
+    } cases[] = {{85, false}, {90, false}, {95, false}, {97, false}, {99.4, true}, {100, true}, {140, true}};
+    for (bool hose : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.apart << " apart" << (hose ? ", one hose wanted" : ""));
+            if (hose && c.made) continue;  // the hose's reducer needs more room than that
+            resetRun();
+            const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+            join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+            const AcDbObjectId first = addComponent({{{2000, 600, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+            const AcGePoint3d secondAt(2000 + c.apart, -600, 400);
+            const AcDbObjectId second = addComponent({{secondAt, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+            select({flow, first, second});
+            if (hose) queueDialog(L"30048 check 3155 1");
+            queueDialog(L"30048 click IDOK");
+            if (hose) {
+                queueDialog(L"30049 select 3162 \"Flexwerk Muster\"");
+                queueDialog(L"30049 click IDOK");
+            }
+            HostLog::instance().clear();
+            engine.genPipesHz();
+            EXPECT_EQ(engine.failureCount, c.made ? 0u : 1u);
+            EXPECT_TRUE(portJoined(first, 0));
+            EXPECT_EQ(portJoined(second, 0), c.made);
+            if (!c.made) {
+                EXPECT_NE(HostLog::instance().text().find("Anschluss bei " + std::to_string(static_cast<int>(secondAt.x)) +
+                                                          ",-600,400: "),
+                          std::string::npos)
+                    << HostLog::instance().text();
+                EXPECT_EQ(countPipesOnAxis({2037, 0, 0}, {3000, 0, 0}), 1) << "the network on to its own end";
+            }
+            // Nothing of the network lies inside the tee or doubles a piece of it.
+            for (const AcDbObjectId& id : engine.madeIds) {
+                AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+                if (part.openStatus() != Acad::eOk || part->isErased() || !part->getAnschluss(1)) continue;
+                const AcGePoint3d a = part->getAnschluss(0)->getPosition(), b = part->getAnschluss(1)->getPosition();
+                EXPECT_FALSE(a.isEqualTo(b)) << "no piece without length";
+                if (std::fabs(a.y) > 1e-6 || std::fabs(b.y) > 1e-6 || std::fabs(a.z) > 1e-6 || std::fabs(b.z) > 1e-6)
+                    continue;
+                EXPECT_FALSE(std::min(a.x, b.x) < 2037 - 1e-6 && std::max(a.x, b.x) > 1963 + 1e-6 &&
+                             !nvkDbTStueck::cast(part.object()))
+                    << "along the axis over the tee: " << std::min(a.x, b.x) << " to " << std::max(a.x, b.x);
+            }
+            expectEverythingJoined({{3000, 0, 0}});
+            eraseAll();
+        }
+    }
+}
+
 TEST_F(HeatingGeneratorTest, HosesPastAnotherEndBendsStubLeadOffAlongTheTurnedEndBend)
 {
     // Steel hose networks for flow and return end free before the radiator; the flow leg crosses
