@@ -380,6 +380,10 @@ private:
     // False when the network pipe no longer opens (the group ends there).
     bool walkTee(const GroupPipe& group, GroupRun& run, AcDbObjectId teeId, int index);
     void closeGroup(const GroupPipe& group, GroupRun& run);
+    // The bend that starts the network again at a free start reaches farther on than its tee did:
+    // when it meets the part after it (beginning at `next`) or leaves a gap to it that no pipe
+    // closes, its connection is counted and taken back, and the network runs from the pipe's start.
+    void dropCrowdedStartBend(const GroupPipe& group, GroupRun& run, const AcGePoint3d& next);
     bool routeLeg(AcDbObjectId startId, int startPort, AcDbObjectId teeId, AcDbObjectId pipeId, int legMode,
                   AcDbObjectId bend90, AcDbObjectId bend45, AcDbObjectId bend45Run, const LeadIn* lead = nullptr);
     // One leg, step by step: where it ends (a port facing sideways is met in front), whether a

@@ -976,10 +976,32 @@ AcDbObjectId NvkSanitaerAutoVerbinden::replaceByEndBend(const GroupPipe& group, 
     return bendId;
 }
 
+void NvkSanitaerAutoVerbinden::dropCrowdedStartBend(const GroupPipe& group, GroupRun& run, const AcGePoint3d& next)
+{
+    if (run.startBend.isNull() || run.cut || next.isEqualTo(run.running) || group.start.isEqualTo(group.end)) return;
+    const double gap = (next - run.running).dotProduct((group.end - group.start).normal());
+    if (gap >= kLeastPipe - tol.equalPoint()) return;
+    const auto leg =
+        std::find_if(endLegs.begin(), endLegs.end(), [&](const EndLeg& l) { return l.bend == run.startBend; });
+    // A loop-through disc's outlet leg goes only with its disc.
+    if (leg == endLegs.end() || (teeRoles.count(leg->tee) && teeRoles[leg->tee] != kRoleTee)) return;
+    const AcDbObjectId tee = leg->tee;
+    endLegs.erase(leg);
+    {
+        Open<AcDbEntity> bend(run.startBend, AcDb::kForWrite);
+        if (bend) bend->erase();
+    }
+    failTeeConnection(tee, kNoRoomForEndBend);
+    takeBackLeg(tee, madeIds.length());
+    run.startBend = AcDbObjectId();
+    run.running = group.start;
+}
+
 void NvkSanitaerAutoVerbinden::legOfTee(const GroupPipe& group, GroupRun& run, AcDbObjectId teeId,
                                         AcDbObjectId legStart, int legPort, bool atEnd, const TeeFrame& frame,
                                         const TeeBends& bends, const nvkDbConnectedObject* look)
 {
+    if (!atEnd) dropCrowdedStartBend(group, run, frame.inlet);
     // A middle tee whose leg fails goes with the piece before it: the next piece then spans
     // its place from where this one began.
     AcDbObjectId pieceBefore;
@@ -1052,6 +1074,7 @@ void NvkSanitaerAutoVerbinden::closeGroup(const GroupPipe& group, GroupRun& run)
 {
     // The stretch after the last tee keeps the network whole up to the pipe's end; a pipe none
     // of whose tees was made stays as it is.
+    if (run.made > 0) dropCrowdedStartBend(group, run, group.end);
     if (run.made > 0 && !run.cut && !run.running.isEqualTo(group.end)) {
         Open<nvkDbConnectedObject> look(group.id, AcDb::kForRead);
         if (look) networkPiece(run, look.get(), run.running, group.end);

@@ -908,6 +908,61 @@ TEST_F(HeatingGeneratorTest, AnEndBendWithoutRoomBesideThePreviousTeeIsCounted)
     }
 }
 
+TEST_F(HeatingGeneratorTest, AStartBendWithoutRoomBeforeTheNextTeeIsCounted)
+{
+    // The same at a free start: the first radiator's tee becomes a bend that starts the network,
+    // reaching 52.4 on from its corner where its tee reached 37, and the next radiator's tee follows
+    // close after. Where the bend meets that tee, or leaves a gap to it shorter than the shortest
+    // pipe, the first connection is counted with a line and the network runs from the pipe's start
+    // to the tee; nothing lies in the tee, no port is left open between them.
+    struct Case {
+        double apart;
+        bool made;
+    } cases[] = {{85, false}, {90, false}, {95, false}, {97, false}, {100, true}, {140, true}};
+    for (bool hose : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.apart << " apart" << (hose ? ", one hose wanted" : ""));
+            if (hose && c.made) continue;  // the hose's reducer needs more room than that
+            resetRun();
+            const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+            join(flow, 1, addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+            const AcDbObjectId first = addComponent({{{1000, 600, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+            const double nextX = 1000 + c.apart;
+            const AcDbObjectId next = addComponent({{{nextX, -600, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+            select({flow, first, next});
+            if (hose) queueDialog(L"30048 check 3155 1");
+            queueDialog(L"30048 click IDOK");
+            if (hose) {
+                queueDialog(L"30049 select 3162 \"Flexwerk Muster\"");
+                queueDialog(L"30049 click IDOK");
+            }
+            HostLog::instance().clear();
+            engine.genPipesHz();
+            EXPECT_EQ(engine.failureCount, c.made ? 0u : 1u);
+            EXPECT_EQ(portJoined(first, 0), c.made);
+            EXPECT_TRUE(portJoined(next, 0));
+            if (!c.made) {
+                EXPECT_NE(HostLog::instance().text().find("Anschluss bei 1000,600,400: "), std::string::npos)
+                    << HostLog::instance().text();
+                EXPECT_EQ(countPipesOnAxis({0, 0, 0}, {nextX - 37, 0, 0}), 1) << "the network from the pipe's start";
+            }
+            for (const AcDbObjectId& id : engine.madeIds) {
+                AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+                if (part.openStatus() != Acad::eOk || part->isErased() || !part->getAnschluss(1)) continue;
+                const AcGePoint3d a = part->getAnschluss(0)->getPosition(), b = part->getAnschluss(1)->getPosition();
+                EXPECT_FALSE(a.isEqualTo(b)) << "no piece without length";
+                if (std::fabs(a.y) > 1e-6 || std::fabs(b.y) > 1e-6 || std::fabs(a.z) > 1e-6 || std::fabs(b.z) > 1e-6)
+                    continue;
+                EXPECT_FALSE(std::min(a.x, b.x) < nextX + 37 - 1e-6 && std::max(a.x, b.x) > nextX - 37 + 1e-6 &&
+                             !nvkDbTStueck::cast(part.object()))
+                    << "along the axis over the tee: " << std::min(a.x, b.x) << " to " << std::max(a.x, b.x);
+            }
+            expectEverythingJoined({{0, 0, 0}});
+            eraseAll();
+        }
+    }
+}
+
 TEST_F(HeatingGeneratorTest, HosesPastAnotherEndBendsStubLeadOffAlongTheTurnedEndBend)
 {
     // Steel hose networks for flow and return end free before the radiator; the flow leg crosses
