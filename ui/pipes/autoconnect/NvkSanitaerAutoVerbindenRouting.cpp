@@ -684,11 +684,13 @@ bool NvkSanitaerAutoVerbinden::routeContinuousEndLeg(const EndLeg& leg, bool cro
 
     // The sizes differ: the reducers between the network's size and the connection's go first,
     // end to end from the running point (found between a bend of the network's size there and
-    // one of the connection's at the end bend's inlet, facing each other).
+    // one of the connection's at the end bend's inlet, facing each other). An end bend of another
+    // size than its connection that touches the part before it leaves no stub for them: the hose
+    // cannot be made rather than start on a port of the network's size.
     AcGePoint3d x = running;
     AcArray<AcDbEntity*> reducers;
     const bool sameHose = !leg.records.flexRun.isNull() && leg.records.flexRun == leg.records.flexPref;
-    if (!sameHose && !running.isEqualTo(inlet)) {
+    if (!sameHose && (!running.isEqualTo(inlet) || leg.bend90 != leg.bend90Run)) {
         if (leg.bend90Run.isNull()) return false;
         AcGeVector3d second = target - AcGePoint3d(target.x, target.y, axis.z);
         if (second.isZeroLength() || second.isParallelTo(inNormal)) second = inNormal.perpVector();

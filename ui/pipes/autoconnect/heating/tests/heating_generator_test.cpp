@@ -854,23 +854,28 @@ TEST_F(HeatingGeneratorTest, AnEndBendWithoutRoomBesideThePreviousTeeIsCounted)
     // the second an end bend in place of its tee, and the bend reaches 52.4 back from its corner
     // where its tee reached 37. Where the tees had room but the bend meets the first tee, or leaves
     // a gap to it shorter than the shortest pipe (10, less the engine's tolerance of 0.7, as the
-    // tees are placed), the second connection is counted with a line and
-    // the network runs on from the first tee to the pipe's end; nothing lies in the tee, no port is
-    // left open between them.
+    // tees are placed), the second connection is counted with a line and the network runs on from
+    // the first tee to the pipe's end; nothing lies in the tee, no port is left open between them.
+    // One hose wanted: the hose takes the bend's and the stub's place and needs room on the stub
+    // for the reducer from the network's size to its own; a bend touching the tee leaves none (a
+    // connection of the network's size needs none).
     struct Case {
         double apart;  // of the two connections along the pipe
-        bool made;
-    } cases[] = {{85, false}, {90, false}, {95, false}, {97, false}, {99.4, true}, {100, true}, {140, true}};
+        bool made, madeWithHose;
+        double dn = 15;  // of the second connection
+    } cases[] = {{85, false, false},      {89.4, true, false}, {89.4, true, true, 20}, {90, false, false},
+                 {95, false, false},      {97, false, false},  {99.4, true, false},    {100, true, false},
+                 {140, true, false},      {600, true, true}};
     for (bool hose : {false, true}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.apart << " apart" << (hose ? ", one hose wanted" : ""));
-            if (hose && c.made) continue;  // the hose's reducer needs more room than that
+            SCOPED_TRACE(testing::Message() << c.apart << " apart, DN " << c.dn << (hose ? ", one hose wanted" : ""));
+            const bool made = hose ? c.madeWithHose : c.made;
             resetRun();
             const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
             join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
             const AcDbObjectId first = addComponent({{{2000, 600, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
             const AcGePoint3d secondAt(2000 + c.apart, -600, 400);
-            const AcDbObjectId second = addComponent({{secondAt, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+            const AcDbObjectId second = addComponent({{secondAt, -AcGeVector3d::kZAxis, c.dn, L"", L"Heizung_VL"}});
             select({flow, first, second});
             if (hose) queueDialog(L"30048 check 3155 1");
             queueDialog(L"30048 click IDOK");
@@ -880,22 +885,25 @@ TEST_F(HeatingGeneratorTest, AnEndBendWithoutRoomBesideThePreviousTeeIsCounted)
             }
             HostLog::instance().clear();
             engine.genPipesHz();
-            EXPECT_EQ(engine.failureCount, c.made ? 0u : 1u);
+            EXPECT_EQ(engine.failureCount, made ? 0u : 1u);
             EXPECT_TRUE(portJoined(first, 0));
-            EXPECT_EQ(portJoined(second, 0), c.made);
-            if (!c.made) {
-                EXPECT_NE(HostLog::instance().text().find("Anschluss bei " + std::to_string(static_cast<int>(secondAt.x)) +
-                                                          ",-600,400: "),
-                          std::string::npos)
-                    << HostLog::instance().text();
+            EXPECT_EQ(portJoined(second, 0), made);
+            if (!made) {
+                char line[64];
+                std::snprintf(line, sizeof line, "Anschluss bei %.0f,-600,400: ", secondAt.x);
+                EXPECT_NE(HostLog::instance().text().find(line), std::string::npos) << HostLog::instance().text();
                 EXPECT_EQ(countPipesOnAxis({2037, 0, 0}, {3000, 0, 0}), 1) << "the network on to its own end";
             }
-            // Nothing of the network lies inside the tee or doubles a piece of it.
+            // Nothing of the network lies inside the tee or doubles a piece of it; a hose starts on a
+            // port of its own size.
             for (const AcDbObjectId& id : engine.madeIds) {
                 AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
                 if (part.openStatus() != Acad::eOk || part->isErased() || !part->getAnschluss(1)) continue;
                 const AcGePoint3d a = part->getAnschluss(0)->getPosition(), b = part->getAnschluss(1)->getPosition();
                 EXPECT_FALSE(a.isEqualTo(b)) << "no piece without length";
+                if (nvkDbFlexRohr::cast(part.object()) && a.isEqualTo(AcGePoint3d(2037, 0, 0)) &&
+                    part->getAnschluss(0)->getDn() != 20)
+                    ADD_FAILURE() << "a hose of DN " << part->getAnschluss(0)->getDn() << " on the tee's DN 20 outlet";
                 if (std::fabs(a.y) > 1e-6 || std::fabs(b.y) > 1e-6 || std::fabs(a.z) > 1e-6 || std::fabs(b.z) > 1e-6)
                     continue;
                 EXPECT_FALSE(std::min(a.x, b.x) < 2037 - 1e-6 && std::max(a.x, b.x) > 1963 + 1e-6 &&
