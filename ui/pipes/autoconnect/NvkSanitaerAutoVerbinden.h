@@ -144,6 +144,9 @@ public:
     void eraseReplacedPipes();
     // A connection that cannot be made: counted, and a line names its point and the reason.
     void failConnection(const wchar_t* reason);
+    // The same for the connection of a tee made earlier: the line names the component's port, or
+    // the connection as the tee pass found it.
+    void failTeeConnection(AcDbObjectId teeId, const wchar_t* reason);
     static constexpr const wchar_t* kNoTee = L"der Teilesatz des Rohrs hat kein T-Stück seiner Nennweite.";
     // The foot of a connection falls beyond an end of its pipe that is joined to a neighbour
     // (or the pipe has no length): no tee can go there.
@@ -151,6 +154,18 @@ public:
         L"der Fußpunkt liegt jenseits eines verbundenen Rohrendes; kein T-Stück möglich.";
     static constexpr const wchar_t* kNoShiftBend =
         L"kein 90°-Bogen seiner Nennweite, der den seitlich versetzten Anschluss erreicht.";
+    // The network pipe's parts set lacks the bends (or hoses) of the connection's size.
+    static constexpr const wchar_t* kNoBendOfSize =
+        L"der Teilesatz des Rohrs hat keinen 90°-Bogen der Anschlussnennweite.";
+    static constexpr const wchar_t* kNoPartsOfSize =
+        L"der Teilesatz des Rohrs hat keine Bögen oder Schläuche der Anschlussnennweite.";
+    static constexpr const wchar_t* kComponentGone = L"das Bauteil des Anschlusses ist nicht mehr in der Zeichnung.";
+    // The bend at a free end reaches farther back than the tee it replaces: it would lie in the
+    // part before it or leave a gap to it that no pipe closes.
+    static constexpr const wchar_t* kNoRoomForEndBend =
+        L"am freien Rohrende ist neben dem vorigen Anschluss kein Platz für den Bogen.";
+    // No leg from the bend at a free end of the network pipe reaches the connection.
+    static constexpr const wchar_t* kNoEndLeg = L"keine Anbindung vom freien Rohrende bis zum Anschluss möglich.";
     // The warning with the failure count, when it is not 0.
     void reportFailures() const;
     // Chooses the hose set once a run (again after a cancel); false when the choice could not
@@ -310,6 +325,9 @@ private:
     // to the end bend starts (reducers there when the sizes differ) and takes the end bend's and
     // the piece's place; false when it cannot be made (both stay).
     bool routeContinuousEndLeg(const EndLeg& leg, bool crossing);
+    // Radiators: the chosen hose set's hose at the size of the leg's own connection (the radiator's
+    // port, else the dialog's size); none without a chosen set or without a hose of that size.
+    AcDbObjectId chosenHoseFor(const EndLeg& leg);
     // The end bend as it is replaced past a crossing: turned 45 degrees about the network pipe
     // towards the bypass side (not appended); none when the turn leaves it level.
     std::unique_ptr<nvkDbBogen> turnedEndBend(AcDbObjectId bendId, AcDbObjectId pipeId) const;
@@ -353,7 +371,8 @@ private:
     bool readTeeFrame(AcDbObjectId teeId, TeeFrame& frame) const;
     AcDbObjectId networkPiece(GroupRun& run, const nvkDbConnectedObject* look, const AcGePoint3d& a,
                               const AcGePoint3d& b);
-    // The bend's id, or null (counted) when the drawing refuses it; the tee is erased either way.
+    // The bend's id, or null (counted) when the drawing refuses it or it finds no room beside the
+    // part before it; the tee is erased either way.
     AcDbObjectId replaceByEndBend(const GroupPipe& group, GroupRun& run, AcDbObjectId teeId, int role, bool deadEnd,
                                   const TeeFrame& frame, const TeeBends& bends, const nvkDbConnectedObject* look);
     void legOfTee(const GroupPipe& group, GroupRun& run, AcDbObjectId teeId, AcDbObjectId legStart, int legPort,
@@ -361,6 +380,10 @@ private:
     // False when the network pipe no longer opens (the group ends there).
     bool walkTee(const GroupPipe& group, GroupRun& run, AcDbObjectId teeId, int index);
     void closeGroup(const GroupPipe& group, GroupRun& run);
+    // The bend that starts the network again at a free start reaches farther on than its tee did:
+    // when it meets the part after it (beginning at `next`) or leaves a gap to it that no pipe
+    // closes, its connection is counted and taken back, and the network runs from the pipe's start.
+    void dropCrowdedStartBend(const GroupPipe& group, GroupRun& run, const AcGePoint3d& next);
     bool routeLeg(AcDbObjectId startId, int startPort, AcDbObjectId teeId, AcDbObjectId pipeId, int legMode,
                   AcDbObjectId bend90, AcDbObjectId bend45, AcDbObjectId bend45Run, const LeadIn* lead = nullptr);
     // One leg, step by step: where it ends (a port facing sideways is met in front), whether a

@@ -184,6 +184,17 @@ void NvkSanitaerAutoVerbinden::failConnection(const wchar_t* reason)
                connPoint.z, nvkTubeplanText(reason).c_str());
 }
 
+void NvkSanitaerAutoVerbinden::failTeeConnection(AcDbObjectId teeId, const wchar_t* reason)
+{
+    NvkAnschluss port;
+    const auto origin = teeOrigins.find(teeId);
+    if (readReferencedPort(teePorts[teeId], port))
+        connPoint = port.getPosition();
+    else
+        connPoint = origin != teeOrigins.end() ? origin->second : teeTargets[teeId];
+    failConnection(reason);
+}
+
 AcDbObjectId NvkSanitaerAutoVerbinden::appendMade(AcDbEntity* entity)
 {
     const AcDbObjectId id = ObjektEinfuegen(entity);
@@ -480,6 +491,19 @@ void NvkSanitaerAutoVerbinden::takeBackLoopDisc(const EndLeg& leg, int mark, Loo
                             : networkCopy(pipe.get(), b->second, a->second));
 }
 
+AcDbObjectId NvkSanitaerAutoVerbinden::chosenHoseFor(const EndLeg& leg)
+{
+    if (flexPartsSetId.isNull()) return AcDbObjectId();
+    NvkAnschluss port;
+    const double dn = readReferencedPort(teePorts[leg.tee], port) ? port.getDn() : static_cast<double>(prefDn);
+    const AcDbObjectId forRun = chosenFlexRecord;
+    chosenFlexRecord = AcDbObjectId();
+    getFlexRecordForDn(dn);
+    const AcDbObjectId found = chosenFlexRecord;
+    chosenFlexRecord = forRun;
+    return found;
+}
+
 void NvkSanitaerAutoVerbinden::routeEndLegs()
 {
     // A loop-through disc stands on both its legs: when one fails, both go with the disc.
@@ -489,11 +513,16 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
         Open<nvkDbBogen> bend(leg.bend, AcDb::kForRead);
         if (bend && bend->getAnschluss(0)) loop.inlets[leg.tee] = bend->getAnschluss(0)->getPosition();
     }
+    // A radiator's hose has the size of its own connection, whatever size the dialog offered the
+    // hose set at (a hose of another size would be joined to the radiator and listed so).
+    const AcDbObjectId chosenForRun = chosenFlexRecord;
     for (const EndLeg& leg : endLegs) {
+        chosenFlexRecord = chosenForRun;
         if (stopped) return;
         if (loop.dropped.count(leg.tee)) continue;
         const bool loopLeg = loop.inlets.count(leg.tee) > 0;
         useRecords(leg.records);
+        if (heating && leg.mode == kLegContinuous) chosenFlexRecord = chosenHoseFor(leg);
         AcDbObjectId start = leg.bend;
         AcGePoint3d bypass;
         double distance = 0.0;
@@ -507,7 +536,7 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
         const int mark = madeIds.length();
         if (heating && leg.mode == kLegContinuous) {
             if (!routeContinuousEndLeg(leg, own || other)) {
-                ++failureCount;
+                failTeeConnection(leg.tee, kNoEndLeg);
                 takeBackEndLeg(leg, mark);
             }
             continue;
@@ -525,7 +554,10 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
             }
         }
         if (!routeLeg(start, 1, leg.tee, leg.pipe, leg.mode, leg.bend90, leg.bend45, leg.bend45Run)) {
-            ++failureCount;
+            if (heating)
+                failTeeConnection(leg.tee, kNoEndLeg);
+            else
+                ++failureCount;
             if (loopLeg)
                 takeBackLoopDisc(leg, mark, loop);
             else
@@ -538,6 +570,7 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
             if (bend) bend->erase();
         }
     }
+    chosenFlexRecord = chosenForRun;
 }
 
 void NvkSanitaerAutoVerbinden::takeBackLeg(AcDbObjectId teeId, int mark)
@@ -651,11 +684,13 @@ bool NvkSanitaerAutoVerbinden::routeContinuousEndLeg(const EndLeg& leg, bool cro
 
     // The sizes differ: the reducers between the network's size and the connection's go first,
     // end to end from the running point (found between a bend of the network's size there and
-    // one of the connection's at the end bend's inlet, facing each other).
+    // one of the connection's at the end bend's inlet, facing each other). An end bend of another
+    // size than its connection that touches the part before it leaves no stub for them: the hose
+    // cannot be made rather than start on a port of the network's size.
     AcGePoint3d x = running;
     AcArray<AcDbEntity*> reducers;
     const bool sameHose = !leg.records.flexRun.isNull() && leg.records.flexRun == leg.records.flexPref;
-    if (!sameHose && !running.isEqualTo(inlet)) {
+    if (!sameHose && (!running.isEqualTo(inlet) || leg.bend90 != leg.bend90Run)) {
         if (leg.bend90Run.isNull()) return false;
         AcGeVector3d second = target - AcGePoint3d(target.x, target.y, axis.z);
         if (second.isZeroLength() || second.isParallelTo(inNormal)) second = inNormal.perpVector();
@@ -904,6 +939,18 @@ AcDbObjectId NvkSanitaerAutoVerbinden::replaceByEndBend(const GroupPipe& group, 
     // At the run's size, so that the network pieces fit it; the leg reduces.
     bend->setDataWithAxisPoint(bends.run90, frame.axis, deadEnd ? frame.run : -frame.run, turn.normal(), kPi / 2.0);
     const AcGePoint3d bendInlet = bend->getAnschluss(0)->getPosition();
+    if (deadEnd && role == kRoleTee && !run.cut) {
+        // The tee had room beside the part before it; the bend reaches farther back along the pipe
+        // than the tee did. Touching is a direct joint; a common length or a gap shorter than the
+        // shortest pipe is no network.
+        const double gap = (bendInlet - run.running).dotProduct(frame.run);
+        if (!bendInlet.isEqualTo(run.running) && gap < kLeastPipe - tol.equalPoint()) {
+            delete bend;
+            failTeeConnection(teeId, kNoRoomForEndBend);
+            takeBackLeg(teeId, madeIds.length());
+            return AcDbObjectId();
+        }
+    }
     const AcDbObjectId bendId = appendMade(bend);
     {
         Open<nvkDbTStueck> t(teeId, AcDb::kForWrite);
@@ -931,10 +978,32 @@ AcDbObjectId NvkSanitaerAutoVerbinden::replaceByEndBend(const GroupPipe& group, 
     return bendId;
 }
 
+void NvkSanitaerAutoVerbinden::dropCrowdedStartBend(const GroupPipe& group, GroupRun& run, const AcGePoint3d& next)
+{
+    if (run.startBend.isNull() || run.cut || next.isEqualTo(run.running) || group.start.isEqualTo(group.end)) return;
+    const double gap = (next - run.running).dotProduct((group.end - group.start).normal());
+    if (gap >= kLeastPipe - tol.equalPoint()) return;
+    const auto leg =
+        std::find_if(endLegs.begin(), endLegs.end(), [&](const EndLeg& l) { return l.bend == run.startBend; });
+    // A loop-through disc's outlet leg goes only with its disc.
+    if (leg == endLegs.end() || (teeRoles.count(leg->tee) && teeRoles[leg->tee] != kRoleTee)) return;
+    const AcDbObjectId tee = leg->tee;
+    endLegs.erase(leg);
+    {
+        Open<AcDbEntity> bend(run.startBend, AcDb::kForWrite);
+        if (bend) bend->erase();
+    }
+    failTeeConnection(tee, kNoRoomForEndBend);
+    takeBackLeg(tee, madeIds.length());
+    run.startBend = AcDbObjectId();
+    run.running = group.start;
+}
+
 void NvkSanitaerAutoVerbinden::legOfTee(const GroupPipe& group, GroupRun& run, AcDbObjectId teeId,
                                         AcDbObjectId legStart, int legPort, bool atEnd, const TeeFrame& frame,
                                         const TeeBends& bends, const nvkDbConnectedObject* look)
 {
+    if (!atEnd) dropCrowdedStartBend(group, run, frame.inlet);
     // A middle tee whose leg fails goes with the piece before it: the next piece then spans
     // its place from where this one began.
     AcDbObjectId pieceBefore;
@@ -976,8 +1045,11 @@ bool NvkSanitaerAutoVerbinden::walkTee(const GroupPipe& group, GroupRun& run, Ac
 {
     TeeBends bends;
     if (!teeRecords(teeId, group, bends)) {
-        // A failed connection: counted, its tee and what the tee pass made for it taken back.
-        ++failureCount;
+        // A failed connection: counted with a line naming it, its tee and what the tee pass made
+        // for it taken back.
+        NvkAnschluss port;
+        const bool gone = !teePorts[teeId].isNull() && !readReferencedPort(teePorts[teeId], port);
+        failTeeConnection(teeId, gone ? kComponentGone : kNoPartsOfSize);
         takeBackLeg(teeId, madeIds.length());
         return true;
     }
@@ -1004,6 +1076,7 @@ void NvkSanitaerAutoVerbinden::closeGroup(const GroupPipe& group, GroupRun& run)
 {
     // The stretch after the last tee keeps the network whole up to the pipe's end; a pipe none
     // of whose tees was made stays as it is.
+    if (run.made > 0) dropCrowdedStartBend(group, run, group.end);
     if (run.made > 0 && !run.cut && !run.running.isEqualTo(group.end)) {
         Open<nvkDbConnectedObject> look(group.id, AcDb::kForRead);
         if (look) networkPiece(run, look.get(), run.running, group.end);

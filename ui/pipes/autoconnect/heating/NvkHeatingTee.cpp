@@ -159,7 +159,7 @@ bool NvkSanitaerAutoVerbinden::heatingHeightBend(HeatingTeeSite& site, bool hori
     if (std::fabs(dZ) < kLeastStep || !horizontal) return true;
     const AcDbObjectId bend90 = currentType == PipeConnTypes::kFlow ? flowBend90Pref : returnBend90Pref;
     if (bend90.isNull()) {
-        ++failureCount;
+        failConnection(kNoBendOfSize);
         return false;
     }
     if (!heightBendWanted(dZ, bypassBelow) || !site.haveLine) return true;

@@ -706,6 +706,271 @@ TEST_F(HeatingGeneratorTest, OneHoseAtAFreeEndRunsFromTheNetworkThroughTheEndBen
     }
 }
 
+TEST_F(HeatingGeneratorTest, AHoseFromAFreeEndTakesTheSizeOfItsRadiatorsConnection)
+{
+    // A copper network DN 20 ends free before the radiator; hoses wanted from the sample hose set
+    // (DN 12 to 50). The hose up to the radiator has the size of the radiator's connection, whatever
+    // size the dialog offered: a reducer to it where the network stub begins. A connection whose
+    // size the hose set lacks is counted, and the network stays as it was.
+    struct Case {
+        const char* name;
+        const wchar_t* dialogDn;  // empty: the dialog's own
+        double connectionDn;
+        bool made;
+    } cases[] = {
+        {"the dialog's size", L"", 15, true},
+        {"the dialog at the network's size", L"DN 20", 15, true},
+        {"the dialog larger than both", L"DN 25", 15, true},
+        {"the dialog larger, a connection of the network's size", L"DN 25", 20, true},
+        {"a connection the hose set has no hose for", L"DN 15", 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        const AcGePoint3d port(2500, 600, 400);
+        const AcDbObjectId radiator =
+            addComponent({{port, -AcGeVector3d::kZAxis, c.connectionDn, L"", L"Heizung_VL"}});
+        select({flow, radiator});
+        queueDialog(L"30048 check 3155 1");
+        if (c.dialogDn[0]) queueDialog(std::wstring(L"30048 select 24053 \"") + c.dialogDn + L"\"");
+        queueDialog(L"30048 click IDOK");
+        queueDialog(L"30049 select 3162 \"Flexwerk Muster\"");
+        queueDialog(L"30049 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, c.made ? 0u : 1u);
+        EXPECT_EQ(portJoined(radiator, 0), c.made);
+        const std::vector<AcDbObjectId> hoses = legHoses();
+        ASSERT_EQ(hoses.size(), c.made ? 1u : 0u);
+        if (!c.made) {
+            EXPECT_EQ(countMade<nvkDbUebergang>(), 0);
+            EXPECT_EQ(countMade<nvkDbBogen>(), 0);
+            eraseAll();
+            continue;
+        }
+        AcDbObjectPointer<nvkDbFlexRohr> hose(hoses.front(), AcDb::kForRead);
+        EXPECT_EQ(hose->dn(), c.connectionDn);
+        EXPECT_TRUE(hose->endPoint().isEqualTo(port));
+        EXPECT_EQ(countMade<nvkDbUebergang>(), c.connectionDn == 20 ? 0 : 1);
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbUebergang> reducer(id, AcDb::kForRead);
+            if (reducer.openStatus() != Acad::eOk || reducer->isErased()) continue;
+            EXPECT_EQ(reducer->getAnschluss(1)->getDn(), c.connectionDn) << "the hose fits the reducer";
+        }
+        expectEverythingJoined({{0, 0, 0}});
+        eraseAll();
+    }
+}
+
+TEST_F(HeatingGeneratorTest, AConnectionSizeTheNetworksSetHasNoBendsForIsCountedWithALine)
+{
+    // Copper DN 20 beyond whose free end a radiator connection lies, of a size the copper set has
+    // no bends for (DN 12 to 50), or of no size at all: counted, a line names the connection and
+    // why, and the network stays as it was. A block with level connection lines 300 above the pipe
+    // needs a height bend of the dialog's size first.
+    const AcGePoint3d at(2500, 600, 400);
+    struct Case {
+        const char* name;
+        double portDn;  // 0: a block connection of the dialog's size
+        bool lined;
+    } cases[] = {
+        {"a port of DN 10", 10, false},     {"a port of DN 0", 0.001, false},
+        {"a port of DN -15", -15, false},   {"a port of DN 15.5", 15.5, false},
+        {"a port of DN 400", 400, false},   {"a port of DN NaN", std::nan(""), false},
+        {"a port of DN 1e300", 1e300, false}, {"a block at the dialog's DN 10", 0, false},
+        {"a block whose level lines want a height bend, at the dialog's DN 10", 0, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        AcDbObjectId radiator;
+        if (c.portDn != 0) {
+            radiator = addComponent({{at, -AcGeVector3d::kZAxis, c.portDn, L"", L"Heizung_VL"}});
+        } else {
+            std::vector<std::pair<AcGePoint3d, AcGePoint3d>> lines;
+            if (c.lined) lines = {{at, at + AcGeVector3d(0, 100, 0)}, {at + AcGeVector3d(100, 0, 0), at + AcGeVector3d(100, 100, 0)}};
+            radiator = addLinedFixture(L"HKDN" + std::to_wstring(n++), lines, {{L"VL", at}});
+            queueDialog(L"30048 select 24053 \"DN 10\"");
+        }
+        select({flow, radiator});
+        queueDialog(L"30048 click IDOK");
+        HostLog::instance().clear();
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 1u);
+        const std::string log = HostLog::instance().text();
+        const std::size_t line = log.find("Anschluss bei 2500,600,400: ");
+        EXPECT_NE(line, std::string::npos) << log;
+        if (line != std::string::npos) EXPECT_NE(log.find("der Anschlussnennweite.", line), std::string::npos) << log;
+        EXPECT_EQ(nvkMessageBoxes::records().size(), 1u);
+        EXPECT_TRUE(isLive(flow)) << "the network stays as it was";
+        int live = 0;
+        for (const AcDbObjectId& id : engine.madeIds) live += isLive(id) ? 1 : 0;
+        EXPECT_EQ(live, 0);
+        eraseAll();
+    }
+}
+
+TEST_F(HeatingGeneratorTest, AnEndLegThatCannotReachItsConnectionIsCountedWithALine)
+{
+    // Beyond the free end of a copper pipe: a radiator port level with the pipe facing along it
+    // (the leg ends in front of it and cannot turn in), and one above the pipe facing up (a rigid
+    // corner would meet it from behind). Each is counted with a line naming the port; the end bend
+    // goes and the network runs again up to its own end.
+    struct Case {
+        const char* name;
+        AcGePoint3d at;
+        AcGeVector3d normal;
+        const char* line;
+    } cases[] = {
+        {"level, facing along the pipe", {2500, 600, 0}, -AcGeVector3d::kXAxis, "Anschluss bei 2500,600,0: "},
+        {"above, facing up", {2500, 600, 400}, AcGeVector3d::kZAxis, "Anschluss bei 2500,600,400: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        const AcDbObjectId radiator = addComponent({{c.at, c.normal, 15, L"", L"Heizung_VL"}});
+        select({flow, radiator});
+        queueDialog(L"30048 click IDOK");
+        HostLog::instance().clear();
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 1u);
+        const std::string log = HostLog::instance().text();
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        EXPECT_EQ(nvkMessageBoxes::records().size(), 1u);
+        EXPECT_FALSE(portJoined(radiator, 0));
+        EXPECT_TRUE(madeBends(M_PI / 2).empty()) << "the end bend went";
+        EXPECT_EQ(countPipesOnAxis({0, 0, 0}, {2000, 0, 0}), 1) << "the network up to its own end";
+        expectEverythingJoined({{0, 0, 0}, {2000, 0, 0}});
+        eraseAll();
+    }
+}
+
+TEST_F(HeatingGeneratorTest, AnEndBendWithoutRoomBesideThePreviousTeeIsCounted)
+{
+    // Two radiators on a copper pipe whose end beyond them is free: the first gets a tee (74 long),
+    // the second an end bend in place of its tee, and the bend reaches 52.4 back from its corner
+    // where its tee reached 37. Where the tees had room but the bend meets the first tee, or leaves
+    // a gap to it shorter than the shortest pipe (10, less the engine's tolerance of 0.7, as the
+    // tees are placed), the second connection is counted with a line and the network runs on from
+    // the first tee to the pipe's end; nothing lies in the tee, no port is left open between them.
+    // One hose wanted: the hose takes the bend's and the stub's place and needs room on the stub
+    // for the reducer from the network's size to its own; a bend touching the tee leaves none (a
+    // connection of the network's size needs none).
+    struct Case {
+        double apart;  // of the two connections along the pipe
+        bool made, madeWithHose;
+        double dn = 15;  // of the second connection
+    } cases[] = {{85, false, false},      {89.4, true, false}, {89.4, true, true, 20}, {90, false, false},
+                 {95, false, false},      {97, false, false},  {99.4, true, false},    {100, true, false},
+                 {140, true, false},      {600, true, true}};
+    for (bool hose : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.apart << " apart, DN " << c.dn << (hose ? ", one hose wanted" : ""));
+            const bool made = hose ? c.madeWithHose : c.made;
+            resetRun();
+            const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+            join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+            const AcDbObjectId first = addComponent({{{2000, 600, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+            const AcGePoint3d secondAt(2000 + c.apart, -600, 400);
+            const AcDbObjectId second = addComponent({{secondAt, -AcGeVector3d::kZAxis, c.dn, L"", L"Heizung_VL"}});
+            select({flow, first, second});
+            if (hose) queueDialog(L"30048 check 3155 1");
+            queueDialog(L"30048 click IDOK");
+            if (hose) {
+                queueDialog(L"30049 select 3162 \"Flexwerk Muster\"");
+                queueDialog(L"30049 click IDOK");
+            }
+            HostLog::instance().clear();
+            engine.genPipesHz();
+            EXPECT_EQ(engine.failureCount, made ? 0u : 1u);
+            EXPECT_TRUE(portJoined(first, 0));
+            EXPECT_EQ(portJoined(second, 0), made);
+            if (!made) {
+                char line[64];
+                std::snprintf(line, sizeof line, "Anschluss bei %.0f,-600,400: ", secondAt.x);
+                EXPECT_NE(HostLog::instance().text().find(line), std::string::npos) << HostLog::instance().text();
+                EXPECT_EQ(countPipesOnAxis({2037, 0, 0}, {3000, 0, 0}), 1) << "the network on to its own end";
+            }
+            // Nothing of the network lies inside the tee or doubles a piece of it; a hose starts on a
+            // port of its own size.
+            for (const AcDbObjectId& id : engine.madeIds) {
+                AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+                if (part.openStatus() != Acad::eOk || part->isErased() || !part->getAnschluss(1)) continue;
+                const AcGePoint3d a = part->getAnschluss(0)->getPosition(), b = part->getAnschluss(1)->getPosition();
+                EXPECT_FALSE(a.isEqualTo(b)) << "no piece without length";
+                if (nvkDbFlexRohr::cast(part.object()) && a.isEqualTo(AcGePoint3d(2037, 0, 0)) &&
+                    part->getAnschluss(0)->getDn() != 20)
+                    ADD_FAILURE() << "a hose of DN " << part->getAnschluss(0)->getDn() << " on the tee's DN 20 outlet";
+                if (std::fabs(a.y) > 1e-6 || std::fabs(b.y) > 1e-6 || std::fabs(a.z) > 1e-6 || std::fabs(b.z) > 1e-6)
+                    continue;
+                EXPECT_FALSE(std::min(a.x, b.x) < 2037 - 1e-6 && std::max(a.x, b.x) > 1963 + 1e-6 &&
+                             !nvkDbTStueck::cast(part.object()))
+                    << "along the axis over the tee: " << std::min(a.x, b.x) << " to " << std::max(a.x, b.x);
+            }
+            expectEverythingJoined({{3000, 0, 0}});
+            eraseAll();
+        }
+    }
+}
+
+TEST_F(HeatingGeneratorTest, AStartBendWithoutRoomBeforeTheNextTeeIsCounted)
+{
+    // The same at a free start: the first radiator's tee becomes a bend that starts the network,
+    // reaching 52.4 on from its corner where its tee reached 37, and the next radiator's tee follows
+    // close after. Where the bend meets that tee, or leaves a gap to it shorter than the shortest
+    // pipe, the first connection is counted with a line and the network runs from the pipe's start
+    // to the tee; nothing lies in the tee, no port is left open between them.
+    struct Case {
+        double apart;
+        bool made;
+    } cases[] = {{85, false}, {90, false}, {95, false}, {97, false}, {100, true}, {140, true}};
+    for (bool hose : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.apart << " apart" << (hose ? ", one hose wanted" : ""));
+            if (hose && c.made) continue;  // the hose's reducer needs more room than that
+            resetRun();
+            const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+            join(flow, 1, addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+            const AcDbObjectId first = addComponent({{{1000, 600, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+            const double nextX = 1000 + c.apart;
+            const AcDbObjectId next = addComponent({{{nextX, -600, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+            select({flow, first, next});
+            if (hose) queueDialog(L"30048 check 3155 1");
+            queueDialog(L"30048 click IDOK");
+            if (hose) {
+                queueDialog(L"30049 select 3162 \"Flexwerk Muster\"");
+                queueDialog(L"30049 click IDOK");
+            }
+            HostLog::instance().clear();
+            engine.genPipesHz();
+            EXPECT_EQ(engine.failureCount, c.made ? 0u : 1u);
+            EXPECT_EQ(portJoined(first, 0), c.made);
+            EXPECT_TRUE(portJoined(next, 0));
+            if (!c.made) {
+                EXPECT_NE(HostLog::instance().text().find("Anschluss bei 1000,600,400: "), std::string::npos)
+                    << HostLog::instance().text();
+                EXPECT_EQ(countPipesOnAxis({0, 0, 0}, {nextX - 37, 0, 0}), 1) << "the network from the pipe's start";
+            }
+            for (const AcDbObjectId& id : engine.madeIds) {
+                AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+                if (part.openStatus() != Acad::eOk || part->isErased() || !part->getAnschluss(1)) continue;
+                const AcGePoint3d a = part->getAnschluss(0)->getPosition(), b = part->getAnschluss(1)->getPosition();
+                EXPECT_FALSE(a.isEqualTo(b)) << "no piece without length";
+                if (std::fabs(a.y) > 1e-6 || std::fabs(b.y) > 1e-6 || std::fabs(a.z) > 1e-6 || std::fabs(b.z) > 1e-6)
+                    continue;
+                EXPECT_FALSE(std::min(a.x, b.x) < nextX + 37 - 1e-6 && std::max(a.x, b.x) > nextX - 37 + 1e-6 &&
+                             !nvkDbTStueck::cast(part.object()))
+                    << "along the axis over the tee: " << std::min(a.x, b.x) << " to " << std::max(a.x, b.x);
+            }
+            expectEverythingJoined({{0, 0, 0}});
+            eraseAll();
+        }
+    }
+}
+
 TEST_F(HeatingGeneratorTest, HosesPastAnotherEndBendsStubLeadOffAlongTheTurnedEndBend)
 {
     // Steel hose networks for flow and return end free before the radiator; the flow leg crosses

@@ -606,6 +606,121 @@ TEST_F(SideConnectionToPartnerTest, NozzlesTooCloseForTheTwoBendsGetNoConnection
     }
 }
 
+// The partner has no part at that level, a part that is itself only a side connection, a tee
+// turned so that its side port faces away, or a tee standing so near that its side port lies past
+// the riser's wall: nothing is listed and the riser gets no cut-out; the manifold is drawn on. A
+// partner that serves is joined (the first row of each table shows the fixture can).
+struct PartnerCase {
+    const char* name;
+    int partnerKind;  // the part the partner nozzle holds (catalogue: the tee; -1: none)
+    double teeRotation, distance;
+    bool made;
+};
+
+class PartnerThatCannotServeTest : public SideConnectionToPartnerTest {
+protected:
+    void check(const PartnerCase& c, int kind)
+    {
+        SCOPED_TRACE(c.name);
+        setUp.setStutzenAbstand(0, c.distance);
+        nvkVerteilerEinbauteil* partner = setUp.getEinbauteil(0, 0);
+        partner->type = c.partnerKind == nvkVerteilerBauteil::kCatalogue ? tee
+                        : c.partnerKind < 0                             ? nullptr
+                                                                        : findVerteilerBauteil(c.partnerKind, L"", L"");
+        partner->rotation = c.teeRotation;
+        setUp.getEinbauteil(1, 0)->type = findVerteilerBauteil(kind, L"", L"");
+        const AcDbObjectIdArray ids = build(1);
+        AcGePoint3d at;
+        int port = -1;
+        EXPECT_EQ(!cutOutPartner(ids[0], at, port).isNull(), c.made);
+        if (c.made)
+            EXPECT_GT(ids.length(), 1);
+        else
+            EXPECT_EQ(ids.length(), 1) << "only the riser";
+        EXPECT_EQ(setUp.getAnzahlStutzen(), 2);
+        partner->type = nullptr;
+        partner->rotation = 0;
+        setUp.getEinbauteil(1, 0)->type = nullptr;
+    }
+};
+
+TEST_F(PartnerThatCannotServeTest, AlongTheBeam)
+{
+    // Upright, the tee's side port faces +x at a rotation of 0.
+    useTee(-AcGeVector3d::kZAxis, 5);
+    const PartnerCase cases[] = {
+        {"a tee that serves", nvkVerteilerBauteil::kCatalogue, 0, 500, true},
+        {"no part at the partner", -1, 0, 500, false},
+        {"the partner holds a side connection itself", nvkVerteilerBauteil::kRightSide, 0, 500, false},
+        {"the tee's side port faces away from the riser", nvkVerteilerBauteil::kCatalogue, 180, 500, false},
+        {"the tee's side port faces across the beam", nvkVerteilerBauteil::kCatalogue, 90, 500, false},
+        {"the tee's side port lies past the riser's wall", nvkVerteilerBauteil::kCatalogue, 0, 120, false},
+    };
+    for (const PartnerCase& c : cases) check(c, nvkVerteilerBauteil::kLeftSide);
+}
+
+TEST_F(PartnerThatCannotServeTest, AcrossTheBeam)
+{
+    // Upright, the tee's side port faces +y at a rotation of 90.
+    useTee(-AcGeVector3d::kZAxis, 1);
+    const PartnerCase cases[] = {
+        {"a tee that serves", nvkVerteilerBauteil::kCatalogue, 90, 500, true},
+        {"no part at the partner", -1, 90, 500, false},
+        {"the partner holds a side connection itself", nvkVerteilerBauteil::kRightBack, 90, 500, false},
+        {"the tee's side port faces the other way across", nvkVerteilerBauteil::kCatalogue, 270, 500, false},
+        {"the tee's side port faces along the beam", nvkVerteilerBauteil::kCatalogue, 0, 500, false},
+    };
+    for (const PartnerCase& c : cases) check(c, nvkVerteilerBauteil::kLeftBack);
+}
+
+TEST_F(PartnerThatCannotServeTest, AcrossATwoRowBlock)
+{
+    // The rear connection of the odd row's nozzle; its partner stands on the other row. Upright,
+    // the tee's side port faces +y (towards the odd row) at a rotation of 0.
+    type->kind = nvkVerteilerBalkenDaten::kDoubleScaleBlock;
+    useTee(AcGeVector3d::kYAxis, 1);
+    const PartnerCase cases[] = {
+        {"a tee that serves", nvkVerteilerBauteil::kCatalogue, 0, 500, true},
+        {"no part at the partner", -1, 0, 500, false},
+        {"the partner holds a side connection itself", nvkVerteilerBauteil::kRightBack, 0, 500, false},
+        {"the tee's side port faces away from the riser", nvkVerteilerBauteil::kCatalogue, 180, 500, false},
+        {"the tee's side port faces along the beam", nvkVerteilerBauteil::kCatalogue, 90, 500, false},
+    };
+    double y = 0.0, turn = 0.0;
+    setUp.getGeometrie().getStutzenLage(setUp, 1, y, turn);
+    for (const PartnerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkVerteilerEinbauteil* partner = setUp.getEinbauteil(0, 0);
+        partner->type = c.partnerKind == nvkVerteilerBauteil::kCatalogue ? tee
+                        : c.partnerKind < 0                             ? nullptr
+                                                                        : findVerteilerBauteil(c.partnerKind, L"", L"");
+        partner->rotation = c.teeRotation;
+        setUp.getEinbauteil(1, 0)->type = findVerteilerBauteil(nvkVerteilerBauteil::kLeftBack, L"", L"");
+        AcDbObjectIdArray ids;
+        {
+            AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.db()->modelSpaceId(), AcDb::kForWrite);
+            auto* riser = new nvkDbRohr();
+            riser->setObjZeinh(1.0);
+            riser->setDimensions(pipeRow);
+            ASSERT_EQ(riser->setGeometry(AcGePoint3d(200, y, 100), AcGePoint3d(200, y, levelHeight() + 500),
+                                         AcGeVector3d::kXAxis),
+                      1);
+            AcDbObjectId id;
+            ASSERT_EQ(space->appendAcDbEntity(id, riser), Acad::eOk);
+            riser->close();
+            ids.append(id);
+            EXPECT_EQ(buildSeitenAnschluesse(setUp, *space.object(), ids), 1);
+        }
+        AcGePoint3d at;
+        int port = -1;
+        EXPECT_EQ(!cutOutPartner(ids[0], at, port).isNull(), c.made);
+        EXPECT_EQ(ids.length(), c.made ? 2 : 1);
+        partner->type = nullptr;
+        partner->rotation = 0;
+        setUp.getEinbauteil(1, 0)->type = nullptr;
+    }
+}
+
 TEST_F(SideConnectionToPartnerTest, AcrossATwoRowBlockThePartnerFacesTheRiserFromTheOtherRow)
 {
     // On a two-row block the partner of a rear connection is the nozzle of the other row at the
