@@ -1418,3 +1418,44 @@ TEST_F(BesideTeeTest, TheBendAtTheConnectionTurnsItTowardsThePipesHeight)
         }
     }
 }
+
+// A DN 80 connection of the plain-ended set over a pipe along X and a DN 80 tee with its branch up:
+// the 45-degree pass needs two 110-unit couplings between each pair of bends. Where they fit the
+// corner over the pipe is joined all round (the 90-degree pass does not run after it: a tee
+// square to its run ends the builder after the first pass). 800 beside the pipe and 1 m over it,
+// the bends and couplings at the connection and at the corner leave some 40 units between them
+// (pointing along the pipe) or some 210 between the corner and the tee's branch (pointing
+// down), less than two couplings: no variant.
+TEST_F(ReducerChainTest, ADn80ConnectionOfThePlainEndedSetIsJoinedWhereItsCouplingsFit)
+{
+    struct Case {
+        const char* name;
+        AcGePoint3d start, end;
+        std::size_t variants;
+    };
+    const Case cases[] = {
+        {"1 m over the pipe, pointing at it", {1000, 1800, 1000}, {1000, 800, 1000}, 1},
+        {"2 m beside and over it, pointing along it", {500, 2000, 2000}, {1000, 2000, 2000}, 1},
+        {"2 m beside and over it, pointing down", {1000, 2000, 3000}, {1000, 2000, 2000}, 1},
+        {"800 beside, pointing along it", {500, 800, 1000}, {1000, 800, 1000}, 0},
+        {"800 beside, pointing down", {1000, 800, 2000}, {1000, 800, 1000}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        deleteVariantList(list);
+        delete tee;
+        const AcDbObjectId source = addPipe(80, c.start, c.end);
+        data = portOf(source, 1);
+        tee = new nvkDbTStueck();
+        tee->setObjZeinh(1.0);
+        for (int i = 0; i < 3; ++i) tee->setSystemDruckAt(i, 6.0);
+        tee->setDataWithAxisPoint(TestDrawing::row(drawing.table(setId, L"TST_TSTUECK"), 80), AcGePoint3d(1000, 0, 0),
+                                  AcGeVector3d::kXAxis, AcGeVector3d::kZAxis, 0.0);
+        buildVerticalBranchVariants(axis, &data, tee, list, 0.0, 0);
+        ASSERT_EQ(list.size(), c.variants);
+        for (const nvkEntityArray& variant : list) {
+            EXPECT_EQ(unjoinedParts(variant, axis, data.connection), "");
+            EXPECT_EQ(branchSide(variant), "coupling, pipe, coupling, bend");
+        }
+    }
+}
