@@ -504,6 +504,16 @@ bool prepareMainRun(MainRun& m)
     if (!m.B0 && alpha > f.angleTolerance) return false;
 
     m.P1 = f.P1 - f.w * (m.slope * f.d);
+    // The leg runs from the riser target square onto the pipe: on a sloped pipe the axis point
+    // closest to the connection lies off that foot (the target is lower or higher than the
+    // connection), and u from it crossed the pipe askew, so no tee square to its run could take
+    // the leg. On a level pipe both are the same point.
+    {
+        const AcGeVector3d axis = m.pipeAxis.vector();
+        const double len2 = axis.dotProduct(axis);
+        if (len2 > 0.0)
+            m.f.P0 = m.pipeAxis.startPoint() + axis * ((m.P1 - m.pipeAxis.startPoint()).dotProduct(axis) / len2);
+    }
     if ((f.P0 - m.P1).length() == 0.0) return false;
     m.u = (f.P0 - m.P1).normal();
     {

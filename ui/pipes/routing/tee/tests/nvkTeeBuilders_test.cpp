@@ -1459,3 +1459,39 @@ TEST_F(ReducerChainTest, ADn80ConnectionOfThePlainEndedSetIsJoinedWhereItsCoupli
         }
     }
 }
+// A pipe laid at 2 % (its tee runs along it), the connection pointing down beside it on either
+// side, the slope setting off or on: the tee under the riser is offered, on the pipe and joined
+// all round, for a branch square to the run or leaning along it. The axis point closest to the
+// connection lay off the leg's foot, so the leg crossed the pipe askew and nothing was offered.
+TEST_F(BesideTeeTest, OnASlopedPipeTheTeeUnderTheRiserIsJoined)
+{
+    const AcGeLineSeg3d sloped(AcGePoint3d(0, 0, 0), AcGePoint3d(4000, 0, 80));
+    const AcGeVector3d along = sloped.direction();
+    for (const double degrees : {90.0, 45.0}) {
+        for (const int slopeActive : {0, 1}) {
+            for (const double y : {-800.0, 800.0}) {
+                SCOPED_TRACE("tee " + std::to_string(static_cast<int>(degrees)) + " degrees, slope setting " +
+                             std::to_string(slopeActive) + ", connection at y " + std::to_string(static_cast<int>(y)));
+                loadVariableBends("TST_SLOPED_" + std::to_string(sets++));
+                {
+                    AcDbObjectPointer<nvkDbTStueckDataDict> tees(drawing.table(setId, L"TST_TSTUECK"), AcDb::kForWrite);
+                    tees->abzweigWinkel = degrees * std::numbers::pi / 180.0;
+                }
+                deleteVariantList(list);
+                delete tee;
+                const AcDbObjectId source = addPipe(20, {2000, y, 2000}, {2000, y, 1000});
+                data = portOf(source, 1);
+                tee = new nvkDbTStueck();
+                tee->setObjZeinh(1.0);
+                for (int i = 0; i < 3; ++i) tee->setSystemDruckAt(i, 6.0);
+                tee->setDataWithAxisPoint(TestDrawing::row(drawing.table(setId, L"TST_TSTUECK"), 20),
+                                          AcGePoint3d(2000, 0, 40), along, AcGeVector3d(0, y > 0 ? 1 : -1, 0), 0.0);
+                AcGeVector3d run = along;
+                buildHorizontalBranchVariants(sloped, &data, tee, list, 0.02, slopeActive, run);
+                ASSERT_FALSE(list.empty());
+                EXPECT_EQ(unjoinedParts(list[0], sloped, data.connection), "");
+                EXPECT_EQ(branchSide(list[0]), "coupling, pipe, coupling, bend");
+            }
+        }
+    }
+}
