@@ -6,20 +6,20 @@
 // falls by the slope.
 //
 // Choices of this module:
-// - The riser bend of the 90-degree row turns from the riser onto the probe tee's branch
-//   (reversed): 90 degrees less the leg's fall, atan(slope) for a branch square to the run, so
-//   a bend of any angle sends the leg exactly onto the tee's branch (at 87.5 degrees it sent a
-//   level leg 2.5 degrees off the branch, and no chain joined them); a bend fixed at 90 degrees
-//   keeps its own angle, as before.
-// - The riser bend turns towards the level direction of that branch: the riser target lies off
-//   the pipe's height by the fall, and a turn vector tilted by it would tilt the bend's plane.
-// - The tee under the riser is placed as the probe tee (reference -u, which climbs from the
-//   pipe to the riser target): its branch is the leg's line reversed, also when it leans along
-//   the run (a leaning branch turned about the run by the leg's fall rises by less).
-// - The sliding tee's branch is turned up the leg by the leg's own angle, atan(slope), towards
-//   the riser (the branch turned by slope times 90 degrees did not lie along the leg at any
-//   slope), and lies on the connection's side of the pipe, whichever way the pipe was drawn:
-//   run x Z alone left a connection on the other side without a variant.
+// - The leg from the riser target runs square onto the pipe (u from the axis point closest to
+//   the target, not to the connection: on a sloped pipe those differ, and u crossed the pipe
+//   askew). Every tee of the builder is placed as the probe tee, reference -u: its branch is
+//   the leg's line reversed (its part square to the run, for a branch leaning along the run),
+//   on the connection's side of the pipe whichever way the pipe was drawn (run x Z alone left
+//   a connection on the other side without a variant), up the leg as far as the leg falls
+//   (the branch turned by slope times 90 degrees did not lie along the leg at any slope).
+// - The riser bends of the 90-degree row turn from the riser onto the leg, towards its level
+//   direction: 90 degrees less the leg's fall, so a bend of any angle sends the leg exactly
+//   onto the tee's branch (at 87.5 degrees it sent a level leg 2.5 degrees off the branch, and
+//   no chain joined them; a turn vector tilted by the fall would tilt the bend's plane); a
+//   bend fixed at 90 degrees keeps its own angle, as before. The sliding tee's branch then
+//   stands at a catalogue angle to the leg (45 degrees for a 45-degree tee) also on a sloped
+//   pipe.
 // - The bend turning the connection into the riser must send it towards the pipe's height (an
 //   outlet merely parallel to the riser may point away, and the riser then ran back up through
 //   the bend); where none of the three reference directions does, it turns straight towards the
@@ -65,28 +65,11 @@ double offsetRise(const NvkAnschluss& entry, const AcGePoint3d& exit)
     return (apart - along * apart.dotProduct(along)).z / across;
 }
 
-// The riser bend of the 90-degree row: 90 degrees less the leg's fall.
-double riserBendAngle(double slope) { return std::numbers::pi / 2.0 - std::atan(slope); }
-
 // The level part of a direction (the direction itself when it has none).
 AcGeVector3d levelOf(const AcGeVector3d& v)
 {
     const AcGeVector3d level(v.x, v.y, 0.0);
     return level.length() > 1e-12 ? level.normal() : v;
-}
-
-// A tee beside the pipe at `at`, its branch turned by the leg's angle so that it looks up (or
-// down) the leg to a riser going along `w`: the riser target lies against w off the pipe's
-// height, so the branch climbs against w.
-void placeBesideTee(nvkDbTStueck* T, const nvkDbTStueck* templateTee, const AcGePoint3d& at,
-                    const AcGeVector3d& teeRun, const AcGeVector3d& sideways, double slope, const AcGeVector3d& w)
-{
-    const AcGeVector3d reference = sideways.length() > 0.0 ? sideways.normal() : sideways;
-    const double turn = std::atan(slope);
-    T->setDataWithAxisPoint(templateTee->getPartRecId(), at, teeRun, reference, turn);
-    if (turn == 0.0) return;
-    const double climb = T->getAnschluss(nvkDbTStueck::kPortT)->getNormal().dotProduct(w);
-    if (climb > 0.0) T->setDataWithAxisPoint(templateTee->getPartRecId(), at, teeRun, reference, -turn);
 }
 
 // The bend at the connection turning it into the riser, placed by its start point: the three
@@ -119,7 +102,6 @@ struct Run {
     const nvkTeeFrame& f;
     AcGePoint3d P1;  // the riser target
     AcGeVector3d u;
-    AcGeVector3d sideways;  // level, square to the run, on the connection's side
     AcDbObjectId row45, row90, pipeRow;
     nvkDbBogen* B0;
     double dn, pressure;
@@ -132,12 +114,9 @@ struct Run {
 
 nvkDbTStueck* newBesideTee(const Run& r, const AcGePoint3d& at)
 {
-    auto* T = new nvkDbTStueck();
-    T->setPropertiesFrom(r.templateTee, true);
-    T->setObjZeinh(r.templateTee->objZeinh());
-    for (int i = 0; i < 3; ++i) T->setSystemDruckAt(i, r.templateTee->getSystemDruckAt(i));
-    placeBesideTee(T, r.templateTee, at, r.templateTee->runDirection(), r.sideways, r.slope, r.f.w);
-    return T;
+    // Its branch looks back along the leg from the riser (its part square to the run does):
+    // one bend of a catalogue angle then turns the leg into it, on a sloped pipe too.
+    return nvkNewTee(r.templateTee, at, -r.u);
 }
 
 // Where the bend turning the riser into the tee's branch would have its corner, for the tee
@@ -164,7 +143,7 @@ nvkEntityArray finalRisers(const Run& r, int pass, nvkEntityArray& couplings)
     nvkEntityArray risers;
     if (pass != 0) {
         nvkDbBogen* M = nvkNewBend(r.templateTee);
-        M->setDataWithAxisPoint(r.row90, r.P1, f.w, levelOf(r.u), riserBendAngle(r.slope));
+        M->setDataWithAxisPoint(r.row90, r.P1, f.w, levelOf(r.u), nvkAngleBetween(f.w, r.u));
         risers.append(M);
         return risers;
     }
@@ -440,7 +419,6 @@ struct MainRun {
     double riserAngle = 0.0;
     double dn = 0.0;
     AcGeVector3d teeRun;
-    AcGeVector3d sideways;
     double pressure = 0.0;
     int maxUnits = 0;
     // The coupling the parts set puts between two bends (sets whose fittings have plain ends);
@@ -525,10 +503,6 @@ bool prepareMainRun(MainRun& m)
     m.riserAngle = nvkAngleBetween(f.w, -m.probeBranch);
     m.dn = J.getDn();
     m.teeRun = m.templateTee->runDirection();
-    // The sliding tee's branch lies beside the pipe on the connection's side, whichever way the
-    // pipe was drawn.
-    m.sideways = m.teeRun.crossProduct(AcGeVector3d::kZAxis);
-    if (m.sideways.dotProduct(-m.u) < 0.0) m.sideways = -m.sideways;
     m.pressure = m.templateTee->getSystemDruckAt(nvkDbTStueck::kPortT);
     m.maxUnits = static_cast<int>(m.pipeAxis.length() / std::max(m.templateTee->objZeinh(), 1e-9));
     return true;
@@ -767,7 +741,7 @@ void buildHorizontalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBas
     for (int pass = 0; pass < 2; ++pass) mainPass(m, pass);
 
     // Final section: the tee slides along the pipe to where one more bend reaches its branch.
-    Run r{pipeAxis, data, templateTee, list, slope, m.f, m.P1, m.u, m.sideways, m.row45, m.row90, m.pipeRow, m.B0, m.dn,
+    Run r{pipeAxis, data, templateTee, list, slope, m.f, m.P1, m.u, m.row45, m.row90, m.pipeRow, m.B0, m.dn,
           m.pressure, m.U, m.keptBeforeB0};
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 0 && (m.dn < 80.0 || m.row45.isNull())) continue;

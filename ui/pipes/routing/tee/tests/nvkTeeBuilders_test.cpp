@@ -1461,8 +1461,10 @@ TEST_F(ReducerChainTest, ADn80ConnectionOfThePlainEndedSetIsJoinedWhereItsCoupli
 }
 // A pipe laid at 2 % (its tee runs along it), the connection pointing down beside it on either
 // side, the slope setting off or on: the tee under the riser is offered, on the pipe and joined
-// all round, for a branch square to the run or leaning along it. The axis point closest to the
-// connection lay off the leg's foot, so the leg crossed the pipe askew and nothing was offered.
+// all round, for a branch square to the run or leaning along it, and for the leaning branch the
+// sliding tee too. The axis point closest to the connection lay off the leg's foot, so the leg
+// crossed the pipe askew and nothing was offered; and the sliding tee's branch, turned about the
+// sloped run, stood a little off 45 degrees to the leg, where no catalogue bend fits.
 TEST_F(BesideTeeTest, OnASlopedPipeTheTeeUnderTheRiserIsJoined)
 {
     const AcGeLineSeg3d sloped(AcGePoint3d(0, 0, 0), AcGePoint3d(4000, 0, 80));
@@ -1488,8 +1490,12 @@ TEST_F(BesideTeeTest, OnASlopedPipeTheTeeUnderTheRiserIsJoined)
                                           AcGePoint3d(2000, 0, 40), along, AcGeVector3d(0, y > 0 ? 1 : -1, 0), 0.0);
                 AcGeVector3d run = along;
                 buildHorizontalBranchVariants(sloped, &data, tee, list, 0.02, slopeActive, run);
-                ASSERT_FALSE(list.empty());
-                EXPECT_EQ(unjoinedParts(list[0], sloped, data.connection), "");
+                // A leaning branch also gets the sliding tee's variant.
+                ASSERT_EQ(list.size(), degrees == 90.0 ? 1u : 2u);
+                for (std::size_t v = 0; v < list.size(); ++v) {
+                    SCOPED_TRACE("variant " + std::to_string(v));
+                    EXPECT_EQ(unjoinedParts(list[v], sloped, data.connection), "");
+                }
                 EXPECT_EQ(branchSide(list[0]), "coupling, pipe, coupling, bend");
             }
         }
