@@ -1,19 +1,30 @@
 // The horizontal-branch builder: a connection pointing up or down (or turnable so by one
 // catalogue bend at the port) rises or falls to the pipe's height, turns there towards the pipe
 // by two 45-degree bends or one bend of the 90-degree row, and enters the branch of a tee lying
-// beside the pipe (branch on the side of run x world Z). With the slope active the riser ends
+// beside the pipe (branch on the connection's side). With the slope active the riser ends
 // slope times the horizontal distance before the pipe's height, so the leg to the tee climbs or
 // falls by the slope.
 //
 // Choices of this module:
-// - The riser bend of the 90-degree row turns by 90 degrees less the leg's fall, atan(slope):
-//   a bend of any angle then sends the leg exactly onto the tee's branch (at 87.5 degrees it
-//   sent a level leg 2.5 degrees off the branch, and no chain joined them); a bend fixed at
-//   90 degrees keeps its own angle, as before.
-// - The riser bend turns towards the level direction to the pipe: the riser target lies off the
-//   pipe's height by the fall, and a turn vector tilted by it would tilt the bend's plane.
-// - The tee's branch is turned up the leg by the leg's own angle, atan(slope), towards the riser
+// - The leg from the riser target runs square onto the pipe (u from the axis point closest to
+//   the target, not to the connection: on a sloped pipe those differ, and u crossed the pipe
+//   askew). Every tee of the builder is placed as the probe tee, reference -u: its branch is
+//   the leg's line reversed (its part square to the run, for a branch leaning along the run),
+//   on the connection's side of the pipe whichever way the pipe was drawn (run x Z alone left
+//   a connection on the other side without a variant), up the leg as far as the leg falls
 //   (the branch turned by slope times 90 degrees did not lie along the leg at any slope).
+// - The riser bends of the 90-degree row turn from the riser onto the leg, towards its level
+//   direction: 90 degrees less the leg's fall, so a bend of any angle sends the leg exactly
+//   onto the tee's branch (at 87.5 degrees it sent a level leg 2.5 degrees off the branch, and
+//   no chain joined them; a turn vector tilted by the fall would tilt the bend's plane); a
+//   bend fixed at 90 degrees keeps its own angle, as before. The sliding tee's branch then
+//   stands at a catalogue angle to the leg (45 degrees for a 45-degree tee) also on a sloped
+//   pipe.
+// - The bend turning the connection into the riser must send it towards the pipe's height (an
+//   outlet merely parallel to the riser may point away, and the riser then ran back up through
+//   the bend); where none of the three reference directions does, it turns straight towards the
+//   pipe's height. The pipe is then seen from its outlet (the axis point closest to it), so a
+//   connection along the pipe gets a tee square to it.
 //
 // One variant per pass of the riser (45-degree pair, then the single bend) with the tee under
 // the riser's outlet; then one per pass of the final section, where the tee slides along the
@@ -54,9 +65,6 @@ double offsetRise(const NvkAnschluss& entry, const AcGePoint3d& exit)
     return (apart - along * apart.dotProduct(along)).z / across;
 }
 
-// The riser bend of the 90-degree row: 90 degrees less the leg's fall.
-double riserBendAngle(double slope) { return std::numbers::pi / 2.0 - std::atan(slope); }
-
 // The level part of a direction (the direction itself when it has none).
 AcGeVector3d levelOf(const AcGeVector3d& v)
 {
@@ -64,32 +72,23 @@ AcGeVector3d levelOf(const AcGeVector3d& v)
     return level.length() > 1e-12 ? level.normal() : v;
 }
 
-// A tee beside the pipe at `at`, its branch turned by the leg's angle so that it looks up (or
-// down) the leg to a riser going along `w`: the riser target lies against w off the pipe's
-// height, so the branch climbs against w.
-void placeBesideTee(nvkDbTStueck* T, const nvkDbTStueck* templateTee, const AcGePoint3d& at,
-                    const AcGeVector3d& teeRun, const AcGeVector3d& sideways, double slope, const AcGeVector3d& w)
-{
-    const AcGeVector3d reference = sideways.length() > 0.0 ? sideways.normal() : sideways;
-    const double turn = std::atan(slope);
-    T->setDataWithAxisPoint(templateTee->getPartRecId(), at, teeRun, reference, turn);
-    if (turn == 0.0) return;
-    const double climb = T->getAnschluss(nvkDbTStueck::kPortT)->getNormal().dotProduct(w);
-    if (climb > 0.0) T->setDataWithAxisPoint(templateTee->getPartRecId(), at, teeRun, reference, -turn);
-}
-
-// Bend placed by its start point, trying the three reference directions in turn until its
-// outlet points along w (the third placement stands whatever its result).
-void placeTurningBend(nvkDbBogen* bend, AcDbObjectId row, const NvkAnschluss& J, double angle, const AcGeVector3d& w)
+// The bend at the connection turning it into the riser, placed by its start point: the three
+// reference directions of world X and Y are tried in turn, and the first whose outlet points
+// along w stands. An outlet merely parallel to w may point away from the pipe's height, and the
+// riser then ran back up through the bend; where none of the three turns it along w (a
+// connection along X or pointing away from the pipe), the bend turns straight towards w. False
+// when no placement turns the outlet along w.
+bool placeTurningBend(nvkDbBogen* bend, AcDbObjectId row, const NvkAnschluss& J, double angle, const AcGeVector3d& w)
 {
     const AcGeVector3d n = J.getNormal();
-    const AcGeVector3d refs[3] = {-(AcGeVector3d::kXAxis.crossProduct(n)), -(AcGeVector3d::kYAxis.crossProduct(n)),
-                                  AcGeVector3d::kYAxis.crossProduct(n)};
-    for (int i = 0; i < 3; ++i) {
-        if (refs[i].length() == 0.0 && i < 2) continue;
-        bend->setDataWithStartPoint(row, J.getPosition(), n, refs[i].length() > 0.0 ? refs[i].normal() : refs[i], angle);
-        if (bend->getAnschluss(1)->getNormal().isParallelTo(w)) return;
+    const AcGeVector3d refs[4] = {-(AcGeVector3d::kXAxis.crossProduct(n)), -(AcGeVector3d::kYAxis.crossProduct(n)),
+                                  AcGeVector3d::kYAxis.crossProduct(n), w - n * w.dotProduct(n)};
+    for (const AcGeVector3d& ref : refs) {
+        if (ref.length() < 1e-9) continue;
+        bend->setDataWithStartPoint(row, J.getPosition(), n, ref.normal(), angle);
+        if (bend->getAnschluss(1)->getNormal().isCodirectionalTo(w, NvkAnschluss::getTol())) return true;
     }
+    return false;
 }
 
 
@@ -115,14 +114,9 @@ struct Run {
 
 nvkDbTStueck* newBesideTee(const Run& r, const AcGePoint3d& at)
 {
-    const AcGeVector3d teeRun = r.templateTee->runDirection();
-    const AcGeVector3d sideways = teeRun.crossProduct(AcGeVector3d::kZAxis);
-    auto* T = new nvkDbTStueck();
-    T->setPropertiesFrom(r.templateTee, true);
-    T->setObjZeinh(r.templateTee->objZeinh());
-    for (int i = 0; i < 3; ++i) T->setSystemDruckAt(i, r.templateTee->getSystemDruckAt(i));
-    placeBesideTee(T, r.templateTee, at, teeRun, sideways, r.slope, r.f.w);
-    return T;
+    // Its branch looks back along the leg from the riser (its part square to the run does):
+    // one bend of a catalogue angle then turns the leg into it, on a sloped pipe too.
+    return nvkNewTee(r.templateTee, at, -r.u);
 }
 
 // Where the bend turning the riser into the tee's branch would have its corner, for the tee
@@ -149,7 +143,7 @@ nvkEntityArray finalRisers(const Run& r, int pass, nvkEntityArray& couplings)
     nvkEntityArray risers;
     if (pass != 0) {
         nvkDbBogen* M = nvkNewBend(r.templateTee);
-        M->setDataWithAxisPoint(r.row90, r.P1, f.w, levelOf(r.u), riserBendAngle(r.slope));
+        M->setDataWithAxisPoint(r.row90, r.P1, f.w, levelOf(r.u), nvkAngleBetween(f.w, r.u));
         risers.append(M);
         return risers;
     }
@@ -417,11 +411,14 @@ struct MainRun {
     nvkDbBogen* B0 = nullptr;
     AcGePoint3d P1;  // the riser target
     AcGeVector3d u;
-    // The branch direction a tee at the template's place takes with -u as reference.
+    // The branch direction a tee at the template's place takes with -u as reference: the
+    // direction the leg from the riser comes into the branch (reversed).
     AcGeVector3d probeBranch;
+    AcGeVector3d probeReference;  // -u as it was then
+    // What the riser bend of the 90-degree row turns by: from the riser onto that leg.
+    double riserAngle = 0.0;
     double dn = 0.0;
     AcGeVector3d teeRun;
-    AcGeVector3d sideways;
     double pressure = 0.0;
     int maxUnits = 0;
     // The coupling the parts set puts between two bends (sets whose fittings have plain ends);
@@ -465,23 +462,47 @@ bool prepareMainRun(MainRun& m)
 
     if (!turningRow.isNull()) {
         m.B0 = nvkNewBend(m.templateTee);
-        placeTurningBend(m.B0, turningRow, J, alpha * kRad, f.w);
-        const AcGePoint3d out = m.B0->getAnschluss(1)->getPosition();
-        m.f.P1 = AcGePoint3d(out.x, out.y, f.P0.z);
+        if (placeTurningBend(m.B0, turningRow, J, alpha * kRad, f.w)) {
+            // The riser stands on B0's outlet: the pipe is seen from there. A bend that carried
+            // the connection along the pipe puts the riser beside another point of the axis,
+            // and u from the first one would cross the pipe askew (the tee's branch too).
+            const AcGePoint3d out = m.B0->getAnschluss(1)->getPosition();
+            const AcGeVector3d axis = m.pipeAxis.vector();
+            const double len2 = axis.dotProduct(axis);
+            if (len2 > 0.0) m.f.P0 = m.pipeAxis.startPoint() + axis * ((out - m.pipeAxis.startPoint()).dotProduct(axis) / len2);
+            m.f.P1 = AcGePoint3d(out.x, out.y, m.f.P0.z);
+            m.f.d = m.f.P1.distanceTo(m.f.P0);
+            if (m.f.d == 0.0) return false;  // the riser would come down onto the axis
+            m.f.u = (m.f.P0 - m.f.P1) / m.f.d;
+        } else {
+            delete m.B0;
+            m.B0 = nullptr;
+        }
     }
     if (!m.B0 && alpha > f.angleTolerance) return false;
 
     m.P1 = f.P1 - f.w * (m.slope * f.d);
+    // The leg runs from the riser target square onto the pipe: on a sloped pipe the axis point
+    // closest to the connection lies off that foot (the target is lower or higher than the
+    // connection), and u from it crossed the pipe askew, so no tee square to its run could take
+    // the leg. On a level pipe both are the same point.
+    {
+        const AcGeVector3d axis = m.pipeAxis.vector();
+        const double len2 = axis.dotProduct(axis);
+        if (len2 > 0.0)
+            m.f.P0 = m.pipeAxis.startPoint() + axis * ((m.P1 - m.pipeAxis.startPoint()).dotProduct(axis) / len2);
+    }
     if ((f.P0 - m.P1).length() == 0.0) return false;
     m.u = (f.P0 - m.P1).normal();
     {
-        nvkDbTStueck* probe = nvkNewTee(m.templateTee, m.templateTee->axisPoint(), -m.u);
+        m.probeReference = -m.u;
+        nvkDbTStueck* probe = nvkNewTee(m.templateTee, m.templateTee->axisPoint(), m.probeReference);
         m.probeBranch = probe->getAnschluss(nvkDbTStueck::kPortT)->getNormal();
         delete probe;
     }
+    m.riserAngle = nvkAngleBetween(f.w, -m.probeBranch);
     m.dn = J.getDn();
     m.teeRun = m.templateTee->runDirection();
-    m.sideways = m.teeRun.crossProduct(AcGeVector3d::kZAxis);
     m.pressure = m.templateTee->getSystemDruckAt(nvkDbTStueck::kPortT);
     m.maxUnits = static_cast<int>(m.pipeAxis.length() / std::max(m.templateTee->objZeinh(), 1e-9));
     return true;
@@ -512,7 +533,7 @@ nvkEntityArray mainRisers(const MainRun& m, int pass)
     }
     if (m.row90.isNull()) return risers;
     nvkDbBogen* L1 = nvkNewBend(m.templateTee);
-    L1->setDataWithAxisPoint(m.row90, m.P1, f.w, levelOf(-m.probeBranch), riserBendAngle(m.slope));
+    L1->setDataWithAxisPoint(m.row90, m.P1, f.w, levelOf(-m.probeBranch), m.riserAngle);
     risers.append(L1);
     return risers;
 }
@@ -530,7 +551,7 @@ void probeCoupling(MainRun& m, int pass, nvkDbBogen* first, nvkDbBogen* last)
     } else {
         probe = nvkNewBend(m.templateTee);
         probe->setDataWithAxisPoint(m.row90, first->achsenZentrum() + probeShift, firstOut, firstOut.perpVector(),
-                                    riserBendAngle(m.slope));
+                                    m.riserAngle);
     }
     if (probe) nvkProbeCoupling(first, probe, m.slopeActive, m.U);
     delete probe;
@@ -586,12 +607,9 @@ nvkDbTStueck* teeBesideRiser(const MainRun& m, const nvkDbBogen* last)
     if (planeNormal.length() == 0.0 ||
         !m.pipeAxis.intersectWith(AcGePlane(outlet->getPosition(), planeNormal.normal()), at))
         return nullptr;
-    auto* T = new nvkDbTStueck();
-    T->setPropertiesFrom(m.templateTee, true);
-    T->setObjZeinh(m.templateTee->objZeinh());
-    for (int i = 0; i < 3; ++i) T->setSystemDruckAt(i, m.templateTee->getSystemDruckAt(i));
-    placeBesideTee(T, m.templateTee, at, m.teeRun, m.sideways, m.slope, m.f.w);
-    return T;
+    // Placed as the probe was: its branch is the one the riser bend turned the leg onto, for an
+    // angled branch too (a turn about the run by the leg's fall tilts a leaning branch by less).
+    return nvkNewTee(m.templateTee, at, m.probeReference);
 }
 
 // The chain from the tee's branch to the riser, and the start from the connection (or B0's

@@ -549,31 +549,66 @@ bool nvkFindBranchRotation(double& rotation, const AcGeVector3d& branch, const A
                            const AcGePoint3d& axisPoint, double angle, double toleranceDegrees, bool slopeActive)
 {
     constexpr double kNear = 1e-4;
-    rotation = 0.0;
-    double step = kPi / 8.0;
-    double previous = DBL_MAX;
     const AcGeVector3d d = portDirection.normal();
     const AcGeVector3d toPort = rayPoint - axisPoint;
-    for (int i = 0; i < 100; ++i) {
+    // Whether the branch turned by `turn` may be used, and how far its angle to the reversed port
+    // direction is off the one wanted (signed).
+    auto state = [&](double turn, double& off) {
         AcGeVector3d b = branch;
-        b.rotateBy(rotation, runAxis);
+        b.rotateBy(turn, runAxis);
         const double along = b.dotProduct(d);
         const double side = toPort.dotProduct(b);
+        off = b.angleTo(-d) - angle;
         const bool facing = -along > 0.0 || std::abs(along) <= kNear;
         const bool portSide = side > 0.0 || std::abs(side) <= kNear;
         const bool notDown = !slopeActive || b.z > 0.0 || std::abs(b.z) <= kNear;
-        if (facing && portSide && notDown) {
-            const double deviation = std::abs(angle - b.angleTo(-d));
+        return facing && portSide && notDown;
+    };
+    // The search's steps only ever meet turns of an eighth of a half turn and their thirds, and
+    // it gives up once a step changes the angle by less than 1e-4 radians: a turn off those steps
+    // (a tee on a sloped pipe) ends short of the tolerance. From where the search gave up, a few
+    // secant steps close the rest, staying near that place.
+    auto polish = [&](double from) {
+        double turn = from;
+        for (int k = 0; k < 30; ++k) {
+            double off = 0.0;
+            if (!state(turn, off)) return false;
+            if (std::abs(off) * 180.0 / kPi < toleranceDegrees) {
+                rotation = turn;
+                return true;
+            }
+            constexpr double kH = 1e-7;
+            double offAhead = 0.0;
+            state(turn + kH, offAhead);
+            const double rate = (offAhead - off) / kH;
+            if (std::abs(rate) < 1e-9) return false;
+            const double next = turn - off / rate;
+            if (std::abs(next - from) > 0.1) return false;
+            turn = next;
+        }
+        return false;
+    };
+    rotation = 0.0;
+    double step = kPi / 8.0;
+    double previous = DBL_MAX;
+    double lastUsable = 0.0;
+    bool anyUsable = false;
+    for (int i = 0; i < 100; ++i) {
+        double off = 0.0;
+        if (state(rotation, off)) {
+            const double deviation = std::abs(off);
             if (deviation * 180.0 / kPi < toleranceDegrees) return true;
-            if (previous != DBL_MAX && std::abs(deviation - previous) <= kNear) return false;
+            if (previous != DBL_MAX && std::abs(deviation - previous) <= kNear) return polish(rotation);
             if (previous != DBL_MAX && deviation > previous) step *= -0.33333333;
             previous = deviation;
+            lastUsable = rotation;
+            anyUsable = true;
         } else {
             previous = DBL_MAX;
         }
         rotation += step;
     }
-    return false;
+    return anyUsable && polish(lastUsable);
 }
 
 int nvkReducerAlignmentOffset(const AcGePoint3d& outerPort, const AcGePoint3d& target,

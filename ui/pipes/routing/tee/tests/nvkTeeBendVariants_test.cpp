@@ -2,6 +2,7 @@
 // alignment search and the answer without bend tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +73,41 @@ TEST(BranchRotation, FindsTheTurnAndNeverPointsDownWithTheSlopeOn)
     // Sideways at 90 degrees from the reversed port direction is allowed with the slope on.
     ASSERT_TRUE(nvkFindBranchRotation(rotation, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 300, -500}, {0, 0, 0},
                                       kPi / 2.0, 1.0, true));
+}
+
+// A tee on a sloped pipe turns its branch about the sloped run: the turn that meets the angle
+// lies off the search's steps of an eighth of a half turn and their thirds. It is still found to
+// within the connections' own angle tolerance (a few hundred-thousandths of a degree), for a
+// branch leaning up, level or square to the run; the search alone gave up some ten-thousandths of a
+// radian short, and a 45-degree bend variant was never offered on a sloped pipe.
+TEST(BranchRotation, FindsATurnOffItsStepsOnASlopedRun)
+{
+    const double tolerance = std::atan(1e-6) * 180.0 / kPi * 0.5;
+    struct Case {
+        const char* name;
+        double slope, degrees;
+        bool slopeActive;
+    } cases[] = {
+        {"level pipe, 45 degrees", 0.0, 45, false},
+        {"2 %, 45 degrees", 0.02, 45, false},
+        {"5 %, 60 degrees", 0.05, 60, false},
+        {"5 %, 30 degrees, slope on", 0.05, 30, true},
+        {"2 %, 90 degrees, slope on", 0.02, 90, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcGeVector3d run = AcGeVector3d(1, 0, c.slope).normal();
+        // The port 1 m above the pipe and 800 beside it, facing down; the branch starts level.
+        const AcGeVector3d down(0, 0, -1);
+        double rotation = 0.0;
+        ASSERT_TRUE(nvkFindBranchRotation(rotation, {0, -1, 0}, run, down, {0, -800, 1000}, {0, 0, 0},
+                                          c.degrees * kPi / 180.0, tolerance, c.slopeActive));
+        AcGeVector3d branch(0, -1, 0);
+        branch.rotateBy(rotation, run);
+        EXPECT_LT(std::abs(branch.angleTo(-down) * 180.0 / kPi - c.degrees), tolerance);
+        EXPECT_GT(branch.dotProduct(AcGeVector3d(0, -800, 1000)), -1e-4) << "towards the port's side";
+        if (c.slopeActive) EXPECT_GT(branch.z, -1e-4) << "never down with the slope on";
+    }
 }
 
 class BendTableTest : public testing::Test {
@@ -377,4 +413,47 @@ TEST_F(SampleTeeTest, ACandidateLeavesNoTurnForTheNext)
     const AcGeTol tol(1e-6, 1e-6);
     EXPECT_TRUE(withFreeTable.teeAt[0].isEqualTo(sampleOnly.teeAt[0], tol)) << "tee at x " << withFreeTable.teeAt[0].x;
     EXPECT_TRUE(withFreeTable.branch[0].isEqualTo(sampleOnly.branch[0], tol));
+}
+
+// A port 1 m above and 800 beside a pipe, facing down: on a level pipe and on one laid at 1.5
+// degrees (its tee runs along it) the sample's 45-degree and 90-degree bends are both offered,
+// each variant joined port to port from the tee's branch to the port. On the sloped pipe the
+// 45-degree variant was lost (its turn of the branch lies off the search's steps).
+TEST_F(SampleTeeTest, OnASlopedPipeEveryBendAngleIsOfferedAsOnALevelOne)
+{
+    for (const double dz : {0.0, -104.7}) {
+        SCOPED_TRACE(dz == 0.0 ? "level" : "sloped");
+        const AcDbObjectId main = addPipe({0, 0, 0}, {4000, 0, dz});
+        const AcGeVector3d run = AcGeVector3d(4000, 0, dz).normal();
+        tee.setDataWithAxisPoint(TestDrawing::row(drawing.table(setId, L"RWB_TSTUECK"), {50, 50}),
+                                 AcGePoint3d(2000, 0, dz / 2), run, {0, -1, 0}, 0.0);
+        const AcDbObjectId source = addPipe({2000, -800, 2000}, {2000, -800, 1000});
+        nvkTeeBendVariantJob job = jobFor(source);
+        job.pipeId = main;
+        job.pipeAxis = AcGeLineSeg3d(AcGePoint3d(0, 0, 0), AcGePoint3d(4000, 0, dz));
+        job.teePosition = AcGePoint3d(2000, 0, dz / 2);
+        job.angleTolerance = std::atan(1e-6) * 180.0 / kPi * 0.5;  // what the tee connection passes
+        nvkTeeVariantList variants;
+        ASSERT_EQ(nvkAddBendVariants(job, variants), nvkBendVariantsOutcome::Done);
+        std::vector<long> angles;
+        for (const nvkTeeVariant& variant : variants) {
+            const auto* bend = nvkDbBogen::cast(variant[1]);
+            ASSERT_NE(bend, nullptr);
+            angles.push_back(std::lround(bend->angle() * 180.0 / kPi));
+            // Walk from the tee's branch: every part meets the one before it.
+            const auto* first = nvkDbTStueck::cast(variant[0]);
+            ASSERT_NE(first, nullptr);
+            const NvkAnschluss* branch = first->getAnschluss(2);
+            int met = 0;
+            for (int i = 1; i < variant.length(); ++i) {
+                const auto* part = nvkDbConnectedObject::cast(variant[i]);
+                for (int k = 0; k < part->anschlussAnzahl(false); ++k)
+                    if (part->getAnschluss(k)->fitsLage(*branch)) ++met;
+            }
+            EXPECT_EQ(met, 1) << "the tee's branch meets one part";
+        }
+        std::sort(angles.begin(), angles.end());
+        EXPECT_EQ(angles, (std::vector<long>{45, 90}));
+        release(variants);
+    }
 }

@@ -86,6 +86,11 @@ protected:
 
 int noBends(const nvkTeeBendRequest&, nvkVariantList&) { return kBendVariantsDone; }
 
+void noHorizontalBranch(const AcGeLineSeg3d&, const nvk3dBaseConstructData*, const nvkDbTStueck*, nvkVariantList&,
+                        double, int, AcGeVector3d&)
+{
+}
+
 // The builders run for the fixture's pipe (its table gets a data category) and the set's tees
 // branch off at the angle.
 void angledTees(TeeFixture& fixture, double degrees)
@@ -105,6 +110,8 @@ TEST_F(TeeBuilderTest, VerticalBranchVariantIsJoinedAllRoundOnTheDrawing)
         table->setDataCategory(L"1");
     }
     teeServices.bendVariants = &noBends;
+    // The horizontal-branch builder would come first with its riser beside the pipe.
+    teeServices.horizontalBranch = &noHorizontalBranch;
     // A connection 1 m above the pipe pointing at the pipe's vertical plane.
     const AcDbObjectId source = addPipe(100, AcGePoint3d(1000, 1800, 1000), AcGePoint3d(1000, 800, 1000));
     const std::vector<AcDbObjectId> inserted = connect(source, 1, {L""});
@@ -175,11 +182,6 @@ TEST_F(TeeBuilderTest, RiserBesideThePipeOrCornerAboveItBothJoinedOnTheDrawing)
         EXPECT_GE(bends, c.bends);
         EXPECT_EQ(unjoinedPort(parts), "");
     }
-}
-
-void noHorizontalBranch(const AcGeLineSeg3d&, const nvk3dBaseConstructData*, const nvkDbTStueck*, nvkVariantList&,
-                        double, int, AcGeVector3d&)
-{
 }
 
 // A pipe laid with a slope (here 1 %) while the slope setting is off: the run from the
@@ -1279,3 +1281,223 @@ TEST_F(SlopedLegReducerTest, TheRiserStaysOnTheLineTheReducerLaysTheLegOn)
 }
 
 }  // namespace
+
+
+namespace {
+
+// The bends of any angle, a DN 20 connection pointing down 1 m above and 800 beside a DN 20 pipe
+// along X, on the side given by the sign of y, and a DN 20 tee of the branch angle given; the
+// horizontal-branch builder's variants.
+class BesideTeeTest : public VariableBendTest {
+protected:
+    void buildBeside(double y, double teeDegrees, double slope, int slopeActive)
+    {
+        loadVariableBends("TST_BESIDE_" + std::to_string(sets++));
+        {
+            AcDbObjectPointer<nvkDbTStueckDataDict> tees(drawing.table(setId, L"TST_TSTUECK"), AcDb::kForWrite);
+            tees->abzweigWinkel = teeDegrees * std::numbers::pi / 180.0;
+        }
+        deleteVariantList(list);
+        delete tee;
+        const AcDbObjectId source = addPipe(20, {2000, y, 2000}, {2000, y, 1000});
+        data = portOf(source, 1);
+        tee = new nvkDbTStueck();
+        tee->setObjZeinh(1.0);
+        for (int i = 0; i < 3; ++i) tee->setSystemDruckAt(i, 6.0);
+        tee->setDataWithAxisPoint(TestDrawing::row(drawing.table(setId, L"TST_TSTUECK"), 20), AcGePoint3d(2000, 0, 0),
+                                  AcGeVector3d::kXAxis, AcGeVector3d(0, y > 0 ? 1 : -1, 0), 0.0);
+        AcGeVector3d run = AcGeVector3d::kXAxis;
+        buildHorizontalBranchVariants(axis, &data, tee, list, slope, slopeActive, run);
+    }
+    int sets = 0;
+};
+
+}  // namespace
+
+// A tee whose branch leans along the run, with the slope on: the riser bend turns the leg onto
+// the branch as it leans and climbs, and the tee under the riser is offered joined all round
+// before the sliding tee's variant, as on a level leg. (Turned about the run by the leg's fall,
+// the leaning branch rose by less than the leg fell, and only the sliding tee was offered.)
+TEST_F(BesideTeeTest, AnAngledTeeUnderTheRiserTakesTheSlopedLeg)
+{
+    struct Case {
+        const char* name;
+        double teeDegrees, slope;
+    };
+    const Case cases[] = {
+        {"45 degrees, level", 45, 0.0},
+        {"45 degrees, slope 2 %", 45, 0.02},
+        {"45 degrees, slope 5 %", 45, 0.05},
+        {"60 degrees, slope 2 %", 60, 0.02},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        buildBeside(-800, c.teeDegrees, c.slope, c.slope > 0.0 ? 1 : 0);
+        ASSERT_EQ(list.size(), 2u);
+        for (std::size_t v = 0; v < list.size(); ++v) {
+            SCOPED_TRACE("variant " + std::to_string(v));
+            EXPECT_EQ(unjoinedParts(list[v], axis, data.connection), "");
+        }
+        // The first is the tee under the riser: a pipe runs along the leg into its branch.
+        EXPECT_EQ(branchSide(list[0]), "coupling, pipe, coupling, bend");
+    }
+}
+
+// The connection on either side of a pipe drawn along X: the same variants, joined all round,
+// every tee's branch turned towards the connection. Run x Z alone put the branch on one side,
+// and a connection on the other got no variant from this builder.
+TEST_F(BesideTeeTest, AConnectionOnEitherSideOfThePipeGetsItsVariants)
+{
+    struct Case {
+        const char* name;
+        double teeDegrees, slope;
+        std::size_t variants;
+    };
+    const Case cases[] = {
+        {"90 degrees, level", 90, 0.0, 1},
+        {"45 degrees, level", 45, 0.0, 2},
+        {"90 degrees, slope 2 %", 90, 0.02, 1},
+        {"45 degrees, slope 2 %", 45, 0.02, 2},
+    };
+    for (const Case& c : cases) {
+        for (const double y : {-800.0, 800.0}) {
+            SCOPED_TRACE(std::string(c.name) + (y > 0 ? ", left of the run" : ", right of the run"));
+            buildBeside(y, c.teeDegrees, c.slope, c.slope > 0.0 ? 1 : 0);
+            ASSERT_EQ(list.size(), c.variants);
+            for (std::size_t v = 0; v < list.size(); ++v) {
+                SCOPED_TRACE("variant " + std::to_string(v));
+                EXPECT_EQ(unjoinedParts(list[v], axis, data.connection), "");
+                const auto* own = nvkDbTStueck::cast(list[v][0]);
+                ASSERT_NE(own, nullptr);
+                EXPECT_GT(own->getAnschluss(nvkDbTStueck::kPortT)->getNormal().y * y, 0.0);
+            }
+        }
+    }
+}
+// A connection pointing level (or slanting), above or below the pipe: the bend at the connection
+// turns it down (or up) to the pipe's height, never away from it, and every variant offered is
+// joined all round. Turned the other way, the riser ran back up through the bend, whose outlet
+// stayed free.
+TEST_F(BesideTeeTest, TheBendAtTheConnectionTurnsItTowardsThePipesHeight)
+{
+    struct Case {
+        const char* name;
+        AcGeVector3d along;  // the connection's direction
+        double height;       // of the connection over the pipe
+    };
+    const Case cases[] = {
+        {"above, pointing at the pipe", {0, 1, 0}, 1000},
+        {"above, pointing away from the pipe", {0, -1, 0}, 1000},
+        {"above, pointing along the pipe", {1, 0, 0}, 1000},
+        {"above, pointing against the pipe's run", {-1, 0, 0}, 1000},
+        {"below, pointing at the pipe", {0, 1, 0}, -1000},
+        {"below, pointing away from the pipe", {0, -1, 0}, -1000},
+        {"below, pointing along the pipe", {1, 0, 0}, -1000},
+        {"above, falling away from the pipe", {0, -1, -1}, 1000},
+        {"below, rising along the pipe", {1, 0, 1}, -1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadVariableBends("TST_TURN_" + std::to_string(sets++));
+        deleteVariantList(list);
+        delete tee;
+        const AcGePoint3d end(2000, -800, c.height);
+        const AcDbObjectId source = addPipe(20, end - c.along.normal() * 500.0, end);
+        data = portOf(source, 1);
+        tee = new nvkDbTStueck();
+        tee->setObjZeinh(1.0);
+        for (int i = 0; i < 3; ++i) tee->setSystemDruckAt(i, 6.0);
+        tee->setDataWithAxisPoint(TestDrawing::row(drawing.table(setId, L"TST_TSTUECK"), 20), AcGePoint3d(2000, 0, 0),
+                                  AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 0.0);
+        AcGeVector3d run = AcGeVector3d::kXAxis;
+        buildHorizontalBranchVariants(axis, &data, tee, list, 0.0, 0, run);
+        EXPECT_FALSE(list.empty());
+        for (std::size_t v = 0; v < list.size(); ++v) {
+            SCOPED_TRACE("variant " + std::to_string(v));
+            EXPECT_EQ(unjoinedParts(list[v], axis, data.connection), "");
+        }
+    }
+}
+
+// A DN 80 connection of the plain-ended set over a pipe along X and a DN 80 tee with its branch up:
+// the 45-degree pass needs two 110-unit couplings between each pair of bends. Where they fit the
+// corner over the pipe is joined all round (the 90-degree pass does not run after it: a tee
+// square to its run ends the builder after the first pass). 800 beside the pipe and 1 m over it,
+// the bends and couplings at the connection and at the corner leave some 40 units between them
+// (pointing along the pipe) or some 210 between the corner and the tee's branch (pointing
+// down), less than two couplings: no variant.
+TEST_F(ReducerChainTest, ADn80ConnectionOfThePlainEndedSetIsJoinedWhereItsCouplingsFit)
+{
+    struct Case {
+        const char* name;
+        AcGePoint3d start, end;
+        std::size_t variants;
+    };
+    const Case cases[] = {
+        {"1 m over the pipe, pointing at it", {1000, 1800, 1000}, {1000, 800, 1000}, 1},
+        {"2 m beside and over it, pointing along it", {500, 2000, 2000}, {1000, 2000, 2000}, 1},
+        {"2 m beside and over it, pointing down", {1000, 2000, 3000}, {1000, 2000, 2000}, 1},
+        {"800 beside, pointing along it", {500, 800, 1000}, {1000, 800, 1000}, 0},
+        {"800 beside, pointing down", {1000, 800, 2000}, {1000, 800, 1000}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        deleteVariantList(list);
+        delete tee;
+        const AcDbObjectId source = addPipe(80, c.start, c.end);
+        data = portOf(source, 1);
+        tee = new nvkDbTStueck();
+        tee->setObjZeinh(1.0);
+        for (int i = 0; i < 3; ++i) tee->setSystemDruckAt(i, 6.0);
+        tee->setDataWithAxisPoint(TestDrawing::row(drawing.table(setId, L"TST_TSTUECK"), 80), AcGePoint3d(1000, 0, 0),
+                                  AcGeVector3d::kXAxis, AcGeVector3d::kZAxis, 0.0);
+        buildVerticalBranchVariants(axis, &data, tee, list, 0.0, 0);
+        ASSERT_EQ(list.size(), c.variants);
+        for (const nvkEntityArray& variant : list) {
+            EXPECT_EQ(unjoinedParts(variant, axis, data.connection), "");
+            EXPECT_EQ(branchSide(variant), "coupling, pipe, coupling, bend");
+        }
+    }
+}
+// A pipe laid at 2 % (its tee runs along it), the connection pointing down beside it on either
+// side, the slope setting off or on: the tee under the riser is offered, on the pipe and joined
+// all round, for a branch square to the run or leaning along it, and for the leaning branch the
+// sliding tee too. The axis point closest to the connection lay off the leg's foot, so the leg
+// crossed the pipe askew and nothing was offered; and the sliding tee's branch, turned about the
+// sloped run, stood a little off 45 degrees to the leg, where no catalogue bend fits.
+TEST_F(BesideTeeTest, OnASlopedPipeTheTeeUnderTheRiserIsJoined)
+{
+    const AcGeLineSeg3d sloped(AcGePoint3d(0, 0, 0), AcGePoint3d(4000, 0, 80));
+    const AcGeVector3d along = sloped.direction();
+    for (const double degrees : {90.0, 45.0}) {
+        for (const int slopeActive : {0, 1}) {
+            for (const double y : {-800.0, 800.0}) {
+                SCOPED_TRACE("tee " + std::to_string(static_cast<int>(degrees)) + " degrees, slope setting " +
+                             std::to_string(slopeActive) + ", connection at y " + std::to_string(static_cast<int>(y)));
+                loadVariableBends("TST_SLOPED_" + std::to_string(sets++));
+                {
+                    AcDbObjectPointer<nvkDbTStueckDataDict> tees(drawing.table(setId, L"TST_TSTUECK"), AcDb::kForWrite);
+                    tees->abzweigWinkel = degrees * std::numbers::pi / 180.0;
+                }
+                deleteVariantList(list);
+                delete tee;
+                const AcDbObjectId source = addPipe(20, {2000, y, 2000}, {2000, y, 1000});
+                data = portOf(source, 1);
+                tee = new nvkDbTStueck();
+                tee->setObjZeinh(1.0);
+                for (int i = 0; i < 3; ++i) tee->setSystemDruckAt(i, 6.0);
+                tee->setDataWithAxisPoint(TestDrawing::row(drawing.table(setId, L"TST_TSTUECK"), 20),
+                                          AcGePoint3d(2000, 0, 40), along, AcGeVector3d(0, y > 0 ? 1 : -1, 0), 0.0);
+                AcGeVector3d run = along;
+                buildHorizontalBranchVariants(sloped, &data, tee, list, 0.02, slopeActive, run);
+                // A leaning branch also gets the sliding tee's variant.
+                ASSERT_EQ(list.size(), degrees == 90.0 ? 1u : 2u);
+                for (std::size_t v = 0; v < list.size(); ++v) {
+                    SCOPED_TRACE("variant " + std::to_string(v));
+                    EXPECT_EQ(unjoinedParts(list[v], sloped, data.connection), "");
+                }
+                EXPECT_EQ(branchSide(list[0]), "coupling, pipe, coupling, bend");
+            }
+        }
+    }
+}

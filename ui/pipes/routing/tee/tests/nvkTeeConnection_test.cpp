@@ -16,6 +16,8 @@
 
 #include "AcDbDatabase.h"
 #include "AcDbObjectPointer.h"
+#include "AcGeMatrix3d.h"
+#include "AcGePlane.h"
 #include "AcEdInput.h"
 #include "HostInput.h"
 #include "HostLog.h"
@@ -677,6 +679,106 @@ TEST_F(TeeConnectionTest, TheConnectionReadsBackAsItWasLeft)
         auto reopened = std::make_unique<AcDbDatabase>(false, true);
         ASSERT_EQ(reopened->readDwgFile(file.wstring().c_str()), Acad::eOk);
         EXPECT_EQ(portsAndEdges(reopened.get()), left);
+    }
+    std::filesystem::remove(file);
+}
+
+namespace {
+
+// How many variants the last operation offered (1 when it asked no question).
+int variantsOffered()
+{
+    const std::string& log = HostLog::instance().text();
+    const std::string mark = "Verbindungs-Variante 1 von ";
+    const std::size_t at = log.rfind(mark);
+    return at == std::string::npos ? 1 : std::atoi(log.c_str() + at + mark.size());
+}
+
+}  // namespace
+
+// The bend variants alone (the pipe's table has no data category): the first, a middle and the
+// last variant chosen each leave their parts joined all round, read back the same from the saved
+// drawing, and one UNDO gives back the drawing as before, its links on both sides (also the
+// pipe lengthened under a tee beyond its free end). Also with the pipe and the source mirrored
+// across the pipe's vertical plane, and with bends at the port joined by routing.
+TEST_F(TeeConnectionTest, EveryBendVariantChosenIsJoinedReadBackAndUndone)
+{
+    struct Case {
+        const char* name;
+        AcGePoint3d from, to;  // the source pipe; its end is the port
+        bool mirrored;
+    };
+    const Case cases[] = {
+        {"port above the pipe, facing down", {1000, 1500, 1300}, {1000, 1500, 300}, false},
+        {"the same, mirrored", {1000, 1500, 1300}, {1000, 1500, 300}, true},
+        {"port above, near the pipe's end", {3950, 1500, 1800}, {3950, 1500, 800}, false},
+        {"port beside the pipe and above it, facing away", {1000, 1500, 300}, {1000, 2500, 300}, false},
+        {"port beside, near the pipe's end, facing along it", {3500, 1500, 300}, {3950, 1500, 300}, false},
+        {"the same, mirrored", {3500, 1500, 300}, {3950, 1500, 300}, true},
+    };
+    const AcGeMatrix3d mirror = AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(0, 0, 0), AcGeVector3d::kYAxis));
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("tee_bends_" + std::to_string(::getpid()) + ".dwg");
+    for (const Case& c : cases) {
+        // The first variant, then (once their number is known) one from the middle and the last.
+        int count = 0;
+        std::vector<int> chosen = {0};
+        for (std::size_t at = 0; at < chosen.size(); ++at) {
+            const int k = chosen[at];
+            SCOPED_TRACE(std::string(c.name) + ", variant " + std::to_string(k + 1));
+            TeeFixture local;
+            AcDbObjectId source = local.addPipe(100, c.from, c.to);
+            if (c.mirrored) {
+                for (AcDbObjectId id : {local.mainPipe, source}) {
+                    AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForWrite);
+                    ASSERT_EQ(pipe->transformBy(mirror), Acad::eOk);
+                }
+            }
+            AcDbDatabase* db = local.drawing.db();
+            const std::vector<AcDbObjectId> beforeIds = local.liveIds();
+            const std::vector<std::string> before = partsAndLinks(db);
+            nvk3dBaseConstructData data = local.portOf(source, 1);
+            HostLog::instance().clear();
+            HostInput::instance().clear();
+            HostInput::instance().push(handleOf(local.mainPipe));
+            for (int n = 0; n < k; ++n) HostInput::instance().push(L"NEXT");
+            HostInput::instance().push(L"ENDE");
+            db->beginUndoGroup();
+            const int result = insertTStueckConnection(&data, local.teeServices);
+            db->endUndoGroup();
+            ASSERT_EQ(result, 1) << "a variant was offered";
+            if (k == 0) {
+                count = variantsOffered();
+                for (int more : {count / 2, count - 1})
+                    if (more > chosen.back()) chosen.push_back(more);
+            }
+            HostInput::instance().clear();
+            // Every new part is joined all round, but the piece split off the pipe (its far end).
+            std::vector<AcDbObjectId> parts;
+            for (const AcDbObjectId& id : local.liveIds()) {
+                if (std::find(beforeIds.begin(), beforeIds.end(), id) != beforeIds.end()) continue;
+                AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+                if (part.openStatus() != Acad::eOk) continue;
+                if (nvkDbRohr::cast(part.object()) && std::abs(part->startPoint().y) < 1e-6 &&
+                    std::abs(part->startPoint().z) < 1e-6 && std::abs(part->endPoint().y) < 1e-6 &&
+                    std::abs(part->endPoint().z) < 1e-6)
+                    continue;
+                parts.push_back(id);
+            }
+            EXPECT_FALSE(parts.empty());
+            EXPECT_EQ(unjoinedPort(parts), "");
+            const std::vector<std::string> left = partsAndLinks(db);
+            ASSERT_EQ(db->saveAs(file.wstring().c_str()), Acad::eOk);
+            {
+                auto reopened = std::make_unique<AcDbDatabase>(false, true);
+                ASSERT_EQ(reopened->readDwgFile(file.wstring().c_str()), Acad::eOk);
+                EXPECT_EQ(partsAndLinks(reopened.get()), left);
+                EXPECT_EQ(portsAndEdges(reopened.get()), portsAndEdges(db));
+            }
+            ASSERT_TRUE(db->undoLastGroup());
+            EXPECT_EQ(partsAndLinks(db), before);
+        }
+        EXPECT_GE(count, 1) << c.name;
     }
     std::filesystem::remove(file);
 }
