@@ -239,6 +239,31 @@ TEST_F(BendViews, InsulationGripDragShowsOnTheNextDraw)
     delete foreign[0];
 }
 
+// A thickness stored by the plain setter (the properties dialog's way) shows at the next draw,
+// in the same view: the kept insulation mesh of the old thickness is not drawn again.
+TEST_F(BendViews, InsulationStoredByThePlainSetterShowsOnTheNextDraw)
+{
+    const AcDbObjectId id = pressBend(10.0);
+    nvkDbBogenInsulationDispRep view;
+    auto drawnRadius = [&]() {
+        const DrawRecord& record = drawView(view, id);
+        const std::vector<size_t> meshes = record.indicesOf(PrimitiveKind::Mesh);
+        return meshes.empty() ? -1.0 : tubeRadius(record.primitives[meshes[0]], AcGePoint3d(25, 18, 0), 18);
+    };
+    // The segment count around the tube stays the same for every thickness here, so only the
+    // thickness tells the two draws apart.
+    config.setSegmentLimits(16, 16);
+    EXPECT_NEAR(drawnRadius(), 17.5, 1e-9);
+    for (double thickness : {40.0, 0.5, 10.0}) {
+        SCOPED_TRACE(thickness);
+        {
+            OpenBend bend(id, AcDb::kForWrite);
+            ASSERT_EQ(bend->setIsostaerke(thickness), Acad::eOk);
+        }
+        EXPECT_NEAR(drawnRadius(), 7.5 + thickness, 1e-9);
+    }
+}
+
 TEST_F(BendViews, GripThicknessRounding)
 {
     struct Case {
