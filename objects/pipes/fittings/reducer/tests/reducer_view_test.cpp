@@ -224,6 +224,36 @@ TEST_F(ReducerViewTest, InsulationOnlyWithThicknessAndRecord)
     }
 }
 
+// Thicknesses stored by the plain setter (the properties dialog's way) show at the next draw,
+// in the same view: the kept insulation meshes of the old thicknesses are not drawn again.
+TEST_F(ReducerViewTest, InsulationStoredByThePlainSetterShowsOnTheNextDraw)
+{
+    Placement p;
+    p.t0 = 30;
+    p.t1 = 20;
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(m_konz, {100, 80}), p));
+    part->setIsoDictRecId(m_setId);
+    nvkDbUebergangInsulationDispRep insulation;
+    // One segment count for every radius: only the thicknesses tell the draws apart.
+    config.setSegmentLimits(16, 16);
+    auto reach = [&]() {
+        EXPECT_EQ(drawView(insulation, part.get(), 1), 1);
+        double largest = 0.0;
+        for (const DrawPrimitive& drawn : recorder.record().primitives)
+            for (const AcGePoint3d& point : worldPoints(drawn)) largest = std::max(largest, std::hypot(point.y, point.z));
+        return largest;
+    };
+    EXPECT_NEAR(reach(), kR0 + 30, 1e-9);
+    const struct {
+        double t0, t1, expected;
+    } cases[] = {{60, 50, kR0 + 60}, {5, 90, kR1 + 90}, {30, 20, kR0 + 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.t0 << " " << c.t1);
+        ASSERT_EQ(part->setIsostaerken(c.t0, c.t1), Acad::eOk);
+        EXPECT_NEAR(reach(), c.expected, 1e-9);
+    }
+}
+
 TEST_F(ReducerViewTest, ForeignEntityIsRefused)
 {
     AcDbLine line(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
