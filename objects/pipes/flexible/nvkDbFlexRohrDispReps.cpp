@@ -82,6 +82,14 @@ std::vector<AcGePoint3d> consecutivePairs(const std::vector<AcGePoint3d>& points
     return pairs;
 }
 
+// What a view draws of a run that could not be fitted: the plain polyline of the list the last
+// attempt left, or of the path points when no attempt was made (a row whose bend radius does
+// not exceed its minimum): a hose the fit cannot bend is still shown where it runs.
+std::vector<AcGePoint3d> unfittedPairs(const nvkFlexRun& run, const std::vector<AcGePoint3d>& points)
+{
+    return consecutivePairs(run.attempted ? run.workingList : points);
+}
+
 AcGePoint3d middleOf(const AcGePoint3d& a, const AcGePoint3d& b) { return a + (b - a) * 0.5; }
 
 // The host's record of the grip's dimension: its value is the thickness, a typed value the new one.
@@ -169,9 +177,9 @@ int nvkDbFlexRohrBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
         return singleLine.draw(stream, data);
     }
 
-    const nvkFlexRun& run = hose->flexRun(settings, nvkFlexViewPoints(*hose), kFlexFitBody, kFlexDrawAttempts);
-    if (!run.attempted) return 1;
-    const std::vector<AcGePoint3d> fallback = run.fitted ? std::vector<AcGePoint3d>() : consecutivePairs(run.workingList);
+    const std::vector<AcGePoint3d>& points = nvkFlexViewPoints(*hose);
+    const nvkFlexRun& run = hose->flexRun(settings, points, kFlexFitBody, kFlexDrawAttempts);
+    const std::vector<AcGePoint3d> fallback = run.fitted ? std::vector<AcGePoint3d>() : unfittedPairs(run, points);
     const std::vector<AcGePoint3d>& straights = run.fitted ? run.output.straights : fallback;
     const bool startStraight = run.fitted ? run.firstStraight : true;
     const bool endStraight = run.fitted ? run.lastStraight : true;
@@ -213,6 +221,8 @@ int nvkDbFlexRohrBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
         bool firstEnd = false;
         bool secondEnd = false;
         if (i == 0 && startRings && !startStraight) (angle >= 0 ? secondEnd : firstEnd) = true;
+        // Also when the end's lead arc is the run's first arc (a straight start, no corner
+        // between): the start's rule gives it nothing then, and the end would lose its ring.
         if (static_cast<int>(i) == run.output.endLeadArc && endRings && !endStraight) {
             (angle >= 0 ? firstEnd : secondEnd) = true;
         }
@@ -422,6 +432,9 @@ Acad::ErrorStatus nvkDbFlexRohrInsulationDispRep::moveGripPointsAt(AcDbEntity* e
     }
     nvkDbFlexRohr* hose = nvkDbFlexRohr::cast(entity);
     if (!hose) return Acad::eWrongObjectType;
+    // A drag with no number or an infinite offset says nothing of where the surface should be;
+    // max() below would turn it into a drag onto the pipe and strip the insulation.
+    if (!std::isfinite(offset.x) || !std::isfinite(offset.y) || !std::isfinite(offset.z)) return Acad::eInvalidInput;
     const AcGeVector3d s = hose->richtVecFirstAns();
     const AcGePoint3d middle = hose->midpoint();
     const double radius = hose->radius();
@@ -439,8 +452,10 @@ Acad::ErrorStatus nvkDbFlexRohrInsulationDispRep::moveGripPointsAt(AcDbEntity* e
             if (std::fabs(c) <= kTiny) return Acad::eInvalidInput;
             reference = p - e * (w.length() * 0.5 / c);
         }
-        const double thickness =
-            std::max(0.0, 10.0 * std::trunc((projection.distanceTo(reference) - radius + 5.0) / 10.0));
+        const double tens = 10.0 * std::trunc((projection.distanceTo(reference) - radius + 5.0) / 10.0);
+        // A reference point lost in the arithmetic (a drag far beyond any drawing) measures nothing.
+        if (!std::isfinite(tens)) return Acad::eInvalidInput;
+        const double thickness = std::max(0.0, tens);
         hose->setFlexIsostaerke(thickness);
         record->currentPoint = hose->midpoint() + record->glyphDirection * (radius + hose->isostaerke());
         CGripUtil::updateDimensions();
@@ -502,14 +517,14 @@ int nvkDbFlexRohrAxisDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData*)
     if (drawsAsSingleLine(*stream, *hose)) return 1;
     setAxisTraits(*stream);
     m_settings = viewSettings(*hose, 35.0);
-    const nvkFlexRun& run = hose->flexRun(m_settings, nvkFlexViewPoints(*hose), kFlexFitAxis, kFlexDrawAttempts);
-    if (!run.attempted) return 1;
+    const std::vector<AcGePoint3d>& points = nvkFlexViewPoints(*hose);
+    const nvkFlexRun& run = hose->flexRun(m_settings, points, kFlexFitAxis, kFlexDrawAttempts);
     AcGiGeometry* geometry = stream->geometry();
     if (run.fitted) {
         const std::vector<AcGePoint3d>& arcs = run.output.arcs;
         for (std::size_t i = 0; i + 2 < arcs.size(); i += 3) geometry->circularArc(arcs[i], arcs[i + 1], arcs[i + 2]);
     }
-    const std::vector<AcGePoint3d> fallback = run.fitted ? std::vector<AcGePoint3d>() : consecutivePairs(run.workingList);
+    const std::vector<AcGePoint3d> fallback = run.fitted ? std::vector<AcGePoint3d>() : unfittedPairs(run, points);
     const std::vector<AcGePoint3d>& straights = run.fitted ? run.output.straights : fallback;
     for (std::size_t i = 0; i + 1 < straights.size(); i += 2) stream->polyline(2, &straights[i]);
     return 1;

@@ -106,9 +106,10 @@ Acad::ErrorStatus nvkDbFlexRohr::dwgInFields(AcDbDwgFiler* filer)
     }
     if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
     // A path point, offset or insulation that is no number, or beyond any drawing, would lay
-    // the hose's run through infinity: the record is damaged.
+    // the hose's run through infinity, and an insulation below 0 (which the setter refuses)
+    // would be drawn inside the hose: the record is damaged.
     bool sane = isSaneCoordinate(offset.x) && isSaneCoordinate(offset.y) && isSaneCoordinate(offset.z) &&
-                isSaneCoordinate(values[0]) && std::isfinite(values[1]) && std::isfinite(values[2]);
+                isSaneCoordinate(values[0]) && values[0] >= 0.0 && std::isfinite(values[1]) && std::isfinite(values[2]);
     for (const AcGePoint3d& point : points)
         sane = sane && isSaneCoordinate(point.x) && isSaneCoordinate(point.y) && isSaneCoordinate(point.z);
     if (!sane) {

@@ -76,9 +76,10 @@ Acad::ErrorStatus nvkDbRohr::dwgInFields(AcDbDwgFiler* filer)
     filer->readDouble(&reserved1);
     if (filer->readDouble(&reserved2) != Acad::eOk || filer->filerStatus() != Acad::eOk) return filer->filerStatus();
     // An offset or insulation that is no number, or beyond any drawing, would draw the pipe's
-    // body at infinity: the record is damaged.
+    // body at infinity, and an insulation below 0 (which no setter takes) inside the pipe:
+    // the record is damaged.
     if (!isSaneCoordinate(offset.x) || !isSaneCoordinate(offset.y) || !isSaneCoordinate(offset.z) ||
-        !isSaneCoordinate(thickness) || !std::isfinite(reserved1) || !std::isfinite(reserved2)) {
+        !isSaneCoordinate(thickness) || thickness < 0.0 || !std::isfinite(reserved1) || !std::isfinite(reserved2)) {
         filer->setFilerStatus(Acad::eDwgCorrupt);
         return Acad::eDwgCorrupt;
     }

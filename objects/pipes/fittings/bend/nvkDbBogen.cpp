@@ -124,6 +124,8 @@ Acad::ErrorStatus nvkDbBogen::setIsostaerke(double thickness)
     assertWriteEnabled();
     recordGraphicsModified(true);
     m_isostaerke = thickness;
+    // The insulation's kept meshes are keyed without the thickness: the next draw makes them anew.
+    resetAllGeoCaches();
     return Acad::eOk;
 }
 

@@ -302,6 +302,8 @@ Acad::ErrorStatus nvkDbUebergang::setIsostaerken(const double& t0, const double&
     if (!isInsulationThickness(t0) || !isInsulationThickness(t1)) return Acad::eInvalidInput;
     assertWriteEnabled();
     recordGraphicsModified(true);
+    // The insulation's kept meshes are keyed without the thicknesses: the next draw makes them anew.
+    if (t0 != m_isostaerke0 || t1 != m_isostaerke1) resetAllGeoCaches();
     m_isostaerke0 = t0;
     m_isostaerke1 = t1;
     return Acad::eOk;

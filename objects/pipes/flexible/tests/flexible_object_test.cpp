@@ -584,6 +584,73 @@ TEST(FlexibleObject, TruncatedRecordsAreRefused)
     EXPECT_EQ(hose.dwgInFields(&filer), Acad::eOk);
 }
 
+namespace {
+
+// Reads a record as a drawing file does, but hands back another value in place of every double
+// that holds the marker value (the insulation thickness the record was written with).
+class ThicknessSwapFiler : public DwgMemoryFiler {
+public:
+    ThicknessSwapFiler(double marker, double replacement)
+        : DwgMemoryFiler(AcDb::kFileFiler, nullptr), m_marker(marker), m_replacement(replacement)
+    {
+    }
+    Acad::ErrorStatus readDouble(double* value) override
+    {
+        const Acad::ErrorStatus es = DwgMemoryFiler::readDouble(value);
+        if (*value == m_marker) {
+            *value = m_replacement;
+            ++swapped;
+        }
+        return es;
+    }
+    int swapped = 0;
+
+private:
+    double m_marker;
+    double m_replacement;
+};
+
+}  // namespace
+
+// A stored insulation thickness below 0 is no insulation a planner could give (the setter
+// refuses it): a drawing holding one is damaged, as with a thickness that is no number. Read as
+// stored it drew the insulation inside the hose and cut its extents short. A thickness above
+// the setter's largest but within any drawing is read as stored.
+TEST(FlexibleObject, StoredInsulationThicknessBelowZeroIsDamage)
+{
+    HoseDrawing fixture;
+    constexpr double kMarker = 37.3125;
+    nvkDbFlexRohr source;
+    const AcGePoint3dArray points = lPoints();
+    source.setGeometry(points, uiStartDirection(points), uiEndDirection(points));
+    source.setDimensions(fixture.row(15.0));
+    ASSERT_EQ(source.setFlexIsostaerke(kMarker), 1);
+    DwgMemoryFiler written(AcDb::kFileFiler, nullptr);
+    ASSERT_EQ(source.dwgOutFields(&written), Acad::eOk);
+    struct Case {
+        const char* name;
+        double stored;
+        bool damaged;
+    };
+    const Case cases[] = {{"a length", 25.0, false},          {"zero", 0.0, false},
+                          {"slightly below zero", -1e-9, true}, {"below zero", -20.0, true},
+                          {"far below zero", -1e9, true},        {"above the setter's largest", 5000.0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThicknessSwapFiler filer(kMarker, c.stored);
+        filer.setBytes(written.bytes());
+        nvkDbFlexRohr hose;
+        const Acad::ErrorStatus es = hose.dwgInFields(&filer);
+        EXPECT_EQ(filer.swapped, 1);
+        if (c.damaged) {
+            EXPECT_EQ(es, Acad::eDwgCorrupt);
+        } else {
+            EXPECT_EQ(es, Acad::eOk);
+            EXPECT_EQ(hose.isostaerke(), c.stored);
+        }
+    }
+}
+
 TEST(FlexibleObject, CopyIsFreeWhereItsPartnerStayedBehind)
 {
     HoseDrawing fixture;

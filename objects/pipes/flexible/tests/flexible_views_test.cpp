@@ -63,6 +63,28 @@ protected:
         return addToModelSpace(fixture.drawing.db(), hose);
     }
 
+    // Visible mesh edges whose two ends lie on the circle of that radius about the point: the
+    // ring drawn around a tube's end there.
+    int visibleRingEdgesAt(const AcGePoint3d& centre, double radius) const
+    {
+        int count = 0;
+        for (const DrawPrimitive& mesh : recorder.record().primitives) {
+            if (mesh.kind != PrimitiveKind::Mesh || mesh.edgeVisibility.empty()) continue;
+            const std::vector<AcGePoint3d> points = worldPoints(mesh);
+            auto onRing = [&](unsigned row, unsigned column) {
+                return std::fabs(points[row * mesh.columns + column].distanceTo(centre) - radius) < 1e-6;
+            };
+            unsigned edge = 0;
+            for (unsigned row = 0; row < mesh.rows; ++row)
+                for (unsigned column = 0; column + 1 < mesh.columns; ++column, ++edge)
+                    count += mesh.edgeVisibility[edge] && onRing(row, column) && onRing(row, column + 1);
+            for (unsigned column = 0; column < mesh.columns; ++column)
+                for (unsigned row = 0; row + 1 < mesh.rows; ++row, ++edge)
+                    count += mesh.edgeVisibility[edge] && onRing(row, column) && onRing(row + 1, column);
+        }
+        return count;
+    }
+
     HoseDrawing fixture;
     AcGiDrawRecorder recorder;
     nvkVpDispCfg config;
@@ -106,6 +128,53 @@ TEST_F(FlexibleViews, BodyFollowsTheRunWithRingsAtTheEnds)
     EXPECT_EQ(tori, 1);
     EXPECT_DOUBLE_EQ(body.bendRadius(), 150.0);
     EXPECT_DOUBLE_EQ(body.minimumBendRadius(), 55.0);
+}
+
+// Each end of the hose shows its wall ring where the body reaches the port: on the straight
+// piece when the end leaves straight, else on that end's lead arc, also when the end's lead arc
+// is the first arc of the run (a straight start and no corner between).
+TEST_F(FlexibleViews, EachEndRingsWhereTheBodyReachesItsPort)
+{
+    struct Case {
+        const char* name;
+        AcGeVector3d start;
+        AcGeVector3d end;
+    };
+    const Case cases[] = {{"both ends straight", AcGeVector3d(-1, 0, 0), AcGeVector3d(0, 1, 0)},
+                          {"end on a lead arc, the first arc", AcGeVector3d(-1, 0, 0), AcGeVector3d(1, 0, 0)},
+                          {"start on a lead arc", AcGeVector3d(0, -1, 0), AcGeVector3d(0, 1, 0)},
+                          {"both on lead arcs", AcGeVector3d(0, -1, 0), AcGeVector3d(1, 0, 0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* created = new nvkDbFlexRohr();
+        created->setGeometry(lPoints(), c.start, c.end);
+        created->setDimensions(fixture.row(15.0));
+        const AcDbObjectId id = addToModelSpace(fixture.drawing.db(), created);
+        nvkDbFlexRohrBodyDispRep body;
+        ASSERT_EQ(drawView(body, id), 1);
+        AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+        const nvkFlexPathSettings settings = hose->pathSettings();
+        const nvkFlexRun& run =
+            hose->flexRun(settings, nvkFlexViewPoints(*hose.object()), kFlexFitBody, kFlexDrawAttempts);
+        ASSERT_TRUE(run.fitted);
+        // Where the body meets each port: the port, or the end of the arc nearest to it.
+        auto reach = [&](const AcGePoint3d& port) {
+            AcGePoint3d nearest = port;
+            for (const AcGePoint3d& p : run.output.arcs)
+                if (p.distanceTo(port) < 50.0) nearest = p;
+            return nearest;
+        };
+        const AcGePoint3d starts = reach(hose->startPoint());
+        const AcGePoint3d ends = reach(hose->endPoint());
+        EXPECT_GT(visibleRingEdgesAt(starts, 10.5), 0);
+        EXPECT_GT(visibleRingEdgesAt(ends, 10.5), 0);
+        // No ring inside the run.
+        for (std::size_t i = 0; i < run.output.arcs.size(); ++i) {
+            const AcGePoint3d& p = run.output.arcs[i];
+            if (i % 3 == 1 || p.isEqualTo(starts) || p.isEqualTo(ends)) continue;
+            EXPECT_EQ(visibleRingEdgesAt(p, 10.5), 0) << p.x << " " << p.y;
+        }
+    }
 }
 
 TEST_F(FlexibleViews, WithoutRowTheDefaultsFitAndDraw)
@@ -166,6 +235,58 @@ TEST_F(FlexibleViews, CappedStartLeadDrawsThePlainPolyline)
             EXPECT_LT(p.y, 5100.0);
         }
     }
+}
+
+// A row whose bend radius does not exceed its minimum bends nothing: body and axis show the hose
+// along its path points as a failed fit does, rather than not at all.
+TEST_F(FlexibleViews, RowThatCannotBendShowsThePlainPolyline)
+{
+    struct Case {
+        const char* name;
+        double bendRadius;
+        double minimum;
+    };
+    const Case cases[] = {{"radius equal to the minimum", 55.0, 55.0},
+                          {"radius below the minimum", 40.0, 55.0},
+                          {"no hose values", 0.0, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HoseDrawing drawing;
+        recorder.setDatabase(drawing.drawing.db());
+        const AcDbObjectId rowId = drawing.row(15.0);
+        {
+            AcDbObjectPointer<nvkDbRohrDataDictRecord> row(rowId, AcDb::kForWrite);
+            ASSERT_EQ(row.openStatus(), Acad::eOk);
+            row->flexWert1 = c.bendRadius;
+            row->flexWert2 = c.minimum;
+        }
+        const AcDbObjectId id = drawing.addHose(lPoints(), 15.0);
+        nvkDbFlexRohrAxisDispRep axis;
+        EXPECT_EQ(drawView(axis, id), 1);
+        EXPECT_TRUE(primitives(PrimitiveKind::CircularArc).empty());
+        const auto lines = primitives(PrimitiveKind::Polyline);
+        ASSERT_EQ(lines.size(), 2u);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(lines[i]->points[0].isEqualTo(lPoints()[i]));
+            EXPECT_TRUE(lines[i]->points[1].isEqualTo(lPoints()[i + 1]));
+        }
+
+        nvkDbFlexRohrBodyDispRep body;
+        EXPECT_EQ(drawView(body, id), 1);
+        const auto meshes = primitives(PrimitiveKind::Mesh);
+        ASSERT_FALSE(meshes.empty());
+        double reachX = 0.0;
+        double reachY = 0.0;
+        for (const DrawPrimitive* mesh : meshes) {
+            for (const AcGePoint3d& p : worldPoints(*mesh)) {
+                reachX = std::max(reachX, p.x);
+                reachY = std::max(reachY, p.y);
+            }
+        }
+        EXPECT_NEAR(reachX, 1010.5, 1e-6);
+        EXPECT_NEAR(reachY, 1000.0, 1e-6);
+    }
+    recorder.setDatabase(fixture.drawing.db());
 }
 
 TEST_F(FlexibleViews, SingleLineIsTheChord)
@@ -286,6 +407,49 @@ TEST_F(FlexibleViews, InsulationGripDragSetsThicknessInTens)
         const AcGePoint3d aim = hose->midpoint() + side * (10.5 + c.beyondPipe);
         EXPECT_EQ(insulation.moveGripPointsAt(hose.object(), grips, aim - from, 0), Acad::eOk);
         EXPECT_DOUBLE_EQ(hose->isostaerke(), c.expected);
+        for (AcDbGripData* grip : grips) delete grip;
+    }
+}
+
+// A drag the host could not resolve to a point (no number, an infinite offset), or one so far
+// that the reference point is lost in the arithmetic, is no drag onto the pipe: the insulation
+// and the grip stay as they were.
+TEST_F(FlexibleViews, InsulationGripDragsThatAreNoNumberLeaveTheHoseAndItsGrip)
+{
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    struct Case {
+        const char* name;
+        int bezugType;
+        AcGeVector3d offset;
+    };
+    const Case cases[] = {
+        {"no number at all", 4, AcGeVector3d(nan, nan, nan)},
+        {"one part no number", 4, AcGeVector3d(0, nan, 0)},
+        {"out to infinity", 4, AcGeVector3d(0, inf, 0)},
+        {"in from infinity", 4, AcGeVector3d(0, -inf, 0)},
+        {"along the axis to infinity", 4, AcGeVector3d(inf, 0, 0)},
+        {"no number on an edge reference", 0, AcGeVector3d(0, nan, 0)},
+        {"1e300 on an edge reference", 0, AcGeVector3d(0, 1e300, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId id = insulatedHose(30.0);
+        nvkDbFlexRohrInsulationDispRep insulation;
+        AcDbGripDataPtrArray grips;
+        AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForWrite);
+        hose->setBezugType(c.bezugType);
+        ASSERT_EQ(insulation.getGripPoints(hose.object(), grips, 1.0, 5, AcGeVector3d(0, 0, 1), 0), Acad::eOk);
+        ASSERT_EQ(grips.length(), 1);
+        const CGripUtil* record = CGripUtil::fromAppData(grips[0]->appData());
+        ASSERT_NE(record, nullptr);
+        const AcGePoint3d before = record->currentPoint;
+        EXPECT_EQ(insulation.moveGripPointsAt(hose.object(), grips, c.offset, 0), Acad::eInvalidInput);
+        EXPECT_DOUBLE_EQ(hose->isostaerke(), 30.0);
+        EXPECT_TRUE(record->currentPoint.isEqualTo(before));
+        // A plain drag afterwards still works: 38 beyond the grip sets 70.
+        EXPECT_EQ(insulation.moveGripPointsAt(hose.object(), grips, AcGeVector3d(0, 38, 0), 0), Acad::eOk);
+        EXPECT_DOUBLE_EQ(hose->isostaerke(), 70.0);
         for (AcDbGripData* grip : grips) delete grip;
     }
 }

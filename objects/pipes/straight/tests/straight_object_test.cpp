@@ -145,6 +145,75 @@ TEST(StraightObject, ReadingACurrentRecordFollowsTheRow)
     EXPECT_TRUE(again.endPoint().isEqualTo(AcGePoint3d(2000, 0, 0)));
 }
 
+namespace {
+
+// Reads a record as a drawing file does, but hands back another value in place of every double
+// that holds the marker value (the insulation thickness the record was written with).
+class ThicknessSwapFiler : public DwgMemoryFiler {
+public:
+    ThicknessSwapFiler(AcDbDatabase* db, double marker, double replacement)
+        : DwgMemoryFiler(AcDb::kFileFiler, db), m_marker(marker), m_replacement(replacement)
+    {
+    }
+    Acad::ErrorStatus readDouble(double* value) override
+    {
+        const Acad::ErrorStatus es = DwgMemoryFiler::readDouble(value);
+        if (*value == m_marker) {
+            *value = m_replacement;
+            ++swapped;
+        }
+        return es;
+    }
+    int swapped = 0;
+
+private:
+    double m_marker;
+    double m_replacement;
+};
+
+}  // namespace
+
+// A stored insulation thickness below 0 is no insulation a planner could give (the setters
+// refuse it): a drawing holding one is damaged, as with a thickness that is no number. Read as
+// stored it drew the insulation inside the pipe and cut the pipe's extents short. A thickness
+// above the setters' largest but within any drawing is read as stored.
+TEST(StraightObject, StoredInsulationThicknessBelowZeroIsDamage)
+{
+    StraightDrawing d;
+    StraightRowValues v;
+    v.dn = 4765;
+    constexpr double kMarker = 37.3125;
+    StraightPipeSpec spec;
+    spec.row = d.row(v);
+    spec.isostaerke = kMarker;
+    std::unique_ptr<nvkDbRohr> pipe(makePipe(spec));
+    ASSERT_DOUBLE_EQ(pipe->isostaerke(), kMarker);
+    DwgMemoryFiler written(AcDb::kFileFiler, d.drawing.db());
+    ASSERT_EQ(pipe->dwgOutFields(&written), Acad::eOk);
+    struct Case {
+        const char* name;
+        double stored;
+        bool damaged;
+    };
+    const Case cases[] = {{"a length", 25.0, false},    {"zero", 0.0, false},          {"negative zero", -0.0, false},
+                          {"slightly below zero", -1e-9, true}, {"below zero", -20.0, true}, {"far below zero", -1e9, true},
+                          {"above the setters' largest", 5000.0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThicknessSwapFiler filer(d.drawing.db(), kMarker, c.stored);
+        filer.setBytes(written.bytes());
+        nvkDbRohr again;
+        const Acad::ErrorStatus es = again.dwgInFields(&filer);
+        EXPECT_EQ(filer.swapped, 1);
+        if (c.damaged) {
+            EXPECT_EQ(es, Acad::eDwgCorrupt);
+        } else {
+            EXPECT_EQ(es, Acad::eOk);
+            EXPECT_EQ(again.isostaerke(), c.stored);
+        }
+    }
+}
+
 TEST(StraightObject, FixedPieceLengthPlacesTheEnd)
 {
     StraightDrawing d;

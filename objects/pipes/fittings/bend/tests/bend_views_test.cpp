@@ -10,6 +10,7 @@
 #include "AcDb3dPolyline.h"
 #include "AcDb3dSolid.h"
 #include "AcDbGripData.h"
+#include "AcDbIdMapping.h"
 #include "AcDbLine.h"
 #include "AcGiDrawRecorder.h"
 #include "CGripUtil.h"
@@ -239,6 +240,31 @@ TEST_F(BendViews, InsulationGripDragShowsOnTheNextDraw)
     delete foreign[0];
 }
 
+// A thickness stored by the plain setter (the properties dialog's way) shows at the next draw,
+// in the same view: the kept insulation mesh of the old thickness is not drawn again.
+TEST_F(BendViews, InsulationStoredByThePlainSetterShowsOnTheNextDraw)
+{
+    const AcDbObjectId id = pressBend(10.0);
+    nvkDbBogenInsulationDispRep view;
+    auto drawnRadius = [&]() {
+        const DrawRecord& record = drawView(view, id);
+        const std::vector<size_t> meshes = record.indicesOf(PrimitiveKind::Mesh);
+        return meshes.empty() ? -1.0 : tubeRadius(record.primitives[meshes[0]], AcGePoint3d(25, 18, 0), 18);
+    };
+    // The segment count around the tube stays the same for every thickness here, so only the
+    // thickness tells the two draws apart.
+    config.setSegmentLimits(16, 16);
+    EXPECT_NEAR(drawnRadius(), 17.5, 1e-9);
+    for (double thickness : {40.0, 0.5, 10.0}) {
+        SCOPED_TRACE(thickness);
+        {
+            OpenBend bend(id, AcDb::kForWrite);
+            ASSERT_EQ(bend->setIsostaerke(thickness), Acad::eOk);
+        }
+        EXPECT_NEAR(drawnRadius(), 7.5 + thickness, 1e-9);
+    }
+}
+
 TEST_F(BendViews, GripThicknessRounding)
 {
     struct Case {
@@ -385,6 +411,110 @@ TEST_F(BendViews, UndoingAGripEditGivesBackTheThicknessOnTheNextDraw)
     }
     EXPECT_NEAR(drawnRadius(), 17.5, 1e-9);
     delete grips[0];
+}
+
+// The insulation grip of a copied, mirrored, turned or reopened bend works on that bend as on
+// the original: the grip lies on the insulation's surface beside the arc's middle, a drag 37
+// beyond the pipe's surface sets 40, and the next draw shows it.
+TEST_F(BendViews, InsulationGripOfACopiedMirroredTurnedOrReopenedBend)
+{
+    const AcDbObjectId original = pressBend(10.0);
+    config.setSegmentLimits(16, 16);
+    const AcGeVector3d oblique = AcGeVector3d(1, -1, 1).normal();
+    // The largest distance of the insulation's torus from the bend's arc, drawn in that drawing.
+    auto drawnRadius = [&](AcDbDatabase* db, AcDbObjectId id) {
+        recorder.clear();
+        recorder.setRegenType(kAcGiStandardDisplay);
+        recorder.setDatabase(db);
+        OpenBend bend(id);
+        NvkStreamAcad stream(bend.get(), recorder.worldDraw(), &config);
+        nvkDbBogenInsulationDispRep view;
+        EXPECT_EQ(view.draw(&stream, nullptr), 1);
+        const std::vector<size_t> meshes = recorder.record().indicesOf(PrimitiveKind::Mesh);
+        if (meshes.empty()) return -1.0;
+        const AcGePoint3d centre = bend->bogenCenterpoint();
+        const AcGeVector3d axis = bend->normal().normal();
+        const double radius = bend->midpoint().distanceTo(centre);
+        double largest = 0.0;
+        for (const AcGePoint3d& p : worldPoints(recorder.record().primitives[meshes[0]])) {
+            const AcGeVector3d v = p - centre;
+            const double height = v.dotProduct(axis);
+            largest = std::max(largest, std::hypot(height, (v - axis * height).length() - radius));
+        }
+        return largest;
+    };
+    auto dragAndCheck = [&](AcDbDatabase* db, AcDbObjectId id) {
+        nvkDbBogenInsulationDispRep view;
+        AcDbGripDataPtrArray grips;
+        {
+            OpenBend bend(id);
+            ASSERT_EQ(view.getGripPoints(bend.get(), grips, 1.0, 5, oblique, 0), Acad::eOk);
+            ASSERT_EQ(grips.length(), 1);
+            EXPECT_NEAR(grips[0]->gripPoint().distanceTo(bend->midpoint()), 7.5 + bend->isostaerke(), 1e-9);
+        }
+        EXPECT_NEAR(drawnRadius(db, id), 17.5, 1e-9);
+        CGripUtil* record = CGripUtil::fromAppData(grips[0]->appData());
+        ASSERT_TRUE(record);
+        {
+            OpenBend bend(id, AcDb::kForWrite);
+            EXPECT_EQ(view.moveGripPointsAt(bend.get(), grips, record->glyphDirection.normal() * (7.5 + 37.0), 0),
+                      Acad::eOk);
+            EXPECT_DOUBLE_EQ(bend->isostaerke(), 40.0);
+        }
+        EXPECT_NEAR(drawnRadius(db, id), 47.5, 1e-9);
+        delete grips[0];
+    };
+
+    AcDbObjectIdArray ids;
+    ids.append(original);
+    AcDbIdMapping idMap;
+    ASSERT_EQ(drawing.db()->deepCloneObjects(ids, drawing.db()->modelSpaceId(), idMap), Acad::eOk);
+    AcDbIdPair pair(original, AcDbObjectId::kNull, false);
+    ASSERT_TRUE(idMap.compute(pair));
+    const AcDbObjectId copy = pair.value();
+    {
+        SCOPED_TRACE("copy");
+        dragAndCheck(drawing.db(), copy);
+        OpenBend untouched(original);
+        EXPECT_DOUBLE_EQ(untouched->isostaerke(), 10.0);
+    }
+    const struct {
+        const char* name;
+        AcGeMatrix3d transform;
+    } moves[] = {
+        {"mirrored across a slanted plane",
+         AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(3, 0, 0), AcGeVector3d(1, 1, 1).normal()))},
+        {"turned in space", AcGeMatrix3d::rotation(0.7, AcGeVector3d(1, 2, 3).normal(), AcGePoint3d(4, 5, 6))},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.name);
+        {
+            OpenBend bend(original, AcDb::kForWrite);
+            bend->setIsostaerke(10.0);
+            ASSERT_EQ(bend->transformBy(move.transform), Acad::eOk);
+        }
+        dragAndCheck(drawing.db(), original);
+    }
+    {
+        OpenBend bend(original, AcDb::kForWrite);
+        bend->setIsostaerke(10.0);
+    }
+    AcDbHandle handle;
+    {
+        OpenBend bend(original);
+        handle = bend->getDbHandle();
+    }
+    const auto file = tubecoreTempFolder("bend_views_grip") / "bends.dwg";
+    ASSERT_EQ(drawing.db()->saveAs(file.wstring().c_str()), Acad::eOk);
+    AcDbDatabase reopened(false, true);
+    ASSERT_EQ(reopened.readDwgFile(file.wstring().c_str()), Acad::eOk);
+    AcDbObjectId reopenedId;
+    ASSERT_EQ(reopened.getAcDbObjectId(reopenedId, false, handle), Acad::eOk);
+    {
+        SCOPED_TRACE("saved and reopened");
+        dragAndCheck(&reopened, reopenedId);
+    }
+    recorder.setDatabase(drawing.db());
 }
 
 TEST_F(BendViews, ExplodeGivesSolidsOfTheBendAndItsAxis)

@@ -9,9 +9,12 @@
 
 #include "AcDb3dSolid.h"
 #include "absurd_numbers_check.h"
+#include "AcDbIdMapping.h"
 #include "AcDbLine.h"
 #include "AcGiDrawRecorder.h"
 #include "AcRxClass.h"
+#include "ModelSpaceRenderer.h"
+#include "nvkDispCfgManager.h"
 #include "NvkStreamAcad.h"
 #include "nvkDbFlanschDispReps.h"
 #include "nvkVpDispCfg.h"
@@ -389,6 +392,110 @@ TEST_F(FlangeViewTest, DetailedBodyOfARowWithABlockDrawsTheBlockAtThePart)
     // The simplified body ignores the block.
     ASSERT_EQ(drawView(body, part.get(), 0), 1);
     EXPECT_EQ(primitives(PrimitiveKind::Mesh).size(), 4u);
+}
+
+// Flanges drawn the way the host regenerates model space, in plan and in an iso view, on screen
+// and for the explode: a flange whose row has a block shows the block along its own axis, also
+// as a mirrored copy and after the drawing is saved and reopened; a flange whose row names a
+// block file that does not exist, and one whose row has no block, show their generic bodies
+// (meshes on screen, section solids for the explode); no regeneration adds a record.
+TEST_F(FlangeViewTest, BlocksOfCopiedMirroredAndReopenedFlangesAndMissingBlockFiles)
+{
+    nvkVpDispCfg* shared = nvkDispCfgManager::instance().getVpDispCfgForWrite();
+    shared->setBauteilDisplayMode(nvkVpDispCfg::kDetailliert);
+    const auto folder = tubecoreTempFolder("flange_block_states");
+    const auto file = folder / "FL_STATES.dwg";
+    {
+        AcDbDatabase block(true, true);
+        ASSERT_FALSE(addToModelSpace(&block, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(70, 0, 0))).isNull());
+        ASSERT_EQ(block.saveAs(file.wstring().c_str()), Acad::eOk);
+    }
+    const AcDbObjectId withBlock = fx.extraRow(100, [&](nvkDbFlanschDataDictRecord& r) { r.blockDatei = file.wstring(); });
+    const AcDbObjectId missing =
+        fx.extraRow(100, [&](nvkDbFlanschDataDictRecord& r) { r.blockDatei = (folder / "NO_SUCH_BLOCK.dwg").wstring(); });
+    const AcGeVector3d x(1, 0, 0), z(0, 0, 1);
+    const AcDbObjectId blockFlange = addFlange(fx.db(), withBlock, AcGePoint3d(0, 0, 0), x, z);
+    const AcDbObjectId missingFlange = addFlange(fx.db(), missing, AcGePoint3d(0, 500, 0), x, z);
+    const AcDbObjectId plainFlange = addFlange(fx.db(), fx.row(100), AcGePoint3d(0, 1000, 0), x, z);
+    AcDbObjectIdArray ids;
+    ids.append(blockFlange);
+    AcDbIdMapping idMap;
+    ASSERT_EQ(fx.db()->deepCloneObjects(ids, fx.db()->modelSpaceId(), idMap), Acad::eOk);
+    AcDbIdPair pair(blockFlange, AcDbObjectId::kNull, false);
+    ASSERT_TRUE(idMap.compute(pair));
+    {
+        AcDbObjectPointer<nvkDbFlansch> copy(pair.value(), AcDb::kForWrite);
+        ASSERT_EQ(copy->transformBy(AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(3, 0, 0), AcGeVector3d(1, 1, 1).normal()))),
+                  Acad::eOk);
+    }
+    struct Expected {
+        AcDbHandle handle;
+        bool block;
+        AcGePoint3d start, end;
+    };
+    std::vector<Expected> expected;
+    for (const auto& [id, block] : {std::pair{blockFlange, true}, std::pair{missingFlange, false},
+                                    std::pair{plainFlange, false}, std::pair{pair.value(), true}}) {
+        AcDbObjectPointer<nvkDbFlansch> part(id, AcDb::kForRead);
+        ASSERT_EQ(part.openStatus(), Acad::eOk);
+        expected.push_back({part->getDbHandle(), block, part->startPoint(), part->endPoint()});
+    }
+
+    auto regenerate = [&](AcDbDatabase* db) {
+        for (const AcGiRegenType regen : {kAcGiStandardDisplay, kAcGiForExplode}) {
+            for (const AcGeVector3d& direction : {AcGeVector3d(0, 0, 1), AcGeVector3d(1, -1, 1)}) {
+                SCOPED_TRACE(testing::Message() << "regeneration " << static_cast<int>(regen) << " view " << direction.x);
+                AcGiDrawRecorder host(regen);
+                const AcGeVector3d unit = direction.normal();
+                host.setView(AcGePoint3d::kOrigin + unit * 1e5, AcGePoint3d::kOrigin,
+                             unit.isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis);
+                const AcDbHandle before = db->handseed();
+                ASSERT_EQ(recordModelSpace(db, host), Acad::eOk);
+                EXPECT_EQ(db->handseed(), before) << "a regeneration added records to the drawing";
+                const DrawRecord& record = host.record();
+                std::size_t flanges = 0;
+                for (std::size_t i = 0; i < record.primitives.size(); ++i) {
+                    const DrawPrimitive& top = record.primitives[i];
+                    if (top.kind != PrimitiveKind::Drawable || top.parent != -1 || top.className != L"nvkDbFlansch") continue;
+                    ASSERT_LT(flanges, expected.size());
+                    const Expected& e = expected[flanges++];
+                    int blocks = 0, meshes = 0, solids = 0;
+                    std::vector<AcGePoint3d> line;
+                    for (int k = static_cast<int>(i) + 1; k < top.endIndex; ++k) {
+                        const DrawPrimitive& p = record.primitives[static_cast<std::size_t>(k)];
+                        if (p.kind == PrimitiveKind::Drawable && p.className == L"AcDbBlockTableRecord") ++blocks;
+                        if (p.kind == PrimitiveKind::Drawable && p.className == L"AcDb3dSolid") ++solids;
+                        if (p.kind == PrimitiveKind::Mesh) ++meshes;
+                        if (blocks > 0 && line.empty() && p.kind == PrimitiveKind::Polyline && p.nestingDepth > 1)
+                            line = worldPoints(p);
+                    }
+                    if (e.block) {
+                        EXPECT_EQ(blocks, 1);
+                        EXPECT_EQ(meshes + solids, 0);
+                        ASSERT_EQ(line.size(), 2u);
+                        EXPECT_TRUE(samePoint(line[0], e.start, 1e-9));
+                        EXPECT_TRUE(samePoint(line[1], e.end, 1e-9));
+                    } else {
+                        EXPECT_EQ(blocks, 0);
+                        EXPECT_GT(regen == kAcGiForExplode ? solids : meshes, 0);
+                    }
+                }
+                EXPECT_EQ(flanges, expected.size());
+            }
+        }
+    };
+    {
+        SCOPED_TRACE("in the working drawing");
+        regenerate(fx.db());
+    }
+    const auto saved = folder / "flanges.dwg";
+    ASSERT_EQ(fx.db()->saveAs(saved.wstring().c_str()), Acad::eOk);
+    AcDbDatabase reopened(false, true);
+    ASSERT_EQ(reopened.readDwgFile(saved.wstring().c_str()), Acad::eOk);
+    {
+        SCOPED_TRACE("saved and reopened");
+        regenerate(&reopened);
+    }
 }
 
 // Every stored number replaced in turn by an absurd value: the flange reads as damaged or

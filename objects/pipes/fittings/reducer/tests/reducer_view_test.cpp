@@ -135,6 +135,67 @@ TEST_F(ReducerViewTest, AxisIsLiftedTowardsTheViewer)
     EXPECT_TRUE(recorder.record().primitives.empty());
 }
 
+// Mirrored or turned in space, concentric and eccentric reducers keep their line views on the
+// part: the single-line triangle's base is centred on the start, across the flow, as wide as
+// the outer diameter at port 0, with its tip at the end; the reference edge runs between the
+// moved reference points; the axis runs from start to end lifted towards the viewer.
+TEST_F(ReducerViewTest, LineViewsFollowAMirroredOrTurnedReducer)
+{
+    const struct {
+        const char* name;
+        AcGeMatrix3d transform;
+    } moves[] = {
+        {"mirrored across a slanted plane",
+         AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(3, 0, 0), AcGeVector3d(1, 1, 1).normal()))},
+        {"turned in space", AcGeMatrix3d::rotation(0.7, AcGeVector3d(1, 2, 3).normal(), AcGePoint3d(4, 5, 6))},
+        {"mirrored in its own plane", AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis))},
+    };
+    nvkDbUebergangBodyDispRep body;
+    nvkDbUebergangBezugDispRep bezug;
+    nvkDbUebergangAxisDispRep axis;
+    for (const AcDbObjectId table : {m_konz, m_exz}) {
+        for (const auto& move : moves) {
+            SCOPED_TRACE(testing::Message() << (table == m_konz ? "concentric " : "eccentric ") << move.name);
+            Placement p;
+            p.t0 = 30;
+            p.t1 = 20;
+            p.bezug = kBezugObenMitte;
+            std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(table, {100, 80}), p));
+            AcGePoint3d reference0 = part->bezugPointAt(0);
+            AcGePoint3d reference1 = part->bezugPointAt(1);
+            reference0.transformBy(move.transform);
+            reference1.transformBy(move.transform);
+            ASSERT_EQ(part->transformBy(move.transform), Acad::eOk);
+            const AcGeVector3d flow = part->getAnschluss(1)->getNormal();
+            for (const AcGeVector3d& view : {AcGeVector3d(0, 0, 1), AcGeVector3d(1, -1, 1).normal(), flow}) {
+                ASSERT_EQ(drawView(body, part.get(), 2, kAcGiStandardDisplay, &view), 1);
+                const auto lines = primitives(PrimitiveKind::Polyline);
+                ASSERT_EQ(lines.size(), 1u);
+                const std::vector<AcGePoint3d>& q = lines[0]->points;
+                ASSERT_EQ(q.size(), 4u);
+                expectPoint(q[0] + (q[1] - q[0]) * 0.5, part->startPoint(), 1e-9);
+                EXPECT_NEAR(q[0].distanceTo(q[1]), 2 * kR0, 1e-9);
+                EXPECT_NEAR((q[1] - q[0]).normal().dotProduct(flow), 0.0, 1e-9);
+                expectPoint(q[2], part->endPoint(), 1e-9);
+
+                ASSERT_EQ(drawView(bezug, part.get(), 1, kAcGiStandardDisplay, &view), 1);
+                const auto edges = primitives(PrimitiveKind::Polyline);
+                ASSERT_EQ(edges.size(), 1u);
+                expectPoint(edges[0]->points[0], reference0, 1e-9);
+                expectPoint(edges[0]->points[1], reference1, 1e-9);
+
+                ASSERT_EQ(drawView(axis, part.get(), 1, kAcGiStandardDisplay, &view), 1);
+                const auto axes = primitives(PrimitiveKind::Polyline);
+                ASSERT_EQ(axes.size(), 1u);
+                const AcGeVector3d lift = axes[0]->points[0] - part->startPoint();
+                expectPoint(axes[0]->points[1], part->endPoint() + lift, 1e-9);
+                EXPECT_TRUE(lift.isParallelTo(view));
+                EXPECT_GE(lift.dotProduct(view), std::max(kR0 + 30, kR1 + 20) * 1.1 - 1e-9);
+            }
+        }
+    }
+}
+
 TEST_F(ReducerViewTest, ReferenceEdgeRunsBetweenTheReferencePoints)
 {
     Placement p;
@@ -221,6 +282,36 @@ TEST_F(ReducerViewTest, InsulationOnlyWithThicknessAndRecord)
         for (const DrawPrimitive* mesh : meshes) {
             for (const AcGePoint3d& point : mesh->points) EXPECT_LE(std::hypot(point.y, point.z), kR0 + 30 + 1e-9);
         }
+    }
+}
+
+// Thicknesses stored by the plain setter (the properties dialog's way) show at the next draw,
+// in the same view: the kept insulation meshes of the old thicknesses are not drawn again.
+TEST_F(ReducerViewTest, InsulationStoredByThePlainSetterShowsOnTheNextDraw)
+{
+    Placement p;
+    p.t0 = 30;
+    p.t1 = 20;
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(m_konz, {100, 80}), p));
+    part->setIsoDictRecId(m_setId);
+    nvkDbUebergangInsulationDispRep insulation;
+    // One segment count for every radius: only the thicknesses tell the draws apart.
+    config.setSegmentLimits(16, 16);
+    auto reach = [&]() {
+        EXPECT_EQ(drawView(insulation, part.get(), 1), 1);
+        double largest = 0.0;
+        for (const DrawPrimitive& drawn : recorder.record().primitives)
+            for (const AcGePoint3d& point : worldPoints(drawn)) largest = std::max(largest, std::hypot(point.y, point.z));
+        return largest;
+    };
+    EXPECT_NEAR(reach(), kR0 + 30, 1e-9);
+    const struct {
+        double t0, t1, expected;
+    } cases[] = {{60, 50, kR0 + 60}, {5, 90, kR1 + 90}, {30, 20, kR0 + 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.t0 << " " << c.t1);
+        ASSERT_EQ(part->setIsostaerken(c.t0, c.t1), Acad::eOk);
+        EXPECT_NEAR(reach(), c.expected, 1e-9);
     }
 }
 
