@@ -19,6 +19,9 @@
 //   own port connected to the other part, or the other part's port connected to this one).
 // - Mirroring transforms the cut-out ports by the mirror as well, so that branches on them
 //   stay on the mirrored bend.
+// - The extents hold everything the views draw: the whole insulation, sockets and wider
+//   straight ends from the row, and the tight-bend elbow of a bend whose arc lies inside its
+//   own tube.
 #pragma once
 
 #include <string>
@@ -81,6 +84,17 @@ public:
     // After the insulation grip set the thickness: the views' caches and both reference
     // offsets follow it; the bend stays where it is.
     void insulationEdited();
+    // The ring torus that stands for the elbow of a bend whose arc lies inside its own tube
+    // (no loft can follow such an arc): centre, frame (x along the entry, y towards the turn,
+    // z the bend normal), ring and tube radius, for the outer diameter given (row units). The
+    // elbow is what of it lies between the planes of the two arc ends. False when the bend's
+    // directions or sizes give no torus.
+    struct TightElbow {
+        AcGePoint3d centre;
+        AcGeVector3d x, y, z;
+        double major = 0.0, tube = 0.0;
+    };
+    bool tightElbow(double outerDiameter, TightElbow& elbow) const;
 
     // --- Reference edge ---
     int getBezugTypeAt(int index) const override;
@@ -160,6 +174,8 @@ private:
     void addArcExtents(AcDbExtents& extents, double r) const;
     // Adds the sockets and wider straight ends the row gives the views.
     void addRowPartExtents(AcDbExtents& extents) const;
+    // Adds what the views keep of the tight-bend torus when the arc lies inside the tube.
+    void addTightElbowExtents(AcDbExtents& extents) const;
     void rebuildSurfaceCaches();
     // After reading: recompute the geometry, unless the row could not be opened and no row
     // values were ever taken; the ports then stay as read.
