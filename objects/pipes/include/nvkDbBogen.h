@@ -22,6 +22,8 @@
 // - The extents hold everything the views draw: the whole insulation, sockets and wider
 //   straight ends from the row, and the tight-bend elbow of a bend whose arc lies inside its
 //   own tube.
+// - The solid's tube radius is half the outer diameter times the unit factor, as every other
+//   length the bend builds.
 #pragma once
 
 #include <string>

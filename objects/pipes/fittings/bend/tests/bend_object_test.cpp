@@ -612,6 +612,58 @@ TEST_F(BendObject, SolidOfTheArcAndTheFramesHandedOut)
     EXPECT_DOUBLE_EQ(bend->torus().minorRadius(), 7.5);
 }
 
+// The bend's solid follows its unit factor and wherever the bend was moved, turned or mirrored
+// to: the tube of the pipe radius along the arc, inside the bend's extents; a bend without an
+// arc has no solid.
+TEST_F(BendObject, SolidFollowsTheUnitFactorAndThePlacement)
+{
+    const AcDbObjectId rowId = TestDrawing::row(variableTable, {15});  // outer diameter 21.3, radius 28
+    struct Case {
+        const char* name;
+        double angle, unitFactor;
+        AcGeMatrix3d transform;
+    };
+    const Case cases[] = {
+        {"90 degrees", 90.0, 1.0, AcGeMatrix3d::kIdentity},
+        {"90 degrees, unit factor 2", 90.0, 2.0, AcGeMatrix3d::kIdentity},
+        {"135 degrees turned in space, unit factor 2", 135.0, 2.0,
+         AcGeMatrix3d::rotation(0.9, AcGeVector3d(1, 2, 3))},
+        {"60 degrees mirrored across a slanted plane", 60.0, 1.0,
+         AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(5, 0, 0), AcGeVector3d(1, 0.3, 0.2)))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId id = makeBend(rowId, AcGePoint3d(10, 20, 30), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                         degrees(c.angle), false, c.unitFactor);
+        OpenBend bend(id, AcDb::kForWrite);
+        ASSERT_EQ(bend->transformBy(c.transform), Acad::eOk);
+        std::unique_ptr<AcDb3dSolid> solid(bend->create3dSolid());
+        ASSERT_TRUE(solid);
+        const double z = c.unitFactor;
+        const double r = 21.3 * 0.5 * z;
+        const double expected = kBendPi * r * r * 28.0 * z * degrees(c.angle);
+        double volume = 0.0;
+        AcGePoint3d centroid;
+        AcDbExtents solidBox;
+        ASSERT_EQ(solid->getMassProp(volume, centroid, nullptr, nullptr, nullptr, nullptr, nullptr, solidBox),
+                  Acad::eOk);
+        EXPECT_NEAR(volume, expected, expected * 0.01);
+        // The centroid of a tube along an arc lies in the bend's plane.
+        EXPECT_NEAR((centroid - bend->bogenCenterpoint()).dotProduct(bend->normal()), 0.0, 1e-6 * z);
+        AcDbExtents extents;
+        ASSERT_EQ(bend->getGeomExtents(extents), Acad::eOk);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_GE(solidBox.minPoint()[k], extents.minPoint()[k] - 1e-6);
+            EXPECT_LE(solidBox.maxPoint()[k], extents.maxPoint()[k] + 1e-6);
+        }
+    }
+    SCOPED_TRACE("no arc");
+    const AcDbObjectId straight = makeBend(rowId, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                           0.0, false);
+    OpenBend bend(straight);
+    EXPECT_EQ(bend->create3dSolid(), nullptr);
+}
+
 }  // namespace
 
 // COPY of a bend alone: its ports come out free, while a bend copied together with its neighbour
