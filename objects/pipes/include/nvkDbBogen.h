@@ -179,8 +179,8 @@ private:
     // Adds what the views keep of the tight-bend torus when the arc lies inside the tube.
     void addTightElbowExtents(AcDbExtents& extents) const;
     void rebuildSurfaceCaches();
-    // After reading: recompute the geometry, unless the row could not be opened and no row
-    // values were ever taken; the ports then stay as read.
+    // After reading or an audit: recompute the geometry, unless the row could not be opened
+    // and no row values were ever taken; the ports then stay as read.
     void followRowOrPorts(int rowStatus);
     void translateBy(const AcGeVector3d& offset);
     void placeStart(const AcDbObjectId& rowId, const double& angle);

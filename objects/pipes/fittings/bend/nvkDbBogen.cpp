@@ -414,7 +414,9 @@ void nvkDbBogen::rebuildSurfaceCaches()
 
 void nvkDbBogen::recompute()
 {
-    nvkFittingRecompute([this] { takeRowData(); }, [this] { recomputeGeometry(); });
+    // AUDIT recomputes a part whose row it could not load as well: a bend that never had its
+    // row must keep its ports then, as it does when read.
+    followRowOrPorts(takeRowData());
 }
 
 int nvkDbBogen::changeRowKeepingPosition(AcDbObjectId rowId)

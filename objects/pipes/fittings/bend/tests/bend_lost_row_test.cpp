@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "AcDbAuditInfo.h"
 #include "DwgMemoryFiler.h"
 #include "DxfItemFiler.h"
 #include "bend_test_support.h"
@@ -54,6 +55,52 @@ TEST_F(BendLostRow, ReadWithoutItsRowKeepsThePortsAsStored)
         EXPECT_TRUE(finite(copy.midpoint()));
         EXPECT_TRUE(finite(copy.achsenZentrum()));
         EXPECT_TRUE(finite(copy.bezugPointAtMidpoint()));
+    }
+}
+
+
+// AUDIT of a bend whose row is lost and cannot be loaded again (its table is in no catalogue
+// file) reports the material as not loadable; the bend stays where it was read, finite.
+TEST_F(BendLostRow, AuditThatCannotLoadTheRowKeepsThePortsAsStored)
+{
+    struct Case {
+        const char* name;
+        double dn, unitFactor;
+    };
+    for (const Case& c : {Case{"DN 15, unit factor 1", 15, 1.0}, Case{"DN 20, unit factor 2", 20, 2.0}}) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId row = TestDrawing::row(variableTable, {c.dn});
+        ASSERT_FALSE(row.isNull());
+        const AcDbObjectId id = makeBend(row, AcGePoint3d(10, 20, 30), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                         degrees(90), false, c.unitFactor);
+        // A file record carries the catalogue names the recovery goes by.
+        DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+        AcGePoint3d start, end;
+        {
+            OpenBend bend(id);
+            start = bend->startPoint();
+            end = bend->endPoint();
+            ASSERT_EQ(bend->dwgOutFields(&filer), Acad::eOk);
+        }
+        {
+            nvkDbBogenDataDictRecord* r = nullptr;
+            ASSERT_EQ(acdbOpenObject(r, row, AcDb::kForWrite), Acad::eOk);
+            ASSERT_EQ(r->erase(), Acad::eOk);
+            r->close();
+        }
+        filer.rewind();
+        nvkDbBogen lost;
+        ASSERT_EQ(lost.dwgInFields(&filer), Acad::eOk);
+        lost.setPartRecId(AcDbObjectId());  // the drawing's row was not found when it was opened
+        AcDbAuditInfo info(true);
+        lost.audit(&info);
+        EXPECT_TRUE(lost.getPartRecId().isNull());
+        expectPoint(lost.startPoint(), start);
+        expectPoint(lost.endPoint(), end);
+        EXPECT_TRUE(finite(lost.bogenStart()));
+        EXPECT_TRUE(finite(lost.bogenEnde()));
+        EXPECT_TRUE(finite(lost.midpoint()));
+        EXPECT_TRUE(finite(lost.bezugPointAtMidpoint()));
     }
 }
 
