@@ -18,7 +18,9 @@
 // - The take-over finds the port it concerns from the connection between the two parts (the
 //   own port connected to the other part, or the other part's port connected to this one).
 // - Mirroring transforms the cut-out ports by the mirror as well, so that branches on them
-//   stay on the mirrored bend.
+//   stay on the mirrored bend, and turns the reference-edge type upside down, because the
+//   rebuilt bend's normal is the opposite of the mirrored one: the reference edges are the
+//   mirror images of what they were.
 // - The extents hold everything the views draw: the whole insulation, sockets and wider
 //   straight ends from the row, and the tight-bend elbow of a bend whose arc lies inside its
 //   own tube.

@@ -542,6 +542,9 @@ Acad::ErrorStatus nvkDbBogen::subTransformBy(const AcGeMatrix3d& transform)
         turn.transformBy(transform);
         // The branches on the cut-outs follow the mirror too, or they would be purged later.
         for (int i = 0; i < ausschnittAnzahl(); ++i) getAnschluss(2 + i)->doTransformBy(transform);
+        // The rebuilt bend's normal is the opposite of the mirrored one (entry x turn of a
+        // mirror image turns round), so an edge above the pipe would come out below it.
+        setBezugType(nvkBezug::spiegelbild(getBezugType(), false));
         const double currentAngle = m_angle;
         if (setDataWithStartPoint(getPartRecId(), start, entry.normal(), turn.normal(), currentAngle) != 0)
             return Acad::eOk;

@@ -368,6 +368,37 @@ TEST_F(BendObject, MirroredBendIsRebuiltUnmirroredWithItsCutOuts)
     EXPECT_EQ(bend->hasAusschnitteToPurge(), 0);
 }
 
+// A mirrored run keeps its reference edges where the mirror puts them: the bend's reference
+// points are the mirror images of what they were, for edges above, below and beside the pipe.
+TEST_F(BendObject, MirroredBendKeepsItsReferenceEdgesMirrored)
+{
+    struct Mirror {
+        const char* name;
+        AcGePlane plane;
+    };
+    const Mirror mirrors[] = {
+        {"upright plane", AcGePlane(AcGePoint3d(5, 0, 0), AcGeVector3d::kXAxis)},
+        {"slanted plane", AcGePlane(AcGePoint3d(5, 0, 0), AcGeVector3d(1, 0.3, 0.2))},
+    };
+    // Types: 3 above the pipe, 5 below it, 1 beside it, 0 above and beside, 8 below and beside.
+    for (int type : {3, 5, 1, 0, 8}) {
+        for (const Mirror& m : mirrors) {
+            SCOPED_TRACE(::testing::Message() << "type " << type << ", " << m.name);
+            const AcDbObjectId id = makeBend(TestDrawing::row(variableTable, {15}), AcGePoint3d(0, 0, 0),
+                                             AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, degrees(60), false, 1.0, 0,
+                                             20.0);
+            OpenBend bend(id, AcDb::kForWrite);
+            bend->setBezugAt(0, type);
+            const AcGeMatrix3d mirror = AcGeMatrix3d::mirroring(m.plane);
+            AcGePoint3d expected[2] = {bend->bezugPointAt(0), bend->bezugPointAt(1)};
+            for (AcGePoint3d& p : expected) p.transformBy(mirror);
+            ASSERT_EQ(bend->transformBy(mirror), Acad::eOk);
+            expectPoint(bend->bezugPointAt(0), expected[0], 1e-6);
+            expectPoint(bend->bezugPointAt(1), expected[1], 1e-6);
+        }
+    }
+}
+
 TEST_F(BendObject, TransformsMoveScaleAndTurnEverything)
 {
     const AcDbObjectId id = makeBend(TestDrawing::row(variableTable, {15}), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
