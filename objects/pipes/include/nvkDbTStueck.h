@@ -16,7 +16,9 @@
 //   the new run direction (as the other branches of that placement do), so the axis point is
 //   the given point plus the extension length of A along the given direction.
 // - Mirroring rebuilds the tee at the mirrored place and moves every cut-out port with it;
-//   any other transform moves the cut-out ports as well.
+//   any other transform moves the cut-out ports as well. The rebuilt tee's Y vectors are the
+//   opposite of the mirrored ones, so both reference-edge types are turned upside down: the
+//   reference edges are the mirror images of what they were.
 // - Extension lengths never taken from a row count as 0 in the geometry.
 // - A tee whose row cannot be opened when it is read (or audited) and that never took a row
 //   keeps its stored ports; directions and axis point are derived from them.

@@ -562,6 +562,12 @@ Acad::ErrorStatus nvkDbTStueck::subTransformBy(const AcGeMatrix3d& transform)
         for (int i = 0; i < ausschnittAnzahl(); ++i) cutOuts.push_back(*getAnschluss(kOwnPorts + i));
         const AcDbObjectId row = getPartRecId();
         const int placed = setDataWithStartPoint(row, start, dir, xA, rotation);
+        // The rebuilt tee's Y vectors are the opposite of the mirrored ones (a mirror image
+        // turns cross products round), so an edge above the run or the branch would come out
+        // below it: both types are turned upside down and the offsets made again.
+        setBezugType(nvkBezug::spiegelbild(getBezugType(), false));
+        m_bezugTypeT = nvkBezug::spiegelbild(m_bezugTypeT, false);
+        recomputeBezugOffsets();
         for (int i = 0; i < static_cast<int>(cutOuts.size()); ++i) {
             NvkAnschluss* port = getAnschluss(kOwnPorts + i);
             if (!port) break;
