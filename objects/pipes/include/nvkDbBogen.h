@@ -11,7 +11,9 @@
 //
 // Stored fields (after the pipe-part base's): Int32 class version 3; port 0; port 1; Vector3d
 // reference offsets 0 and 1; Double angle (radians); Double insulation thickness. Records of
-// versions 1 and 2 are not read further: such a bend keeps its constructor defaults.
+// versions 1 and 2 are not read further: such a bend keeps its constructor defaults. A record
+// whose offsets, angle or thickness are no numbers or beyond any drawing, whose angle is beyond
+// a whole turn or whose thickness is outside the insulation range is damaged and refused.
 //
 // Choices where the behaviour is left open:
 // - Before a row is taken the fixed-angle flag, angle limits, radii and tangent length are 0.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <cwchar>
@@ -333,6 +334,79 @@ TEST_F(BendObject, StoredVersions)
             EXPECT_DOUBLE_EQ(read.angle(), degrees(60));
             EXPECT_DOUBLE_EQ(read.bogenRadius(), 28.0);
         }
+    }
+}
+
+// A stored angle beyond a whole turn drew millions of points for each turn it names, and a
+// stored insulation thickness outside the insulation range drew the insulation inside the pipe:
+// such a record is damaged and refused, DWG and DXF alike. A whole turn and the range's own
+// ends still read.
+TEST_F(BendObject, StoredAngleOrThicknessOutOfRangeReadsAsDamaged)
+{
+    const AcDbObjectId rowId = TestDrawing::row(variableTable, {15});
+    // Distinct values, so that their bytes are found once in the record.
+    constexpr double kAngle = 1.2345678;
+    constexpr double kThickness = 37.125;
+    const AcDbObjectId id = makeBend(rowId, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, kAngle,
+                                     false, 1.0, 0, kThickness);
+    DwgMemoryFiler out(AcDb::kCopyFiler, drawing.db());
+    {
+        OpenBend bend(id);
+        ASSERT_EQ(bend->dwgOutFields(&out), Acad::eOk);
+    }
+    auto patched = [&](double from, double to) {
+        std::vector<std::uint8_t> bytes = out.bytes();
+        std::uint8_t pattern[sizeof(double)];
+        std::memcpy(pattern, &from, sizeof(double));
+        int found = 0;
+        for (std::size_t i = 0; i + sizeof(double) <= bytes.size(); ++i) {
+            if (std::memcmp(&bytes[i], pattern, sizeof(double)) != 0) continue;
+            std::memcpy(&bytes[i], &to, sizeof(double));
+            ++found;
+        }
+        EXPECT_EQ(found, 1);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        double from, to;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"angle of a million radians", kAngle, 1e6, true},
+        {"angle of minus a million radians", kAngle, -1e6, true},
+        {"angle just beyond a whole turn", kAngle, 2.0 * kBendPi + 1e-3, true},
+        {"angle of a whole turn", kAngle, 2.0 * kBendPi, false},
+        {"negative thickness", kThickness, -20.0, true},
+        {"thickness beyond the range", kThickness, nvkDbPipeBaseObject::kMaxInsulationThickness + 1.0, true},
+        {"thickness at the top of the range", kThickness, nvkDbPipeBaseObject::kMaxInsulationThickness, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DwgMemoryFiler in(AcDb::kCopyFiler, drawing.db());
+        in.setBytes(patched(c.from, c.to));
+        nvkDbBogen read;
+        if (c.damaged) {
+            EXPECT_NE(read.dwgInFields(&in), Acad::eOk);
+        } else {
+            ASSERT_EQ(read.dwgInFields(&in), Acad::eOk);
+            EXPECT_TRUE(c.from == kAngle ? read.angle() == c.to : read.isostaerke() == c.to);
+        }
+    }
+    // DXF: a variable bend placed with such an angle (placement takes any angle) is refused when
+    // read back.
+    for (double angle : {1e6, -1e6}) {
+        SCOPED_TRACE(angle);
+        const AcDbObjectId wild =
+            makeBend(rowId, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, angle, false);
+        DxfItemFiler dxf(AcDb::kCopyFiler, drawing.db());
+        {
+            OpenBend bend(wild);
+            ASSERT_EQ(bend->dxfOutFields(&dxf), Acad::eOk);
+        }
+        dxf.rewind();
+        nvkDbBogen read;
+        EXPECT_NE(read.dxfInFields(&dxf), Acad::eOk);
     }
 }
 
