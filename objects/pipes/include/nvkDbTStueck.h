@@ -9,7 +9,9 @@
 // Stored fields (after the pipe-part base's): Int32 class version 3; ports A, E, T; Double
 // branch rotation; Int32 branch reference-edge type; Double insulation thickness A, E, T;
 // Double extension length A, E, T. Records below version 3 hold no tee fields (the part keeps
-// its defaults); versions above 3 are refused (301). DXF: marker and version only.
+// its defaults); versions above 3 are refused (301). DXF: marker and version only. A record
+// whose numbers are no numbers or beyond any drawing, or whose thicknesses are outside the
+// insulation range, is damaged and refused.
 //
 // Choices:
 // - Placing by axis point with the current row and a new rotation sets the inlet back along

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -447,6 +448,58 @@ TEST(TeeObject, TruncatedRecordsFailWithTheFilerStatus)
         filer.setBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
         nvkDbTStueck target;
         EXPECT_NE(target.dwgInFields(&filer), Acad::eOk);
+    }
+}
+
+// A stored insulation thickness outside the insulation range drew the insulation inside the
+// pipe (or with a negative radius): such a record is damaged and refused; the range's own ends
+// still read.
+TEST(TeeObject, StoredThicknessOutOfRangeReadsAsDamaged)
+{
+    WorkingDrawing drawing;
+    const Sample sets = loadSamples(drawing);
+    const AcDbObjectId rowId = TestDrawing::row(drawing.table(sets.rwb, L"RWB_TSTUECK"), {50, 50, 40});
+    // Distinct thicknesses, so that their bytes are found once in the record.
+    Creation c;
+    c.isoA = 11.125;
+    c.isoE = 12.375;
+    c.isoT = 13.625;
+    std::unique_ptr<nvkDbTStueck> tee(makeTee(rowId, kP, kD, kN, 0.5, c));
+    DwgMemoryFiler out(AcDb::kCopyFiler, nullptr);
+    ASSERT_EQ(tee->dwgOutFields(&out), Acad::eOk);
+    struct Case {
+        const char* name;
+        double from, to;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"negative thickness at A", c.isoA, -20.0, true},
+        {"negative thickness at E", c.isoE, -0.5, true},
+        {"thickness at T beyond the range", c.isoT, nvkDbPipeBaseObject::kMaxInsulationThickness + 1.0, true},
+        {"thickness at T at the top of the range", c.isoT, nvkDbPipeBaseObject::kMaxInsulationThickness, false},
+        {"no thickness at A", c.isoA, 0.0, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<std::uint8_t> bytes = out.bytes();
+        int found = 0;
+        for (std::size_t i = 0; i + sizeof(double) <= bytes.size(); ++i) {
+            if (std::memcmp(&bytes[i], &k.from, sizeof(double)) != 0) continue;
+            std::memcpy(&bytes[i], &k.to, sizeof(double));
+            ++found;
+        }
+        ASSERT_EQ(found, 1);
+        DwgMemoryFiler in(AcDb::kCopyFiler, nullptr);
+        in.setBytes(bytes);
+        nvkDbTStueck read;
+        if (k.damaged) {
+            EXPECT_NE(read.dwgInFields(&in), Acad::eOk);
+        } else {
+            ASSERT_EQ(read.dwgInFields(&in), Acad::eOk);
+            const double thickness =
+                k.from == c.isoA ? read.isostaerkeA() : (k.from == c.isoE ? read.isostaerkeE() : read.isostaerkeT());
+            EXPECT_EQ(thickness, k.to);
+        }
     }
 }
 
