@@ -2,7 +2,9 @@
 // hand-written expectations, and the take-over from a changed neighbour.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -331,6 +333,34 @@ TEST(TeeTakeOver, InsulationAndPositionFollowTheNeighbour)
     EXPECT_DOUBLE_EQ(tee->isostaerkeE(), 30.0);
     EXPECT_DOUBLE_EQ(tee->isostaerkeT(), 0.0);
     expectPoint(tee->startPoint(), kP + AcGeVector3d(0, -10, 4));
+}
+
+// A neighbour whose insulation thickness is damaged gives the tee nothing: the tee keeps its
+// thicknesses and its own description text, as it keeps them when no insulation is found.
+TEST(TeeTakeOver, ADamagedNeighbourThicknessLeavesTheTeesInsulation)
+{
+    const double cases[] = {30.0, 5000.0, 1e300, std::numeric_limits<double>::infinity(), std::nan("")};
+    for (double found : cases) {
+        SCOPED_TRACE(found);
+        Joined joined(0, found);
+        {
+            Opened<nvkDbPipeBaseObject> pipe(joined.neighbourId, AcDb::kForWrite);
+            pipe->setIsoDescription(L"Mineralwolle");
+            Opened<nvkDbTStueck> tee(joined.teeId, AcDb::kForWrite);
+            ASSERT_EQ(tee->applyIsostaerke(10.0, 10.0, 10.0), 1);
+            tee->setIsoDescription(L"eigene");
+        }
+        connectedObjectModifyFlags flags;
+        flags.isostaerke = 1;
+        std::wstring message;
+        EXPECT_EQ(joined.takeOver(flags, 50, 1, message), 1);
+        Opened<nvkDbTStueck> tee(joined.teeId, AcDb::kForRead);
+        const bool taken = found == 30.0;
+        EXPECT_EQ(tee->isostaerkeA(), taken ? 30.0 : 10.0);
+        EXPECT_EQ(tee->isostaerkeE(), taken ? 30.0 : 10.0);
+        EXPECT_EQ(tee->isostaerkeT(), 10.0);
+        EXPECT_EQ(tee->getIsoDescription(), taken ? L"Mineralwolle" : L"eigene");
+    }
 }
 
 TEST(TeeCopy, ACopyComesOutFreeWherePartnersStayBehind)
