@@ -28,6 +28,8 @@
 //   through the branch's reference line spanned by the normal and the branch direction, so
 //   that changing insulation keeps both reference edges where they were.
 // - A copy whose port partner was not copied with it comes out with that port free.
+// - The extents hold everything the views draw: beside each port's cross-section, the sockets,
+//   extensions and open-end rings the row gives them.
 #pragma once
 
 #include <string>
@@ -200,6 +202,8 @@ private:
     void transformCutOuts(const AcGeMatrix3d& transform);
     // Extension length as the geometry uses it (0 while never taken from a row).
     static double usable(double length);
+    // Adds the sockets, extensions and open-end rings the row gives the views.
+    void addRowPartExtents(AcDbExtents& extents) const;
 
     NvkAnschluss m_anschlussA;
     NvkAnschluss m_anschlussE;

@@ -642,7 +642,50 @@ Acad::ErrorStatus nvkDbTStueck::subGetGeomExtents(AcDbExtents& extents) const
         // A tee turned about a leg's axis reaches beyond the points on the port's axes.
         nvkAddSectionExtents(extents, leg.at, leg.port->getNormal(), leg.r);
     }
+    addRowPartExtents(extents);
     return Acad::eOk;
+}
+
+void nvkDbTStueck::addRowPartExtents(AcDbExtents& extents) const
+{
+    // The sockets stand beyond the ports, wider than the body, and the extensions and the
+    // rings at open ends may be wider too: the views draw them from the row, so the box takes
+    // them from there.
+    if (getPartRecId().isNull()) return;
+    AcDbObjectPointer<nvkDbTStueckDataDictRecord> row(getPartRecId(), AcDb::kForRead);
+    if (row.openStatus() != Acad::eOk) return;
+    const double z = objZeinh();
+    // A damaged row's absurd sizes would make the box useless; the views refuse them as well.
+    auto drawable = [](double length) { return length > 0.0 && std::isfinite(length) && length < 1e12; };
+    const struct {
+        const NvkAnschluss* port;
+        double socketDepth, socketDiameter, extensionDiameter, diameter, extension;
+    } legs[kOwnPorts] = {
+        {&m_anschlussA, row->muffenTiefeA, row->muffenDurchmesserA, row->anschlusswertA3, row->durchmesserA,
+         m_zusatzLaengeA},
+        {&m_anschlussE, row->muffenTiefeE, row->muffenDurchmesserE, row->anschlusswertE3, row->durchmesserE,
+         m_zusatzLaengeE},
+        {&m_anschlussT, row->muffenTiefeT, row->muffenDurchmesserT, row->anschlusswertT3, row->durchmesserT,
+         m_zusatzLaengeT},
+    };
+    for (const auto& leg : legs) {
+        const AcGeVector3d outward = leg.port->getNormal();
+        if (outward.isZeroLength()) continue;
+        const AcGeVector3d out = outward.normal();
+        const AcGePoint3d at = leg.port->getPosition();
+        const double socketRadius = leg.socketDiameter * 0.5 * z;
+        if (drawable(leg.socketDepth * z) && drawable(socketRadius)) {
+            nvkAddSectionExtents(extents, at, out, socketRadius);
+            nvkAddSectionExtents(extents, at + out * (leg.socketDepth * z), out, socketRadius);
+        }
+        const double extensionRadius = leg.extensionDiameter * 0.5 * z;
+        if (drawable(extensionRadius)) {
+            nvkAddSectionExtents(extents, at, out, extensionRadius);
+            const double length = usable(leg.extension) * z;
+            if (drawable(length)) nvkAddSectionExtents(extents, at - out * length, out, extensionRadius);
+        }
+        if (drawable(leg.diameter * 0.5 * z)) nvkAddSectionExtents(extents, at, out, leg.diameter * 0.5 * z);
+    }
 }
 
 Acad::ErrorStatus nvkDbTStueck::subGetOsnapPoints(AcDb::OsnapMode mode, Adesk::LongPtr marker,

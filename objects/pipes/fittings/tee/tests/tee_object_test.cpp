@@ -646,9 +646,10 @@ TEST(TeeObject, ExtentsSnapsSocketsAndCaches)
     std::unique_ptr<nvkDbTStueck> tee(makeTee(rowId, AcGePoint3d(0, 0, 0), kD, kN, 0.0));
     AcDbExtents extents;
     ASSERT_EQ(tee->getGeomExtents(extents), Acad::eOk);
-    // Run from y 0 to 64 of radius 7.5; the branch port at x 32 adds only its rim.
-    expectPoint(extents.minPoint(), AcGePoint3d(-7.5, 0, -7.5));
-    expectPoint(extents.maxPoint(), AcGePoint3d(32, 64, 7.5));
+    // Run from y 0 to 64 of radius 7.5, the branch port at x 32; the press sockets, 20 deep and
+    // no wider than the body, stand beyond all three ports.
+    expectPoint(extents.minPoint(), AcGePoint3d(-7.5, -20, -7.5));
+    expectPoint(extents.maxPoint(), AcGePoint3d(52, 84, 7.5));
 
     AcGePoint3dArray snaps;
     AcDbIntArray geomIds;
