@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cwchar>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -83,6 +84,36 @@ TEST(TeeData, PcfTextOfAPlacedTee)
               L"\n    ANGEL              9000"
               L"\n\nEND-POSITION-NULL    100.00 200.00 300.00"
               L"\n\nEND-POSITION-NULL    162.00 264.00 300.00");
+}
+
+// A port whose DN is beyond any whole number an int holds (a damaged stored port of a tee
+// whose row is lost keeps it) still gives its whole number; nothing is converted out of range.
+TEST(TeeData, PcfTextOfAHugeDnIsItsWholeNumber)
+{
+    SteelTee steel(50, 50, 40);
+    std::unique_ptr<nvkDbTStueck> tee(makeTee(steel.rowId, kP, kD, kN, 0.0));
+    struct Case {
+        const char* name;
+        double dn;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"whole", 40.0, L" 40"},
+        {"fraction dropped", 40.9, L" 40"},
+        {"largest int", 2147483647.0, L" 2147483647"},
+        {"beyond an int", 1e12, L" 1000000000000"},
+        {"far beyond", -1e300, L" -1" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tee->getAnschluss(2)->data().setDn(c.dn);
+        const std::wstring text = tee->getPcfText();
+        const std::wstring line = L"\n    BRANCH1-POINT      162.00 264.00 300.00";
+        const std::size_t at = text.find(line);
+        ASSERT_NE(at, std::wstring::npos);
+        const std::wstring dn = text.substr(at + line.size(), text.find(L'\n', at + 1) - at - line.size());
+        EXPECT_EQ(dn.substr(0, std::wcslen(c.text)), c.text);
+    }
 }
 
 TEST(TeeData, InformationNodeNumbersInletBranchOutlet)
