@@ -186,6 +186,8 @@ private:
     // After reading or an audit: recompute the geometry, unless the row could not be opened
     // and no row values were ever taken; the ports then stay as read.
     void followRowOrPorts(int rowStatus);
+    // Port 1's frame from port 0's and the angle, its position kept (a bend without row values).
+    void framePort1FromPort0();
     void translateBy(const AcGeVector3d& offset);
     void placeStart(const AcDbObjectId& rowId, const double& angle);
 

@@ -295,8 +295,7 @@ int nvkDbBogen::setDataWithStartPoint(const AcDbObjectId& rowId, const AcGePoint
     placeStart(rowId, angle);
     m_port0.setPosition(start);
     m_port0.setCoords(-n, -(n.crossProduct(d)));
-    takeRowData();
-    recomputeGeometry();
+    followRowOrPorts(takeRowData());
     return 1;
 }
 
@@ -399,6 +398,15 @@ void nvkDbBogen::followRowOrPorts(int rowStatus)
     m_normal = m_port0.getYVec();
     m_bauteilCenter = m_bogenStart = m_bogenCenter = m_port0.getPosition();
     m_bogenEnde = m_port1.getPosition();
+    recomputeBezugOffsets();
+}
+
+void nvkDbBogen::framePort1FromPort0()
+{
+    if (!std::isfinite(m_angle)) return;
+    AcGeVector3d x1 = -m_port0.getXVec();
+    x1.rotateBy(m_angle, m_port0.getYVec());
+    m_port1.setCoords(x1, m_port0.getYVec());
     recomputeBezugOffsets();
 }
 
@@ -545,10 +553,15 @@ Acad::ErrorStatus nvkDbBogen::subTransformBy(const AcGeMatrix3d& transform)
         // The rebuilt bend's normal is the opposite of the mirrored one (entry x turn of a
         // mirror image turns round), so an edge above the pipe would come out below it.
         setBezugType(nvkBezug::spiegelbild(getBezugType(), false));
+        // A bend that never had its row keeps its ports through the rebuild: port 1 goes where
+        // the mirror puts it, in the frame the angle gives it.
+        AcGePoint3d end = m_port1.getPosition();
+        end.transformBy(transform);
+        m_port1.setPosition(end);
         const double currentAngle = m_angle;
-        if (setDataWithStartPoint(getPartRecId(), start, entry.normal(), turn.normal(), currentAngle) != 0)
-            return Acad::eOk;
-        return Acad::eNotApplicable;
+        const int placed = setDataWithStartPoint(getPartRecId(), start, entry.normal(), turn.normal(), currentAngle);
+        if (m_geradeLaenge0 == kLargest) framePort1FromPort0();
+        return placed != 0 ? Acad::eOk : Acad::eNotApplicable;
     }
     const double scale = transform.scale();
     if (scale != 1.0) setObjZeinh(objZeinh() * scale);

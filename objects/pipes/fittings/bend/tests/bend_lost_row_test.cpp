@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "AcDbAuditInfo.h"
+#include "AcGePlane.h"
 #include "DwgMemoryFiler.h"
 #include "DxfItemFiler.h"
 #include "bend_test_support.h"
@@ -55,6 +56,23 @@ TEST_F(BendLostRow, ReadWithoutItsRowKeepsThePortsAsStored)
         EXPECT_TRUE(finite(copy.midpoint()));
         EXPECT_TRUE(finite(copy.achsenZentrum()));
         EXPECT_TRUE(finite(copy.bezugPointAtMidpoint()));
+        // MIRROR of such a bend, across a slanted plane: its ports go where the mirror puts them.
+        const AcGeMatrix3d mirror =
+            AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(5, 0, 0), AcGeVector3d(1, 0.3, 0.2)));
+        ASSERT_EQ(copy.transformBy(mirror), Acad::eOk);
+        AcGePoint3d mirroredStart = start, mirroredEnd = end;
+        expectPoint(copy.startPoint(), mirroredStart.transformBy(mirror), 1e-6);
+        expectPoint(copy.endPoint(), mirroredEnd.transformBy(mirror), 1e-6);
+        EXPECT_TRUE(finite(copy.bogenStart()));
+        EXPECT_TRUE(finite(copy.bogenEnde()));
+        EXPECT_TRUE(finite(copy.midpoint()));
+        // The port frames stay right-handed: the normal X x Y points out of the part.
+        for (int port = 0; port < 2; ++port) {
+            const NvkAnschluss* p = copy.getAnschluss(port);
+            EXPECT_TRUE(p->getNormal().isUnitLength());
+        }
+        expectVector(copy.getAnschluss(0)->getNormal(), AcGeVector3d(-1, 0, 0).transformBy(mirror), 1e-9);
+        expectVector(copy.getAnschluss(1)->getNormal(), AcGeVector3d(0, 1, 0).transformBy(mirror), 1e-9);
     }
 }
 
