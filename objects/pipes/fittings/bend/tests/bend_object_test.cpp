@@ -848,3 +848,47 @@ TEST_F(BendObject, TakeOverLeavesADamagedNeighbourThickness)
         other->close();
     }
 }
+
+// A neighbour without insulation of its own (a flange, a valve) passes the look-up on to the
+// part beyond it: the bend takes that part's thickness, text and insulation record together,
+// so that the insulation it takes is drawn and listed.
+TEST_F(BendObject, TakeOverThroughAPartWithoutInsulationTakesTheRecordWithTheThickness)
+{
+    const AcDbObjectId id = makeBend(TestDrawing::row(variableTable, {15}), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, degrees(90), false);
+    auto* pipe = new BaseTestPart(AcGePoint3d(-300, 0, 0), AcGePoint3d(-100, 0, 0), 15.0, 21.3);
+    pipe->setTestIso(40.0);
+    pipe->setIsoDescription(L"Mineralwolle");
+    pipe->setIsoDictRecId(setId);  // stands in for an insulation record
+    const AcDbObjectId pipeId = addToModelSpace(drawing.db(), pipe);
+    const AcDbObjectId middleId =
+        addToModelSpace(drawing.db(), new BaseTestPart(AcGePoint3d(-100, 0, 0), AcGePoint3d(0, 0, 0), 15.0, 21.3));
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(pipeId, 1, middleId, 0), Acad::eOk);
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(middleId, 1, id, 0), Acad::eOk);
+    struct Case {
+        const char* name;
+        bool recordSwitch;
+    };
+    for (const Case& c : {Case{"thickness switch", false}, Case{"thickness and record switches", true}}) {
+        SCOPED_TRACE(c.name);
+        {
+            OpenBend bend(id, AcDb::kForWrite);
+            ASSERT_EQ(bend->setIsostaerke(0.0), Acad::eOk);
+            bend->setIsoDictRecId(AcDbObjectId());
+        }
+        nvkDbConnectedObject* middle = nullptr;
+        ASSERT_EQ(acdbOpenObject(middle, middleId, AcDb::kForRead), Acad::eOk);
+        OpenBend bend(id, AcDb::kForWrite);
+        connectedObjectModifyFlags flags;
+        flags.isostaerke = 1;
+        flags.isoDictRec = c.recordSwitch ? 1 : 0;
+        const NvkAnschlussBauteilData data = middle->getAnschluss(1)->data();
+        std::wstring message;
+        EXPECT_EQ(bend->takeOverNeighbourChange(flags, middle, &data, message), 1);
+        middle->close();
+        EXPECT_EQ(bend->isostaerke(), 40.0);
+        EXPECT_EQ(bend->getIsoDescription(), L"Mineralwolle");
+        EXPECT_EQ(bend->getIsoDictRecId(), setId);
+        EXPECT_TRUE(bend->hasInsulationToDraw());
+    }
+}
