@@ -23,7 +23,8 @@
 //   reference edges are the mirror images of what they were.
 // - Extension lengths never taken from a row count as 0 in the geometry.
 // - A tee whose row cannot be opened when it is read (or audited) and that never took a row
-//   keeps its stored ports; directions and axis point are derived from them.
+//   keeps its stored ports; directions and axis point are derived from them, after every edit
+//   too (a mirror mirrors the ports, a new rotation or insulation moves none of them).
 // - The reference point at the midpoint is where the run's reference line meets the plane
 //   through the branch's reference line spanned by the normal and the branch direction, so
 //   that changing insulation keeps both reference edges where they were.
@@ -200,6 +201,8 @@ private:
     void deriveFromPorts();
     void translateBy(const AcGeVector3d& offset);
     void transformCutOuts(const AcGeMatrix3d& transform);
+    // MIRROR of a tee that never had its row values: the ports are mirrored, nothing rebuilt.
+    Acad::ErrorStatus mirrorPortsWithoutRow(const AcGeMatrix3d& transform);
     // Extension length as the geometry uses it (0 while never taken from a row).
     static double usable(double length);
     // Adds the sockets, extensions and open-end rings the row gives the views.

@@ -196,6 +196,12 @@ void nvkDbTStueck::recomputeBezugOffsets()
 void nvkDbTStueck::recomputeGeometry()
 {
     assertWriteEnabled();
+    // Without the row values the leg lengths are unknown: building on them would pull E and T
+    // onto A. A tee that never had its row keeps its ports, whatever edit asks for its geometry.
+    if (!m_rowValuesKnown) {
+        deriveFromPorts();
+        return;
+    }
     resetAllGeoCaches();
     const double z = objZeinh();
     const double qA = usable(m_zusatzLaengeA);
@@ -542,6 +548,7 @@ Acad::ErrorStatus nvkDbTStueck::subTransformBy(const AcGeMatrix3d& transform)
 {
     assertWriteEnabled();
     recordGraphicsModified(true);
+    if (transform.det() < 0.0 && !m_rowValuesKnown) return mirrorPortsWithoutRow(transform);
     if (transform.det() < 0.0) {
         // A mirrored tee would be a left-handed one: the tee is rebuilt unmirrored at the
         // mirrored place, with its cut-outs moved along.
@@ -600,6 +607,27 @@ Acad::ErrorStatus nvkDbTStueck::subTransformBy(const AcGeMatrix3d& transform)
     } else {
         resetAllGeoCaches();
     }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus nvkDbTStueck::mirrorPortsWithoutRow(const AcGeMatrix3d& transform)
+{
+    // No rebuild is possible without the leg lengths: the three ports go where the mirror puts
+    // them, in right-handed frames along the mirrored run and branch.
+    AcGePoint3d a = m_anschlussA.getPosition(), e = m_anschlussE.getPosition(), t = m_anschlussT.getPosition();
+    AcGeVector3d d = -m_anschlussA.getNormal(), xA = m_anschlussA.getXVec(), b = m_anschlussT.getNormal();
+    for (AcGePoint3d* p : {&a, &e, &t}) p->transformBy(transform);
+    for (AcGeVector3d* v : {&d, &xA, &b}) v->transformBy(transform);
+    setInletFrame(a, d, xA);
+    m_anschlussE.setPosition(e);
+    m_anschlussE.setCoords(-m_anschlussA.getXVec(), m_anschlussA.getYVec());
+    m_anschlussT.setPosition(t);
+    const AcGeVector3d o = b.crossProduct(d);
+    if (!o.isZeroLength()) m_anschlussT.setCoords(o.normal().crossProduct(b.normal()), o.normal());
+    transformCutOuts(transform);
+    setBezugType(nvkBezug::spiegelbild(getBezugType(), false));
+    m_bezugTypeT = nvkBezug::spiegelbild(m_bezugTypeT, false);
+    deriveFromPorts();
     return Acad::eOk;
 }
 

@@ -390,6 +390,43 @@ TEST(TeeObject, ReadingACurrentRecordFollowsTheRow)
     expectVector(orphan->branchDirection(), kN);
 }
 
+// A tee read without its row (its parts set missing) keeps its ports; mirroring it, turning its
+// branch or changing its insulation must not pull them onto the inlet, which the unknown leg
+// lengths of 0 would.
+TEST(TeeObject, WithoutItsRowTheTeeKeepsItsPortsWhenEdited)
+{
+    WorkingDrawing drawing;
+    const Sample sets = loadSamples(drawing);
+    const AcDbObjectId rowId = TestDrawing::row(drawing.table(sets.rwb, L"RWB_TSTUECK"), {50, 50, 40});
+    const AcGeMatrix3d mirror = AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(7, 0, 0), AcGeVector3d(1, 0.3, 0.2)));
+    struct Case {
+        const char* name;
+        int edit;
+    };
+    for (const Case& c : {Case{"mirrored", 0}, Case{"branch turned", 1}, Case{"insulation changed", 2}}) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbTStueck> tee(makeTee(rowId, kP, kD, kN, 0.5));
+        tee->setPartRecId(AcDbObjectId());
+        std::unique_ptr<nvkDbTStueck> orphan = throughFiler(*tee, AcDb::kUndoFiler);
+        AcGePoint3d ports[3] = {orphan->startPoint(), orphan->endPoint(), orphan->branchPoint()};
+        if (c.edit == 0) {
+            for (AcGePoint3d& p : ports) p.transformBy(mirror);
+            ASSERT_EQ(orphan->transformBy(mirror), Acad::eOk);
+        } else if (c.edit == 1) {
+            EXPECT_EQ(orphan->changeRotationT(1.5), 1);
+        } else {
+            EXPECT_EQ(orphan->applyIsostaerke(20.0, 20.0, 20.0), 1);
+            const AcGeVector3d moved = orphan->startPoint() - tee->startPoint();
+            for (AcGePoint3d& p : ports) p += moved;
+        }
+        expectPoint(orphan->startPoint(), ports[0], 1e-6);
+        expectPoint(orphan->endPoint(), ports[1], 1e-6);
+        expectPoint(orphan->branchPoint(), ports[2], 1e-6);
+        EXPECT_GT(orphan->endPoint().distanceTo(orphan->startPoint()), 100.0);
+        for (int port = 0; port < 3; ++port) EXPECT_TRUE(orphan->getAnschluss(port)->getNormal().isUnitLength());
+    }
+}
+
 TEST(TeeObject, StoredVersions)
 {
     WorkingDrawing drawing;
