@@ -394,6 +394,35 @@ TEST(TeeTakeOver, ADamagedNeighbourThicknessLeavesTheTeesInsulation)
     }
 }
 
+// A neighbour without insulation of its own (a flange, a valve) passes the look-up on to the
+// part beyond it: the tee takes that part's thickness, text and insulation record together, so
+// that the insulation it takes is drawn and listed.
+TEST(TeeTakeOver, ThroughAPartWithoutInsulationTheRecordComesWithTheThickness)
+{
+    Joined joined(0);  // the neighbour at the inlet has no insulation of its own
+    AcGePoint3d far;
+    {
+        Opened<nvkDbConnectedObject> middle(joined.neighbourId, AcDb::kForRead);
+        far = middle->getAnschluss(0)->getPosition();
+    }
+    auto* pipe = new BaseTestPart(far + AcGeVector3d(0, -500, 0), far, 50.0, 60.3);
+    pipe->setTestIso(30.0);
+    pipe->setIsoDescription(L"Mineralwolle");
+    pipe->setIsoDictRecId(joined.steel.setId);  // stands in for an insulation record
+    const AcDbObjectId pipeId = addToModelSpace(joined.steel.drawing.db(), pipe);
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(pipeId, 1, joined.neighbourId, 0), Acad::eOk);
+    connectedObjectModifyFlags flags;
+    flags.isostaerke = 1;
+    flags.isoDictRec = 1;
+    std::wstring message;
+    EXPECT_EQ(joined.takeOver(flags, 50, 1, message), 1);
+    Opened<nvkDbTStueck> tee(joined.teeId, AcDb::kForRead);
+    EXPECT_EQ(tee->isostaerkeA(), 30.0);
+    EXPECT_EQ(tee->getIsoDescription(), L"Mineralwolle");
+    EXPECT_EQ(tee->getIsoDictRecId(), joined.steel.setId);
+    EXPECT_TRUE(tee->hasInsulation());
+}
+
 TEST(TeeCopy, ACopyComesOutFreeWherePartnersStayBehind)
 {
     Joined joined(2);
