@@ -11,14 +11,23 @@
 //
 // Stored fields (after the pipe-part base's): Int32 class version 3; port 0; port 1; Vector3d
 // reference offsets 0 and 1; Double angle (radians); Double insulation thickness. Records of
-// versions 1 and 2 are not read further: such a bend keeps its constructor defaults.
+// versions 1 and 2 are not read further: such a bend keeps its constructor defaults. A record
+// whose offsets, angle or thickness are no numbers or beyond any drawing, whose angle is beyond
+// a whole turn or whose thickness is outside the insulation range is damaged and refused.
 //
 // Choices where the behaviour is left open:
 // - Before a row is taken the fixed-angle flag, angle limits, radii and tangent length are 0.
 // - The take-over finds the port it concerns from the connection between the two parts (the
 //   own port connected to the other part, or the other part's port connected to this one).
 // - Mirroring transforms the cut-out ports by the mirror as well, so that branches on them
-//   stay on the mirrored bend.
+//   stay on the mirrored bend, and turns the reference-edge type upside down, because the
+//   rebuilt bend's normal is the opposite of the mirrored one: the reference edges are the
+//   mirror images of what they were.
+// - The extents hold everything the views draw: the whole insulation, sockets and wider
+//   straight ends from the row, and the tight-bend elbow of a bend whose arc lies inside its
+//   own tube.
+// - The solid's tube radius is half the outer diameter times the unit factor, as every other
+//   length the bend builds.
 #pragma once
 
 #include <string>
@@ -81,6 +90,17 @@ public:
     // After the insulation grip set the thickness: the views' caches and both reference
     // offsets follow it; the bend stays where it is.
     void insulationEdited();
+    // The ring torus that stands for the elbow of a bend whose arc lies inside its own tube
+    // (no loft can follow such an arc): centre, frame (x along the entry, y towards the turn,
+    // z the bend normal), ring and tube radius, for the outer diameter given (row units). The
+    // elbow is what of it lies between the planes of the two arc ends. False when the bend's
+    // directions or sizes give no torus.
+    struct TightElbow {
+        AcGePoint3d centre;
+        AcGeVector3d x, y, z;
+        double major = 0.0, tube = 0.0;
+    };
+    bool tightElbow(double outerDiameter, TightElbow& elbow) const;
 
     // --- Reference edge ---
     int getBezugTypeAt(int index) const override;
@@ -160,10 +180,14 @@ private:
     void addArcExtents(AcDbExtents& extents, double r) const;
     // Adds the sockets and wider straight ends the row gives the views.
     void addRowPartExtents(AcDbExtents& extents) const;
+    // Adds what the views keep of the tight-bend torus when the arc lies inside the tube.
+    void addTightElbowExtents(AcDbExtents& extents) const;
     void rebuildSurfaceCaches();
-    // After reading: recompute the geometry, unless the row could not be opened and no row
-    // values were ever taken; the ports then stay as read.
+    // After reading or an audit: recompute the geometry, unless the row could not be opened
+    // and no row values were ever taken; the ports then stay as read.
     void followRowOrPorts(int rowStatus);
+    // Port 1's frame from port 0's and the angle, its position kept (a bend without row values).
+    void framePort1FromPort0();
     void translateBy(const AcGeVector3d& offset);
     void placeStart(const AcDbObjectId& rowId, const double& angle);
 

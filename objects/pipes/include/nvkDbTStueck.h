@@ -9,21 +9,28 @@
 // Stored fields (after the pipe-part base's): Int32 class version 3; ports A, E, T; Double
 // branch rotation; Int32 branch reference-edge type; Double insulation thickness A, E, T;
 // Double extension length A, E, T. Records below version 3 hold no tee fields (the part keeps
-// its defaults); versions above 3 are refused (301). DXF: marker and version only.
+// its defaults); versions above 3 are refused (301). DXF: marker and version only. A record
+// whose numbers are no numbers or beyond any drawing, or whose thicknesses are outside the
+// insulation range, is damaged and refused.
 //
 // Choices:
 // - Placing by axis point with the current row and a new rotation sets the inlet back along
 //   the new run direction (as the other branches of that placement do), so the axis point is
 //   the given point plus the extension length of A along the given direction.
 // - Mirroring rebuilds the tee at the mirrored place and moves every cut-out port with it;
-//   any other transform moves the cut-out ports as well.
+//   any other transform moves the cut-out ports as well. The rebuilt tee's Y vectors are the
+//   opposite of the mirrored ones, so both reference-edge types are turned upside down: the
+//   reference edges are the mirror images of what they were.
 // - Extension lengths never taken from a row count as 0 in the geometry.
 // - A tee whose row cannot be opened when it is read (or audited) and that never took a row
-//   keeps its stored ports; directions and axis point are derived from them.
+//   keeps its stored ports; directions and axis point are derived from them, after every edit
+//   too (a mirror mirrors the ports, a new rotation or insulation moves none of them).
 // - The reference point at the midpoint is where the run's reference line meets the plane
 //   through the branch's reference line spanned by the normal and the branch direction, so
 //   that changing insulation keeps both reference edges where they were.
 // - A copy whose port partner was not copied with it comes out with that port free.
+// - The extents hold everything the views draw: beside each port's cross-section, the sockets,
+//   extensions and open-end rings the row gives them.
 #pragma once
 
 #include <string>
@@ -194,8 +201,12 @@ private:
     void deriveFromPorts();
     void translateBy(const AcGeVector3d& offset);
     void transformCutOuts(const AcGeMatrix3d& transform);
+    // MIRROR of a tee that never had its row values: the ports are mirrored, nothing rebuilt.
+    Acad::ErrorStatus mirrorPortsWithoutRow(const AcGeMatrix3d& transform);
     // Extension length as the geometry uses it (0 while never taken from a row).
     static double usable(double length);
+    // Adds the sockets, extensions and open-end rings the row gives the views.
+    void addRowPartExtents(AcDbExtents& extents) const;
 
     NvkAnschluss m_anschlussA;
     NvkAnschluss m_anschlussE;

@@ -36,6 +36,49 @@ bool meet(const AcGePoint3d& p0, const AcGeVector3d& u0, const AcGePoint3d& p1, 
     return AcGeLine3d(p0, u0).intersectWith(AcGeLine3d(p1, u1), point, tol);
 }
 
+// The distance of q from the points on the arc's side of both arc-end planes: (p - s) . d >= 0
+// and (p - e) . d1 <= 0, with d and d1 unit vectors.
+double distanceToWedge(const AcGePoint3d& q, const AcGePoint3d& s, const AcGeVector3d& d, const AcGePoint3d& e,
+                       const AcGeVector3d& d1)
+{
+    const double before = (s - q).dotProduct(d);
+    const double beyond = (q - e).dotProduct(d1);
+    if (before <= 0.0 && beyond <= 0.0) return 0.0;
+    constexpr double kSlack = 1e-9;
+    // The foot on a plane that is crossed, when it lies on the kept side of the other plane.
+    if (before > 0.0 && ((q + d * before) - e).dotProduct(d1) <= kSlack) return before;
+    if (beyond > 0.0 && ((q - d1 * beyond) - s).dotProduct(d) >= -kSlack) return beyond;
+    // Otherwise the nearest point lies on the line where the two planes meet.
+    const AcGeVector3d along = d.crossProduct(d1);
+    if (along.length() <= 1e-12) return std::fmax(before, beyond);
+    const double k = d.dotProduct(d1);
+    const double c0 = AcGeVector3d(s.x, s.y, s.z).dotProduct(d);
+    const double c1 = AcGeVector3d(e.x, e.y, e.z).dotProduct(d1);
+    const double den = 1.0 - k * k;
+    const AcGePoint3d onLine = AcGePoint3d::kOrigin + d * ((c0 - k * c1) / den) + d1 * ((c1 - k * c0) / den);
+    const AcGeVector3d u = along.normal();
+    const AcGeVector3d off = q - onLine;
+    return (off - u * off.dotProduct(u)).length();
+}
+
+// The box of the part of the ball (centre q, radius r) on the inner side of the plane through
+// p with the unit normal inward: false when no part of the ball lies there. Along each axis the
+// ball reaches its own extreme when that lies inside, else the rim of the cut.
+bool ballInSideRange(const AcGePoint3d& q, double r, const AcGePoint3d& p, const AcGeVector3d& inward,
+                     AcGePoint3d& low, AcGePoint3d& high)
+{
+    const double t = (q - p).dotProduct(inward);
+    if (t <= -r) return false;
+    const AcGePoint3d foot = q - inward * t;
+    const double rim = t >= r ? 0.0 : std::sqrt(std::fmax(0.0, r * r - t * t));
+    for (int k = 0; k < 3; ++k) {
+        const double across = rim * std::sqrt(std::fmax(0.0, 1.0 - inward[k] * inward[k]));
+        high[k] = t + r * inward[k] >= 0.0 ? q[k] + r : foot[k] + across;
+        low[k] = t - r * inward[k] >= 0.0 ? q[k] - r : foot[k] - across;
+    }
+    return true;
+}
+
 }  // namespace
 
 nvkDbBogen::nvkDbBogen() : m_geradeLaenge0(kLargest), m_geradeLaenge1(kLargest)
@@ -254,8 +297,7 @@ int nvkDbBogen::setDataWithStartPoint(const AcDbObjectId& rowId, const AcGePoint
     placeStart(rowId, angle);
     m_port0.setPosition(start);
     m_port0.setCoords(-n, -(n.crossProduct(d)));
-    takeRowData();
-    recomputeGeometry();
+    followRowOrPorts(takeRowData());
     return 1;
 }
 
@@ -361,6 +403,15 @@ void nvkDbBogen::followRowOrPorts(int rowStatus)
     recomputeBezugOffsets();
 }
 
+void nvkDbBogen::framePort1FromPort0()
+{
+    if (!std::isfinite(m_angle)) return;
+    AcGeVector3d x1 = -m_port0.getXVec();
+    x1.rotateBy(m_angle, m_port0.getYVec());
+    m_port1.setCoords(x1, m_port0.getYVec());
+    recomputeBezugOffsets();
+}
+
 void nvkDbBogen::rebuildSurfaceCaches()
 {
     m_surfaceCaches[0]->reset();
@@ -373,7 +424,9 @@ void nvkDbBogen::rebuildSurfaceCaches()
 
 void nvkDbBogen::recompute()
 {
-    nvkFittingRecompute([this] { takeRowData(); }, [this] { recomputeGeometry(); });
+    // AUDIT recomputes a part whose row it could not load as well: a bend that never had its
+    // row must keep its ports then, as it does when read.
+    followRowOrPorts(takeRowData());
 }
 
 int nvkDbBogen::changeRowKeepingPosition(AcDbObjectId rowId)
@@ -499,10 +552,18 @@ Acad::ErrorStatus nvkDbBogen::subTransformBy(const AcGeMatrix3d& transform)
         turn.transformBy(transform);
         // The branches on the cut-outs follow the mirror too, or they would be purged later.
         for (int i = 0; i < ausschnittAnzahl(); ++i) getAnschluss(2 + i)->doTransformBy(transform);
+        // The rebuilt bend's normal is the opposite of the mirrored one (entry x turn of a
+        // mirror image turns round), so an edge above the pipe would come out below it.
+        setBezugType(nvkBezug::spiegelbild(getBezugType(), false));
+        // A bend that never had its row keeps its ports through the rebuild: port 1 goes where
+        // the mirror puts it, in the frame the angle gives it.
+        AcGePoint3d end = m_port1.getPosition();
+        end.transformBy(transform);
+        m_port1.setPosition(end);
         const double currentAngle = m_angle;
-        if (setDataWithStartPoint(getPartRecId(), start, entry.normal(), turn.normal(), currentAngle) != 0)
-            return Acad::eOk;
-        return Acad::eNotApplicable;
+        const int placed = setDataWithStartPoint(getPartRecId(), start, entry.normal(), turn.normal(), currentAngle);
+        if (m_geradeLaenge0 == kLargest) framePort1FromPort0();
+        return placed != 0 ? Acad::eOk : Acad::eNotApplicable;
     }
     const double scale = transform.scale();
     if (scale != 1.0) setObjZeinh(objZeinh() * scale);
@@ -545,7 +606,62 @@ Acad::ErrorStatus nvkDbBogen::subGetGeomExtents(AcDbExtents& extents) const
     nvkAddSectionExtents(extents, e, m_port1.getNormal(), r);
     addArcExtents(extents, r);
     addRowPartExtents(extents);
+    addTightElbowExtents(extents);
     return Acad::eOk;
+}
+
+bool nvkDbBogen::tightElbow(double outerDiameter, TightElbow& elbow) const
+{
+    assertReadEnabled();
+    const double z = objZeinh();
+    const AcGeVector3d d = eingangVec();
+    const AcGeVector3d n = spToBauteilCenVec();
+    if (d.isZeroLength() || n.isZeroLength() || m_normal.isZeroLength()) return false;
+    elbow.x = d.normal();
+    elbow.y = n.normal();
+    elbow.z = m_normal.normal();
+    elbow.tube = outerDiameter * 0.5 * z;
+    elbow.major = 0.96 * outerDiameter * z;
+    // Placed against the arc start, turned half way towards the exit.
+    const AcGeVector3d bisector = elbow.y + m_port1.getXVec();
+    elbow.centre = m_bogenStart + elbow.y * elbow.tube +
+                   (bisector.isZeroLength() ? AcGeVector3d() : bisector.normal() * elbow.tube);
+    return elbow.tube > 0.0 && std::isfinite(elbow.major) && std::isfinite(elbow.centre.x) &&
+           std::isfinite(elbow.centre.y) && std::isfinite(elbow.centre.z);
+}
+
+void nvkDbBogen::addTightElbowExtents(AcDbExtents& extents) const
+{
+    if (m_rohrRadius < m_bogenRadius) return;  // the views loft the arc itself
+    TightElbow e;
+    if (!tightElbow(m_port0.getDurchmesser(), e)) return;
+    const AcGeVector3d exit = ausgangVec();
+    if (exit.isZeroLength()) return;
+    const AcGeVector3d d1 = exit.normal();
+    // Every point of the kept elbow lies within the tube radius of a ring point that is itself
+    // within the tube radius of the kept wedge. Ring points a step apart lie within half a step
+    // of arc of any ring point between them, which the slack covers.
+    constexpr int kSteps = 720;
+    const double step = 2.0 * kPi / kSteps;
+    const double slack = e.major * step * 0.5;
+    const double reach = e.tube + slack;
+    if (!std::isfinite(reach)) return;
+    for (int i = 0; i < kSteps; ++i) {
+        const double phi = i * step;
+        const AcGePoint3d q = e.centre + (e.x * std::cos(phi) + e.y * std::sin(phi)) * e.major;
+        if (distanceToWedge(q, m_bogenStart, e.x, m_bogenEnde, d1) > reach) continue;
+        AcGePoint3d low, high;
+        if (!ballInSideRange(q, reach, m_bogenStart, e.x, low, high)) continue;
+        AcGePoint3d low1, high1;
+        if (!ballInSideRange(q, reach, m_bogenEnde, -d1, low1, high1)) continue;
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::fmax(low[k], low1[k]);
+            high[k] = std::fmin(high[k], high1[k]);
+        }
+        if (low.x > high.x || low.y > high.y || low.z > high.z) continue;
+        extents.addPoint(low);
+        extents.addPoint(high);
+    }
 }
 
 void nvkDbBogen::addRowPartExtents(AcDbExtents& extents) const

@@ -206,7 +206,6 @@ void drawTightBend(NvkStreamAcad* stream, const nvkDbBogen* bend, const nvkDbBog
     const double g = outer * 0.5 * z;
     const AcGeVector3d d = bend->eingangVec().normal();
     const AcGeVector3d d1 = bend->ausgangVec().normal();
-    const AcGeVector3d n = bend->spToBauteilCenVec().normal();
     const AcGeVector3d a = bend->normal().normal();
     const AcGePoint3d p0 = bend->startPoint();
     const AcGePoint3d p1 = bend->endPoint();
@@ -217,15 +216,14 @@ void drawTightBend(NvkStreamAcad* stream, const nvkDbBogen* bend, const nvkDbBog
     if (g1.length() > 1e-10)
         if (auto end = extrudedCircle(p1, -d1, g, g1)) drawSolid(stream, end.get());
 
-    const double major = 0.96 * outer * z;
+    nvkDbBogen::TightElbow elbow;
+    if (!bend->tightElbow(outer, elbow)) return;
     auto torus = std::make_unique<AcDb3dSolid>();
-    if (torus->createTorus(major, g) != Acad::eOk) return;
-    const AcGeVector3d x1 = bend->getAnschluss(1)->getXVec();
-    const AcGeVector3d bisector = n + x1;
-    const AcGePoint3d centre =
-        bend->bogenStart() + n * g + (bisector.isZeroLength() ? AcGeVector3d() : bisector.normal() * g);
+    if (torus->createTorus(elbow.major, elbow.tube) != Acad::eOk) return;
+    const AcGePoint3d centre = elbow.centre;
+    const double major = elbow.major;
     torus->transformBy(AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
-                                                   AcGeVector3d::kZAxis, centre, d, n, a));
+                                                   AcGeVector3d::kZAxis, centre, elbow.x, elbow.y, elbow.z));
     // Everything before the plane of the arc start and beyond the plane of the arc end goes,
     // whether or not the bend has straight ends there.
     const double size = 4.0 * (major + g + centre.distanceTo(bend->bogenStart()));

@@ -3,12 +3,23 @@
 // layout go through the base's legacy reader.
 #include "nvkDbBogen.h"
 
+#include <cmath>
+
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
+#include "GeometryConstants.h"
 #include "SaneCoordinates.h"
 #include "SolidbaseDxf.h"
 #include "nvkPipeShared.h"
 #include "resbuf.h"
+
+namespace {
+
+// A bend turns at most once round: the views draw a number of points that grows with the
+// angle, so a damaged angle of a million radians would draw millions of them.
+bool isStoredAngle(double angle) { return std::isfinite(angle) && std::fabs(angle) <= 2.0 * kPi; }
+
+}  // namespace
 
 Acad::ErrorStatus nvkDbBogen::dwgOutFields(AcDbDwgFiler* filer) const
 {
@@ -52,6 +63,10 @@ Acad::ErrorStatus nvkDbBogen::dwgInFields(AcDbDwgFiler* filer)
     for (double value : {m_bezugOffset0.x, m_bezugOffset0.y, m_bezugOffset0.z, m_bezugOffset1.x, m_bezugOffset1.y,
                          m_bezugOffset1.z, m_angle, m_isostaerke}) {
         if (isSaneCoordinate(value)) continue;
+        filer->setFilerStatus(Acad::eDwgCorrupt);
+        return Acad::eDwgCorrupt;
+    }
+    if (!isStoredAngle(m_angle) || !isInsulationThickness(m_isostaerke)) {
         filer->setFilerStatus(Acad::eDwgCorrupt);
         return Acad::eDwgCorrupt;
     }
@@ -106,8 +121,10 @@ Acad::ErrorStatus nvkDbBogen::dxfInFields(AcDbDxfFiler* filer)
                 return Acad::eInvalidDxfCode;
             offsets[i] = offset;
         } else {
-            if (!isSaneCoordinate(item.resval.rreal)) return Acad::eInvalidDxfCode;
-            reals[i - 2] = item.resval.rreal;
+            const double value = item.resval.rreal;
+            if (!isSaneCoordinate(value)) return Acad::eInvalidDxfCode;
+            if (i == 2 ? !isStoredAngle(value) : !isInsulationThickness(value)) return Acad::eInvalidDxfCode;
+            reals[i - 2] = value;
         }
     }
     m_bezugOffset0 = offsets[0];

@@ -97,7 +97,9 @@ nvkBauteildaten* nvkDbBogen::getBauteilDaten(int requestBits) const
 AcDb3dSolid* nvkDbBogen::create3dSolid() const
 {
     assertReadEnabled();
-    AcDbCircle circle(m_bogenStart, eingangVec().normal(), m_port0.getDurchmesser() * 0.5);
+    // The row's diameter is in row units like every length of the bend: at a unit factor other
+    // than 1 an unscaled circle would give a pipe thinner than the one the views draw.
+    AcDbCircle circle(m_bogenStart, eingangVec().normal(), m_port0.getDurchmesser() * 0.5 * objZeinh());
     AcDbVoidPtrArray curves;
     curves.append(&circle);
     AcDbVoidPtrArray regions;

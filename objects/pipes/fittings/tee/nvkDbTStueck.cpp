@@ -196,6 +196,12 @@ void nvkDbTStueck::recomputeBezugOffsets()
 void nvkDbTStueck::recomputeGeometry()
 {
     assertWriteEnabled();
+    // Without the row values the leg lengths are unknown: building on them would pull E and T
+    // onto A. A tee that never had its row keeps its ports, whatever edit asks for its geometry.
+    if (!m_rowValuesKnown) {
+        deriveFromPorts();
+        return;
+    }
     resetAllGeoCaches();
     const double z = objZeinh();
     const double qA = usable(m_zusatzLaengeA);
@@ -542,6 +548,7 @@ Acad::ErrorStatus nvkDbTStueck::subTransformBy(const AcGeMatrix3d& transform)
 {
     assertWriteEnabled();
     recordGraphicsModified(true);
+    if (transform.det() < 0.0 && !m_rowValuesKnown) return mirrorPortsWithoutRow(transform);
     if (transform.det() < 0.0) {
         // A mirrored tee would be a left-handed one: the tee is rebuilt unmirrored at the
         // mirrored place, with its cut-outs moved along.
@@ -562,6 +569,12 @@ Acad::ErrorStatus nvkDbTStueck::subTransformBy(const AcGeMatrix3d& transform)
         for (int i = 0; i < ausschnittAnzahl(); ++i) cutOuts.push_back(*getAnschluss(kOwnPorts + i));
         const AcDbObjectId row = getPartRecId();
         const int placed = setDataWithStartPoint(row, start, dir, xA, rotation);
+        // The rebuilt tee's Y vectors are the opposite of the mirrored ones (a mirror image
+        // turns cross products round), so an edge above the run or the branch would come out
+        // below it: both types are turned upside down and the offsets made again.
+        setBezugType(nvkBezug::spiegelbild(getBezugType(), false));
+        m_bezugTypeT = nvkBezug::spiegelbild(m_bezugTypeT, false);
+        recomputeBezugOffsets();
         for (int i = 0; i < static_cast<int>(cutOuts.size()); ++i) {
             NvkAnschluss* port = getAnschluss(kOwnPorts + i);
             if (!port) break;
@@ -594,6 +607,27 @@ Acad::ErrorStatus nvkDbTStueck::subTransformBy(const AcGeMatrix3d& transform)
     } else {
         resetAllGeoCaches();
     }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus nvkDbTStueck::mirrorPortsWithoutRow(const AcGeMatrix3d& transform)
+{
+    // No rebuild is possible without the leg lengths: the three ports go where the mirror puts
+    // them, in right-handed frames along the mirrored run and branch.
+    AcGePoint3d a = m_anschlussA.getPosition(), e = m_anschlussE.getPosition(), t = m_anschlussT.getPosition();
+    AcGeVector3d d = -m_anschlussA.getNormal(), xA = m_anschlussA.getXVec(), b = m_anschlussT.getNormal();
+    for (AcGePoint3d* p : {&a, &e, &t}) p->transformBy(transform);
+    for (AcGeVector3d* v : {&d, &xA, &b}) v->transformBy(transform);
+    setInletFrame(a, d, xA);
+    m_anschlussE.setPosition(e);
+    m_anschlussE.setCoords(-m_anschlussA.getXVec(), m_anschlussA.getYVec());
+    m_anschlussT.setPosition(t);
+    const AcGeVector3d o = b.crossProduct(d);
+    if (!o.isZeroLength()) m_anschlussT.setCoords(o.normal().crossProduct(b.normal()), o.normal());
+    transformCutOuts(transform);
+    setBezugType(nvkBezug::spiegelbild(getBezugType(), false));
+    m_bezugTypeT = nvkBezug::spiegelbild(m_bezugTypeT, false);
+    deriveFromPorts();
     return Acad::eOk;
 }
 
@@ -636,7 +670,50 @@ Acad::ErrorStatus nvkDbTStueck::subGetGeomExtents(AcDbExtents& extents) const
         // A tee turned about a leg's axis reaches beyond the points on the port's axes.
         nvkAddSectionExtents(extents, leg.at, leg.port->getNormal(), leg.r);
     }
+    addRowPartExtents(extents);
     return Acad::eOk;
+}
+
+void nvkDbTStueck::addRowPartExtents(AcDbExtents& extents) const
+{
+    // The sockets stand beyond the ports, wider than the body, and the extensions and the
+    // rings at open ends may be wider too: the views draw them from the row, so the box takes
+    // them from there.
+    if (getPartRecId().isNull()) return;
+    AcDbObjectPointer<nvkDbTStueckDataDictRecord> row(getPartRecId(), AcDb::kForRead);
+    if (row.openStatus() != Acad::eOk) return;
+    const double z = objZeinh();
+    // A damaged row's absurd sizes would make the box useless; the views refuse them as well.
+    auto drawable = [](double length) { return length > 0.0 && std::isfinite(length) && length < 1e12; };
+    const struct {
+        const NvkAnschluss* port;
+        double socketDepth, socketDiameter, extensionDiameter, diameter, extension;
+    } legs[kOwnPorts] = {
+        {&m_anschlussA, row->muffenTiefeA, row->muffenDurchmesserA, row->anschlusswertA3, row->durchmesserA,
+         m_zusatzLaengeA},
+        {&m_anschlussE, row->muffenTiefeE, row->muffenDurchmesserE, row->anschlusswertE3, row->durchmesserE,
+         m_zusatzLaengeE},
+        {&m_anschlussT, row->muffenTiefeT, row->muffenDurchmesserT, row->anschlusswertT3, row->durchmesserT,
+         m_zusatzLaengeT},
+    };
+    for (const auto& leg : legs) {
+        const AcGeVector3d outward = leg.port->getNormal();
+        if (outward.isZeroLength()) continue;
+        const AcGeVector3d out = outward.normal();
+        const AcGePoint3d at = leg.port->getPosition();
+        const double socketRadius = leg.socketDiameter * 0.5 * z;
+        if (drawable(leg.socketDepth * z) && drawable(socketRadius)) {
+            nvkAddSectionExtents(extents, at, out, socketRadius);
+            nvkAddSectionExtents(extents, at + out * (leg.socketDepth * z), out, socketRadius);
+        }
+        const double extensionRadius = leg.extensionDiameter * 0.5 * z;
+        if (drawable(extensionRadius)) {
+            nvkAddSectionExtents(extents, at, out, extensionRadius);
+            const double length = usable(leg.extension) * z;
+            if (drawable(length)) nvkAddSectionExtents(extents, at - out * length, out, extensionRadius);
+        }
+        if (drawable(leg.diameter * 0.5 * z)) nvkAddSectionExtents(extents, at, out, leg.diameter * 0.5 * z);
+    }
 }
 
 Acad::ErrorStatus nvkDbTStueck::subGetOsnapPoints(AcDb::OsnapMode mode, Adesk::LongPtr marker,

@@ -67,6 +67,12 @@ Acad::ErrorStatus nvkDbTStueck::dwgInFields(AcDbDwgFiler* filer)
         filer->setFilerStatus(Acad::eDwgCorrupt);
         return Acad::eDwgCorrupt;
     }
+    // A thickness the setters refuse (a negative one would draw the insulation inside the pipe)
+    // is damage as well.
+    if (!isInsulationThickness(isoA) || !isInsulationThickness(isoE) || !isInsulationThickness(isoT)) {
+        filer->setFilerStatus(Acad::eDwgCorrupt);
+        return Acad::eDwgCorrupt;
+    }
     freeUncopiedCloneLinks(linksBefore, {&ports[0], &ports[1], &ports[2]});
     m_anschlussA = ports[kPortA];
     m_anschlussE = ports[kPortE];

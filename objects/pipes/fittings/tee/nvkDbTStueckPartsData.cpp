@@ -57,6 +57,10 @@ std::unique_ptr<AcDb3dSolid> extrudedCircle(const AcGePoint3d& centre, const AcG
     return solid;
 }
 
+// The DN as a whole number, its fraction dropped. Printed from the double: a damaged DN
+// beyond what an int holds has no int to be converted to.
+double wholeNumber(double dn) { return std::trunc(dn) + 0.0; }
+
 }  // namespace
 
 // --- PCF ---
@@ -69,10 +73,10 @@ std::wstring nvkDbTStueck::getPcfText() const
     const AcGePoint3d c = axisPoint();
     const AcGePoint3d t = branchPoint();
     std::wstring text;
-    text += sformat(L"\n    END-POINT          %.2f %.2f %.2f %d", a.x, a.y, a.z, static_cast<int>(dnA()));
-    text += sformat(L"\n    END-POINT          %.2f %.2f %.2f %d", e.x, e.y, e.z, static_cast<int>(dnE()));
+    text += sformat(L"\n    END-POINT          %.2f %.2f %.2f %.0f", a.x, a.y, a.z, wholeNumber(dnA()));
+    text += sformat(L"\n    END-POINT          %.2f %.2f %.2f %.0f", e.x, e.y, e.z, wholeNumber(dnE()));
     text += sformat(L"\n    CENTRE-POINT       %.2f %.2f %.2f", c.x, c.y, c.z);
-    text += sformat(L"\n    BRANCH1-POINT      %.2f %.2f %.2f %d", t.x, t.y, t.z, static_cast<int>(dnT()));
+    text += sformat(L"\n    BRANCH1-POINT      %.2f %.2f %.2f %.0f", t.x, t.y, t.z, wholeNumber(dnT()));
     text += sformat(L"\n    ANGEL              %.0f", angleT() * 180.0 / kPi * 100.0);
     for (int i = kPortA; i <= kPortT; ++i) {
         const NvkAnschluss* port = getAnschluss(i);

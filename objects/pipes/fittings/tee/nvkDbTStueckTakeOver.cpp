@@ -131,8 +131,8 @@ int nvkDbTStueck::takeOverFromNeighbour(const connectedObjectModifyFlags& flags,
                 } else if (k == kPortT) {
                     t = found;
                 }
-                applyIsostaerke(a, e, t);
-                setIsoDescription(description);
+                // A damaged neighbour's thickness is refused: the tee keeps its own and its text.
+                if (applyIsostaerke(a, e, t)) setIsoDescription(description);
             }
             if (flags.isoDictRec || getIsoDictRecId().isNull()) setIsoDictRecId(isoRecId);
         }

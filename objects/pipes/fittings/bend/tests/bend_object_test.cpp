@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <cwchar>
@@ -336,6 +337,79 @@ TEST_F(BendObject, StoredVersions)
     }
 }
 
+// A stored angle beyond a whole turn drew millions of points for each turn it names, and a
+// stored insulation thickness outside the insulation range drew the insulation inside the pipe:
+// such a record is damaged and refused, DWG and DXF alike. A whole turn and the range's own
+// ends still read.
+TEST_F(BendObject, StoredAngleOrThicknessOutOfRangeReadsAsDamaged)
+{
+    const AcDbObjectId rowId = TestDrawing::row(variableTable, {15});
+    // Distinct values, so that their bytes are found once in the record.
+    constexpr double kAngle = 1.2345678;
+    constexpr double kThickness = 37.125;
+    const AcDbObjectId id = makeBend(rowId, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, kAngle,
+                                     false, 1.0, 0, kThickness);
+    DwgMemoryFiler out(AcDb::kCopyFiler, drawing.db());
+    {
+        OpenBend bend(id);
+        ASSERT_EQ(bend->dwgOutFields(&out), Acad::eOk);
+    }
+    auto patched = [&](double from, double to) {
+        std::vector<std::uint8_t> bytes = out.bytes();
+        std::uint8_t pattern[sizeof(double)];
+        std::memcpy(pattern, &from, sizeof(double));
+        int found = 0;
+        for (std::size_t i = 0; i + sizeof(double) <= bytes.size(); ++i) {
+            if (std::memcmp(&bytes[i], pattern, sizeof(double)) != 0) continue;
+            std::memcpy(&bytes[i], &to, sizeof(double));
+            ++found;
+        }
+        EXPECT_EQ(found, 1);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        double from, to;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"angle of a million radians", kAngle, 1e6, true},
+        {"angle of minus a million radians", kAngle, -1e6, true},
+        {"angle just beyond a whole turn", kAngle, 2.0 * kBendPi + 1e-3, true},
+        {"angle of a whole turn", kAngle, 2.0 * kBendPi, false},
+        {"negative thickness", kThickness, -20.0, true},
+        {"thickness beyond the range", kThickness, nvkDbPipeBaseObject::kMaxInsulationThickness + 1.0, true},
+        {"thickness at the top of the range", kThickness, nvkDbPipeBaseObject::kMaxInsulationThickness, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DwgMemoryFiler in(AcDb::kCopyFiler, drawing.db());
+        in.setBytes(patched(c.from, c.to));
+        nvkDbBogen read;
+        if (c.damaged) {
+            EXPECT_NE(read.dwgInFields(&in), Acad::eOk);
+        } else {
+            ASSERT_EQ(read.dwgInFields(&in), Acad::eOk);
+            EXPECT_TRUE(c.from == kAngle ? read.angle() == c.to : read.isostaerke() == c.to);
+        }
+    }
+    // DXF: a variable bend placed with such an angle (placement takes any angle) is refused when
+    // read back.
+    for (double angle : {1e6, -1e6}) {
+        SCOPED_TRACE(angle);
+        const AcDbObjectId wild =
+            makeBend(rowId, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, angle, false);
+        DxfItemFiler dxf(AcDb::kCopyFiler, drawing.db());
+        {
+            OpenBend bend(wild);
+            ASSERT_EQ(bend->dxfOutFields(&dxf), Acad::eOk);
+        }
+        dxf.rewind();
+        nvkDbBogen read;
+        EXPECT_NE(read.dxfInFields(&dxf), Acad::eOk);
+    }
+}
+
 TEST_F(BendObject, MirroredBendIsRebuiltUnmirroredWithItsCutOuts)
 {
     const AcDbObjectId id = makeBend(TestDrawing::row(variableTable, {15}), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
@@ -366,6 +440,37 @@ TEST_F(BendObject, MirroredBendIsRebuiltUnmirroredWithItsCutOuts)
     expectPoint(bend->getAnschluss(2)->getPosition(), AcGePoint3d(-14, 14, 0));
     // Still on the segment between the ports: the branch is kept.
     EXPECT_EQ(bend->hasAusschnitteToPurge(), 0);
+}
+
+// A mirrored run keeps its reference edges where the mirror puts them: the bend's reference
+// points are the mirror images of what they were, for edges above, below and beside the pipe.
+TEST_F(BendObject, MirroredBendKeepsItsReferenceEdgesMirrored)
+{
+    struct Mirror {
+        const char* name;
+        AcGePlane plane;
+    };
+    const Mirror mirrors[] = {
+        {"upright plane", AcGePlane(AcGePoint3d(5, 0, 0), AcGeVector3d::kXAxis)},
+        {"slanted plane", AcGePlane(AcGePoint3d(5, 0, 0), AcGeVector3d(1, 0.3, 0.2))},
+    };
+    // Types: 3 above the pipe, 5 below it, 1 beside it, 0 above and beside, 8 below and beside.
+    for (int type : {3, 5, 1, 0, 8}) {
+        for (const Mirror& m : mirrors) {
+            SCOPED_TRACE(::testing::Message() << "type " << type << ", " << m.name);
+            const AcDbObjectId id = makeBend(TestDrawing::row(variableTable, {15}), AcGePoint3d(0, 0, 0),
+                                             AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, degrees(60), false, 1.0, 0,
+                                             20.0);
+            OpenBend bend(id, AcDb::kForWrite);
+            bend->setBezugAt(0, type);
+            const AcGeMatrix3d mirror = AcGeMatrix3d::mirroring(m.plane);
+            AcGePoint3d expected[2] = {bend->bezugPointAt(0), bend->bezugPointAt(1)};
+            for (AcGePoint3d& p : expected) p.transformBy(mirror);
+            ASSERT_EQ(bend->transformBy(mirror), Acad::eOk);
+            expectPoint(bend->bezugPointAt(0), expected[0], 1e-6);
+            expectPoint(bend->bezugPointAt(1), expected[1], 1e-6);
+        }
+    }
 }
 
 TEST_F(BendObject, TransformsMoveScaleAndTurnEverything)
@@ -612,6 +717,58 @@ TEST_F(BendObject, SolidOfTheArcAndTheFramesHandedOut)
     EXPECT_DOUBLE_EQ(bend->torus().minorRadius(), 7.5);
 }
 
+// The bend's solid follows its unit factor and wherever the bend was moved, turned or mirrored
+// to: the tube of the pipe radius along the arc, inside the bend's extents; a bend without an
+// arc has no solid.
+TEST_F(BendObject, SolidFollowsTheUnitFactorAndThePlacement)
+{
+    const AcDbObjectId rowId = TestDrawing::row(variableTable, {15});  // outer diameter 21.3, radius 28
+    struct Case {
+        const char* name;
+        double angle, unitFactor;
+        AcGeMatrix3d transform;
+    };
+    const Case cases[] = {
+        {"90 degrees", 90.0, 1.0, AcGeMatrix3d::kIdentity},
+        {"90 degrees, unit factor 2", 90.0, 2.0, AcGeMatrix3d::kIdentity},
+        {"135 degrees turned in space, unit factor 2", 135.0, 2.0,
+         AcGeMatrix3d::rotation(0.9, AcGeVector3d(1, 2, 3))},
+        {"60 degrees mirrored across a slanted plane", 60.0, 1.0,
+         AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(5, 0, 0), AcGeVector3d(1, 0.3, 0.2)))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId id = makeBend(rowId, AcGePoint3d(10, 20, 30), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                         degrees(c.angle), false, c.unitFactor);
+        OpenBend bend(id, AcDb::kForWrite);
+        ASSERT_EQ(bend->transformBy(c.transform), Acad::eOk);
+        std::unique_ptr<AcDb3dSolid> solid(bend->create3dSolid());
+        ASSERT_TRUE(solid);
+        const double z = c.unitFactor;
+        const double r = 21.3 * 0.5 * z;
+        const double expected = kBendPi * r * r * 28.0 * z * degrees(c.angle);
+        double volume = 0.0;
+        AcGePoint3d centroid;
+        AcDbExtents solidBox;
+        ASSERT_EQ(solid->getMassProp(volume, centroid, nullptr, nullptr, nullptr, nullptr, nullptr, solidBox),
+                  Acad::eOk);
+        EXPECT_NEAR(volume, expected, expected * 0.01);
+        // The centroid of a tube along an arc lies in the bend's plane.
+        EXPECT_NEAR((centroid - bend->bogenCenterpoint()).dotProduct(bend->normal()), 0.0, 1e-6 * z);
+        AcDbExtents extents;
+        ASSERT_EQ(bend->getGeomExtents(extents), Acad::eOk);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_GE(solidBox.minPoint()[k], extents.minPoint()[k] - 1e-6);
+            EXPECT_LE(solidBox.maxPoint()[k], extents.maxPoint()[k] + 1e-6);
+        }
+    }
+    SCOPED_TRACE("no arc");
+    const AcDbObjectId straight = makeBend(rowId, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                           0.0, false);
+    OpenBend bend(straight);
+    EXPECT_EQ(bend->create3dSolid(), nullptr);
+}
+
 }  // namespace
 
 // COPY of a bend alone: its ports come out free, while a bend copied together with its neighbour
@@ -689,5 +846,49 @@ TEST_F(BendObject, TakeOverLeavesADamagedNeighbourThickness)
             EXPECT_EQ(again.dwgInFields(&filer), Acad::eOk) << "the bend reads back";
         }
         other->close();
+    }
+}
+
+// A neighbour without insulation of its own (a flange, a valve) passes the look-up on to the
+// part beyond it: the bend takes that part's thickness, text and insulation record together,
+// so that the insulation it takes is drawn and listed.
+TEST_F(BendObject, TakeOverThroughAPartWithoutInsulationTakesTheRecordWithTheThickness)
+{
+    const AcDbObjectId id = makeBend(TestDrawing::row(variableTable, {15}), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, degrees(90), false);
+    auto* pipe = new BaseTestPart(AcGePoint3d(-300, 0, 0), AcGePoint3d(-100, 0, 0), 15.0, 21.3);
+    pipe->setTestIso(40.0);
+    pipe->setIsoDescription(L"Mineralwolle");
+    pipe->setIsoDictRecId(setId);  // stands in for an insulation record
+    const AcDbObjectId pipeId = addToModelSpace(drawing.db(), pipe);
+    const AcDbObjectId middleId =
+        addToModelSpace(drawing.db(), new BaseTestPart(AcGePoint3d(-100, 0, 0), AcGePoint3d(0, 0, 0), 15.0, 21.3));
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(pipeId, 1, middleId, 0), Acad::eOk);
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(middleId, 1, id, 0), Acad::eOk);
+    struct Case {
+        const char* name;
+        bool recordSwitch;
+    };
+    for (const Case& c : {Case{"thickness switch", false}, Case{"thickness and record switches", true}}) {
+        SCOPED_TRACE(c.name);
+        {
+            OpenBend bend(id, AcDb::kForWrite);
+            ASSERT_EQ(bend->setIsostaerke(0.0), Acad::eOk);
+            bend->setIsoDictRecId(AcDbObjectId());
+        }
+        nvkDbConnectedObject* middle = nullptr;
+        ASSERT_EQ(acdbOpenObject(middle, middleId, AcDb::kForRead), Acad::eOk);
+        OpenBend bend(id, AcDb::kForWrite);
+        connectedObjectModifyFlags flags;
+        flags.isostaerke = 1;
+        flags.isoDictRec = c.recordSwitch ? 1 : 0;
+        const NvkAnschlussBauteilData data = middle->getAnschluss(1)->data();
+        std::wstring message;
+        EXPECT_EQ(bend->takeOverNeighbourChange(flags, middle, &data, message), 1);
+        middle->close();
+        EXPECT_EQ(bend->isostaerke(), 40.0);
+        EXPECT_EQ(bend->getIsoDescription(), L"Mineralwolle");
+        EXPECT_EQ(bend->getIsoDictRecId(), setId);
+        EXPECT_TRUE(bend->hasInsulationToDraw());
     }
 }

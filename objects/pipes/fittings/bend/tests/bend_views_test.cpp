@@ -785,3 +785,53 @@ TEST_F(BendViews, ExtentsHoldEveryPointTheBodyAndInsulationDraw)
         }
     }
 }
+
+// Exploding a bend whose row gives no bend radius makes its elbow a tight-bend solid; zooming
+// to the bend's extents must still show all of it, at every angle and however it was placed.
+TEST_F(BendViews, ExtentsHoldTheExplodedSolidsOfABendWithoutRadius)
+{
+    const AcDbObjectId rowId = TestDrawing::row(variableTable, {15});
+    const AcGeMatrix3d asPlaced = AcGeMatrix3d::kIdentity;
+    const AcGeMatrix3d turned = AcGeMatrix3d::rotation(0.9, AcGeVector3d(1, 2, 3));
+    const AcGeMatrix3d mirrored = AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(5, 0, 0), AcGeVector3d(1, 0.3, 0.2)));
+    struct Case {
+        const char* name;
+        double straight, angle, unitFactor;
+        const AcGeMatrix3d& placement;
+    };
+    const Case cases[] = {
+        {"90 degrees as placed", 0.0, 90.0, 1.0, asPlaced},
+        {"135 degrees turned in space", 0.0, 135.0, 1.0, turned},
+        {"160 degrees mirrored, unit factor 2", 0.0, 160.0, 2.0, mirrored},
+        {"180 degrees as placed", 0.0, 180.0, 1.0, asPlaced},
+        {"straight ends, 90 degrees mirrored", 12.0, 90.0, 1.0, mirrored},
+        {"straight ends, 180 degrees turned in space, unit factor 2", 12.0, 180.0, 2.0, turned},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            nvkDbBogenDataDictRecord* r = nullptr;
+            ASSERT_EQ(acdbOpenObject(r, rowId, AcDb::kForWrite), Acad::eOk);
+            r->bogenRadius = nvkPartsDataDictRecord::kUnset;  // no block to measure it from: 1.0
+            r->geradeLaengeA = r->geradeLaengeE = c.straight;
+            r->close();
+        }
+        const AcDbObjectId id = makeBend(rowId, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                         degrees(c.angle), false, c.unitFactor);
+        AcDbExtents extents;
+        {
+            OpenBend bend(id, AcDb::kForWrite);
+            ASSERT_EQ(bend->transformBy(c.placement), Acad::eOk);
+            ASSERT_EQ(bend->getGeomExtents(extents), Acad::eOk);
+        }
+        nvkDbBogenBodyDispRep body;
+        const DrawRecord& record = drawView(body, id, kAcGiForExplode);
+        ASSERT_FALSE(record.indicesOf(PrimitiveKind::Drawable).empty());
+        double beyond = 0.0;
+        for (const DrawPrimitive& primitive : record.primitives)
+            for (const AcGePoint3d& p : worldPoints(primitive))
+                for (int k = 0; k < 3; ++k)
+                    beyond = std::max({beyond, extents.minPoint()[k] - p[k], p[k] - extents.maxPoint()[k]});
+        EXPECT_LE(beyond, 1e-6);
+    }
+}

@@ -2,7 +2,10 @@
 // hand-written expectations, and the take-over from a changed neighbour.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cwchar>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -81,6 +84,36 @@ TEST(TeeData, PcfTextOfAPlacedTee)
               L"\n    ANGEL              9000"
               L"\n\nEND-POSITION-NULL    100.00 200.00 300.00"
               L"\n\nEND-POSITION-NULL    162.00 264.00 300.00");
+}
+
+// A port whose DN is beyond any whole number an int holds (a damaged stored port of a tee
+// whose row is lost keeps it) still gives its whole number; nothing is converted out of range.
+TEST(TeeData, PcfTextOfAHugeDnIsItsWholeNumber)
+{
+    SteelTee steel(50, 50, 40);
+    std::unique_ptr<nvkDbTStueck> tee(makeTee(steel.rowId, kP, kD, kN, 0.0));
+    struct Case {
+        const char* name;
+        double dn;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"whole", 40.0, L" 40"},
+        {"fraction dropped", 40.9, L" 40"},
+        {"largest int", 2147483647.0, L" 2147483647"},
+        {"beyond an int", 1e12, L" 1000000000000"},
+        {"far beyond", -1e300, L" -1" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tee->getAnschluss(2)->data().setDn(c.dn);
+        const std::wstring text = tee->getPcfText();
+        const std::wstring line = L"\n    BRANCH1-POINT      162.00 264.00 300.00";
+        const std::size_t at = text.find(line);
+        ASSERT_NE(at, std::wstring::npos);
+        const std::wstring dn = text.substr(at + line.size(), text.find(L'\n', at + 1) - at - line.size());
+        EXPECT_EQ(dn.substr(0, std::wcslen(c.text)), c.text);
+    }
 }
 
 TEST(TeeData, InformationNodeNumbersInletBranchOutlet)
@@ -331,6 +364,63 @@ TEST(TeeTakeOver, InsulationAndPositionFollowTheNeighbour)
     EXPECT_DOUBLE_EQ(tee->isostaerkeE(), 30.0);
     EXPECT_DOUBLE_EQ(tee->isostaerkeT(), 0.0);
     expectPoint(tee->startPoint(), kP + AcGeVector3d(0, -10, 4));
+}
+
+// A neighbour whose insulation thickness is damaged gives the tee nothing: the tee keeps its
+// thicknesses and its own description text, as it keeps them when no insulation is found.
+TEST(TeeTakeOver, ADamagedNeighbourThicknessLeavesTheTeesInsulation)
+{
+    const double cases[] = {30.0, 5000.0, 1e300, std::numeric_limits<double>::infinity(), std::nan("")};
+    for (double found : cases) {
+        SCOPED_TRACE(found);
+        Joined joined(0, found);
+        {
+            Opened<nvkDbPipeBaseObject> pipe(joined.neighbourId, AcDb::kForWrite);
+            pipe->setIsoDescription(L"Mineralwolle");
+            Opened<nvkDbTStueck> tee(joined.teeId, AcDb::kForWrite);
+            ASSERT_EQ(tee->applyIsostaerke(10.0, 10.0, 10.0), 1);
+            tee->setIsoDescription(L"eigene");
+        }
+        connectedObjectModifyFlags flags;
+        flags.isostaerke = 1;
+        std::wstring message;
+        EXPECT_EQ(joined.takeOver(flags, 50, 1, message), 1);
+        Opened<nvkDbTStueck> tee(joined.teeId, AcDb::kForRead);
+        const bool taken = found == 30.0;
+        EXPECT_EQ(tee->isostaerkeA(), taken ? 30.0 : 10.0);
+        EXPECT_EQ(tee->isostaerkeE(), taken ? 30.0 : 10.0);
+        EXPECT_EQ(tee->isostaerkeT(), 10.0);
+        EXPECT_EQ(tee->getIsoDescription(), taken ? L"Mineralwolle" : L"eigene");
+    }
+}
+
+// A neighbour without insulation of its own (a flange, a valve) passes the look-up on to the
+// part beyond it: the tee takes that part's thickness, text and insulation record together, so
+// that the insulation it takes is drawn and listed.
+TEST(TeeTakeOver, ThroughAPartWithoutInsulationTheRecordComesWithTheThickness)
+{
+    Joined joined(0);  // the neighbour at the inlet has no insulation of its own
+    AcGePoint3d far;
+    {
+        Opened<nvkDbConnectedObject> middle(joined.neighbourId, AcDb::kForRead);
+        far = middle->getAnschluss(0)->getPosition();
+    }
+    auto* pipe = new BaseTestPart(far + AcGeVector3d(0, -500, 0), far, 50.0, 60.3);
+    pipe->setTestIso(30.0);
+    pipe->setIsoDescription(L"Mineralwolle");
+    pipe->setIsoDictRecId(joined.steel.setId);  // stands in for an insulation record
+    const AcDbObjectId pipeId = addToModelSpace(joined.steel.drawing.db(), pipe);
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(pipeId, 1, joined.neighbourId, 0), Acad::eOk);
+    connectedObjectModifyFlags flags;
+    flags.isostaerke = 1;
+    flags.isoDictRec = 1;
+    std::wstring message;
+    EXPECT_EQ(joined.takeOver(flags, 50, 1, message), 1);
+    Opened<nvkDbTStueck> tee(joined.teeId, AcDb::kForRead);
+    EXPECT_EQ(tee->isostaerkeA(), 30.0);
+    EXPECT_EQ(tee->getIsoDescription(), L"Mineralwolle");
+    EXPECT_EQ(tee->getIsoDictRecId(), joined.steel.setId);
+    EXPECT_TRUE(tee->hasInsulation());
 }
 
 TEST(TeeCopy, ACopyComesOutFreeWherePartnersStayBehind)

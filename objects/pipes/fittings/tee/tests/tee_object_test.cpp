@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -389,6 +390,43 @@ TEST(TeeObject, ReadingACurrentRecordFollowsTheRow)
     expectVector(orphan->branchDirection(), kN);
 }
 
+// A tee read without its row (its parts set missing) keeps its ports; mirroring it, turning its
+// branch or changing its insulation must not pull them onto the inlet, which the unknown leg
+// lengths of 0 would.
+TEST(TeeObject, WithoutItsRowTheTeeKeepsItsPortsWhenEdited)
+{
+    WorkingDrawing drawing;
+    const Sample sets = loadSamples(drawing);
+    const AcDbObjectId rowId = TestDrawing::row(drawing.table(sets.rwb, L"RWB_TSTUECK"), {50, 50, 40});
+    const AcGeMatrix3d mirror = AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(7, 0, 0), AcGeVector3d(1, 0.3, 0.2)));
+    struct Case {
+        const char* name;
+        int edit;
+    };
+    for (const Case& c : {Case{"mirrored", 0}, Case{"branch turned", 1}, Case{"insulation changed", 2}}) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbTStueck> tee(makeTee(rowId, kP, kD, kN, 0.5));
+        tee->setPartRecId(AcDbObjectId());
+        std::unique_ptr<nvkDbTStueck> orphan = throughFiler(*tee, AcDb::kUndoFiler);
+        AcGePoint3d ports[3] = {orphan->startPoint(), orphan->endPoint(), orphan->branchPoint()};
+        if (c.edit == 0) {
+            for (AcGePoint3d& p : ports) p.transformBy(mirror);
+            ASSERT_EQ(orphan->transformBy(mirror), Acad::eOk);
+        } else if (c.edit == 1) {
+            EXPECT_EQ(orphan->changeRotationT(1.5), 1);
+        } else {
+            EXPECT_EQ(orphan->applyIsostaerke(20.0, 20.0, 20.0), 1);
+            const AcGeVector3d moved = orphan->startPoint() - tee->startPoint();
+            for (AcGePoint3d& p : ports) p += moved;
+        }
+        expectPoint(orphan->startPoint(), ports[0], 1e-6);
+        expectPoint(orphan->endPoint(), ports[1], 1e-6);
+        expectPoint(orphan->branchPoint(), ports[2], 1e-6);
+        EXPECT_GT(orphan->endPoint().distanceTo(orphan->startPoint()), 100.0);
+        for (int port = 0; port < 3; ++port) EXPECT_TRUE(orphan->getAnschluss(port)->getNormal().isUnitLength());
+    }
+}
+
 TEST(TeeObject, StoredVersions)
 {
     WorkingDrawing drawing;
@@ -447,6 +485,58 @@ TEST(TeeObject, TruncatedRecordsFailWithTheFilerStatus)
         filer.setBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
         nvkDbTStueck target;
         EXPECT_NE(target.dwgInFields(&filer), Acad::eOk);
+    }
+}
+
+// A stored insulation thickness outside the insulation range drew the insulation inside the
+// pipe (or with a negative radius): such a record is damaged and refused; the range's own ends
+// still read.
+TEST(TeeObject, StoredThicknessOutOfRangeReadsAsDamaged)
+{
+    WorkingDrawing drawing;
+    const Sample sets = loadSamples(drawing);
+    const AcDbObjectId rowId = TestDrawing::row(drawing.table(sets.rwb, L"RWB_TSTUECK"), {50, 50, 40});
+    // Distinct thicknesses, so that their bytes are found once in the record.
+    Creation c;
+    c.isoA = 11.125;
+    c.isoE = 12.375;
+    c.isoT = 13.625;
+    std::unique_ptr<nvkDbTStueck> tee(makeTee(rowId, kP, kD, kN, 0.5, c));
+    DwgMemoryFiler out(AcDb::kCopyFiler, nullptr);
+    ASSERT_EQ(tee->dwgOutFields(&out), Acad::eOk);
+    struct Case {
+        const char* name;
+        double from, to;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"negative thickness at A", c.isoA, -20.0, true},
+        {"negative thickness at E", c.isoE, -0.5, true},
+        {"thickness at T beyond the range", c.isoT, nvkDbPipeBaseObject::kMaxInsulationThickness + 1.0, true},
+        {"thickness at T at the top of the range", c.isoT, nvkDbPipeBaseObject::kMaxInsulationThickness, false},
+        {"no thickness at A", c.isoA, 0.0, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<std::uint8_t> bytes = out.bytes();
+        int found = 0;
+        for (std::size_t i = 0; i + sizeof(double) <= bytes.size(); ++i) {
+            if (std::memcmp(&bytes[i], &k.from, sizeof(double)) != 0) continue;
+            std::memcpy(&bytes[i], &k.to, sizeof(double));
+            ++found;
+        }
+        ASSERT_EQ(found, 1);
+        DwgMemoryFiler in(AcDb::kCopyFiler, nullptr);
+        in.setBytes(bytes);
+        nvkDbTStueck read;
+        if (k.damaged) {
+            EXPECT_NE(read.dwgInFields(&in), Acad::eOk);
+        } else {
+            ASSERT_EQ(read.dwgInFields(&in), Acad::eOk);
+            const double thickness =
+                k.from == c.isoA ? read.isostaerkeA() : (k.from == c.isoE ? read.isostaerkeE() : read.isostaerkeT());
+            EXPECT_EQ(thickness, k.to);
+        }
     }
 }
 
@@ -593,9 +683,10 @@ TEST(TeeObject, ExtentsSnapsSocketsAndCaches)
     std::unique_ptr<nvkDbTStueck> tee(makeTee(rowId, AcGePoint3d(0, 0, 0), kD, kN, 0.0));
     AcDbExtents extents;
     ASSERT_EQ(tee->getGeomExtents(extents), Acad::eOk);
-    // Run from y 0 to 64 of radius 7.5; the branch port at x 32 adds only its rim.
-    expectPoint(extents.minPoint(), AcGePoint3d(-7.5, 0, -7.5));
-    expectPoint(extents.maxPoint(), AcGePoint3d(32, 64, 7.5));
+    // Run from y 0 to 64 of radius 7.5, the branch port at x 32; the press sockets, 20 deep and
+    // no wider than the body, stand beyond all three ports.
+    expectPoint(extents.minPoint(), AcGePoint3d(-7.5, -20, -7.5));
+    expectPoint(extents.maxPoint(), AcGePoint3d(52, 84, 7.5));
 
     AcGePoint3dArray snaps;
     AcDbIntArray geomIds;

@@ -11,6 +11,7 @@
 #include "absurd_numbers_check.h"
 #include "AcDbExtents.h"
 #include "AcDbLine.h"
+#include "AcGePlane.h"
 #include "AcGiDrawRecorder.h"
 #include "NvkStreamAcad.h"
 #include "nvkDbTStueckDataDict.h"
@@ -399,4 +400,67 @@ TEST_F(TeeViewTest, AbsurdStoredNumbersReadAsDamagedOrDrawFinitePoints)
     nvkDbTStueckSingleLineDispRep line;
     nvkDbTStueckAxisDispRep axis;
     expectAbsurdNumbersReadAsDamagedOrDrawFinite(*tee, recorder, {&body, &line, &axis});
+}
+
+// Zooming to a tee's extents, or selecting by them, must take in everything its views draw:
+// sockets standing beyond the ports and wider than the body, wide extensions, the insulation,
+// solids when exploded; as placed, turned in space and mirrored.
+TEST_F(TeeViewTest, ExtentsHoldEveryPointTheViewsDraw)
+{
+    const AcDbObjectId rowId = row(50, 50, 40);
+    {
+        Opened<nvkDbTStueckDataDictRecord> r(rowId, AcDb::kForWrite);
+        r->muffenTiefeA = 20;
+        r->muffenDurchmesserA = 70;
+        r->muffenTiefeE = 15;
+        r->muffenDurchmesserE = 68;
+        r->muffenTiefeT = 12;
+        r->muffenDurchmesserT = 56;
+        r->zusatzLaengeT = 10;
+        r->anschlusswertT3 = 60;
+    }
+    struct Placement {
+        const char* name;
+        AcGeMatrix3d transform;
+    };
+    const Placement placements[] = {
+        {"as placed", AcGeMatrix3d::kIdentity},
+        {"turned in space", AcGeMatrix3d::rotation(0.9, AcGeVector3d(1, 2, 3))},
+        {"mirrored", AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(5, 0, 0), AcGeVector3d(1, 0.3, 0.2)))},
+    };
+    struct Drawn {
+        const char* name;
+        int mode;
+        AcGiRegenType regen;
+    };
+    const Drawn drawn[] = {{"detailed", 1, kAcGiStandardDisplay}, {"explode", 1, kAcGiForExplode}};
+    for (double insulation : {0.0, 25.0}) {
+        for (const Placement& placement : placements) {
+            Creation c;
+            c.isoA = c.isoE = c.isoT = insulation;
+            c.isoRecord = m_setId;  // stands in for an insulation record
+            const AcDbObjectId id =
+                addToModelSpace(m_drawing.db(), makeTee(rowId, AcGePoint3d(0, 0, 0), kD, kN, 0.4, c));
+            Opened<nvkDbTStueck> tee(id, AcDb::kForWrite);
+            ASSERT_EQ(tee->transformBy(placement.transform), Acad::eOk);
+            AcDbExtents extents;
+            ASSERT_EQ(tee->getGeomExtents(extents), Acad::eOk);
+            nvkDbTStueckBodyDispRep body;
+            nvkDbTStueckInsulationDispRep insulated;
+            for (const Drawn& d : drawn) {
+                for (NvkDbDispRep* view : {static_cast<NvkDbDispRep*>(&body), static_cast<NvkDbDispRep*>(&insulated)}) {
+                    SCOPED_TRACE(::testing::Message() << "insulation " << insulation << ", " << placement.name << ", "
+                                                      << d.name << (view == &body ? ", body" : ", insulation"));
+                    drawView(*view, tee.object, d.mode, d.regen);
+                    double beyond = 0.0;
+                    for (const DrawPrimitive& primitive : recorder.record().primitives)
+                        for (const AcGePoint3d& p : worldPoints(primitive))
+                            for (int k = 0; k < 3; ++k)
+                                beyond =
+                                    std::max({beyond, extents.minPoint()[k] - p[k], p[k] - extents.maxPoint()[k]});
+                    EXPECT_LE(beyond, 1e-6);
+                }
+            }
+        }
+    }
 }
