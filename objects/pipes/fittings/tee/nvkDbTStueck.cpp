@@ -359,9 +359,12 @@ Acad::ErrorStatus nvkDbTStueck::setIsostaerken(double a, double e, double t)
     }
     assertWriteEnabled();
     recordGraphicsModified(true);
+    const bool changed = a != m_isostaerkeA || e != m_isostaerkeE || t != m_isostaerkeT;
     m_isostaerkeA = a;
     m_isostaerkeE = e;
     m_isostaerkeT = t;
+    // The insulation's kept meshes are keyed without the thicknesses: the next draw makes them anew.
+    if (changed) resetAllGeoCaches();
     return Acad::eOk;
 }
 

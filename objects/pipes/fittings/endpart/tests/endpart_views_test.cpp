@@ -364,6 +364,30 @@ TEST_F(EndpartViews, InsulationShellAndEndRing)
     EXPECT_EQ(drawView(insulation, bare.get(), config, kPlan).count(PrimitiveKind::Mesh), 0u);
 }
 
+// A thickness stored by the plain setter (the properties dialog's way) shows at the next draw:
+// the kept insulation meshes of the old thickness are not drawn again.
+TEST_F(EndpartViews, InsulationStoredByThePlainSetterShowsOnTheNextDraw)
+{
+    std::unique_ptr<nvkDbEndbauteil> part = place(L"RWB_BODEN_28011", 100, 30.0);
+    part->setIsoDictRecId(part->getPartRecId());
+    nvkDbEndbauteilInsulationDispRep insulation;
+    // The segment count stays the same for every thickness here, so only the thickness tells
+    // the draws apart.
+    config.setSegmentLimits(16, 16);
+    auto across = [&]() {
+        const DrawRecord record = drawView(insulation, part.get(), config, kPlan);
+        double along = 0.0, away = 0.0;
+        reach(meshPoints(record), part->startPoint(), AcGeVector3d::kXAxis, along, away);
+        return away;
+    };
+    EXPECT_NEAR(across(), 57.15 + 30.0, 1e-6);
+    for (double thickness : {10.0, 45.0, 30.0}) {
+        SCOPED_TRACE(thickness);
+        ASSERT_EQ(part->setIsostaerke(thickness), Acad::eOk);
+        EXPECT_NEAR(across(), 57.15 + thickness, 1e-6);
+    }
+}
+
 TEST_F(EndpartViews, ForeignEntityOrMissingRowAnswersZero)
 {
     nvkDbEndbauteil unplaced;

@@ -369,6 +369,34 @@ TEST_F(TeeViewTest, InsulationOnlyWhereThereIsThickness)
     EXPECT_TRUE(primitives(PrimitiveKind::Mesh).empty());
 }
 
+// Thicknesses stored by the plain setter (the properties dialog's way) show at the next draw:
+// the kept insulation meshes of the old thicknesses are not drawn again.
+TEST_F(TeeViewTest, InsulationStoredByThePlainSetterShowsOnTheNextDraw)
+{
+    nvkDbTStueckInsulationDispRep insulation;
+    Creation creation;
+    creation.isoA = creation.isoE = creation.isoT = 10;
+    creation.isoRecord = m_setId;
+    std::unique_ptr<nvkDbTStueck> tee(makeTee(row(50, 50, 40), AcGePoint3d(0, 0, 0), kD, kN, 0.0, creation));
+    // The segment count around the tube stays the same for every thickness here, so only the
+    // thickness tells the draws apart.
+    config.setSegmentLimits(16, 16);
+    auto top = [&]() {
+        EXPECT_EQ(drawView(insulation, tee.get(), 1), 1);
+        double highest = -1.0;
+        for (const DrawPrimitive* mesh : primitives(PrimitiveKind::Mesh)) {
+            for (const AcGePoint3d& p : mesh->points) highest = std::max(highest, std::fabs(p.z));
+        }
+        return highest;
+    };
+    EXPECT_NEAR(top(), 30.15 + 10, 1e-6);
+    for (double thickness : {40.0, 0.5, 10.0}) {
+        SCOPED_TRACE(thickness);
+        ASSERT_EQ(tee->setIsostaerken(thickness, thickness, thickness), Acad::eOk);
+        EXPECT_NEAR(top(), 30.15 + thickness, 1e-6);
+    }
+}
+
 TEST_F(TeeViewTest, ForeignEntitiesAndMissingRowsDrawNothing)
 {
     AcDbLine line(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
