@@ -282,6 +282,8 @@ private:
     // last tee's by the time the end legs are routed).
     struct LegRecords {
         AcDbObjectId pipePref, pipeRun, flexPref, flexRun;
+        // The chosen set's hose (radiators: at the leg's own connection size).
+        AcDbObjectId chosen;
     };
     struct EndLeg {
         AcDbObjectId bend, tee, pipe;
@@ -298,10 +300,14 @@ private:
         AcGePoint3d fromPosition;
         AcGeVector3d fromNormal;
     };
-    LegRecords currentRecords() const { return {pipeRecordPref, pipeRecord, flexRecordPref, flexRecord}; }
+    LegRecords currentRecords() const
+    {
+        return {pipeRecordPref, pipeRecord, flexRecordPref, flexRecord, chosenFlexRecord};
+    }
     void useRecords(const LegRecords& r)
     {
         pipeRecordPref = r.pipePref, pipeRecord = r.pipeRun, flexRecordPref = r.flexPref, flexRecord = r.flexRun;
+        chosenFlexRecord = r.chosen;
     }
     // The network piece that ends at an end bend's inlet (end bend -> piece), made while its
     // pipe was rebuilt.
@@ -341,10 +347,18 @@ private:
     struct GroupRun;
     struct TeeBends;
     struct TeeFrame;
-    void routeGroup(AcDbObjectId pipeId, IdList tees);
+    // How many of the tees were walked (all of them unless the run stopped).
+    int routeGroup(AcDbObjectId pipeId, IdList tees);
     bool readGroupPipe(AcDbObjectId pipeId, GroupPipe& group) const;
     // False when the run stops (the hose-set choice could not be shown).
     bool chooseLegKind(GroupPipe& group);
+    // Radiators, flexible wanted on a rigid network pipe: the chosen set's hose at the connection's
+    // size (the set asked for first when none is chosen, again after a cancel). False when there is
+    // none; `stopped` when the choice could not be shown.
+    bool radiatorHoseFor(double connectionDn);
+    // Shows the hose-set choice (flexPartsSetId: the chosen set, none after a cancel); false when
+    // it could not be shown.
+    bool showHoseSetChoice();
     std::vector<GroupWalk> orderAlongPipe(const GroupPipe& group, const IdList& tees) const;
     // False when the tee cannot be connected (its fixture's component gone, bend records missing).
     bool teeRecords(AcDbObjectId teeId, const GroupPipe& group, TeeBends& bends);

@@ -354,9 +354,8 @@ bool NvkSanitaerAutoVerbinden::footPointOn(const nvkDbConnectedObject* pipe, con
     return false;
 }
 
-bool NvkSanitaerAutoVerbinden::chooseHoseSet()
+bool NvkSanitaerAutoVerbinden::showHoseSetChoice()
 {
-    if (!chosenFlexRecord.isNull()) return true;
     INT_PTR result = IDCANCEL;
     {
         CModuleResourceSwitch resources;
@@ -364,9 +363,27 @@ bool NvkSanitaerAutoVerbinden::chooseHoseSet()
         result = dialog.DoModal();
         flexPartsSetId = result == IDOK ? dialog.chosenPartsSetId : AcDbObjectId();
     }
-    if (result == 0 || result == -1) return false;
+    return result != 0 && result != -1;
+}
+
+bool NvkSanitaerAutoVerbinden::chooseHoseSet()
+{
+    if (!chosenFlexRecord.isNull()) return true;
+    if (!showHoseSetChoice()) return false;
     if (!flexPartsSetId.isNull()) getFlexRecordForDn(static_cast<double>(prefDn));
     return true;
+}
+
+bool NvkSanitaerAutoVerbinden::radiatorHoseFor(double connectionDn)
+{
+    // The set is chosen once a run; after a cancel none is, and the next radiator asks again.
+    if (flexPartsSetId.isNull() && !showHoseSetChoice()) {
+        stopped = true;
+        return false;
+    }
+    chosenFlexRecord = AcDbObjectId();
+    if (!flexPartsSetId.isNull()) getFlexRecordForDn(connectionDn);
+    return !chosenFlexRecord.isNull();
 }
 
 void NvkSanitaerAutoVerbinden::routeTeeGroups()
@@ -383,12 +400,14 @@ void NvkSanitaerAutoVerbinden::routeTeeGroups()
     endLegs.clear();
     if (stopped) return;
     for (std::size_t k = 0; k < pipes.size(); ++k) {
-        routeGroup(pipes[k], groups[pipes[k]]);
+        const int walked = routeGroup(pipes[k], groups[pipes[k]]);
         if (stopped) {
             // The run ends here: every connection it did not make is reported, the stopped
-            // group's and the later groups' tees and the legs still waiting at end bends.
+            // group's tees from the one it stopped at, the later groups' tees and the legs still
+            // waiting at end bends.
             for (std::size_t rest = k; rest < pipes.size(); ++rest)
                 failureCount += static_cast<Adesk::UInt32>(groups[pipes[rest]].length());
+            failureCount -= static_cast<Adesk::UInt32>(walked);
             failureCount += static_cast<Adesk::UInt32>(endLegs.size());
             return;
         }
@@ -780,6 +799,11 @@ bool NvkSanitaerAutoVerbinden::chooseLegKind(GroupPipe& group)
     // set chosen (asked once a run, again after a cancel).
     flexInEffect = group.flexible && flexWanted;
     group.flexibleLegs = flexInEffect;
+    if (!group.flexible && flexWanted && heating) {
+        // Radiators: each connection takes the chosen set's hose of its own size (walkTee).
+        group.flexibleLegs = true;
+        return true;
+    }
     if (!group.flexible && flexWanted) {
         if (!chooseHoseSet()) {
             stopped = true;
@@ -975,7 +999,12 @@ void NvkSanitaerAutoVerbinden::legOfTee(const GroupPipe& group, GroupRun& run, A
 bool NvkSanitaerAutoVerbinden::walkTee(const GroupPipe& group, GroupRun& run, AcDbObjectId teeId, int index)
 {
     TeeBends bends;
-    if (!teeRecords(teeId, group, bends)) {
+    const bool records = teeRecords(teeId, group, bends);
+    // A radiator's hose on a rigid network pipe: the chosen set's at the connection's size.
+    const bool hose =
+        !records || !heating || group.flexible || !flexWanted || radiatorHoseFor(preferredDnOfCurrentType());
+    if (stopped) return false;
+    if (!records || !hose) {
         // A failed connection: counted, its tee and what the tee pass made for it taken back.
         ++failureCount;
         takeBackLeg(teeId, madeIds.length());
@@ -1011,22 +1040,23 @@ void NvkSanitaerAutoVerbinden::closeGroup(const GroupPipe& group, GroupRun& run)
     if (run.made == 0) replacedPipes.erase(group.id);
 }
 
-void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
+int NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
 {
     // The network pipe as it stands; it is erased at the end when pieces replaced it.
     GroupPipe group;
-    if (!readGroupPipe(pipeId, group)) return;
+    if (!readGroupPipe(pipeId, group)) return 0;
     const auto medium =
         mediumCodes.find(FrameworkHelpers::DecomposeLayerPartDKey(group.layer, FrameworkHelpers::kMedium));
     currentType = medium == mediumCodes.end() ? 0 : medium->second;
-    if (!chooseLegKind(group)) return;
+    if (!chooseLegKind(group)) return 0;
     const std::vector<GroupWalk> order = orderAlongPipe(group, tees);
     GroupRun run;
     run.running = group.start;
     run.count = static_cast<int>(order.size());
     for (int i = 0; i < run.count; ++i)
-        if (!walkTee(group, run, order[i].tee, i)) return;
+        if (!walkTee(group, run, order[i].tee, i)) return i;
     closeGroup(group, run);
+    return run.count;
 }
 
 AcDbObjectId NvkSanitaerAutoVerbinden::returnToLevel(const AcGePoint3d& fromPosition, const AcGeVector3d& along,

@@ -19,6 +19,7 @@
 #include "nvkDbUebergang.h"
 #include "nvkPartsDataDict.h"
 #include "WinMessageBox.h"
+#include "DialogAutomation.h"
 #include "nvkHeatingCommands.h"
 
 namespace {
@@ -1524,4 +1525,78 @@ TEST_F(HeatingGeneratorTest, AConnectionShiftedPastItsPipesJoinedEndIsCounted)
     EXPECT_TRUE(isLive(flow));
     EXPECT_TRUE(portJoined(flow, 1));
     EXPECT_TRUE(portJoined(onward, 0));
+}
+
+// Flexible wanted on a rigid network: each radiator gets one hose of the chosen set at the size
+// of its own connection, not at the dialog's size.
+TEST_F(HeatingGeneratorTest, EachRadiatorsHoseOfTheChosenSetHasTheSizeOfItsConnection)
+{
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+    join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+    struct Radiator {
+        AcGePoint3d port;
+        double dn;
+        AcDbObjectId id;
+    } radiators[] = {{{1000, 600, 400}, 15, {}}, {{2000, 600, 400}, 20, {}}, {{3000, 600, 400}, 12, {}}};
+    AcDbObjectIdArray picked;
+    picked.append(flow);
+    for (Radiator& r : radiators) {
+        r.id = addComponent({{r.port, -AcGeVector3d::kZAxis, r.dn, L"", L"Heizung_VL"}});
+        picked.append(r.id);
+    }
+    select(picked);
+    // The dialog's size stays 15.
+    for (const wchar_t* action : {L"30048 check 3155 1", L"30048 click IDOK", L"30049 select 3162 \"Flexwerk Muster\"",
+                                  L"30049 click IDOK"})
+        queueDialog(action);
+    engine.genPipesHz();
+    EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
+    EXPECT_EQ(engine.failureCount, 0u);
+    ASSERT_EQ(legHoses().size(), 3u);
+    for (const Radiator& r : radiators) {
+        SCOPED_TRACE(testing::Message() << "connection DN " << r.dn);
+        int ending = 0;
+        for (const AcDbObjectId& id : legHoses()) {
+            AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+            if (!hose->endPoint().isEqualTo(r.port)) continue;
+            ++ending;
+            EXPECT_EQ(hose->dn(), r.dn);
+        }
+        EXPECT_EQ(ending, 1);
+        EXPECT_TRUE(portJoined(r.id, 0));
+    }
+    expectEverythingJoined({});
+}
+
+// "Abbrechen" in the hose-set choice: the radiator that needed it is counted and taken back, the
+// network runs on through its place, and the choice comes again for the next radiator.
+TEST_F(HeatingGeneratorTest, AfterTheHoseSetIsCancelledTheRadiatorIsCountedAndTheNextOneAsksAgain)
+{
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId before = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId after = addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    join(flow, 0, before, 1);
+    join(flow, 1, after, 0);
+    const AcGePoint3d first(1000, 600, 400), second(3000, 600, 400);
+    const AcDbObjectId a = addComponent({{first, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+    const AcDbObjectId b = addComponent({{second, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+    select({flow, a, b});
+    for (const wchar_t* action : {L"30048 check 3155 1", L"30048 click IDOK", L"30049 click IDCANCEL",
+                                  L"30049 select 3162 \"Flexwerk Muster\"", L"30049 click IDOK"})
+        queueDialog(action);
+    engine.genPipesHz();
+    EXPECT_EQ(nvkDialogs::pendingActions(), 0u) << "asked for the first radiator and again for the second";
+    EXPECT_EQ(engine.failureCount, 1u);
+    EXPECT_FALSE(portJoined(a, 0));
+    EXPECT_FALSE(reaches(first));
+    EXPECT_TRUE(portJoined(b, 0));
+    EXPECT_EQ(countMade<nvkDbTStueck>(), 1);
+    const std::vector<AcDbObjectId> hoses = legHoses();
+    ASSERT_EQ(hoses.size(), 1u);
+    AcDbObjectPointer<nvkDbFlexRohr> hose(hoses.front(), AcDb::kForRead);
+    EXPECT_TRUE(hose->endPoint().isEqualTo(second));
+    EXPECT_TRUE(portJoined(before, 1));
+    EXPECT_TRUE(portJoined(after, 0));
+    expectEverythingJoined({});
 }
