@@ -1374,7 +1374,10 @@ bool NvkSanitaerAutoVerbinden::routeRadiatorHose(Leg& leg)
         add(radiator.getPosition());
         endNormal = -radiator.getNormal();
     } else if (hasHeightBend) {
+        // Under plaster the target lies the depth behind the bend: the hose comes forward from
+        // there into the bend's outlet.
         add(target);
+        add(leg.endPort.getPosition());
         endNormal = -leg.endPort.getNormal();
     } else if (havePort) {
         if (!level) add(corner + (radiator.getPosition() - corner) / 2.0);

@@ -1600,3 +1600,69 @@ TEST_F(HeatingGeneratorTest, AfterTheHoseSetIsCancelledTheRadiatorIsCountedAndTh
     EXPECT_TRUE(portJoined(after, 0));
     expectEverythingJoined({});
 }
+
+// One hose up to a block connection whose height bend turns into the wall under plaster: the hose
+// runs the depth behind the bend, rises there and comes forward into the bend's outlet.
+TEST_F(HeatingGeneratorTest, AHoseUpToAnUnderPlasterHeightBendEndsOnTheBend)
+{
+    struct Case {
+        const char* name;
+        bool underPlaster;
+        bool startFree;
+    } cases[] = {
+        {"under plaster, pipes joined at both ends", true, false},
+        {"under plaster, beyond the pipes' free start", true, true},
+        {"option off, pipes joined at both ends", false, false},
+        {"option off, beyond the pipes' free start", false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcGePoint3d flowAt(1500, 900, 300), returnAt(2100, 900, 300);
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        const AcDbObjectId ret = addCopperPipe(20, {0, 200, 150}, {4000, 200, 150}, L"EG_A1_H_01_ROHRE_RL");
+        join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+        join(ret, 1, addCopperPipe(20, {4000, 200, 150}, {5000, 200, 150}, L"EG_A1_H_01_ROHRE_RL"), 0);
+        std::vector<AcGePoint3d> open = {flowAt, returnAt};
+        if (c.startFree) {
+            open.push_back({0, 0, 0});
+            open.push_back({0, 200, 150});
+        } else {
+            join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+            join(ret, 0, addCopperPipe(20, {-1000, 200, 150}, {0, 200, 150}, L"EG_A1_H_01_ROHRE_RL"), 1);
+        }
+        const AcDbObjectId radiator = addLinedFixture(
+            L"UPH" + std::to_wstring(n++),
+            {{flowAt, flowAt + AcGeVector3d(100, 0, 0)}, {returnAt, returnAt + AcGeVector3d(100, 0, 0)}},
+            {{L"VL", flowAt}, {L"RL", returnAt}});
+        select({flow, ret, radiator});
+        if (c.underPlaster) queueDialog(L"30048 check 24052 1");
+        for (const wchar_t* action : {L"30048 check 3155 1", L"30048 click IDOK",
+                                      L"30049 select 3162 \"Flexwerk Muster\"", L"30049 click IDOK"})
+            queueDialog(action);
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 0u);
+        ASSERT_EQ(engine.newTeeIds.length(), 2);
+        const AcDbObjectId heightBend = engine.teeBends[engine.newTeeIds.first()];
+        ASSERT_FALSE(heightBend.isNull());
+        AcGePoint3d outlet;
+        AcGeVector3d out;
+        {
+            AcDbObjectPointer<nvkDbBogen> bend(heightBend, AcDb::kForRead);
+            outlet = bend->getAnschluss(1)->getPosition();
+            out = bend->getAnschluss(1)->getNormal();
+        }
+        int ending = 0;
+        for (const AcDbObjectId& id : legHoses()) {
+            AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+            if (!hose->endPoint().isEqualTo(outlet)) continue;
+            ++ending;
+            EXPECT_TRUE(hose->getAnschluss(1)->getNormal().isEqualTo(-out));
+        }
+        EXPECT_EQ(ending, 1) << "one hose ends on the height bend's outlet";
+        EXPECT_TRUE(portJoined(heightBend, 1));
+        expectEverythingJoined(open);
+        eraseAll();
+    }
+}
