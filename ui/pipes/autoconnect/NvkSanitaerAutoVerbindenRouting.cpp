@@ -795,10 +795,11 @@ bool NvkSanitaerAutoVerbinden::readGroupPipe(AcDbObjectId pipeId, GroupPipe& gro
 
 bool NvkSanitaerAutoVerbinden::chooseLegKind(GroupPipe& group)
 {
-    // Flexible legs: on a flexible network pipe as wanted; on a rigid one only with a hose
-    // set chosen (asked once a run, again after a cancel).
+    // Flexible legs: fixtures on a flexible network pipe always take its own hoses; radiators
+    // there as wanted (else hoses between rigid bends); on a rigid one only with a hose set
+    // chosen (asked once a run, again after a cancel).
     flexInEffect = group.flexible && flexWanted;
-    group.flexibleLegs = flexInEffect;
+    group.flexibleLegs = flexInEffect || (group.flexible && !heating);
     if (!group.flexible && flexWanted && heating) {
         // Radiators: each connection takes the chosen set's hose of its own size (walkTee).
         group.flexibleLegs = true;
@@ -886,7 +887,8 @@ void NvkSanitaerAutoVerbinden::endRoles(const GroupPipe& group, const GroupRun& 
     deadStart = role == kRoleStartBend ||
                 (role == kRoleTee && run.made == 0 && group.startFree && !beyondEnd &&
                  (beforeStart ||
-                  (!(group.endFree && run.count <= 2 && group.flexibleLegs) && (run.count > 1 || !group.endFree))));
+                  (!(group.endFree && run.count <= 2 && (flexWanted || flexInEffect)) &&
+                   (run.count > 1 || !group.endFree))));
     deadEnd = role == kRoleEndBend ||
               (role == kRoleTee && index == run.count - 1 && group.endFree && !deadStart && !beforeStart);
 }

@@ -1076,3 +1076,50 @@ TEST_F(SanitaryGeneratorTest, LoopThroughDiscsWhoseLegsFindNoRoomAreCountedAndTa
         eraseAll();
     }
 }
+
+// A hose network: the branches and the legs of loop-through discs are hoses of the network's own
+// set whether flexible is wanted or not.
+TEST_F(SanitaryGeneratorTest, BranchesAndLoopThroughLegsOnAHoseNetworkAreHoses)
+{
+    struct Case {
+        const char* name;
+        bool loopThrough;
+        int legs;
+    } cases[] = {
+        {"loop-through discs: two legs each", true, 4},
+        {"tees: one branch each", false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId feed = addSteel(false, 20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId cold = addSteel(true, 20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId tail = addSteel(false, 20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        join(feed, 1, cold, 0);
+        join(cold, 1, tail, 0);
+        AcDbObjectIdArray picked;
+        picked.append(cold);
+        for (double x : {1000.0, 2000.0}) picked.append(addFixture({x - 10, 600, 800}, {{L"KW", L""}}));
+        select(picked);
+        if (c.loopThrough) {
+            for (const wchar_t* action : {L"30047 check 24047 1", L"30047 check 24048 1",
+                                          L"30047 select 24049 \"Kaltwasser\""})
+                queueDialog(action);
+        }
+        queueDialog(L"30047 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, 0u);
+        EXPECT_EQ(countMade<nvkDbRohr>(), 0) << "no rigid pipe in a leg or the network";
+        int legHoses = 0;
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+            if (hose.openStatus() != Acad::eOk || hose->isErased()) continue;
+            if (std::fabs(hose->startPoint().y) > 1e-6 || std::fabs(hose->endPoint().y) > 1e-6) ++legHoses;
+        }
+        EXPECT_EQ(legHoses, c.legs);
+        EXPECT_TRUE(portJoined(feed, 1));
+        EXPECT_TRUE(portJoined(tail, 0));
+        expectEverythingJoined({{1000, 600, 800}, {2000, 600, 800}});
+        eraseAll();
+    }
+}
