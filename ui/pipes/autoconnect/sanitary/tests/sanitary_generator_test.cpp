@@ -1123,3 +1123,39 @@ TEST_F(SanitaryGeneratorTest, BranchesAndLoopThroughLegsOnAHoseNetworkAreHoses)
         eraseAll();
     }
 }
+
+// A pipe free at both ends with two fixtures and flexible wanted: the first tee stays a tee (the
+// network keeps its free start) and the last becomes the end bend, whether a hose set was chosen
+// or the choice was cancelled (the branches then rigid).
+TEST_F(SanitaryGeneratorTest, TwoTeesOnAPipeFreeAtBothEndsWithFlexibleWantedKeepTheFirstTee)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* choice;
+        int hoses;
+    } cases[] = {
+        {"a hose set chosen", L"30049 select 3162 \"Flexwerk Muster\"", 2},
+        {"the choice cancelled", L"30049 click IDCANCEL", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId a = addFixture({990, 600, 800}, {{L"KW", L""}});
+        const AcDbObjectId b = addFixture({1990, 600, 800}, {{L"KW", L""}});
+        select({cold, a, b});
+        queueDialog(L"30047 check 3154 1");
+        queueDialog(L"30047 click IDOK");
+        queueDialog(c.choice);
+        if (c.hoses > 0) queueDialog(L"30049 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
+        EXPECT_EQ(engine.failureCount, 0u);
+        EXPECT_EQ(countMade<nvkDbTStueck>(), 1) << "the first fixture's tee";
+        EXPECT_EQ(countMade<nvkDbFlexRohr>(), c.hoses);
+        EXPECT_TRUE(reaches({1000, 600, 800}));
+        EXPECT_TRUE(reaches({2000, 600, 800}));
+        expectEverythingJoined({{1000, 600, 800}, {2000, 600, 800}, {0, 0, 0}});
+        eraseAll();
+    }
+}
