@@ -1666,3 +1666,39 @@ TEST_F(HeatingGeneratorTest, AHoseUpToAnUnderPlasterHeightBendEndsOnTheBend)
         eraseAll();
     }
 }
+
+// A block connection level with its pipe whose connection line runs slantwise: the leg runs
+// straight from the tee to the connection. The corner is not moved to the point of the line
+// nearest the tee: that point lies off the leg's run, where no corner could join it.
+TEST_F(HeatingGeneratorTest, ALevelConnectionOnASlantingLineIsReachedStraightFromItsTee)
+{
+    const AcGeVector3d lines[] = {{100, 100, 0}, {100, -60, 0}, {-100, 100, 0}};
+    int n = 0;
+    for (const AcGeVector3d& line : lines) {
+        SCOPED_TRACE(testing::Message() << "line " << line.x << "," << line.y);
+        resetRun();
+        const AcGePoint3d at(1500, 900, 0);
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+        join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+        const AcDbObjectId radiator =
+            addLinedFixture(L"SLANT" + std::to_wstring(n++), {{at, at + line}}, {{L"VL", at}});
+        select({flow, radiator});
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 0u);
+        ASSERT_EQ(engine.newTeeIds.length(), 1);
+        EXPECT_TRUE(madeBends(M_PI / 2).empty()) << "no corner";
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            if (part.openStatus() != Acad::eOk || part->isErased()) continue;
+            for (int k = 0; k < part->anschlussAnzahl(false); ++k) {
+                const AcGePoint3d p = part->getAnschluss(k)->getPosition();
+                if (p.y > 1.0) EXPECT_NEAR(p.x, 1500.0, 1e-6) << "the leg stays on the line from the tee";
+            }
+        }
+        EXPECT_TRUE(reaches(at));
+        expectEverythingJoined({at});
+        eraseAll();
+    }
+}
