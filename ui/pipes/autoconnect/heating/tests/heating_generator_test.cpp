@@ -1531,42 +1531,49 @@ TEST_F(HeatingGeneratorTest, AConnectionShiftedPastItsPipesJoinedEndIsCounted)
 // of its own connection, not at the dialog's size.
 TEST_F(HeatingGeneratorTest, EachRadiatorsHoseOfTheChosenSetHasTheSizeOfItsConnection)
 {
-    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
-    join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
-    join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
-    struct Radiator {
-        AcGePoint3d port;
-        double dn;
-        AcDbObjectId id;
-    } radiators[] = {{{1000, 600, 400}, 15, {}}, {{2000, 600, 400}, 20, {}}, {{3000, 600, 400}, 12, {}}};
-    AcDbObjectIdArray picked;
-    picked.append(flow);
-    for (Radiator& r : radiators) {
-        r.id = addComponent({{r.port, -AcGeVector3d::kZAxis, r.dn, L"", L"Heizung_VL"}});
-        picked.append(r.id);
-    }
-    select(picked);
-    // The dialog's size stays 15.
-    for (const wchar_t* action : {L"30048 check 3155 1", L"30048 click IDOK", L"30049 select 3162 \"Flexwerk Muster\"",
-                                  L"30049 click IDOK"})
-        queueDialog(action);
-    engine.genPipesHz();
-    EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
-    EXPECT_EQ(engine.failureCount, 0u);
-    ASSERT_EQ(legHoses().size(), 3u);
-    for (const Radiator& r : radiators) {
-        SCOPED_TRACE(testing::Message() << "connection DN " << r.dn);
-        int ending = 0;
-        for (const AcDbObjectId& id : legHoses()) {
-            AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
-            if (!hose->endPoint().isEqualTo(r.port)) continue;
-            ++ending;
-            EXPECT_EQ(hose->dn(), r.dn);
+    // On a pipe joined at both ends every connection has a middle tee; with the pipe's start free
+    // the first one becomes the bend at that end, its hose routed last.
+    for (bool startFree : {false, true}) {
+        SCOPED_TRACE(startFree ? "the pipe's start free" : "the pipe joined at both ends");
+        resetRun();
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        if (!startFree) join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+        join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+        struct Radiator {
+            AcGePoint3d port;
+            double dn;
+            AcDbObjectId id;
+        } radiators[] = {{{1000, 600, 400}, 12, {}}, {{2000, 600, 400}, 20, {}}, {{3000, 600, 400}, 15, {}}};
+        AcDbObjectIdArray picked;
+        picked.append(flow);
+        for (Radiator& r : radiators) {
+            r.id = addComponent({{r.port, -AcGeVector3d::kZAxis, r.dn, L"", L"Heizung_VL"}});
+            picked.append(r.id);
         }
-        EXPECT_EQ(ending, 1);
-        EXPECT_TRUE(portJoined(r.id, 0));
+        select(picked);
+        // The dialog's size stays 15.
+        for (const wchar_t* action : {L"30048 check 3155 1", L"30048 click IDOK",
+                                      L"30049 select 3162 \"Flexwerk Muster\"", L"30049 click IDOK"})
+            queueDialog(action);
+        engine.genPipesHz();
+        EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
+        EXPECT_EQ(engine.failureCount, 0u);
+        ASSERT_EQ(legHoses().size(), 3u);
+        for (const Radiator& r : radiators) {
+            SCOPED_TRACE(testing::Message() << "connection DN " << r.dn);
+            int ending = 0;
+            for (const AcDbObjectId& id : legHoses()) {
+                AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+                if (!hose->endPoint().isEqualTo(r.port)) continue;
+                ++ending;
+                EXPECT_EQ(hose->dn(), r.dn);
+            }
+            EXPECT_EQ(ending, 1);
+            EXPECT_TRUE(portJoined(r.id, 0));
+        }
+        expectEverythingJoined(startFree ? std::vector<AcGePoint3d>{{0, 0, 0}} : std::vector<AcGePoint3d>{});
+        eraseAll();
     }
-    expectEverythingJoined({});
 }
 
 // "Abbrechen" in the hose-set choice: the radiator that needed it is counted and taken back, the
