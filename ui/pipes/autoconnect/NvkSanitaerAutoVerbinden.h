@@ -424,6 +424,9 @@ private:
     // A loop-through disc whose legs cannot be made: counted with a line naming the reason, its
     // legs' tees and the disc itself go.
     void dropLoopDisc(AcDbObjectId discId, const AcGePoint3d& fixture, const IdList& tees, const wchar_t* reason);
+    // The run stops before its legs are routed: every tee and the parts made for it go, with the
+    // loop-through discs not yet connected, and each connection not made is counted once.
+    void abandonRun(const IdList& untouchedDiscs);
     bool footPointOn(const nvkDbConnectedObject* pipe, const AcGePoint3d& point, AcGePoint3d& foot) const;
     // Heating: the level direction in which a tee at the foot point branches towards the leg's
     // end, laid out against the radiator's connection line when there is one; zero when the end
