@@ -149,6 +149,8 @@ public:
     // (or the pipe has no length): no tee can go there.
     static constexpr const wchar_t* kBeyondJoinedEnd =
         L"der Fußpunkt liegt jenseits eines verbundenen Rohrendes; kein T-Stück möglich.";
+    static constexpr const wchar_t* kNoRadiatorJoint =
+        L"kein Übergang zwischen dem Anschluss des Heizkörpers und der Leitung, oder kein Platz dafür.";
     static constexpr const wchar_t* kNoShiftBend =
         L"kein 90°-Bogen seiner Nennweite, der den seitlich versetzten Anschluss erreicht.";
     // The warning with the failure count, when it is not 0.
@@ -398,6 +400,12 @@ private:
     bool layOutCorner(Leg& leg, LegCorner& corner) const;
     AcDbEntity* legPiece(const Leg& leg, const AcGePoint3d& a, const AcGePoint3d& b) const;
     bool joinToCorner(Leg& leg, LegCorner& corner);
+    // The made part among the parts whose free port lies on the port and faces it (its number in
+    // `port`); null when none does.
+    AcDbObjectId madePartFacing(const IdList& parts, const NvkAnschluss& at, int& port) const;
+    // False when the radiator's connection and the part of a rigid leg that ends on it do not
+    // join: no joint parts between them, or no room for them on the pipe before the connection.
+    bool radiatorPortFits(const Leg& leg, int mark);
     void insertCornerAndRiser(const Leg& leg, LegCorner& corner);
     AcDbObjectId appendMade(AcDbEntity* entity);
     // After a bypass: a 45 degree bend back towards the axis height beyond the crossing pipe and

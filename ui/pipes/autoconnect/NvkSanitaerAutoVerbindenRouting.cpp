@@ -1637,19 +1637,92 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
     // A riser that reaches its port from behind (a leg lifted over a crossing above a port that
     // faces down, or dropped under one that faces up) cannot be joined to it: the leg is not
     // made rather than left beside the port with both ends open.
-    if (!leg.endPortKnown) return true;
-    const AcGePoint3d& at = leg.endPort.getPosition();
-    for (int k = mark; k < madeIds.length(); ++k) {
-        Open<nvkDbConnectedObject> part(madeIds[k], AcDb::kForRead);
+    if (leg.endPortKnown) {
+        IdList parts;
+        for (int k = mark; k < madeIds.length(); ++k) parts.append(madeIds[k]);
+        int port = 0;
+        if (madePartFacing(parts, leg.endPort, port).isNull()) return false;
+    }
+    return radiatorPortFits(leg, mark);
+}
+
+AcDbObjectId NvkSanitaerAutoVerbinden::madePartFacing(const IdList& parts, const NvkAnschluss& at, int& port) const
+{
+    for (const AcDbObjectId& id : parts) {
+        Open<nvkDbConnectedObject> part(id, AcDb::kForRead);
         if (!part || part->isErased()) continue;
         for (int p = 0; p < part->anschlussAnzahl(false); ++p) {
-            const NvkAnschluss* port = part->getAnschluss(p);
-            if (port && port->isFree() && port->getPosition().isEqualTo(at, NvkAnschluss::getTol()) &&
-                port->getNormal().dotProduct(leg.endPort.getNormal()) < 0.0)
-                return true;
+            const NvkAnschluss* own = part->getAnschluss(p);
+            if (own && own->isFree() && own->getPosition().isEqualTo(at.getPosition(), NvkAnschluss::getTol()) &&
+                own->getNormal().dotProduct(at.getNormal()) < 0.0) {
+                port = p;
+                return id;
+            }
         }
     }
-    return false;
+    return AcDbObjectId();
+}
+
+bool NvkSanitaerAutoVerbinden::radiatorPortFits(const Leg& leg, int mark)
+{
+    // The part of the leg (or the height bend, or the piece before it) that ends on the
+    // radiator's connection must join it: the joint parts the search finds between the two go in
+    // front of the connection and the straight pipe there gives way to them. Without joint parts,
+    // or without a straight pipe long enough to make room for them, the connection is not made.
+    NvkAnschluss radiator;
+    if (!heating || leg.mode != kLegRigid || !readReferencedPort(teePorts[leg.teeId], radiator)) return true;
+    IdList parts;
+    for (int k = mark; k < madeIds.length(); ++k) parts.append(madeIds[k]);
+    for (const IdMap<AcDbObjectId>* made : {&teeBends, &heightBendPieces})
+        if (const auto found = made->find(leg.teeId); found != made->end()) parts.append(found->second);
+    int portNumber = 0;
+    const AcDbObjectId endId = madePartFacing(parts, radiator, portNumber);
+    if (endId.isNull()) return true;
+    nvkChainParts chain;
+    NvkAnschluss freeEnd;
+    int freeNumber = 0;
+    CString message;
+    int found = 0;
+    AcDbObjectId set1, set2;
+    {
+        Open<nvkDbConnectedObject> end(endId, AcDb::kForRead);
+        if (!end) return false;
+        set1 = set2 = end->getPartsSetId();
+        found = findUebergaengeFromPoint(chain, &freeEnd, freeNumber, message, unitFactor, radiator,
+                                         *end->getAnschluss(portNumber), set1, set2, 0, 0, 0);
+    }
+    if (found && chain.isEmpty()) return true;
+    const AcGePoint3d at = radiator.getPosition();
+    const AcGePoint3d room = freeEnd.getPosition();
+    bool made = false;
+    if (found) {
+        Open<nvkDbRohr> pipe(endId, AcDb::kForWrite);
+        if (pipe) {
+            const AcGePoint3d other = portNumber == 0 ? pipe->endPoint() : pipe->startPoint();
+            const AcGeVector3d out = radiator.getNormal().normal();
+            const AcGeVector3d way = room - at;
+            // The joint parts lie along the connection's normal, on the pipe, and leave it at
+            // least the shortest pipe.
+            made = way.isCodirectionalTo(out, NvkAnschluss::getTol()) &&
+                   (other - at).isCodirectionalTo(out, NvkAnschluss::getTol()) &&
+                   (other - room).dotProduct(out) >= kLeastPipe - tol.equalPoint();
+            if (made)
+                made = (portNumber == 0 ? pipe->setGeometry(room, other, upFor(other - room))
+                                        : pipe->setGeometry(other, room, upFor(room - other))) != 0;
+        }
+    }
+    if (!made) {
+        deleteAll(chain);
+        acutPrintf(L"\n%ls %.0f,%.0f,%.0f: %ls", nvkTubeplanText(L"Anschluss bei").c_str(), at.x, at.y, at.z,
+                   nvkTubeplanText(kNoRadiatorJoint).c_str());
+        return false;
+    }
+    Open<nvkDbConnectedObject> look(leg.pipeId, AcDb::kForRead);
+    for (AcDbEntity* part : chain) {
+        if (look) part->setLayer(look->layerId());
+        appendMade(part);
+    }
+    return true;
 }
 
 void NvkSanitaerAutoVerbinden::joinMadeParts()

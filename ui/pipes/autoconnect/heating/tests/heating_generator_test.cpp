@@ -3,6 +3,7 @@
 #include "generator_test_support.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cwchar>
 
 #include "AcDbAttribute.h"
@@ -997,6 +998,91 @@ TEST_F(HeatingGeneratorTest, ThreeTeesGiveFourPieces)
     EXPECT_TRUE(portJoined(left, 1));
     EXPECT_TRUE(portJoined(right, 0));
     expectEverythingJoined({});
+}
+
+TEST_F(HeatingGeneratorTest, ARadiatorConnectionOfAnotherJointTypeGetsItsJointPartsOrIsCounted)
+{
+    // A rigid leg up to a radiator connection. A copper press socket takes the pipe before it as
+    // it is; a flange on a copper network has no joint parts in the copper set and is counted and
+    // named; a flange on a welded steel network gets a welding-neck flange in front of it, and the
+    // pipe before the connection (the riser, or the piece before a height bend) ends where the
+    // flange begins.
+    const int socket = NvkAnschlussBauteilData::getSpezialAnschlussVerbindungsTyp(L"CU_PRESS_V");
+    struct Case {
+        const char* name;
+        bool steelNetwork;
+        int type;
+        AcGePoint3d at;
+        AcGeVector3d normal;
+        bool made;
+        int jointParts;
+    } cases[] = {
+        {"press socket on copper, facing down", false, socket, {1500, 900, 400}, -AcGeVector3d::kZAxis, true, 0},
+        {"flange on copper, facing down", false, kVerbindungFlansch, {1500, 900, 400}, -AcGeVector3d::kZAxis, false,
+         0},
+        {"flange on copper, sideways", false, kVerbindungFlansch, {1500, 900, 300}, -AcGeVector3d::kYAxis, false, 0},
+        {"flange on welded steel, facing down", true, kVerbindungFlansch, {1500, 900, 400}, -AcGeVector3d::kZAxis,
+         true, 1},
+        {"flange on welded steel, sideways", true, kVerbindungFlansch, {1500, 900, 300}, -AcGeVector3d::kYAxis, true,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        HostLog::instance().clear();
+        auto pipe = [&](const AcGePoint3d& a, const AcGePoint3d& b) {
+            return c.steelNetwork ? addSteel(false, 20, a, b, L"EG_A1_H_01_ROHRE_VL")
+                                  : addCopperPipe(20, a, b, L"EG_A1_H_01_ROHRE_VL");
+        };
+        const AcDbObjectId feed = pipe({-1000, 0, 0}, {0, 0, 0});
+        const AcDbObjectId flow = pipe({0, 0, 0}, {4000, 0, 0});
+        join(feed, 1, flow, 0);
+        const AcDbObjectId radiator = addComponent({{c.at, c.normal, 20, L"", L"Heizung_VL", c.type}});
+        {
+            // The flanges of the steel set are rated PN 16 only: the radiator works at that pressure.
+            AcDbObjectPointer<nvkDbConnectedObject> part(radiator, AcDb::kForWrite);
+            ASSERT_EQ(part.openStatus(), Acad::eOk);
+            part->getAnschluss(0)->setSystemDruck(16.0);
+        }
+        select({flow, radiator});
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, c.made ? 0u : 1u);
+        EXPECT_EQ(portJoined(radiator, 0), c.made);
+        char named[64];
+        std::snprintf(named, sizeof named, "Anschluss bei %.0f,%.0f,%.0f: kein ", c.at.x, c.at.y, c.at.z);
+        EXPECT_EQ(HostLog::instance().text().find(named) != std::string::npos, !c.made) << HostLog::instance().text();
+        int joints = 0;
+        for (const AcDbObjectId& id : engine.madeIds) {
+            if (!isLive(id)) continue;
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            if (std::wstring(part->isA()->name()).find(L"Flansch") != std::wstring::npos) ++joints;
+        }
+        EXPECT_EQ(joints, c.jointParts);
+        if (c.made) {
+            // The connection holds the flange, whose other end holds the shortened pipe; or the pipe.
+            AcDbObjectId partner;
+            {
+                AcDbObjectPointer<nvkDbConnectedObject> part(radiator, AcDb::kForRead);
+                partner = part->getAnschluss(0)->getConBauteilId();
+            }
+            if (c.jointParts > 0) {
+                AcDbObjectPointer<nvkDbConnectedObject> flange(partner, AcDb::kForRead);
+                ASSERT_EQ(flange.openStatus(), Acad::eOk);
+                EXPECT_NE(std::wstring(flange->isA()->name()).find(L"Flansch"), std::wstring::npos);
+                int other = flange->getAnschluss(0)->getConBauteilId() == radiator ? 1 : 0;
+                partner = flange->getAnschluss(other)->getConBauteilId();
+            }
+            EXPECT_TRUE(isKind(partner, nvkDbRohr::desc()));
+            expectEverythingJoined({{-1000, 0, 0}, {4000, 0, 0}});
+        } else {
+            // The leg and its tee are taken back and the network runs on through their place.
+            for (const FreePort& port : freePortsOfMadeParts())
+                EXPECT_FALSE(port.position.isEqualTo(c.at)) << "a part left at the connection";
+            expectEverythingJoined({{-1000, 0, 0}, {4000, 0, 0}});
+        }
+        eraseAll();
+    }
 }
 
 TEST_F(HeatingGeneratorTest, AHoseNetworkWithoutAHoseOfTheConnectionsSizeLosesItsTee)
