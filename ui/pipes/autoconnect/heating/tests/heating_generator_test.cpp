@@ -1016,6 +1016,7 @@ TEST_F(HeatingGeneratorTest, ARadiatorConnectionOfAnotherJointTypeGetsItsJointPa
         AcGeVector3d normal;
         bool made;
         int jointParts;
+        bool endJoined = false;  // else the network's far end is free and the leg starts at an end bend
     } cases[] = {
         {"press socket on copper, facing down", false, socket, {1500, 900, 400}, -AcGeVector3d::kZAxis, true, 0},
         {"flange on copper, facing down", false, kVerbindungFlansch, {1500, 900, 400}, -AcGeVector3d::kZAxis, false,
@@ -1025,6 +1026,10 @@ TEST_F(HeatingGeneratorTest, ARadiatorConnectionOfAnotherJointTypeGetsItsJointPa
          true, 1},
         {"flange on welded steel, sideways", true, kVerbindungFlansch, {1500, 900, 300}, -AcGeVector3d::kYAxis, true,
          1},
+        {"flange on copper, from a tee", false, kVerbindungFlansch, {1500, 900, 400}, -AcGeVector3d::kZAxis, false, 0,
+         true},
+        {"flange on welded steel, from a tee", true, kVerbindungFlansch, {1500, 900, 400}, -AcGeVector3d::kZAxis, true,
+         1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1037,6 +1042,8 @@ TEST_F(HeatingGeneratorTest, ARadiatorConnectionOfAnotherJointTypeGetsItsJointPa
         const AcDbObjectId feed = pipe({-1000, 0, 0}, {0, 0, 0});
         const AcDbObjectId flow = pipe({0, 0, 0}, {4000, 0, 0});
         join(feed, 1, flow, 0);
+        if (c.endJoined) join(flow, 1, pipe({4000, 0, 0}, {5000, 0, 0}), 0);
+        const AcGePoint3d farEnd(c.endJoined ? 5000 : 4000, 0, 0);
         const AcDbObjectId radiator = addComponent({{c.at, c.normal, 20, L"", L"Heizung_VL", c.type}});
         {
             // The flanges of the steel set are rated PN 16 only: the radiator works at that pressure.
@@ -1074,12 +1081,12 @@ TEST_F(HeatingGeneratorTest, ARadiatorConnectionOfAnotherJointTypeGetsItsJointPa
                 partner = flange->getAnschluss(other)->getConBauteilId();
             }
             EXPECT_TRUE(isKind(partner, nvkDbRohr::desc()));
-            expectEverythingJoined({{-1000, 0, 0}, {4000, 0, 0}});
+            expectEverythingJoined({{-1000, 0, 0}, farEnd});
         } else {
             // The leg and its tee are taken back and the network runs on through their place.
             for (const FreePort& port : freePortsOfMadeParts())
                 EXPECT_FALSE(port.position.isEqualTo(c.at)) << "a part left at the connection";
-            expectEverythingJoined({{-1000, 0, 0}, {4000, 0, 0}});
+            expectEverythingJoined({{-1000, 0, 0}, farEnd});
         }
         eraseAll();
     }
