@@ -143,7 +143,7 @@ void NvkSanitaerAutoVerbinden::connectLoopThroughDiscs()
                 if (!made || !single) {
                     // The run cannot go on: no leg is routed after this, so nothing it made for a
                     // connection stays half-made, and every connection it did not make is counted.
-                    delete single;
+                    // (A disc the drawing refused was deleted by the append: none is handed back.)
                     IdList untouched = pending;
                     for (std::size_t k = i; k < discs.size(); ++k) untouched.append(discs[k].id);
                     abandonRun(untouched);
