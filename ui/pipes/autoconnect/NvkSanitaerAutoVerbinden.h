@@ -406,6 +406,11 @@ private:
     // False when the radiator's connection and the part of a rigid leg that ends on it do not
     // join: no joint parts between them, or no room for them on the pipe before the connection.
     bool radiatorPortFits(const Leg& leg, int mark);
+    // Moves the end of the pipe or hose on the radiator's connection back to where the joint parts
+    // in front of the connection end; false when it does not run along the connection's normal or
+    // would keep less than the shortest pipe.
+    bool makeRoomBefore(AcDbObjectId endId, int portNumber, const NvkAnschluss& radiator,
+                        const AcGePoint3d& room) const;
     void insertCornerAndRiser(const Leg& leg, LegCorner& corner);
     AcDbObjectId appendMade(AcDbEntity* entity);
     // After a bypass: a 45 degree bend back towards the axis height beyond the crossing pipe and

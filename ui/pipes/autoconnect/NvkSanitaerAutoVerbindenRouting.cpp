@@ -1627,7 +1627,7 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
     if (!legFrame(leg)) return false;
     if (legMode == kLegContinuous && !heating) return routeFixtureHose(leg);
     if (!guideBendFor(leg)) return false;
-    if (legMode == kLegContinuous) return routeRadiatorHose(leg);
+    if (legMode == kLegContinuous) return routeRadiatorHose(leg) && radiatorPortFits(leg, mark);
     if (!swanNeckStart(leg)) return false;
     swanNeckEnd(leg);
     LegCorner corner;
@@ -1663,14 +1663,43 @@ AcDbObjectId NvkSanitaerAutoVerbinden::madePartFacing(const IdList& parts, const
     return AcDbObjectId();
 }
 
+bool NvkSanitaerAutoVerbinden::makeRoomBefore(AcDbObjectId endId, int portNumber, const NvkAnschluss& radiator,
+                                              const AcGePoint3d& room) const
+{
+    // The joint parts lie along the connection's normal; the pipe (or the hose's last stretch)
+    // runs that way too and keeps at least the shortest pipe beyond them.
+    const AcGePoint3d at = radiator.getPosition();
+    const AcGeVector3d out = radiator.getNormal().normal();
+    if (!(room - at).isCodirectionalTo(out, NvkAnschluss::getTol())) return false;
+    auto leaves = [&](const AcGePoint3d& other) {
+        return (other - at).isCodirectionalTo(out, NvkAnschluss::getTol()) &&
+               (other - room).dotProduct(out) >= kLeastPipe - tol.equalPoint();
+    };
+    if (Open<nvkDbRohr> pipe(endId, AcDb::kForWrite); pipe) {
+        const AcGePoint3d other = portNumber == 0 ? pipe->endPoint() : pipe->startPoint();
+        if (!leaves(other)) return false;
+        return (portNumber == 0 ? pipe->setGeometry(room, other, upFor(other - room))
+                                : pipe->setGeometry(other, room, upFor(room - other))) != 0;
+    }
+    Open<nvkDbFlexRohr> hose(endId, AcDb::kForWrite);
+    if (!hose) return false;
+    AcGePoint3dArray points = hose->getControlPoints();
+    if (points.length() < 2) return false;
+    const int last = portNumber == 0 ? 0 : points.length() - 1;
+    const int next = portNumber == 0 ? 1 : points.length() - 2;
+    if (!points[last].isEqualTo(at, NvkAnschluss::getTol()) || !leaves(points[next])) return false;
+    points[last] = room;
+    return hose->setGeometry(points, hose->richtVecFirstAns(), hose->richtVecSecondAns()) != 0;
+}
+
 bool NvkSanitaerAutoVerbinden::radiatorPortFits(const Leg& leg, int mark)
 {
     // The part of the leg (or the height bend, or the piece before it) that ends on the
     // radiator's connection must join it: the joint parts the search finds between the two go in
-    // front of the connection and the straight pipe there gives way to them. Without joint parts,
-    // or without a straight pipe long enough to make room for them, the connection is not made.
+    // front of the connection and the pipe or hose there gives way to them. Without joint parts,
+    // or without a pipe or hose that leaves room for them, the connection is not made.
     NvkAnschluss radiator;
-    if (!heating || leg.mode != kLegRigid || !readReferencedPort(teePorts[leg.teeId], radiator)) return true;
+    if (!heating || !readReferencedPort(teePorts[leg.teeId], radiator)) return true;
     IdList parts;
     for (int k = mark; k < madeIds.length(); ++k) parts.append(madeIds[k]);
     for (const IdMap<AcDbObjectId>* made : {&teeBends, &heightBendPieces})
@@ -1695,22 +1724,7 @@ bool NvkSanitaerAutoVerbinden::radiatorPortFits(const Leg& leg, int mark)
     const AcGePoint3d at = radiator.getPosition();
     const AcGePoint3d room = freeEnd.getPosition();
     bool made = false;
-    if (found) {
-        Open<nvkDbRohr> pipe(endId, AcDb::kForWrite);
-        if (pipe) {
-            const AcGePoint3d other = portNumber == 0 ? pipe->endPoint() : pipe->startPoint();
-            const AcGeVector3d out = radiator.getNormal().normal();
-            const AcGeVector3d way = room - at;
-            // The joint parts lie along the connection's normal, on the pipe, and leave it at
-            // least the shortest pipe.
-            made = way.isCodirectionalTo(out, NvkAnschluss::getTol()) &&
-                   (other - at).isCodirectionalTo(out, NvkAnschluss::getTol()) &&
-                   (other - room).dotProduct(out) >= kLeastPipe - tol.equalPoint();
-            if (made)
-                made = (portNumber == 0 ? pipe->setGeometry(room, other, upFor(other - room))
-                                        : pipe->setGeometry(other, room, upFor(room - other))) != 0;
-        }
-    }
+    if (found) made = makeRoomBefore(endId, portNumber, radiator, room);
     if (!made) {
         deleteAll(chain);
         acutPrintf(L"\n%ls %.0f,%.0f,%.0f: %ls", nvkTubeplanText(L"Anschluss bei").c_str(), at.x, at.y, at.z,

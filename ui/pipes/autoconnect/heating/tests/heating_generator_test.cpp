@@ -45,6 +45,9 @@ TEST(HeatingTee, HeightBendByTheStepAndTheBypassSide)
 
 class HeatingGeneratorTest : public GeneratorTest {
 protected:
+    // The joint type the sample sets' hoses (female thread) screw onto: a radiator's threaded
+    // connection.
+    static constexpr int kThreadForHoses = 3;
     // The live hoses of the run that are no pieces of the network (off the network's axis y = 0).
     std::vector<AcDbObjectId> legHoses() const
     {
@@ -412,7 +415,7 @@ TEST_F(HeatingGeneratorTest, FlexibleNetworkLegsAreHosesBetweenBendsOrOneHoseUpT
         const AcDbObjectId flow = addSteel(true, 20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
         join(flow, 0, addSteel(false, 20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
         join(flow, 1, addSteel(false, 20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
-        const AcDbObjectId radiator = addComponent({{port, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+        const AcDbObjectId radiator = addComponent({{port, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL", kThreadForHoses}});
         select({flow, radiator});
         if (c.flexibleWanted) queueDialog(L"30048 check 3155 1");
         queueDialog(L"30048 click IDOK");
@@ -472,7 +475,7 @@ TEST_F(HeatingGeneratorTest, FlexibleLegPastACrossingPipeLeadsAlongTheTurnedBran
         join(flow, 0, addSteel(false, 20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
         join(flow, 1, addSteel(false, 20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
         addSteel(false, 20, {0, 200, 0}, {4000, 200, 0}, L"EG_A1_H_01_ROHRE_RL");
-        const AcDbObjectId radiator = addComponent({{port, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+        const AcDbObjectId radiator = addComponent({{port, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL", kThreadForHoses}});
         select({flow, radiator});
         if (flexibleWanted) queueDialog(L"30048 check 3155 1");
         queueDialog(L"30048 click IDOK");
@@ -665,7 +668,7 @@ TEST_F(HeatingGeneratorTest, OneHoseAtAFreeEndRunsFromTheNetworkThroughTheEndBen
         const AcDbObjectId flow = addSteel(true, 20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
         join(flow, 0, addSteel(false, 20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
         const AcDbObjectId radiator =
-            addComponent({{port, -AcGeVector3d::kZAxis, c.connectionDn, L"", L"Heizung_VL"}});
+            addComponent({{port, -AcGeVector3d::kZAxis, c.connectionDn, L"", L"Heizung_VL", kThreadForHoses}});
         select({flow, radiator});
         queueDialog(L"30048 check 3155 1");
         queueDialog(L"30048 click IDOK");
@@ -731,8 +734,8 @@ TEST_F(HeatingGeneratorTest, HosesPastAnotherEndBendsStubLeadOffAlongTheTurnedEn
         join(flow, 0, addSteel(false, 20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
         const AcDbObjectId ret = addSteel(true, 20, {0, 300, 0}, {2000, 300, 0}, L"EG_A1_H_01_ROHRE_RL");
         join(ret, 0, addSteel(false, 20, {-1000, 300, 0}, {0, 300, 0}, L"EG_A1_H_01_ROHRE_RL"), 1);
-        const AcDbObjectId radiator = addComponent({{{2500, 1400, 400}, -AcGeVector3d::kZAxis, 20, L"", L"Heizung_VL"},
-                                                    {{2600, 1400, 400}, -AcGeVector3d::kZAxis, 20, L"", L"Heizung_RL"}});
+        const AcDbObjectId radiator = addComponent({{{2500, 1400, 400}, -AcGeVector3d::kZAxis, 20, L"", L"Heizung_VL", kThreadForHoses},
+                                                    {{2600, 1400, 400}, -AcGeVector3d::kZAxis, 20, L"", L"Heizung_RL", kThreadForHoses}});
         select({flow, ret, radiator});
         if (c.flexibleWanted) queueDialog(L"30048 check 3155 1");
         if (c.below) queueDialog(L"30048 check 24046 1");
@@ -1002,11 +1005,13 @@ TEST_F(HeatingGeneratorTest, ThreeTeesGiveFourPieces)
 
 TEST_F(HeatingGeneratorTest, ARadiatorConnectionOfAnotherJointTypeGetsItsJointPartsOrIsCounted)
 {
-    // A rigid leg up to a radiator connection. A copper press socket takes the pipe before it as
-    // it is; a flange on a copper network has no joint parts in the copper set and is counted and
-    // named; a flange on a welded steel network gets a welding-neck flange in front of it, and the
-    // pipe before the connection (the riser, or the piece before a height bend) ends where the
-    // flange begins.
+    // A leg up to a radiator connection. A copper press socket takes the pipe before it as it is;
+    // a flange on a copper network has no joint parts in the copper set and is counted and named;
+    // a flange on a welded steel network gets a welding-neck flange in front of it, and the pipe
+    // before the connection (the riser, or the piece before a height bend) ends where the flange
+    // begins; on a steel hose network the hose gives way to the flange and its screwed
+    // transition. One hose of the sample hose set (female threads, no joint parts) reaches a
+    // thread but not a flange.
     const int socket = NvkAnschlussBauteilData::getSpezialAnschlussVerbindungsTyp(L"CU_PRESS_V");
     struct Case {
         const char* name;
@@ -1017,6 +1022,8 @@ TEST_F(HeatingGeneratorTest, ARadiatorConnectionOfAnotherJointTypeGetsItsJointPa
         bool made;
         int jointParts;
         bool endJoined = false;  // else the network's far end is free and the leg starts at an end bend
+        bool hoseNetwork = false;  // steel hoses: the leg's pieces are hoses between rigid bends
+        bool flexibleWanted = false;  // one hose of the sample hose set up to the connection
     } cases[] = {
         {"press socket on copper, facing down", false, socket, {1500, 900, 400}, -AcGeVector3d::kZAxis, true, 0},
         {"flange on copper, facing down", false, kVerbindungFlansch, {1500, 900, 400}, -AcGeVector3d::kZAxis, false,
@@ -1030,6 +1037,14 @@ TEST_F(HeatingGeneratorTest, ARadiatorConnectionOfAnotherJointTypeGetsItsJointPa
          true},
         {"flange on welded steel, from a tee", true, kVerbindungFlansch, {1500, 900, 400}, -AcGeVector3d::kZAxis, true,
          1, true},
+        {"flange on a steel hose network", true, kVerbindungFlansch, {1500, 900, 400}, -AcGeVector3d::kZAxis, true, 1,
+         true, true},
+        {"thread on a steel hose network", true, kThreadForHoses, {1500, 900, 400}, -AcGeVector3d::kZAxis, true, 0,
+         true, true},
+        {"flange at one hose of the hose set", false, kVerbindungFlansch, {1500, 900, 400}, -AcGeVector3d::kZAxis,
+         false, 0, true, false, true},
+        {"thread at one hose of the hose set", false, kThreadForHoses, {1500, 900, 400}, -AcGeVector3d::kZAxis, true,
+         0, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1040,7 +1055,8 @@ TEST_F(HeatingGeneratorTest, ARadiatorConnectionOfAnotherJointTypeGetsItsJointPa
                                   : addCopperPipe(20, a, b, L"EG_A1_H_01_ROHRE_VL");
         };
         const AcDbObjectId feed = pipe({-1000, 0, 0}, {0, 0, 0});
-        const AcDbObjectId flow = pipe({0, 0, 0}, {4000, 0, 0});
+        const AcDbObjectId flow =
+            c.hoseNetwork ? addSteel(true, 20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL") : pipe({0, 0, 0}, {4000, 0, 0});
         join(feed, 1, flow, 0);
         if (c.endJoined) join(flow, 1, pipe({4000, 0, 0}, {5000, 0, 0}), 0);
         const AcGePoint3d farEnd(c.endJoined ? 5000 : 4000, 0, 0);
@@ -1052,7 +1068,13 @@ TEST_F(HeatingGeneratorTest, ARadiatorConnectionOfAnotherJointTypeGetsItsJointPa
             part->getAnschluss(0)->setSystemDruck(16.0);
         }
         select({flow, radiator});
-        queueDialog(L"30048 click IDOK");
+        if (c.flexibleWanted) {
+            for (const wchar_t* action : {L"30048 check 3155 1", L"30048 click IDOK",
+                                          L"30049 select 3162 \"Flexwerk Muster\"", L"30049 click IDOK"})
+                queueDialog(action);
+        } else {
+            queueDialog(L"30048 click IDOK");
+        }
         engine.genPipesHz();
         EXPECT_EQ(engine.failureCount, c.made ? 0u : 1u);
         EXPECT_EQ(portJoined(radiator, 0), c.made);
@@ -1080,7 +1102,9 @@ TEST_F(HeatingGeneratorTest, ARadiatorConnectionOfAnotherJointTypeGetsItsJointPa
                 int other = flange->getAnschluss(0)->getConBauteilId() == radiator ? 1 : 0;
                 partner = flange->getAnschluss(other)->getConBauteilId();
             }
-            EXPECT_TRUE(isKind(partner, nvkDbRohr::desc()));
+            const bool hoseLeg = c.hoseNetwork || c.flexibleWanted;
+            if (!hoseLeg || c.jointParts == 0)
+                EXPECT_TRUE(isKind(partner, hoseLeg ? nvkDbFlexRohr::desc() : nvkDbRohr::desc()));
             expectEverythingJoined({{-1000, 0, 0}, farEnd});
         } else {
             // The leg and its tee are taken back and the network runs on through their place.
@@ -1640,7 +1664,7 @@ TEST_F(HeatingGeneratorTest, EachRadiatorsHoseOfTheChosenSetHasTheSizeOfItsConne
         AcDbObjectIdArray picked;
         picked.append(flow);
         for (Radiator& r : radiators) {
-            r.id = addComponent({{r.port, -AcGeVector3d::kZAxis, r.dn, L"", L"Heizung_VL"}});
+            r.id = addComponent({{r.port, -AcGeVector3d::kZAxis, r.dn, L"", L"Heizung_VL", kThreadForHoses}});
             picked.append(r.id);
         }
         select(picked);
@@ -1679,8 +1703,8 @@ TEST_F(HeatingGeneratorTest, AfterTheHoseSetIsCancelledTheRadiatorIsCountedAndTh
     join(flow, 0, before, 1);
     join(flow, 1, after, 0);
     const AcGePoint3d first(1000, 600, 400), second(3000, 600, 400);
-    const AcDbObjectId a = addComponent({{first, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
-    const AcDbObjectId b = addComponent({{second, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+    const AcDbObjectId a = addComponent({{first, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL", kThreadForHoses}});
+    const AcDbObjectId b = addComponent({{second, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL", kThreadForHoses}});
     select({flow, a, b});
     for (const wchar_t* action : {L"30048 check 3155 1", L"30048 click IDOK", L"30049 click IDCANCEL",
                                   L"30049 select 3162 \"Flexwerk Muster\"", L"30049 click IDOK"})
