@@ -1045,6 +1045,10 @@ TEST_F(HeatingGeneratorTest, ARadiatorConnectionOfAnotherJointTypeGetsItsJointPa
          false, 0, true, false, true},
         {"thread at one hose of the hose set", false, kThreadForHoses, {1500, 900, 400}, -AcGeVector3d::kZAxis, true,
          0, true, false, true},
+        {"flange at one hose from an end bend", false, kVerbindungFlansch, {1500, 900, 400}, -AcGeVector3d::kZAxis,
+         false, 0, false, false, true},
+        {"flange on a steel hose network, from an end bend", true, kVerbindungFlansch, {1500, 900, 400},
+         -AcGeVector3d::kZAxis, true, 1, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
