@@ -152,6 +152,8 @@ public:
     // (or the pipe has no length): no tee can go there.
     static constexpr const wchar_t* kBeyondJoinedEnd =
         L"der Fußpunkt liegt jenseits eines verbundenen Rohrendes; kein T-Stück möglich.";
+    static constexpr const wchar_t* kNoRadiatorJoint =
+        L"kein Übergang zwischen dem Anschluss des Heizkörpers und der Leitung, oder kein Platz dafür.";
     static constexpr const wchar_t* kNoShiftBend =
         L"kein 90°-Bogen seiner Nennweite, der den seitlich versetzten Anschluss erreicht.";
     // The network pipe's parts set lacks the bends (or hoses) of the connection's size.
@@ -297,6 +299,8 @@ private:
     // last tee's by the time the end legs are routed).
     struct LegRecords {
         AcDbObjectId pipePref, pipeRun, flexPref, flexRun;
+        // The chosen set's hose (radiators: at the leg's own connection size).
+        AcDbObjectId chosen;
     };
     struct EndLeg {
         AcDbObjectId bend, tee, pipe;
@@ -313,10 +317,14 @@ private:
         AcGePoint3d fromPosition;
         AcGeVector3d fromNormal;
     };
-    LegRecords currentRecords() const { return {pipeRecordPref, pipeRecord, flexRecordPref, flexRecord}; }
+    LegRecords currentRecords() const
+    {
+        return {pipeRecordPref, pipeRecord, flexRecordPref, flexRecord, chosenFlexRecord};
+    }
     void useRecords(const LegRecords& r)
     {
         pipeRecordPref = r.pipePref, pipeRecord = r.pipeRun, flexRecordPref = r.flexPref, flexRecord = r.flexRun;
+        chosenFlexRecord = r.chosen;
     }
     // The network piece that ends at an end bend's inlet (end bend -> piece), made while its
     // pipe was rebuilt.
@@ -359,10 +367,18 @@ private:
     struct GroupRun;
     struct TeeBends;
     struct TeeFrame;
-    void routeGroup(AcDbObjectId pipeId, IdList tees);
+    // How many of the tees were walked (all of them unless the run stopped).
+    int routeGroup(AcDbObjectId pipeId, IdList tees);
     bool readGroupPipe(AcDbObjectId pipeId, GroupPipe& group) const;
     // False when the run stops (the hose-set choice could not be shown).
     bool chooseLegKind(GroupPipe& group);
+    // Radiators, flexible wanted on a rigid network pipe: the chosen set's hose at the connection's
+    // size (the set asked for first when none is chosen, again after a cancel). False when there is
+    // none; `stopped` when the choice could not be shown.
+    bool radiatorHoseFor(double connectionDn);
+    // Shows the hose-set choice (flexPartsSetId: the chosen set, none after a cancel); false when
+    // it could not be shown.
+    bool showHoseSetChoice();
     std::vector<GroupWalk> orderAlongPipe(const GroupPipe& group, const IdList& tees) const;
     // False when the tee cannot be connected (its fixture's component gone, bend records missing).
     bool teeRecords(AcDbObjectId teeId, const GroupPipe& group, TeeBends& bends);
@@ -407,6 +423,17 @@ private:
     bool layOutCorner(Leg& leg, LegCorner& corner) const;
     AcDbEntity* legPiece(const Leg& leg, const AcGePoint3d& a, const AcGePoint3d& b) const;
     bool joinToCorner(Leg& leg, LegCorner& corner);
+    // The made part among the parts whose free port lies on the port and faces it (its number in
+    // `port`); null when none does.
+    AcDbObjectId madePartFacing(const IdList& parts, const NvkAnschluss& at, int& port) const;
+    // False when the radiator's connection and the part of a rigid leg that ends on it do not
+    // join: no joint parts between them, or no room for them on the pipe before the connection.
+    bool radiatorPortFits(const Leg& leg, int mark);
+    // Moves the end of the pipe or hose on the radiator's connection back to where the joint parts
+    // in front of the connection end; false when it does not run along the connection's normal or
+    // would keep less than the shortest pipe.
+    bool makeRoomBefore(AcDbObjectId endId, int portNumber, const NvkAnschluss& radiator,
+                        const AcGePoint3d& room) const;
     void insertCornerAndRiser(const Leg& leg, LegCorner& corner);
     AcDbObjectId appendMade(AcDbEntity* entity);
     // After a bypass: a 45 degree bend back towards the axis height beyond the crossing pipe and
@@ -433,6 +460,9 @@ private:
     // A loop-through disc whose legs cannot be made: counted with a line naming the reason, its
     // legs' tees and the disc itself go.
     void dropLoopDisc(AcDbObjectId discId, const AcGePoint3d& fixture, const IdList& tees, const wchar_t* reason);
+    // The run stops before its legs are routed: every tee and the parts made for it go, with the
+    // loop-through discs not yet connected, and each connection not made is counted once.
+    void abandonRun(const IdList& untouchedDiscs);
     bool footPointOn(const nvkDbConnectedObject* pipe, const AcGePoint3d& point, AcGePoint3d& foot) const;
     // Heating: the level direction in which a tee at the foot point branches towards the leg's
     // end, laid out against the radiator's connection line when there is one; zero when the end

@@ -365,9 +365,8 @@ bool NvkSanitaerAutoVerbinden::footPointOn(const nvkDbConnectedObject* pipe, con
     return false;
 }
 
-bool NvkSanitaerAutoVerbinden::chooseHoseSet()
+bool NvkSanitaerAutoVerbinden::showHoseSetChoice()
 {
-    if (!chosenFlexRecord.isNull()) return true;
     INT_PTR result = IDCANCEL;
     {
         CModuleResourceSwitch resources;
@@ -375,9 +374,27 @@ bool NvkSanitaerAutoVerbinden::chooseHoseSet()
         result = dialog.DoModal();
         flexPartsSetId = result == IDOK ? dialog.chosenPartsSetId : AcDbObjectId();
     }
-    if (result == 0 || result == -1) return false;
+    return result != 0 && result != -1;
+}
+
+bool NvkSanitaerAutoVerbinden::chooseHoseSet()
+{
+    if (!chosenFlexRecord.isNull()) return true;
+    if (!showHoseSetChoice()) return false;
     if (!flexPartsSetId.isNull()) getFlexRecordForDn(static_cast<double>(prefDn));
     return true;
+}
+
+bool NvkSanitaerAutoVerbinden::radiatorHoseFor(double connectionDn)
+{
+    // The set is chosen once a run; after a cancel none is, and the next radiator asks again.
+    if (flexPartsSetId.isNull() && !showHoseSetChoice()) {
+        stopped = true;
+        return false;
+    }
+    chosenFlexRecord = AcDbObjectId();
+    if (!flexPartsSetId.isNull()) getFlexRecordForDn(connectionDn);
+    return !chosenFlexRecord.isNull();
 }
 
 void NvkSanitaerAutoVerbinden::routeTeeGroups()
@@ -394,12 +411,14 @@ void NvkSanitaerAutoVerbinden::routeTeeGroups()
     endLegs.clear();
     if (stopped) return;
     for (std::size_t k = 0; k < pipes.size(); ++k) {
-        routeGroup(pipes[k], groups[pipes[k]]);
+        const int walked = routeGroup(pipes[k], groups[pipes[k]]);
         if (stopped) {
             // The run ends here: every connection it did not make is reported, the stopped
-            // group's and the later groups' tees and the legs still waiting at end bends.
+            // group's tees from the one it stopped at, the later groups' tees and the legs still
+            // waiting at end bends.
             for (std::size_t rest = k; rest < pipes.size(); ++rest)
                 failureCount += static_cast<Adesk::UInt32>(groups[pipes[rest]].length());
+            failureCount -= static_cast<Adesk::UInt32>(walked);
             failureCount += static_cast<Adesk::UInt32>(endLegs.size());
             return;
         }
@@ -811,10 +830,16 @@ bool NvkSanitaerAutoVerbinden::readGroupPipe(AcDbObjectId pipeId, GroupPipe& gro
 
 bool NvkSanitaerAutoVerbinden::chooseLegKind(GroupPipe& group)
 {
-    // Flexible legs: on a flexible network pipe as wanted; on a rigid one only with a hose
-    // set chosen (asked once a run, again after a cancel).
+    // Flexible legs: fixtures on a flexible network pipe always take its own hoses; radiators
+    // there as wanted (else hoses between rigid bends); on a rigid one only with a hose set
+    // chosen (asked once a run, again after a cancel).
     flexInEffect = group.flexible && flexWanted;
-    group.flexibleLegs = flexInEffect;
+    group.flexibleLegs = flexInEffect || (group.flexible && !heating);
+    if (!group.flexible && flexWanted && heating) {
+        // Radiators: each connection takes the chosen set's hose of its own size (walkTee).
+        group.flexibleLegs = true;
+        return true;
+    }
     if (!group.flexible && flexWanted) {
         if (!chooseHoseSet()) {
             stopped = true;
@@ -897,7 +922,8 @@ void NvkSanitaerAutoVerbinden::endRoles(const GroupPipe& group, const GroupRun& 
     deadStart = role == kRoleStartBend ||
                 (role == kRoleTee && run.made == 0 && group.startFree && !beyondEnd &&
                  (beforeStart ||
-                  (!(group.endFree && run.count <= 2 && group.flexibleLegs) && (run.count > 1 || !group.endFree))));
+                  (!(group.endFree && run.count <= 2 && (flexWanted || flexInEffect)) &&
+                   (run.count > 1 || !group.endFree))));
     deadEnd = role == kRoleEndBend ||
               (role == kRoleTee && index == run.count - 1 && group.endFree && !deadStart && !beforeStart);
 }
@@ -1044,12 +1070,24 @@ void NvkSanitaerAutoVerbinden::legOfTee(const GroupPipe& group, GroupRun& run, A
 bool NvkSanitaerAutoVerbinden::walkTee(const GroupPipe& group, GroupRun& run, AcDbObjectId teeId, int index)
 {
     TeeBends bends;
-    if (!teeRecords(teeId, group, bends)) {
+    const bool records = teeRecords(teeId, group, bends);
+    // A radiator's hose on a rigid network pipe: the chosen set's at the connection's size.
+    const bool hose =
+        !records || !heating || group.flexible || !flexWanted || radiatorHoseFor(preferredDnOfCurrentType());
+    if (stopped) return false;
+    if (!records) {
         // A failed connection: counted with a line naming it, its tee and what the tee pass made
         // for it taken back.
         NvkAnschluss port;
         const bool gone = !teePorts[teeId].isNull() && !readReferencedPort(teePorts[teeId], port);
         failTeeConnection(teeId, gone ? kComponentGone : kNoPartsOfSize);
+        takeBackLeg(teeId, madeIds.length());
+        return true;
+    }
+    if (!hose) {
+        // The hose choice was cancelled or the set has no hose of the connection's size: counted,
+        // its tee and what the tee pass made for it taken back.
+        ++failureCount;
         takeBackLeg(teeId, madeIds.length());
         return true;
     }
@@ -1084,22 +1122,23 @@ void NvkSanitaerAutoVerbinden::closeGroup(const GroupPipe& group, GroupRun& run)
     if (run.made == 0) replacedPipes.erase(group.id);
 }
 
-void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
+int NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
 {
     // The network pipe as it stands; it is erased at the end when pieces replaced it.
     GroupPipe group;
-    if (!readGroupPipe(pipeId, group)) return;
+    if (!readGroupPipe(pipeId, group)) return 0;
     const auto medium =
         mediumCodes.find(FrameworkHelpers::DecomposeLayerPartDKey(group.layer, FrameworkHelpers::kMedium));
     currentType = medium == mediumCodes.end() ? 0 : medium->second;
-    if (!chooseLegKind(group)) return;
+    if (!chooseLegKind(group)) return 0;
     const std::vector<GroupWalk> order = orderAlongPipe(group, tees);
     GroupRun run;
     run.running = group.start;
     run.count = static_cast<int>(order.size());
     for (int i = 0; i < run.count; ++i)
-        if (!walkTee(group, run, order[i].tee, i)) return;
+        if (!walkTee(group, run, order[i].tee, i)) return i;
     closeGroup(group, run);
+    return run.count;
 }
 
 AcDbObjectId NvkSanitaerAutoVerbinden::returnToLevel(const AcGePoint3d& fromPosition, const AcGeVector3d& along,
@@ -1417,7 +1456,10 @@ bool NvkSanitaerAutoVerbinden::routeRadiatorHose(Leg& leg)
         add(radiator.getPosition());
         endNormal = -radiator.getNormal();
     } else if (hasHeightBend) {
+        // Under plaster the target lies the depth behind the bend: the hose comes forward from
+        // there into the bend's outlet.
         add(target);
+        add(leg.endPort.getPosition());
         endNormal = -leg.endPort.getNormal();
     } else if (havePort) {
         if (!level) add(corner + (radiator.getPosition() - corner) / 2.0);
@@ -1665,7 +1707,7 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
     if (!legFrame(leg)) return false;
     if (legMode == kLegContinuous && !heating) return routeFixtureHose(leg);
     if (!guideBendFor(leg)) return false;
-    if (legMode == kLegContinuous) return routeRadiatorHose(leg);
+    if (legMode == kLegContinuous) return routeRadiatorHose(leg) && radiatorPortFits(leg, mark);
     if (!swanNeckStart(leg)) return false;
     swanNeckEnd(leg);
     LegCorner corner;
@@ -1675,19 +1717,106 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
     // A riser that reaches its port from behind (a leg lifted over a crossing above a port that
     // faces down, or dropped under one that faces up) cannot be joined to it: the leg is not
     // made rather than left beside the port with both ends open.
-    if (!leg.endPortKnown) return true;
-    const AcGePoint3d& at = leg.endPort.getPosition();
-    for (int k = mark; k < madeIds.length(); ++k) {
-        Open<nvkDbConnectedObject> part(madeIds[k], AcDb::kForRead);
+    if (leg.endPortKnown) {
+        IdList parts;
+        for (int k = mark; k < madeIds.length(); ++k) parts.append(madeIds[k]);
+        int port = 0;
+        if (madePartFacing(parts, leg.endPort, port).isNull()) return false;
+    }
+    return radiatorPortFits(leg, mark);
+}
+
+AcDbObjectId NvkSanitaerAutoVerbinden::madePartFacing(const IdList& parts, const NvkAnschluss& at, int& port) const
+{
+    for (const AcDbObjectId& id : parts) {
+        Open<nvkDbConnectedObject> part(id, AcDb::kForRead);
         if (!part || part->isErased()) continue;
         for (int p = 0; p < part->anschlussAnzahl(false); ++p) {
-            const NvkAnschluss* port = part->getAnschluss(p);
-            if (port && port->isFree() && port->getPosition().isEqualTo(at, NvkAnschluss::getTol()) &&
-                port->getNormal().dotProduct(leg.endPort.getNormal()) < 0.0)
-                return true;
+            const NvkAnschluss* own = part->getAnschluss(p);
+            if (own && own->isFree() && own->getPosition().isEqualTo(at.getPosition(), NvkAnschluss::getTol()) &&
+                own->getNormal().dotProduct(at.getNormal()) < 0.0) {
+                port = p;
+                return id;
+            }
         }
     }
-    return false;
+    return AcDbObjectId();
+}
+
+bool NvkSanitaerAutoVerbinden::makeRoomBefore(AcDbObjectId endId, int portNumber, const NvkAnschluss& radiator,
+                                              const AcGePoint3d& room) const
+{
+    // The joint parts lie along the connection's normal; the pipe (or the hose's last stretch)
+    // runs that way too and keeps at least the shortest pipe beyond them.
+    const AcGePoint3d at = radiator.getPosition();
+    const AcGeVector3d out = radiator.getNormal().normal();
+    if (!(room - at).isCodirectionalTo(out, NvkAnschluss::getTol())) return false;
+    auto leaves = [&](const AcGePoint3d& other) {
+        return (other - at).isCodirectionalTo(out, NvkAnschluss::getTol()) &&
+               (other - room).dotProduct(out) >= kLeastPipe - tol.equalPoint();
+    };
+    if (Open<nvkDbRohr> pipe(endId, AcDb::kForWrite); pipe) {
+        const AcGePoint3d other = portNumber == 0 ? pipe->endPoint() : pipe->startPoint();
+        if (!leaves(other)) return false;
+        return (portNumber == 0 ? pipe->setGeometry(room, other, upFor(other - room))
+                                : pipe->setGeometry(other, room, upFor(room - other))) != 0;
+    }
+    Open<nvkDbFlexRohr> hose(endId, AcDb::kForWrite);
+    if (!hose) return false;
+    AcGePoint3dArray points = hose->getControlPoints();
+    if (points.length() < 2) return false;
+    const int last = portNumber == 0 ? 0 : points.length() - 1;
+    const int next = portNumber == 0 ? 1 : points.length() - 2;
+    if (!points[last].isEqualTo(at, NvkAnschluss::getTol()) || !leaves(points[next])) return false;
+    points[last] = room;
+    return hose->setGeometry(points, hose->richtVecFirstAns(), hose->richtVecSecondAns()) != 0;
+}
+
+bool NvkSanitaerAutoVerbinden::radiatorPortFits(const Leg& leg, int mark)
+{
+    // The part of the leg (or the height bend, or the piece before it) that ends on the
+    // radiator's connection must join it: the joint parts the search finds between the two go in
+    // front of the connection and the pipe or hose there gives way to them. Without joint parts,
+    // or without a pipe or hose that leaves room for them, the connection is not made.
+    NvkAnschluss radiator;
+    if (!heating || !readReferencedPort(teePorts[leg.teeId], radiator)) return true;
+    IdList parts;
+    for (int k = mark; k < madeIds.length(); ++k) parts.append(madeIds[k]);
+    for (const IdMap<AcDbObjectId>* made : {&teeBends, &heightBendPieces})
+        if (const auto found = made->find(leg.teeId); found != made->end()) parts.append(found->second);
+    int portNumber = 0;
+    const AcDbObjectId endId = madePartFacing(parts, radiator, portNumber);
+    if (endId.isNull()) return true;
+    nvkChainParts chain;
+    NvkAnschluss freeEnd;
+    int freeNumber = 0;
+    CString message;
+    int found = 0;
+    AcDbObjectId set1, set2;
+    {
+        Open<nvkDbConnectedObject> end(endId, AcDb::kForRead);
+        if (!end) return false;
+        set1 = set2 = end->getPartsSetId();
+        found = findUebergaengeFromPoint(chain, &freeEnd, freeNumber, message, unitFactor, radiator,
+                                         *end->getAnschluss(portNumber), set1, set2, 0, 0, 0);
+    }
+    if (found && chain.isEmpty()) return true;
+    const AcGePoint3d at = radiator.getPosition();
+    const AcGePoint3d room = freeEnd.getPosition();
+    bool made = false;
+    if (found) made = makeRoomBefore(endId, portNumber, radiator, room);
+    if (!made) {
+        deleteAll(chain);
+        acutPrintf(L"\n%ls %.0f,%.0f,%.0f: %ls", nvkTubeplanText(L"Anschluss bei").c_str(), at.x, at.y, at.z,
+                   nvkTubeplanText(kNoRadiatorJoint).c_str());
+        return false;
+    }
+    Open<nvkDbConnectedObject> look(leg.pipeId, AcDb::kForRead);
+    for (AcDbEntity* part : chain) {
+        if (look) part->setLayer(look->layerId());
+        appendMade(part);
+    }
+    return true;
 }
 
 void NvkSanitaerAutoVerbinden::joinMadeParts()

@@ -52,6 +52,33 @@ void NvkSanitaerAutoVerbinden::dropLoopDisc(AcDbObjectId discId, const AcGePoint
     }
 }
 
+void NvkSanitaerAutoVerbinden::abandonRun(const IdList& untouchedDiscs)
+{
+    // One connection per tee, except that the tees of one wall disc the run made (a loop-through
+    // disc's two legs, a disc's feed) are one connection together.
+    std::vector<AcDbObjectId> counted;
+    auto countOnce = [&](const AcDbObjectId& key) {
+        if (std::find(counted.begin(), counted.end(), key) == counted.end()) counted.push_back(key);
+    };
+    const IdList tees = newTeeIds;
+    for (const AcDbObjectId& tee : tees) {
+        const auto port = teePorts.find(tee);
+        const bool ownDisc =
+            port != teePorts.end() && !port->second.isNull() && madeIds.contains(port->second.componentId);
+        countOnce(ownDisc ? port->second.componentId : tee);
+        takeBackLeg(tee, madeIds.length());
+        madeIds.remove(tee);
+        teePipes.erase(tee);
+        teeRoles.erase(tee);
+    }
+    newTeeIds.setLogicalLength(0);
+    for (const AcDbObjectId& disc : untouchedDiscs) {
+        if (discPipes.count(disc)) countOnce(disc);
+        dropLoopDisc(disc, AcGePoint3d(), IdList(), nullptr);
+    }
+    failureCount += static_cast<Adesk::UInt32>(counted.size());
+}
+
 void NvkSanitaerAutoVerbinden::connectLoopThroughDiscs()
 {
     IdList pending = loopDiscIds;
@@ -114,8 +141,12 @@ void NvkSanitaerAutoVerbinden::connectLoopThroughDiscs()
                                               pipe.object());
                 }
                 if (!made || !single) {
-                    // The run cannot go on: what was made stays, and the report says so.
-                    ++failureCount;
+                    // The run cannot go on: no leg is routed after this, so nothing it made for a
+                    // connection stays half-made, and every connection it did not make is counted.
+                    // (A disc the drawing refused was deleted by the append: none is handed back.)
+                    IdList untouched = pending;
+                    for (std::size_t k = i; k < discs.size(); ++k) untouched.append(discs[k].id);
+                    abandonRun(untouched);
                     stopped = true;
                     return;
                 }

@@ -228,7 +228,10 @@ AcDbObjectId GeneratorTest::addComponent(const std::vector<PortSpec>& specs)
     for (const PortSpec& spec : specs) {
         const AcGeVector3d x = spec.normal.perpVector().normal();
         // The normal is X x Y.
-        auto* port = new NvkAnschluss(0, 16.0, spec.dn, x, spec.normal.crossProduct(x));
+        auto* port = new NvkAnschluss(spec.type == kCopperSocket
+                                          ? NvkAnschlussBauteilData::getSpezialAnschlussVerbindungsTyp(L"CU_PRESS_V")
+                                          : spec.type,
+                                      16.0, spec.dn, x, spec.normal.crossProduct(x));
         port->setPosition(spec.position);
         port->data().setVerwendung(spec.usage);
         port->data().setBerechnungsTyp(spec.kind);

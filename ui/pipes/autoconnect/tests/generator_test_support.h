@@ -60,12 +60,16 @@ protected:
     // New straight pipes lying on the segment.
     int countPipesOnAxis(const AcGePoint3d& start, const AcGePoint3d& end) const;
     // A network component with one port per (position, normal, DN, usage, calculation type).
+    static constexpr int kCopperSocket = -1000;
     struct PortSpec {
         AcGePoint3d position;
         AcGeVector3d normal;
         double dn;
         std::wstring usage;
         std::wstring kind;
+        // The joint type; by default a press socket of the copper set, which takes the end of a
+        // copper pipe as a radiator's or a fixture's connection does.
+        int type = kCopperSocket;
     };
     AcDbObjectId addComponent(const std::vector<PortSpec>& ports);
     // A block reference of the block (made with the lines when new) with one attribute per

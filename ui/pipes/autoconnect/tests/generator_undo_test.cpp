@@ -134,8 +134,8 @@ TEST_F(GeneratorUndoTest, AStoppedRunReportsItsFailureAndIsUndoneInOneStep)
     }
     const auto boxes = nvkMessageBoxes::records();
     ASSERT_EQ(boxes.size(), 1u) << "the stop still reports";
-    EXPECT_NE(boxes.front().text.find(L"in 1 F"), std::wstring::npos) << "the failed disc counted";
-    EXPECT_GT(liveEntities(), before) << "the discs made before the stop stay until UNDO";
+    EXPECT_NE(boxes.front().text.find(L"in 3 F"), std::wstring::npos) << "every disc of the stopped run counted";
+    EXPECT_EQ(liveEntities(), before) << "nothing half-made stays: discs and tees are taken back at the stop";
     EXPECT_EQ(drawing.db()->undoGroupCount(), groups + 1) << "one undo step";
 
     ASSERT_TRUE(drawing.db()->undoLastGroup());
@@ -144,6 +144,68 @@ TEST_F(GeneratorUndoTest, AStoppedRunReportsItsFailureAndIsUndoneInOneStep)
     EXPECT_TRUE(portJoined(feed, 1)) << "the network as it was";
     EXPECT_TRUE(portJoined(cold, 0));
     EXPECT_FALSE(isLive(other)) << "the command before is not undone";
+}
+
+TEST_F(GeneratorUndoTest, AStopAtASingleWallDiscCountsEveryUnmadeConnectionAndTakesBackItsParts)
+{
+    // Three loop-through discs on a pipe with one free end: the single disc at that end cannot be
+    // made and the run stops. A branch on the hot-water pipe (made before the discs) and a second
+    // loop-through group (not reached) are no more made than the discs: each is counted, and no
+    // tee or disc stays on a network pipe that is not replaced.
+    struct Case {
+        const char* name;
+        bool freeStart;        // else the free end is the pipe's end
+        bool otherGroup;       // a second loop-through pipe after the stopped one
+        unsigned expected;
+    } cases[] = {
+        {"free end: the last disc stops the run after two got their legs", false, false, 4},
+        {"free start: the first disc stops the run before the others", true, false, 4},
+        {"free end, a second group never reached", false, true, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        eraseAll();
+        const AcDbObjectId feed = c.freeStart ? addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK")
+                                              : addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        if (c.freeStart)
+            join(cold, 1, feed, 0);
+        else
+            join(feed, 1, cold, 0);
+        const AcDbObjectId hot = addCopperPipe(20, {0, 300, 0}, {4000, 300, 0}, L"EG_A1_S_01_ROHRE_TWW");
+        AcDbObjectIdArray picked;
+        picked.append(cold);
+        picked.append(hot);
+        for (double x : {1000.0, 2000.0, 3000.0}) picked.append(addFixture({x - 10, 600, 800}, {{L"KW", L""}}));
+        picked.append(addFixture({1490, 900, 800}, {{L"WW", L""}}));
+        AcDbObjectId second, secondFeed;
+        if (c.otherGroup) {
+            secondFeed = addCopperPipe(20, {-1000, 3000, 0}, {0, 3000, 0}, L"EG_A1_S_01_ROHRE_TWK");
+            second = addCopperPipe(20, {0, 3000, 0}, {4000, 3000, 0}, L"EG_A1_S_01_ROHRE_TWK");
+            join(secondFeed, 1, second, 0);
+            picked.append(second);
+            for (double x : {1000.0, 2000.0, 3000.0}) picked.append(addFixture({x - 10, 3600, 800}, {{L"KW", L""}}));
+        }
+        const int before = liveEntities();
+        select(picked);
+        for (const wchar_t* action : {L"30047 check 24047 1", L"30047 check 24048 1",
+                                      L"30047 select 24049 \"Kaltwasser\"", L"30047 click IDOK"})
+            queueDialog(action);
+        {
+            NoSingleWallDiscs missing;
+            engine.genPipesTw();
+        }
+        const auto boxes = nvkMessageBoxes::records();
+        ASSERT_EQ(boxes.size(), 1u) << "the stop reports";
+        EXPECT_EQ(engine.failureCount, c.expected);
+        for (const AcDbObjectId& id : engine.madeIds) EXPECT_FALSE(isLive(id)) << "a part of an unmade connection";
+        EXPECT_EQ(liveEntities(), before);
+        for (const AcDbObjectId& pipe : {cold, hot, second})
+            if (!pipe.isNull()) EXPECT_TRUE(isLive(pipe)) << "the network stays as it was";
+        EXPECT_TRUE(c.freeStart ? portJoined(cold, 1) : portJoined(cold, 0));
+        if (!second.isNull()) EXPECT_TRUE(portJoined(second, 0));
+    }
 }
 
 TEST_F(GeneratorUndoTest, ARadiatorRunWithAFailureIsOneUndoStep)

@@ -3,6 +3,7 @@
 #include "generator_test_support.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cwchar>
 
 #include "AcDbAttribute.h"
@@ -19,6 +20,7 @@
 #include "nvkDbUebergang.h"
 #include "nvkPartsDataDict.h"
 #include "WinMessageBox.h"
+#include "DialogAutomation.h"
 #include "nvkHeatingCommands.h"
 
 namespace {
@@ -43,6 +45,9 @@ TEST(HeatingTee, HeightBendByTheStepAndTheBypassSide)
 
 class HeatingGeneratorTest : public GeneratorTest {
 protected:
+    // The joint type the sample sets' hoses (female thread) screw onto: a radiator's threaded
+    // connection.
+    static constexpr int kThreadForHoses = 3;
     // The live hoses of the run that are no pieces of the network (off the network's axis y = 0).
     std::vector<AcDbObjectId> legHoses() const
     {
@@ -410,7 +415,7 @@ TEST_F(HeatingGeneratorTest, FlexibleNetworkLegsAreHosesBetweenBendsOrOneHoseUpT
         const AcDbObjectId flow = addSteel(true, 20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
         join(flow, 0, addSteel(false, 20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
         join(flow, 1, addSteel(false, 20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
-        const AcDbObjectId radiator = addComponent({{port, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+        const AcDbObjectId radiator = addComponent({{port, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL", kThreadForHoses}});
         select({flow, radiator});
         if (c.flexibleWanted) queueDialog(L"30048 check 3155 1");
         queueDialog(L"30048 click IDOK");
@@ -470,7 +475,7 @@ TEST_F(HeatingGeneratorTest, FlexibleLegPastACrossingPipeLeadsAlongTheTurnedBran
         join(flow, 0, addSteel(false, 20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
         join(flow, 1, addSteel(false, 20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
         addSteel(false, 20, {0, 200, 0}, {4000, 200, 0}, L"EG_A1_H_01_ROHRE_RL");
-        const AcDbObjectId radiator = addComponent({{port, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+        const AcDbObjectId radiator = addComponent({{port, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL", kThreadForHoses}});
         select({flow, radiator});
         if (flexibleWanted) queueDialog(L"30048 check 3155 1");
         queueDialog(L"30048 click IDOK");
@@ -663,7 +668,7 @@ TEST_F(HeatingGeneratorTest, OneHoseAtAFreeEndRunsFromTheNetworkThroughTheEndBen
         const AcDbObjectId flow = addSteel(true, 20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
         join(flow, 0, addSteel(false, 20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
         const AcDbObjectId radiator =
-            addComponent({{port, -AcGeVector3d::kZAxis, c.connectionDn, L"", L"Heizung_VL"}});
+            addComponent({{port, -AcGeVector3d::kZAxis, c.connectionDn, L"", L"Heizung_VL", kThreadForHoses}});
         select({flow, radiator});
         queueDialog(L"30048 check 3155 1");
         queueDialog(L"30048 click IDOK");
@@ -730,7 +735,7 @@ TEST_F(HeatingGeneratorTest, AHoseFromAFreeEndTakesTheSizeOfItsRadiatorsConnecti
         const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
         const AcGePoint3d port(2500, 600, 400);
         const AcDbObjectId radiator =
-            addComponent({{port, -AcGeVector3d::kZAxis, c.connectionDn, L"", L"Heizung_VL"}});
+            addComponent({{port, -AcGeVector3d::kZAxis, c.connectionDn, L"", L"Heizung_VL", kThreadForHoses}});
         select({flow, radiator});
         queueDialog(L"30048 check 3155 1");
         if (c.dialogDn[0]) queueDialog(std::wstring(L"30048 select 24053 \"") + c.dialogDn + L"\"");
@@ -873,9 +878,9 @@ TEST_F(HeatingGeneratorTest, AnEndBendWithoutRoomBesideThePreviousTeeIsCounted)
             resetRun();
             const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
             join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
-            const AcDbObjectId first = addComponent({{{2000, 600, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+            const AcDbObjectId first = addComponent({{{2000, 600, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL", hose ? kThreadForHoses : kCopperSocket}});
             const AcGePoint3d secondAt(2000 + c.apart, -600, 400);
-            const AcDbObjectId second = addComponent({{secondAt, -AcGeVector3d::kZAxis, c.dn, L"", L"Heizung_VL"}});
+            const AcDbObjectId second = addComponent({{secondAt, -AcGeVector3d::kZAxis, c.dn, L"", L"Heizung_VL", hose ? kThreadForHoses : kCopperSocket}});
             select({flow, first, second});
             if (hose) queueDialog(L"30048 check 3155 1");
             queueDialog(L"30048 click IDOK");
@@ -934,9 +939,9 @@ TEST_F(HeatingGeneratorTest, AStartBendWithoutRoomBeforeTheNextTeeIsCounted)
             resetRun();
             const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
             join(flow, 1, addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
-            const AcDbObjectId first = addComponent({{{1000, 600, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+            const AcDbObjectId first = addComponent({{{1000, 600, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL", hose ? kThreadForHoses : kCopperSocket}});
             const double nextX = 1000 + c.apart;
-            const AcDbObjectId next = addComponent({{{nextX, -600, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+            const AcDbObjectId next = addComponent({{{nextX, -600, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL", hose ? kThreadForHoses : kCopperSocket}});
             select({flow, first, next});
             if (hose) queueDialog(L"30048 check 3155 1");
             queueDialog(L"30048 click IDOK");
@@ -994,8 +999,8 @@ TEST_F(HeatingGeneratorTest, HosesPastAnotherEndBendsStubLeadOffAlongTheTurnedEn
         join(flow, 0, addSteel(false, 20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
         const AcDbObjectId ret = addSteel(true, 20, {0, 300, 0}, {2000, 300, 0}, L"EG_A1_H_01_ROHRE_RL");
         join(ret, 0, addSteel(false, 20, {-1000, 300, 0}, {0, 300, 0}, L"EG_A1_H_01_ROHRE_RL"), 1);
-        const AcDbObjectId radiator = addComponent({{{2500, 1400, 400}, -AcGeVector3d::kZAxis, 20, L"", L"Heizung_VL"},
-                                                    {{2600, 1400, 400}, -AcGeVector3d::kZAxis, 20, L"", L"Heizung_RL"}});
+        const AcDbObjectId radiator = addComponent({{{2500, 1400, 400}, -AcGeVector3d::kZAxis, 20, L"", L"Heizung_VL", kThreadForHoses},
+                                                    {{2600, 1400, 400}, -AcGeVector3d::kZAxis, 20, L"", L"Heizung_RL", kThreadForHoses}});
         select({flow, ret, radiator});
         if (c.flexibleWanted) queueDialog(L"30048 check 3155 1");
         if (c.below) queueDialog(L"30048 check 24046 1");
@@ -1261,6 +1266,123 @@ TEST_F(HeatingGeneratorTest, ThreeTeesGiveFourPieces)
     EXPECT_TRUE(portJoined(left, 1));
     EXPECT_TRUE(portJoined(right, 0));
     expectEverythingJoined({});
+}
+
+TEST_F(HeatingGeneratorTest, ARadiatorConnectionOfAnotherJointTypeGetsItsJointPartsOrIsCounted)
+{
+    // A leg up to a radiator connection. A copper press socket takes the pipe before it as it is;
+    // a flange on a copper network has no joint parts in the copper set and is counted and named;
+    // a flange on a welded steel network gets a welding-neck flange in front of it, and the pipe
+    // before the connection (the riser, or the piece before a height bend) ends where the flange
+    // begins; on a steel hose network the hose gives way to the flange and its screwed
+    // transition. One hose of the sample hose set (female threads, no joint parts) reaches a
+    // thread but not a flange.
+    const int socket = NvkAnschlussBauteilData::getSpezialAnschlussVerbindungsTyp(L"CU_PRESS_V");
+    struct Case {
+        const char* name;
+        bool steelNetwork;
+        int type;
+        AcGePoint3d at;
+        AcGeVector3d normal;
+        bool made;
+        int jointParts;
+        bool endJoined = false;  // else the network's far end is free and the leg starts at an end bend
+        bool hoseNetwork = false;  // steel hoses: the leg's pieces are hoses between rigid bends
+        bool flexibleWanted = false;  // one hose of the sample hose set up to the connection
+    } cases[] = {
+        {"press socket on copper, facing down", false, socket, {1500, 900, 400}, -AcGeVector3d::kZAxis, true, 0},
+        {"flange on copper, facing down", false, kVerbindungFlansch, {1500, 900, 400}, -AcGeVector3d::kZAxis, false,
+         0},
+        {"flange on copper, sideways", false, kVerbindungFlansch, {1500, 900, 300}, -AcGeVector3d::kYAxis, false, 0},
+        {"flange on welded steel, facing down", true, kVerbindungFlansch, {1500, 900, 400}, -AcGeVector3d::kZAxis,
+         true, 1},
+        {"flange on welded steel, sideways", true, kVerbindungFlansch, {1500, 900, 300}, -AcGeVector3d::kYAxis, true,
+         1},
+        {"flange on copper, from a tee", false, kVerbindungFlansch, {1500, 900, 400}, -AcGeVector3d::kZAxis, false, 0,
+         true},
+        {"flange on welded steel, from a tee", true, kVerbindungFlansch, {1500, 900, 400}, -AcGeVector3d::kZAxis, true,
+         1, true},
+        {"flange on a steel hose network", true, kVerbindungFlansch, {1500, 900, 400}, -AcGeVector3d::kZAxis, true, 1,
+         true, true},
+        {"thread on a steel hose network", true, kThreadForHoses, {1500, 900, 400}, -AcGeVector3d::kZAxis, true, 0,
+         true, true},
+        {"flange at one hose of the hose set", false, kVerbindungFlansch, {1500, 900, 400}, -AcGeVector3d::kZAxis,
+         false, 0, true, false, true},
+        {"thread at one hose of the hose set", false, kThreadForHoses, {1500, 900, 400}, -AcGeVector3d::kZAxis, true,
+         0, true, false, true},
+        {"flange at one hose from an end bend", false, kVerbindungFlansch, {1500, 900, 400}, -AcGeVector3d::kZAxis,
+         false, 0, false, false, true},
+        {"flange on a steel hose network, from an end bend", true, kVerbindungFlansch, {1500, 900, 400},
+         -AcGeVector3d::kZAxis, true, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        HostLog::instance().clear();
+        auto pipe = [&](const AcGePoint3d& a, const AcGePoint3d& b) {
+            return c.steelNetwork ? addSteel(false, 20, a, b, L"EG_A1_H_01_ROHRE_VL")
+                                  : addCopperPipe(20, a, b, L"EG_A1_H_01_ROHRE_VL");
+        };
+        const AcDbObjectId feed = pipe({-1000, 0, 0}, {0, 0, 0});
+        const AcDbObjectId flow =
+            c.hoseNetwork ? addSteel(true, 20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL") : pipe({0, 0, 0}, {4000, 0, 0});
+        join(feed, 1, flow, 0);
+        if (c.endJoined) join(flow, 1, pipe({4000, 0, 0}, {5000, 0, 0}), 0);
+        const AcGePoint3d farEnd(c.endJoined ? 5000 : 4000, 0, 0);
+        const AcDbObjectId radiator = addComponent({{c.at, c.normal, 20, L"", L"Heizung_VL", c.type}});
+        {
+            // The flanges of the steel set are rated PN 16 only: the radiator works at that pressure.
+            AcDbObjectPointer<nvkDbConnectedObject> part(radiator, AcDb::kForWrite);
+            ASSERT_EQ(part.openStatus(), Acad::eOk);
+            part->getAnschluss(0)->setSystemDruck(16.0);
+        }
+        select({flow, radiator});
+        if (c.flexibleWanted) {
+            for (const wchar_t* action : {L"30048 check 3155 1", L"30048 click IDOK",
+                                          L"30049 select 3162 \"Flexwerk Muster\"", L"30049 click IDOK"})
+                queueDialog(action);
+        } else {
+            queueDialog(L"30048 click IDOK");
+        }
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, c.made ? 0u : 1u);
+        EXPECT_EQ(portJoined(radiator, 0), c.made);
+        char named[64];
+        std::snprintf(named, sizeof named, "Anschluss bei %.0f,%.0f,%.0f: kein ", c.at.x, c.at.y, c.at.z);
+        EXPECT_EQ(HostLog::instance().text().find(named) != std::string::npos, !c.made) << HostLog::instance().text();
+        int joints = 0;
+        for (const AcDbObjectId& id : engine.madeIds) {
+            if (!isLive(id)) continue;
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            if (std::wstring(part->isA()->name()).find(L"Flansch") != std::wstring::npos) ++joints;
+        }
+        EXPECT_EQ(joints, c.jointParts);
+        if (c.made) {
+            // The connection holds the flange, whose other end holds the shortened pipe; or the pipe.
+            AcDbObjectId partner;
+            {
+                AcDbObjectPointer<nvkDbConnectedObject> part(radiator, AcDb::kForRead);
+                partner = part->getAnschluss(0)->getConBauteilId();
+            }
+            if (c.jointParts > 0) {
+                AcDbObjectPointer<nvkDbConnectedObject> flange(partner, AcDb::kForRead);
+                ASSERT_EQ(flange.openStatus(), Acad::eOk);
+                EXPECT_NE(std::wstring(flange->isA()->name()).find(L"Flansch"), std::wstring::npos);
+                int other = flange->getAnschluss(0)->getConBauteilId() == radiator ? 1 : 0;
+                partner = flange->getAnschluss(other)->getConBauteilId();
+            }
+            const bool hoseLeg = c.hoseNetwork || c.flexibleWanted;
+            if (!hoseLeg || c.jointParts == 0)
+                EXPECT_TRUE(isKind(partner, hoseLeg ? nvkDbFlexRohr::desc() : nvkDbRohr::desc()));
+            expectEverythingJoined({{-1000, 0, 0}, farEnd});
+        } else {
+            // The leg and its tee are taken back and the network runs on through their place.
+            for (const FreePort& port : freePortsOfMadeParts())
+                EXPECT_FALSE(port.position.isEqualTo(c.at)) << "a part left at the connection";
+            expectEverythingJoined({{-1000, 0, 0}, farEnd});
+        }
+        eraseAll();
+    }
 }
 
 TEST_F(HeatingGeneratorTest, AHoseNetworkWithoutAHoseOfTheConnectionsSizeLosesItsTee)
@@ -1789,4 +1911,187 @@ TEST_F(HeatingGeneratorTest, AConnectionShiftedPastItsPipesJoinedEndIsCounted)
     EXPECT_TRUE(isLive(flow));
     EXPECT_TRUE(portJoined(flow, 1));
     EXPECT_TRUE(portJoined(onward, 0));
+}
+
+// Flexible wanted on a rigid network: each radiator gets one hose of the chosen set at the size
+// of its own connection, not at the dialog's size.
+TEST_F(HeatingGeneratorTest, EachRadiatorsHoseOfTheChosenSetHasTheSizeOfItsConnection)
+{
+    // On a pipe joined at both ends every connection has a middle tee; with the pipe's start free
+    // the first one becomes the bend at that end, its hose routed last.
+    for (bool startFree : {false, true}) {
+        SCOPED_TRACE(startFree ? "the pipe's start free" : "the pipe joined at both ends");
+        resetRun();
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        if (!startFree) join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+        join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+        struct Radiator {
+            AcGePoint3d port;
+            double dn;
+            AcDbObjectId id;
+        } radiators[] = {{{1000, 600, 400}, 12, {}}, {{2000, 600, 400}, 20, {}}, {{3000, 600, 400}, 15, {}}};
+        AcDbObjectIdArray picked;
+        picked.append(flow);
+        for (Radiator& r : radiators) {
+            r.id = addComponent({{r.port, -AcGeVector3d::kZAxis, r.dn, L"", L"Heizung_VL", kThreadForHoses}});
+            picked.append(r.id);
+        }
+        select(picked);
+        // The dialog's size stays 15.
+        for (const wchar_t* action : {L"30048 check 3155 1", L"30048 click IDOK",
+                                      L"30049 select 3162 \"Flexwerk Muster\"", L"30049 click IDOK"})
+            queueDialog(action);
+        engine.genPipesHz();
+        EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
+        EXPECT_EQ(engine.failureCount, 0u);
+        ASSERT_EQ(legHoses().size(), 3u);
+        for (const Radiator& r : radiators) {
+            SCOPED_TRACE(testing::Message() << "connection DN " << r.dn);
+            int ending = 0;
+            for (const AcDbObjectId& id : legHoses()) {
+                AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+                if (!hose->endPoint().isEqualTo(r.port)) continue;
+                ++ending;
+                EXPECT_EQ(hose->dn(), r.dn);
+            }
+            EXPECT_EQ(ending, 1);
+            EXPECT_TRUE(portJoined(r.id, 0));
+        }
+        expectEverythingJoined(startFree ? std::vector<AcGePoint3d>{{0, 0, 0}} : std::vector<AcGePoint3d>{});
+        eraseAll();
+    }
+}
+
+// "Abbrechen" in the hose-set choice: the radiator that needed it is counted and taken back, the
+// network runs on through its place, and the choice comes again for the next radiator.
+TEST_F(HeatingGeneratorTest, AfterTheHoseSetIsCancelledTheRadiatorIsCountedAndTheNextOneAsksAgain)
+{
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId before = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId after = addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    join(flow, 0, before, 1);
+    join(flow, 1, after, 0);
+    const AcGePoint3d first(1000, 600, 400), second(3000, 600, 400);
+    const AcDbObjectId a = addComponent({{first, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL", kThreadForHoses}});
+    const AcDbObjectId b = addComponent({{second, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL", kThreadForHoses}});
+    select({flow, a, b});
+    for (const wchar_t* action : {L"30048 check 3155 1", L"30048 click IDOK", L"30049 click IDCANCEL",
+                                  L"30049 select 3162 \"Flexwerk Muster\"", L"30049 click IDOK"})
+        queueDialog(action);
+    engine.genPipesHz();
+    EXPECT_EQ(nvkDialogs::pendingActions(), 0u) << "asked for the first radiator and again for the second";
+    EXPECT_EQ(engine.failureCount, 1u);
+    EXPECT_FALSE(portJoined(a, 0));
+    EXPECT_FALSE(reaches(first));
+    EXPECT_TRUE(portJoined(b, 0));
+    EXPECT_EQ(countMade<nvkDbTStueck>(), 1);
+    const std::vector<AcDbObjectId> hoses = legHoses();
+    ASSERT_EQ(hoses.size(), 1u);
+    AcDbObjectPointer<nvkDbFlexRohr> hose(hoses.front(), AcDb::kForRead);
+    EXPECT_TRUE(hose->endPoint().isEqualTo(second));
+    EXPECT_TRUE(portJoined(before, 1));
+    EXPECT_TRUE(portJoined(after, 0));
+    expectEverythingJoined({});
+}
+
+// One hose up to a block connection whose height bend turns into the wall under plaster: the hose
+// runs the depth behind the bend, rises there and comes forward into the bend's outlet.
+TEST_F(HeatingGeneratorTest, AHoseUpToAnUnderPlasterHeightBendEndsOnTheBend)
+{
+    struct Case {
+        const char* name;
+        bool underPlaster;
+        bool startFree;
+    } cases[] = {
+        {"under plaster, pipes joined at both ends", true, false},
+        {"under plaster, beyond the pipes' free start", true, true},
+        {"option off, pipes joined at both ends", false, false},
+        {"option off, beyond the pipes' free start", false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcGePoint3d flowAt(1500, 900, 300), returnAt(2100, 900, 300);
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        const AcDbObjectId ret = addCopperPipe(20, {0, 200, 150}, {4000, 200, 150}, L"EG_A1_H_01_ROHRE_RL");
+        join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+        join(ret, 1, addCopperPipe(20, {4000, 200, 150}, {5000, 200, 150}, L"EG_A1_H_01_ROHRE_RL"), 0);
+        std::vector<AcGePoint3d> open = {flowAt, returnAt};
+        if (c.startFree) {
+            open.push_back({0, 0, 0});
+            open.push_back({0, 200, 150});
+        } else {
+            join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+            join(ret, 0, addCopperPipe(20, {-1000, 200, 150}, {0, 200, 150}, L"EG_A1_H_01_ROHRE_RL"), 1);
+        }
+        const AcDbObjectId radiator = addLinedFixture(
+            L"UPH" + std::to_wstring(n++),
+            {{flowAt, flowAt + AcGeVector3d(100, 0, 0)}, {returnAt, returnAt + AcGeVector3d(100, 0, 0)}},
+            {{L"VL", flowAt}, {L"RL", returnAt}});
+        select({flow, ret, radiator});
+        if (c.underPlaster) queueDialog(L"30048 check 24052 1");
+        for (const wchar_t* action : {L"30048 check 3155 1", L"30048 click IDOK",
+                                      L"30049 select 3162 \"Flexwerk Muster\"", L"30049 click IDOK"})
+            queueDialog(action);
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 0u);
+        ASSERT_EQ(engine.newTeeIds.length(), 2);
+        const AcDbObjectId heightBend = engine.teeBends[engine.newTeeIds.first()];
+        ASSERT_FALSE(heightBend.isNull());
+        AcGePoint3d outlet;
+        AcGeVector3d out;
+        {
+            AcDbObjectPointer<nvkDbBogen> bend(heightBend, AcDb::kForRead);
+            outlet = bend->getAnschluss(1)->getPosition();
+            out = bend->getAnschluss(1)->getNormal();
+        }
+        int ending = 0;
+        for (const AcDbObjectId& id : legHoses()) {
+            AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+            if (!hose->endPoint().isEqualTo(outlet)) continue;
+            ++ending;
+            EXPECT_TRUE(hose->getAnschluss(1)->getNormal().isEqualTo(-out));
+        }
+        EXPECT_EQ(ending, 1) << "one hose ends on the height bend's outlet";
+        EXPECT_TRUE(portJoined(heightBend, 1));
+        expectEverythingJoined(open);
+        eraseAll();
+    }
+}
+
+// A block connection level with its pipe whose connection line runs slantwise: the leg runs
+// straight from the tee to the connection. The corner is not moved to the point of the line
+// nearest the tee: that point lies off the leg's run, where no corner could join it.
+TEST_F(HeatingGeneratorTest, ALevelConnectionOnASlantingLineIsReachedStraightFromItsTee)
+{
+    const AcGeVector3d lines[] = {{100, 100, 0}, {100, -60, 0}, {-100, 100, 0}};
+    int n = 0;
+    for (const AcGeVector3d& line : lines) {
+        SCOPED_TRACE(testing::Message() << "line " << line.x << "," << line.y);
+        resetRun();
+        const AcGePoint3d at(1500, 900, 0);
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+        join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+        const AcDbObjectId radiator =
+            addLinedFixture(L"SLANT" + std::to_wstring(n++), {{at, at + line}}, {{L"VL", at}});
+        select({flow, radiator});
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 0u);
+        ASSERT_EQ(engine.newTeeIds.length(), 1);
+        EXPECT_TRUE(madeBends(M_PI / 2).empty()) << "no corner";
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            if (part.openStatus() != Acad::eOk || part->isErased()) continue;
+            for (int k = 0; k < part->anschlussAnzahl(false); ++k) {
+                const AcGePoint3d p = part->getAnschluss(k)->getPosition();
+                if (p.y > 1.0) EXPECT_NEAR(p.x, 1500.0, 1e-6) << "the leg stays on the line from the tee";
+            }
+        }
+        EXPECT_TRUE(reaches(at));
+        expectEverythingJoined({at});
+        eraseAll();
+    }
 }

@@ -1076,3 +1076,141 @@ TEST_F(SanitaryGeneratorTest, LoopThroughDiscsWhoseLegsFindNoRoomAreCountedAndTa
         eraseAll();
     }
 }
+
+// A hose network: the branches and the legs of loop-through discs are hoses of the network's own
+// set whether flexible is wanted or not.
+TEST_F(SanitaryGeneratorTest, BranchesAndLoopThroughLegsOnAHoseNetworkAreHoses)
+{
+    struct Case {
+        const char* name;
+        bool loopThrough;
+        int legs;
+    } cases[] = {
+        {"loop-through discs: two legs each", true, 4},
+        {"tees: one branch each", false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId feed = addSteel(false, 20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId cold = addSteel(true, 20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId tail = addSteel(false, 20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        join(feed, 1, cold, 0);
+        join(cold, 1, tail, 0);
+        AcDbObjectIdArray picked;
+        picked.append(cold);
+        for (double x : {1000.0, 2000.0}) picked.append(addFixture({x - 10, 600, 800}, {{L"KW", L""}}));
+        select(picked);
+        if (c.loopThrough) {
+            for (const wchar_t* action : {L"30047 check 24047 1", L"30047 check 24048 1",
+                                          L"30047 select 24049 \"Kaltwasser\""})
+                queueDialog(action);
+        }
+        queueDialog(L"30047 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, 0u);
+        EXPECT_EQ(countMade<nvkDbRohr>(), 0) << "no rigid pipe in a leg or the network";
+        int legHoses = 0;
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+            if (hose.openStatus() != Acad::eOk || hose->isErased()) continue;
+            if (std::fabs(hose->startPoint().y) > 1e-6 || std::fabs(hose->endPoint().y) > 1e-6) ++legHoses;
+        }
+        EXPECT_EQ(legHoses, c.legs);
+        EXPECT_TRUE(portJoined(feed, 1));
+        EXPECT_TRUE(portJoined(tail, 0));
+        expectEverythingJoined({{1000, 600, 800}, {2000, 600, 800}});
+        eraseAll();
+    }
+}
+
+// A pipe free at both ends with two fixtures and flexible wanted: the first tee stays a tee (the
+// network keeps its free start) and the last becomes the end bend, whether a hose set was chosen
+// or the choice was cancelled (the branches then rigid).
+TEST_F(SanitaryGeneratorTest, TwoTeesOnAPipeFreeAtBothEndsWithFlexibleWantedKeepTheFirstTee)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* choice;
+        int hoses;
+    } cases[] = {
+        {"a hose set chosen", L"30049 select 3162 \"Flexwerk Muster\"", 2},
+        {"the choice cancelled", L"30049 click IDCANCEL", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId a = addFixture({990, 600, 800}, {{L"KW", L""}});
+        const AcDbObjectId b = addFixture({1990, 600, 800}, {{L"KW", L""}});
+        select({cold, a, b});
+        queueDialog(L"30047 check 3154 1");
+        queueDialog(L"30047 click IDOK");
+        queueDialog(c.choice);
+        if (c.hoses > 0) queueDialog(L"30049 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
+        EXPECT_EQ(engine.failureCount, 0u);
+        EXPECT_EQ(countMade<nvkDbTStueck>(), 1) << "the first fixture's tee";
+        EXPECT_EQ(countMade<nvkDbFlexRohr>(), c.hoses);
+        EXPECT_TRUE(reaches({1000, 600, 800}));
+        EXPECT_TRUE(reaches({2000, 600, 800}));
+        expectEverythingJoined({{1000, 600, 800}, {2000, 600, 800}, {0, 0, 0}});
+        eraseAll();
+    }
+}
+
+// Rigid legs of loop-through discs across a hot-water pipe: each leg leaves its bend turned 45
+// degrees, passes the crossing pipe on the bypass side and reaches its disc port, above or below,
+// on a pipe along the axes or turned 30 degrees.
+TEST_F(SanitaryGeneratorTest, RigidLoopThroughLegsPassACrossingPipeOnTheBypassSide)
+{
+    struct Case {
+        const char* name;
+        bool below;
+        double angle;
+    } cases[] = {
+        {"above", false, 0.0}, {"below", true, 0.0}, {"above, turned", false, M_PI / 6}, {"below, turned", true, M_PI / 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcGeMatrix3d turn = AcGeMatrix3d::rotation(c.angle, AcGeVector3d::kZAxis, AcGePoint3d::kOrigin);
+        auto at = [&](double x, double y, double z) { return AcGePoint3d(x, y, z).transformBy(turn); };
+        const AcDbObjectId feed = addCopperPipe(20, at(-1000, 0, 0), at(0, 0, 0), L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId cold = addCopperPipe(20, at(0, 0, 0), at(4000, 0, 0), L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId tail = addCopperPipe(20, at(4000, 0, 0), at(5000, 0, 0), L"EG_A1_S_01_ROHRE_TWK");
+        join(feed, 1, cold, 0);
+        join(cold, 1, tail, 0);
+        const AcDbObjectId hot = addCopperPipe(20, at(-1000, 300, 0), at(9000, 300, 0), L"EG_A1_S_01_ROHRE_TWW");
+        AcDbObjectIdArray picked;
+        picked.append(cold);
+        picked.append(hot);
+        std::vector<AcGePoint3d> open = {at(-1000, 300, 0), at(9000, 300, 0)};
+        for (double x : {1000.0, 2000.0}) {
+            const AcDbObjectId fixture = addFixture(at(x - 10, 600, 800), {{L"KW", L""}});
+            picked.append(fixture);
+            AcDbObjectPointer<AcDbBlockReference> reference(fixture, AcDb::kForRead);
+            open.push_back(reference->position() + AcGeVector3d(10, 0, 0));
+        }
+        select(picked);
+        if (c.below) queueDialog(L"30047 check 24046 1");
+        for (const wchar_t* action : {L"30047 check 24047 1", L"30047 check 24048 1",
+                                      L"30047 select 24049 \"Kaltwasser\"", L"30047 click IDOK"})
+            queueDialog(action);
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, 0u);
+        // Each leg levels out with a 45 degree bend on the bypass side of the network's height.
+        const std::vector<AcDbObjectId> levelling = madeBends(M_PI / 4);
+        ASSERT_EQ(levelling.size(), 4u) << "one per leg";
+        for (const AcDbObjectId& id : levelling) {
+            AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
+            EXPECT_NEAR(bend->getAnschluss(1)->getNormal().z, 0.0, 1e-9);
+            EXPECT_GT((c.below ? -1.0 : 1.0) * bend->getAnschluss(1)->getPosition().z, 20.0);
+        }
+        EXPECT_FALSE(isLive(cold));
+        EXPECT_TRUE(portJoined(feed, 1));
+        EXPECT_TRUE(portJoined(tail, 0));
+        expectEverythingJoined(open);
+        eraseAll();
+    }
+}
