@@ -19,6 +19,7 @@
 #include "manifold_fixture.h"
 #include "nvkDbBogen.h"
 #include "nvkDbBogenDataDict.h"
+#include "nvkDbFlanschDataDict.h"
 #include "nvkDbRohr.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkDbUebergang.h"
@@ -30,6 +31,7 @@
 #include "nvkVerteilerStutzen.h"
 #include "nvkVerteilerSeitenAnschluesse.h"
 #include "nvkVerteilerStutzenAbschnitte.h"
+#include "nvkVerteilerPartsSets.h"
 #include "nvkVerteilerBauteile.h"
 #include "nvkVerteilerEinbauteil.h"
 #include "nvkUebergangSearch.h"
@@ -252,6 +254,41 @@ TEST_F(BranchTest, ABendRowWithAnImpossibleRadiusCountsAsNoBend)
     EXPECT_FALSE(buildBalkenBlock(setUp, 0).isNull());
     buildSet(std::nan(""), 75);
     EXPECT_TRUE(buildBalkenBlock(setUp, 0).isNull());
+}
+
+// The paired nozzles stand off the beam by the flange's outer radius: a flange row whose outer
+// radius is no measure (damaged, unset or foreign) counts as no row, so the estimate from the
+// size holds and the nozzles stay near the beam.
+TEST_F(BranchTest, AFlangeRowWithAnImpossibleOuterRadiusCountsAsNoFlange)
+{
+    setUp.ensureSize(2, 1);
+    for (int i = 0; i < 2; ++i) setUp.getStutzen(i, false)->dn = 50;
+    setUp.getBalken()->insulationThickness = 20;
+    const nvkVerteilerGeometrie& geometry = setUp.getGeometrie();
+    struct Case {
+        const char* name;
+        double outer, offset;
+    } cases[] = {{"sound", 82.5, 20 + 82.5 + 100},
+                 {"not a number", std::nan(""), 20 + 50 * 0.6 + 100},
+                 {"unset", 1.7976931348623157e308, 20 + 50 * 0.6 + 100},
+                 {"infinite", HUGE_VAL, 20 + 50 * 0.6 + 100},
+                 {"negative", -82.5, 20 + 50 * 0.6 + 100},
+                 {"beyond any flange", 1e300, 20 + 50 * 0.6 + 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        buildSet(76, 75);
+        const AcDbObjectId flanges = BuiltPartsSet(findOrLoadPartsSet(type->partsSet))
+                                         .addTable(new nvkDbFlanschDataDict(), L"VB_FLANSCH", 1, 1, 1, 40, 1);
+        ASSERT_FALSE(flanges.isNull());
+        auto* row = new nvkDbFlanschDataDictRecord();
+        row->durchmesser = 60.3;
+        row->aussenRadius = c.outer;
+        BuiltPartsSet::addRow(flanges, row, 50);
+        EXPECT_DOUBLE_EQ(geometry.getSeitenAbstand(setUp), c.offset);
+        double y = 0, turn = 0;
+        geometry.getStutzenLage(setUp, 1, y, turn);
+        EXPECT_DOUBLE_EQ(y, type->width / 2 + c.offset);
+    }
 }
 
 // The two end bends of a vented beam stand at its ends: a beam shorter than both bends has no
