@@ -9,6 +9,7 @@
 #include "AcDbAnschluss.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
+#include "AcDbExtents.h"
 #include "AcDbLine.h"
 #include "AcDbObjectPointer.h"
 #include "BlockDefEinfuegen.h"
@@ -186,6 +187,75 @@ TEST_F(BranchTest, ANozzleWithoutPartsRisesToItsOpenEndOnTheSteelSet)
             EXPECT_NE(nvkMessageBoxes::records()[0].text.find(L"Vorlauf-Stutzen"), std::wstring::npos);
         }
         for (AcDbEntity* piece : chain) delete piece;
+    }
+}
+
+// A nozzle whose chain cannot be found (the steel set has nothing for a press fitting) is named
+// in one message and left out; every other nozzle, first, middle, last or at the head, is built.
+TEST_F(BranchTest, ANozzleWithoutAChainIsLeftOutAndTheOthersAreBuilt)
+{
+    AcDbObjectPointer<nvkPartsSet> steel(drawing.loadSampleSet(L"RWB_STAHL_PN16"), AcDb::kForRead);
+    ASSERT_EQ(steel.openStatus(), Acad::eOk);
+    const std::wstring steelName = steel->getName();
+    steel.close();
+    type = makeType(L"KV_SINUS1", nvkVerteilerBalkenDaten::kSinus);
+    type->constructionWord = L"KV_SINUS1";
+    type->width = 120;
+    type->height = 200;
+    type->frontRearForbidden = 0;
+    // Nozzles at x 100, 300 and 500 of a beam 600 long; the head nozzle at its left end (x 0).
+    const double places[4] = {100, 300, 500, 0};
+    for (int failing = 0; failing < 4; ++failing) {
+        SCOPED_TRACE(failing);
+        nvkMessageBoxes::clearRecords();
+        nvkVerteilerAufbau manifold;
+        manifold.getBalken()->setTyp(type.get());
+        manifold.getBalken()->consoleHeight = 300;
+        manifold.getBalken()->partsSet = steelName;
+        manifold.ensureSize(3, 1);
+        manifold.setAbstandLinks(100);
+        manifold.setAbstandRechts(100);
+        std::vector<nvkVerteilerStutzen*> nozzles;
+        for (int i = 0; i < 3; ++i) {
+            if (i < 2) manifold.setStutzenAbstand(i, 200);
+            nozzles.push_back(manifold.getStutzen(i, false));
+        }
+        ASSERT_EQ(manifold.getAnzahlStutzen(), 3);
+        nozzles.push_back(manifold.getKopfStutzen(1, true));
+        ASSERT_NE(nozzles[3], nullptr);
+        for (int i = 0; i < 4; ++i) {
+            nozzles[i]->dn = 50;
+            nozzles[i]->pn = 16;
+            nozzles[i]->minHeight = 150;
+            nozzles[i]->active = 1;
+            nozzles[i]->name = L"S" + std::to_wstring(i + 1);
+            nozzles[i]->connection = i == failing ? nvkVerteilerStutzen::kPressFitting : nvkVerteilerStutzen::kOpenEnd;
+        }
+        const AcDbObjectId blockId = BlockDefEinfuegen(L"*U", drawing.db());
+        std::vector<std::unique_ptr<nvkDbUebergang>> gaskets;
+        {
+            AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForWrite);
+            ASSERT_EQ(buildStutzenAbschnitte(manifold, *block.object(), gaskets), 1);
+        }
+        EXPECT_EQ(gaskets.size(), 3u);
+        ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+        EXPECT_NE(nvkMessageBoxes::records()[0].text.find(L"Vorlauf-Stutzen S" + std::to_wstring(failing + 1)),
+                  std::wstring::npos);
+        // Which nozzle places have a piece in the block.
+        bool built[4] = {false, false, false, false};
+        AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForRead);
+        for (const AcDbObjectId& id : block->entityIds()) {
+            AcDbObjectPointer<AcDbEntity> piece(id, AcDb::kForRead);
+            AcDbExtents extents;
+            ASSERT_EQ(piece->getGeomExtents(extents), Acad::eOk);
+            for (double v : {extents.minPoint().x, extents.maxPoint().x, extents.minPoint().y, extents.maxPoint().y,
+                             extents.minPoint().z, extents.maxPoint().z})
+                EXPECT_TRUE(std::isfinite(v));
+            const double middle = (extents.minPoint().x + extents.maxPoint().x) / 2;
+            for (int i = 0; i < 4; ++i)
+                if (std::fabs(middle - places[i]) < 1.0 || (i == 3 && extents.maxPoint().x < 1e-6)) built[i] = true;
+        }
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(built[i], i != failing) << "nozzle " << i + 1;
     }
 }
 
