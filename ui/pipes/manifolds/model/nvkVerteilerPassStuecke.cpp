@@ -123,7 +123,9 @@ bool nvkVerteilerGeometrie::buildPassStueckStutzen(nvkVerteilerPassStutzen& reco
     if (part) {
         component.reset(createUprightComponentForBauteil(part->type));
         if (!component) record.needed = 1;
-        else if (std::fabs(part->installLength()) > kTiny) z = height - part->installLength() / 2;
+        // A part that cannot be made still has its length from the index: the open end stands
+        // where its inlet would, so the chain reaches as high as it would to the part.
+        if (std::fabs(part->installLength()) > kTiny) z = height - part->installLength() / 2;
     } else {
         searchFlag = 1;
     }

@@ -190,6 +190,44 @@ TEST_F(BranchTest, ANozzleWithoutPartsRisesToItsOpenEndOnTheSteelSet)
     }
 }
 
+// An installed part that cannot be made (its catalogue is not installed) still has its length
+// from the fitting index: the chain runs up to where the part's inlet would stand, as it does
+// for a part that is made, and not to the nozzle's minimum height below it.
+TEST_F(BranchTest, AChainToAPartThatCannotBeMadeEndsWhereThePartWouldBegin)
+{
+    AcDbObjectPointer<nvkPartsSet> steel(drawing.loadSampleSet(L"RWB_STAHL_PN16"), AcDb::kForRead);
+    ASSERT_EQ(steel.openStatus(), Acad::eOk);
+    setUp.getBalken()->partsSet = steel->getName();
+    steel.close();
+    setUp.ensureSize(1, 1);
+    nvkVerteilerStutzen& nozzle = *setUp.getStutzen(0, false);
+    nozzle.dn = 50;
+    nozzle.pn = 16;
+    nozzle.minHeight = 150;
+    nozzle.connection = nvkVerteilerStutzen::kOpenEnd;
+    nvkVerteilerBauteil lost;
+    lost.kind = nvkVerteilerBauteil::kCatalogue;
+    lost.catalogue = L"GIBT_ES_NICHT";
+    lost.article = L"A-1";
+    struct Case {
+        const char* name;
+        double length, height, rise;
+    } cases[] = {{"no length: the minimum height", 0, 600, 150}, {"200 long at 600", 200, 600, 500},
+                 {"300 long at 450", 300, 450, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lost.installLength = c.length;
+        nvkVerteilerEinbauteil part;
+        part.type = &lost;
+        nvkVerteilerPassStutzen record;
+        AcArray<AcDbEntity*> chain;
+        EXPECT_TRUE(setUp.getGeometrie().buildPassStueckStutzen(record, chain, setUp, nozzle, &part, c.height, 0, 1));
+        EXPECT_NEAR(record.length, c.rise, 1e-6);
+        EXPECT_EQ(record.needed, 1);
+        for (AcDbEntity* piece : chain) delete piece;
+    }
+}
+
 // A nozzle whose chain cannot be found (the steel set has nothing for a press fitting) is named
 // in one message and left out; every other nozzle, first, middle, last or at the head, is built.
 TEST_F(BranchTest, ANozzleWithoutAChainIsLeftOutAndTheOthersAreBuilt)
