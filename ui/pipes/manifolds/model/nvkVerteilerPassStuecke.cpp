@@ -161,10 +161,14 @@ bool nvkVerteilerGeometrie::buildPassStueckStutzen(nvkVerteilerPassStutzen& reco
     }
 
     // The piece at the beam meets it inside the manifold's block: that port is taken for good.
-    auto* first = chain.isEmpty() ? nullptr : nvkDbConnectedObject::cast(chain.first());
-    if (first && first->anschlussAnzahl(false) >= 2) {
-        const int at = first->getAnschluss(0)->getPosition().distanceTo(start.getPosition()) <= 1.0 ? 0 : 1;
-        first->getAnschluss(at)->setPermanentlyOccupied(true);
+    // Searched from the part, the chain ends at the beam, so that piece is its last: taking a
+    // port of its first piece would leave the end at the beam open and take one the chain
+    // joins with.
+    AcDbEntity* beamPiece = chain.isEmpty() ? nullptr : (fromPart ? chain.last() : chain.first());
+    auto* atBeam = beamPiece ? nvkDbConnectedObject::cast(beamPiece) : nullptr;
+    if (atBeam && atBeam->anschlussAnzahl(false) >= 2) {
+        const int at = atBeam->getAnschluss(0)->getPosition().distanceTo(start.getPosition()) <= 1.0 ? 0 : 1;
+        atBeam->getAnschluss(at)->setPermanentlyOccupied(true);
     }
 
     if (std::fabs(extension) > kTiny) {
