@@ -331,6 +331,73 @@ TEST_F(BranchTest, PuraventBeamNeedsTwoNozzlesAndRisesAtBothEnds)
     EXPECT_NEAR(pipeLength, 1000 - 2 * 76, 1e-6) << "between the two bends' start points";
 }
 
+// A vented beam taller than twice its end bends' radius has its connection height inside the
+// beam: a middle nozzle rises from the beam's top, and one whose open end would lie inside the
+// beam, on its top or less than a shortest pipe (10 mm) above it is named and left out instead
+// of drawn as a pipe running down or standing in the beam.
+TEST_F(BranchTest, AVentedBeamTallerThanTwiceItsBendsRaisesItsMiddleNozzleFromItsTop)
+{
+    buildSet(76, 75);
+    type->constructionWord = L"RV_SET_PURAVENT";
+    type->kind = nvkVerteilerBalkenDaten::kPuravent;
+    type->nominalSize = 50;
+    type->height = 300;
+    // Console 300, beam top at 600, connection height 76 + 150 + 300 = 526.
+    struct Case {
+        double minHeight;
+        bool middle;
+    } cases[] = {{150, true}, {84, true}, {83, false}, {74, false}, {50, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minHeight);
+        nvkMessageBoxes::clearRecords();
+        setUp.ensureSize(3, 1);
+        for (int i = 0; i < 3; ++i) {
+            nvkVerteilerStutzen& nozzle = *setUp.getStutzen(i, false);
+            nozzle.dn = 50;
+            nozzle.minHeight = c.minHeight;
+            nozzle.connection = nvkVerteilerStutzen::kOpenEnd;
+            nozzle.name = L"S" + std::to_wstring(i + 1);
+        }
+        setUp.setAbstandLinks(0);
+        setUp.setAbstandRechts(0);
+        setUp.setStutzenAbstand(0, 500);
+        setUp.setStutzenAbstand(1, 500);
+        const AcDbObjectId blockId = BlockDefEinfuegen(L"*U", drawing.db());
+        std::vector<std::unique_ptr<nvkDbUebergang>> gaskets;
+        {
+            AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForWrite);
+            ASSERT_EQ(buildStutzenAbschnitte(setUp, *block.object(), gaskets), 1);
+        }
+        AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForRead);
+        int ends = 0, middles = 0;
+        for (const AcDbObjectId& id : block->entityIds()) {
+            AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+            auto* pipe = nvkDbRohr::cast(entity.object());
+            if (!pipe) continue;
+            const AcGePoint3d low = pipe->startPoint().z < pipe->endPoint().z ? pipe->startPoint() : pipe->endPoint();
+            const AcGePoint3d high = pipe->startPoint().z < pipe->endPoint().z ? pipe->endPoint() : pipe->startPoint();
+            EXPECT_NEAR(high.z, 526 + c.minHeight, 1e-6) << "up to the open end";
+            if (std::fabs(low.x - 500) < 1e-6) {
+                ++middles;
+                EXPECT_NEAR(low.z, 600, 1e-6) << "from the beam's top";
+                EXPECT_TRUE(pipe->getAnschluss(0)->getNormal().isCodirectionalTo(-AcGeVector3d::kZAxis) ||
+                            pipe->getAnschluss(1)->getNormal().isCodirectionalTo(-AcGeVector3d::kZAxis));
+            } else {
+                ++ends;
+                EXPECT_NEAR(low.z, 526, 1e-6) << "from the end bend's top";
+            }
+        }
+        EXPECT_EQ(ends, 2);
+        EXPECT_EQ(middles, c.middle ? 1 : 0);
+        if (c.middle) {
+            EXPECT_TRUE(nvkMessageBoxes::records().empty());
+        } else {
+            ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+            EXPECT_NE(nvkMessageBoxes::records()[0].text.find(L"Vorlauf-Stutzen S2"), std::wstring::npos);
+        }
+    }
+}
+
 // A bend row whose radius is no radius (damaged or foreign catalogue data) gives the measures
 // no bend gives: the nozzles' places and heights stay finite and on the beam.
 TEST_F(BranchTest, ABendRowWithAnImpossibleRadiusCountsAsNoBend)
