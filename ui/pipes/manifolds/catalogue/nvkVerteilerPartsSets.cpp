@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "AcDbObjectPointer.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
 #include "nvkCatalogueLookup.h"
 #include "nvkPartsSetsManager.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkVerteilerBalkenDaten.h"
 
 namespace {
@@ -16,6 +18,19 @@ std::vector<partsSetInfo>& partsSetInfos()
 {
     static std::vector<partsSetInfo> infos;
     return infos;
+}
+
+// A damaged or foreign parts set may hold any number as a size or a pressure: only what could
+// be one is offered (NaN fails both tests), so no nozzle is given it from a list and the sort
+// of the sizes keeps a strict order.
+bool isOfferedDn(double dn)
+{
+    return dn > 0.0 && dn <= nvkTubeplanLimit(nvkLimit::kDn).highest;
+}
+
+bool isOfferedPn(double pn)
+{
+    return pn > 0.0 && pn <= nvkTubeplanLimit(nvkLimit::kPressure).highest;
 }
 
 }  // namespace
@@ -46,7 +61,7 @@ int collectPnListe(std::vector<double>& list, const std::wstring& partsSet)
     if (set.openStatus() != Acad::eOk) return 0;
     std::vector<double> values;
     set->getPnSuggestionArray(values);
-    list.insert(list.end(), values.begin(), values.end());
+    std::copy_if(values.begin(), values.end(), std::back_inserter(list), isOfferedPn);
     return 1;
 }
 
@@ -65,7 +80,7 @@ int collectDnListe(std::vector<double>& list, const std::wstring& partsSet, doub
         std::vector<double> sizes;
         table->getDataArray(1, sizes);
         for (double dn : sizes) {
-            if (largestDn < 0.0) continue;
+            if (largestDn < 0.0 || !isOfferedDn(dn)) continue;
             if (largestDn > 0.0 && dn - largestDn > 1e-10) continue;
             if (std::find(list.begin(), list.end(), dn) == list.end()) list.push_back(dn);
         }

@@ -210,9 +210,18 @@ double endCapLength(nvkVerteilerAufbau& setUp, const AcDbObjectId& capRow)
     return row.openStatus() == Acad::eOk ? row->laenge : 0.0;
 }
 
+// The end-cap row of the beam's size. A row of a damaged or foreign parts set whose length or
+// diameter no cap has counts as none: its length would carry the pipe's ends off the beam (or
+// to NaN), so the beam is then its pipe alone.
 AcDbObjectId endCapRow(nvkVerteilerAufbau& setUp)
 {
-    return setUp.getGeometrie().getDictRecord(setUp, L"Boeden", setUp.getBalken()->type->nominalSize, 0.0);
+    const AcDbObjectId id =
+        setUp.getGeometrie().getDictRecord(setUp, L"Boeden", setUp.getBalken()->type->nominalSize, 0.0);
+    AcDbObjectPointer<nvkDbEndbauteilDataDictRecord> row(id, AcDb::kForRead);
+    if (row.openStatus() != Acad::eOk) return id;
+    const double most = manifoldLimits::kPartMeasure.highest;
+    const bool sound = row->laenge >= 0.0 && row->laenge <= most && row->durchmesser > 0.0 && row->durchmesser <= most;
+    return sound ? id : AcDbObjectId();
 }
 
 // The pipe beam of "RV_SET" and "RV_SET_2": two end caps and the pipe between them on the axis.

@@ -47,6 +47,12 @@ inline bool isBendRadius(double radius)
 {
     return radius > 0.0 && radius <= kPartMeasure.highest;  // false for NaN
 }
+// A flange's outer radius from a parts-set row, for the room the paired nozzles keep off the
+// beam: an unset, damaged or foreign value is taken as no flange row.
+inline bool isFlangeRadius(double radius)
+{
+    return radius > 0.0 && radius <= kPartMeasure.highest;  // false for NaN
+}
 // The set-up's grid: the dialog's grid is 8 levels high, and a nozzle list holds at most 1000
 // nozzles (as a vessel's); every nozzle gets a part per level, so a file's counts are held to
 // these before anything is made.

@@ -92,7 +92,8 @@ double nvkVerteilerGeometrie::getSeitenAbstand(nvkVerteilerAufbau& setUp) const
     if (findFlanschRecordForConnection(row, findOrLoadPartsSet(type->partsSet), beam->nozzlePn, dn,
                                        type->connectionType)) {
         AcDbObjectPointer<nvkDbFlanschDataDictRecord> record(row, AcDb::kForRead);
-        if (record.openStatus() == Acad::eOk) flange = record->aussenRadius;
+        if (record.openStatus() == Acad::eOk && manifoldLimits::isFlangeRadius(record->aussenRadius))
+            flange = record->aussenRadius;
     }
     return std::max(r90, beam->insulationThickness + flange + 100.0);
 }

@@ -78,6 +78,51 @@ int openEndType(int connection)
     }
 }
 
+// Names the nozzle whose chain is left out, and why.
+void tellNoChain(const nvkVerteilerStutzen& nozzle, const std::wstring& reason)
+{
+    const std::wstring format =
+        nvkTubeplanText(nozzle.returnFlag ? L"\nRücklauf-Stutzen %s:\n%s" : L"\nVorlauf-Stutzen %s:\n%s");
+    MessageBoxW(nullptr, sformat(format.c_str(), nozzle.name.c_str(), reason.c_str()).c_str(),
+                nvkTubeplanText(L"Verteiler").c_str(), MB_OK | MB_ICONWARNING);
+}
+
+// Carries the chain's end at the beam down by the extension (up for a negative one: the
+// connection height lies inside a beam taller than twice its end bends' radius). False when
+// the chain's pipe at the beam would end at or beyond its other end, or be shorter than a pipe
+// can be: the chain's open end then lies inside the beam or on its face.
+bool reachBeam(const nvkVerteilerGeometrie& geometry, nvkVerteilerAufbau& setUp, const nvkVerteilerStutzen& nozzle,
+               AcArray<AcDbEntity*>& chain, bool fromPart, const AcGePoint3d& start, double extension)
+{
+    if (std::fabs(extension) <= kTiny) return true;
+    AcDbEntity* beamEnd = chain.isEmpty() ? nullptr : (fromPart ? chain.last() : chain.first());
+    if (auto* pipe = beamEnd ? nvkDbRohr::cast(beamEnd) : nullptr) {
+        const int at = pipe->startPoint().distanceTo(start) <= pipe->endPoint().distanceTo(start) ? 0 : 1;
+        const AcGePoint3d near = at == 0 ? pipe->startPoint() : pipe->endPoint();
+        const AcGePoint3d far = at == 0 ? pipe->endPoint() : pipe->startPoint();
+        const AcGePoint3d moved = near - AcGeVector3d(0, 0, extension);
+        if ((far - moved).dotProduct(far - near) <= kTiny) return false;
+        // A pipe refuses to become shorter than its least length: it would stay in the beam.
+        return (at == 0 ? pipe->moveStartPoint(moved) : pipe->moveEndPoint(moved)) != 0;
+    }
+    // Only a reach downwards gets a pipe of its own: one "below" by a negative extension would
+    // run up through the chain.
+    if (extension < 0.0) return true;
+    const AcDbObjectId row = geometry.getDictRecord(setUp, L"Rohre", nozzle.dn, DBL_MAX);
+    AcDbEntity* made =
+        row.isNull() ? nullptr
+                     : createPartForDictRecord(row, 1.0, 0, start, -AcGeVector3d::kZAxis, AcGeVector3d::kYAxis);
+    if (auto* piece = made ? nvkDbRohr::cast(made) : nullptr) {
+        piece->moveEndPoint(piece->startPoint() - AcGeVector3d(0, 0, extension));
+        piece->getAnschluss(0)->setPermanentlyOccupied(true);
+        piece->getAnschluss(1)->setPermanentlyOccupied(true);
+        chain.append(piece);
+    } else {
+        delete made;
+    }
+    return true;
+}
+
 }  // namespace
 
 NvkAnschluss verteilerStutzenAnschluss(nvkVerteilerAufbau& setUp, const nvkVerteilerStutzen& nozzle)
@@ -123,7 +168,9 @@ bool nvkVerteilerGeometrie::buildPassStueckStutzen(nvkVerteilerPassStutzen& reco
     if (part) {
         component.reset(createUprightComponentForBauteil(part->type));
         if (!component) record.needed = 1;
-        else if (std::fabs(part->installLength()) > kTiny) z = height - part->installLength() / 2;
+        // A part that cannot be made still has its length from the index: the open end stands
+        // where its inlet would, so the chain reaches as high as it would to the part.
+        if (std::fabs(part->installLength()) > kTiny) z = height - part->installLength() / 2;
     } else {
         searchFlag = 1;
     }
@@ -150,46 +197,26 @@ bool nvkVerteilerGeometrie::buildPassStueckStutzen(nvkVerteilerPassStutzen& reco
     if (!found) {
         deleteAll(chain);
         record.connectionType1 = record.connectionType2 = 1;
-        const std::wstring format =
-            nvkTubeplanText(nozzle.returnFlag ? L"\nRücklauf-Stutzen %s:\n%s" : L"\nVorlauf-Stutzen %s:\n%s");
-        const std::wstring reason = static_cast<const wchar_t*>(message);
-        MessageBoxW(nullptr, sformat(format.c_str(), nozzle.name.c_str(), reason.c_str()).c_str(),
-                    nvkTubeplanText(L"Verteiler").c_str(), MB_OK | MB_ICONWARNING);
+        tellNoChain(nozzle, static_cast<const wchar_t*>(message));
         return false;
     }
 
     // The piece at the beam meets it inside the manifold's block: that port is taken for good.
-    auto* first = chain.isEmpty() ? nullptr : nvkDbConnectedObject::cast(chain.first());
-    if (first && first->anschlussAnzahl(false) >= 2) {
-        const int at = first->getAnschluss(0)->getPosition().distanceTo(start.getPosition()) <= 1.0 ? 0 : 1;
-        first->getAnschluss(at)->setPermanentlyOccupied(true);
+    // Searched from the part, the chain ends at the beam, so that piece is its last: taking a
+    // port of its first piece would leave the end at the beam open and take one the chain
+    // joins with.
+    AcDbEntity* beamPiece = chain.isEmpty() ? nullptr : (fromPart ? chain.last() : chain.first());
+    auto* atBeam = beamPiece ? nvkDbConnectedObject::cast(beamPiece) : nullptr;
+    if (atBeam && atBeam->anschlussAnzahl(false) >= 2) {
+        const int at = atBeam->getAnschluss(0)->getPosition().distanceTo(start.getPosition()) <= 1.0 ? 0 : 1;
+        atBeam->getAnschluss(at)->setPermanentlyOccupied(true);
     }
 
-    if (std::fabs(extension) > kTiny) {
-        AcDbEntity* beamEnd = chain.isEmpty() ? nullptr : (fromPart ? chain.last() : chain.first());
-        auto* pipe = beamEnd ? nvkDbRohr::cast(beamEnd) : nullptr;
-        if (pipe) {
-            const int at = pipe->startPoint().distanceTo(start.getPosition()) <=
-                                   pipe->endPoint().distanceTo(start.getPosition())
-                               ? 0
-                               : 1;
-            const AcGePoint3d moved = (at == 0 ? pipe->startPoint() : pipe->endPoint()) - AcGeVector3d(0, 0, extension);
-            if (at == 0) pipe->moveStartPoint(moved);
-            else pipe->moveEndPoint(moved);
-        } else {
-            const AcDbObjectId row = getDictRecord(setUp, L"Rohre", nozzle.dn, DBL_MAX);
-            AcDbEntity* made = row.isNull() ? nullptr
-                                            : createPartForDictRecord(row, 1.0, 0, start.getPosition(),
-                                                                      -AcGeVector3d::kZAxis, AcGeVector3d::kYAxis);
-            if (auto* piece = made ? nvkDbRohr::cast(made) : nullptr) {
-                piece->moveEndPoint(piece->startPoint() - AcGeVector3d(0, 0, extension));
-                piece->getAnschluss(0)->setPermanentlyOccupied(true);
-                piece->getAnschluss(1)->setPermanentlyOccupied(true);
-                chain.append(piece);
-            } else {
-                delete made;
-            }
-        }
+    if (!reachBeam(*this, setUp, nozzle, chain, fromPart, start.getPosition(), extension)) {
+        deleteAll(chain);
+        record.connectionType1 = record.connectionType2 = 1;
+        tellNoChain(nozzle, nvkTubeplanText(L"Die Mindesthöhe reicht nicht über den Verteilerbalken hinaus."));
+        return false;
     }
 
     if (fromPart) {

@@ -18,6 +18,7 @@
 #include "catalogue_fixture.h"
 #include "nvkDbEndbauteilDataDict.h"
 #include "nvkDbRohrDataDict.h"
+#include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
 #include "nvkVerteilerPartsSets.h"
 #include "nvkVerteilerTypen.h"
@@ -449,6 +450,41 @@ TEST_F(ManifoldPartsSetTest, DnListOfTwoPipeTablesIsSortedAndBounded)
     std::vector<double> none;
     EXPECT_EQ(collectDnListe(none, L"GIBT_ES_NICHT", 16, 0), 0);
     EXPECT_EQ(collectPnListe(none, L"GIBT_ES_NICHT"), 0);
+}
+
+// A pipe row or a pressure suggestion of a damaged or foreign parts set may hold any number:
+// what is no size or pressure is not offered, so no nozzle can be given it from the list, and
+// the sizes that are sound are offered in order.
+TEST_F(ManifoldPartsSetTest, DamagedSizesAndPressuresAreNotOffered)
+{
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        double bad;
+    } cases[] = {{"not a number", nan}, {"zero", 0}, {"negative", -20}, {"infinite", HUGE_VAL},
+                 {"beyond any size", 1e300}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring name = L"RV_WIRR_" + std::to_wstring(n++);
+        BuiltPartsSet set(drawing.db(), name);
+        pipeTable(set, L"ROHR_A", {{25, 33.7}, {c.bad, 21.3}, {15, 21.3}});
+        pipeTable(set, L"ROHR_B", {{20, 26.9}, {c.bad, 26.9}});
+        {
+            AcDbObjectPointer<nvkPartsSet> written(set.id(), AcDb::kForWrite);
+            ASSERT_EQ(written.openStatus(), Acad::eOk);
+            written->setPnSuggestions({c.bad, 10, c.bad, 16});
+        }
+        for (double largest : {0.0, 20.0}) {
+            SCOPED_TRACE(largest);
+            std::vector<double> dns;
+            EXPECT_EQ(collectDnListe(dns, name, 16, largest), 1);
+            EXPECT_EQ(dns, (largest == 0 ? std::vector<double>{15, 20, 25} : std::vector<double>{15, 20}));
+        }
+        std::vector<double> pns;
+        EXPECT_EQ(collectPnListe(pns, name), 1);
+        EXPECT_EQ(pns, (std::vector<double>{10, 16}));
+    }
 }
 
 TEST_F(ManifoldPartsSetTest, RowsOfTheTypeByKind)

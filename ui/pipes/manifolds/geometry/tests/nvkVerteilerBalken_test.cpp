@@ -375,6 +375,72 @@ TEST_F(BeamTest, APipeBeamShorterThanItsTwoEndCapsIsNotBuilt)
     }
 }
 
+// An end-cap row of a damaged or foreign parts set may hold any length or diameter: such a row
+// counts as none (the beam is its pipe alone, end to end) rather than reaching the pipe's ends.
+TEST_F(BeamTest, AnEndCapRowWithAnImpossibleSizeCountsAsNoCap)
+{
+    ConstructionDrawing drawing;
+    const double unset = 1.7976931348623157e308;
+    struct Case {
+        const char* name;
+        double length, diameter;
+        int parts;
+    } cases[] = {{"sound", 40, 88.9, 3},
+                 {"length not a number", std::nan(""), 88.9, 1},
+                 {"negative length", -40, 88.9, 1},
+                 {"infinite length", HUGE_VAL, 88.9, 1},
+                 {"length unset", unset, 88.9, 1},
+                 {"length beyond any cap", 1e300, 88.9, 1},
+                 {"diameter not a number", 40, std::nan(""), 1},
+                 {"no diameter", 40, 0, 1},
+                 {"diameter beyond any cap", 40, 1e300, 1}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring name = L"RV_WIRR_" + std::to_wstring(n++);
+        BuiltPartsSet set(drawing.db(), name);
+        const AcDbObjectId pipes = set.addTable(new nvkDbRohrDataDict(), L"RV_ROHR", 1, 1, 1, 40, 1);
+        auto* pipe = new nvkDbRohrDataDictRecord();
+        pipe->durchmesser = 88.9;
+        pipe->wandstaerke = 3.2;
+        BuiltPartsSet::addRow(pipes, pipe, 80);
+        const AcDbObjectId caps = set.addTable(new nvkDbEndbauteilDataDict(), L"RV_BODEN", 1, 1, 1, 40, 1);
+        auto* cap = new nvkDbEndbauteilDataDictRecord();
+        cap->durchmesser = c.diameter;
+        cap->wandstaerke = 3.2;
+        cap->laenge = c.length;
+        BuiltPartsSet::addRow(caps, cap, 80);
+        useType(L"RV_SET_2", nvkVerteilerBalkenDaten::kTubular);
+        type->partsSet = name;
+        type->dictionaries[0] = L"RV_ROHR";
+        type->dictionaries[1] = L"RV_BODEN";
+        type->nominalSize = 80;
+        type->height = 88.9;
+        nvkVerteilerAufbau beam;
+        beam.getBalken()->setTyp(type.get());
+        beam.getBalken()->consoleHeight = 300;
+        beam.setAbstandLinks(300);
+        beam.setAbstandRechts(200);
+        const AcDbObjectId built = buildBalkenBlock(beam, 1);
+        EXPECT_FALSE(built.isNull());
+        if (built.isNull()) continue;
+        AcDbObjectPointer<AcDbBlockTableRecord> block(built, AcDb::kForRead);
+        EXPECT_EQ(static_cast<int>(block->entityIds().size()), c.parts);
+        for (const AcDbObjectId& id : block->entityIds()) {
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            EXPECT_EQ(part.openStatus(), Acad::eOk);
+            for (int i = 0; part.openStatus() == Acad::eOk && i < part->anschlussAnzahl(false); ++i) {
+                const AcGePoint3d at = part->getAnschluss(i)->getPosition();
+                EXPECT_GE(at.x, -1e-9);
+                EXPECT_LE(at.x, 500 + 1e-9);
+            }
+            if (part.openStatus() == Acad::eOk && nvkDbRohr::cast(part.object()))
+                EXPECT_NEAR(part->getAnschluss(1)->getPosition().x - part->getAnschluss(0)->getPosition().x,
+                            c.parts == 3 ? 500 - 80 : 500, 1e-9);
+        }
+    }
+}
+
 // Each console is a foot 0.05 w high and a post from there up to the beam. A beam standing
 // lower than a foot leaves no room for a post: the post is left out rather than drawn turned
 // upside down (or flat at exactly the foot's height).

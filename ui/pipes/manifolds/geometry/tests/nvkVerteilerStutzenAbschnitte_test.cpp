@@ -9,6 +9,7 @@
 #include "AcDbAnschluss.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
+#include "AcDbExtents.h"
 #include "AcDbLine.h"
 #include "AcDbObjectPointer.h"
 #include "BlockDefEinfuegen.h"
@@ -19,6 +20,7 @@
 #include "manifold_fixture.h"
 #include "nvkDbBogen.h"
 #include "nvkDbBogenDataDict.h"
+#include "nvkDbFlanschDataDict.h"
 #include "nvkDbRohr.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkDbUebergang.h"
@@ -30,6 +32,7 @@
 #include "nvkVerteilerStutzen.h"
 #include "nvkVerteilerSeitenAnschluesse.h"
 #include "nvkVerteilerStutzenAbschnitte.h"
+#include "nvkVerteilerPartsSets.h"
 #include "nvkVerteilerBauteile.h"
 #include "nvkVerteilerEinbauteil.h"
 #include "nvkUebergangSearch.h"
@@ -187,6 +190,113 @@ TEST_F(BranchTest, ANozzleWithoutPartsRisesToItsOpenEndOnTheSteelSet)
     }
 }
 
+// An installed part that cannot be made (its catalogue is not installed) still has its length
+// from the fitting index: the chain runs up to where the part's inlet would stand, as it does
+// for a part that is made, and not to the nozzle's minimum height below it.
+TEST_F(BranchTest, AChainToAPartThatCannotBeMadeEndsWhereThePartWouldBegin)
+{
+    AcDbObjectPointer<nvkPartsSet> steel(drawing.loadSampleSet(L"RWB_STAHL_PN16"), AcDb::kForRead);
+    ASSERT_EQ(steel.openStatus(), Acad::eOk);
+    setUp.getBalken()->partsSet = steel->getName();
+    steel.close();
+    setUp.ensureSize(1, 1);
+    nvkVerteilerStutzen& nozzle = *setUp.getStutzen(0, false);
+    nozzle.dn = 50;
+    nozzle.pn = 16;
+    nozzle.minHeight = 150;
+    nozzle.connection = nvkVerteilerStutzen::kOpenEnd;
+    nvkVerteilerBauteil lost;
+    lost.kind = nvkVerteilerBauteil::kCatalogue;
+    lost.catalogue = L"GIBT_ES_NICHT";
+    lost.article = L"A-1";
+    struct Case {
+        const char* name;
+        double length, height, rise;
+    } cases[] = {{"no length: the minimum height", 0, 600, 150}, {"200 long at 600", 200, 600, 500},
+                 {"300 long at 450", 300, 450, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lost.installLength = c.length;
+        nvkVerteilerEinbauteil part;
+        part.type = &lost;
+        nvkVerteilerPassStutzen record;
+        AcArray<AcDbEntity*> chain;
+        EXPECT_TRUE(setUp.getGeometrie().buildPassStueckStutzen(record, chain, setUp, nozzle, &part, c.height, 0, 1));
+        EXPECT_NEAR(record.length, c.rise, 1e-6);
+        EXPECT_EQ(record.needed, 1);
+        for (AcDbEntity* piece : chain) delete piece;
+    }
+}
+
+// A nozzle whose chain cannot be found (the steel set has nothing for a press fitting) is named
+// in one message and left out; every other nozzle, first, middle, last or at the head, is built.
+TEST_F(BranchTest, ANozzleWithoutAChainIsLeftOutAndTheOthersAreBuilt)
+{
+    AcDbObjectPointer<nvkPartsSet> steel(drawing.loadSampleSet(L"RWB_STAHL_PN16"), AcDb::kForRead);
+    ASSERT_EQ(steel.openStatus(), Acad::eOk);
+    const std::wstring steelName = steel->getName();
+    steel.close();
+    type = makeType(L"KV_SINUS1", nvkVerteilerBalkenDaten::kSinus);
+    type->constructionWord = L"KV_SINUS1";
+    type->width = 120;
+    type->height = 200;
+    type->frontRearForbidden = 0;
+    // Nozzles at x 100, 300 and 500 of a beam 600 long; the head nozzle at its left end (x 0).
+    const double places[4] = {100, 300, 500, 0};
+    for (int failing = 0; failing < 4; ++failing) {
+        SCOPED_TRACE(failing);
+        nvkMessageBoxes::clearRecords();
+        nvkVerteilerAufbau manifold;
+        manifold.getBalken()->setTyp(type.get());
+        manifold.getBalken()->consoleHeight = 300;
+        manifold.getBalken()->partsSet = steelName;
+        manifold.ensureSize(3, 1);
+        manifold.setAbstandLinks(100);
+        manifold.setAbstandRechts(100);
+        std::vector<nvkVerteilerStutzen*> nozzles;
+        for (int i = 0; i < 3; ++i) {
+            if (i < 2) manifold.setStutzenAbstand(i, 200);
+            nozzles.push_back(manifold.getStutzen(i, false));
+        }
+        ASSERT_EQ(manifold.getAnzahlStutzen(), 3);
+        nozzles.push_back(manifold.getKopfStutzen(1, true));
+        ASSERT_NE(nozzles[3], nullptr);
+        for (int i = 0; i < 4; ++i) {
+            nozzles[i]->dn = 50;
+            nozzles[i]->pn = 16;
+            nozzles[i]->minHeight = 150;
+            nozzles[i]->active = 1;
+            nozzles[i]->name = L"S" + std::to_wstring(i + 1);
+            nozzles[i]->connection = i == failing ? nvkVerteilerStutzen::kPressFitting : nvkVerteilerStutzen::kOpenEnd;
+        }
+        const AcDbObjectId blockId = BlockDefEinfuegen(L"*U", drawing.db());
+        std::vector<std::unique_ptr<nvkDbUebergang>> gaskets;
+        {
+            AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForWrite);
+            ASSERT_EQ(buildStutzenAbschnitte(manifold, *block.object(), gaskets), 1);
+        }
+        EXPECT_EQ(gaskets.size(), 3u);
+        ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+        EXPECT_NE(nvkMessageBoxes::records()[0].text.find(L"Vorlauf-Stutzen S" + std::to_wstring(failing + 1)),
+                  std::wstring::npos);
+        // Which nozzle places have a piece in the block.
+        bool built[4] = {false, false, false, false};
+        AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForRead);
+        for (const AcDbObjectId& id : block->entityIds()) {
+            AcDbObjectPointer<AcDbEntity> piece(id, AcDb::kForRead);
+            AcDbExtents extents;
+            ASSERT_EQ(piece->getGeomExtents(extents), Acad::eOk);
+            for (double v : {extents.minPoint().x, extents.maxPoint().x, extents.minPoint().y, extents.maxPoint().y,
+                             extents.minPoint().z, extents.maxPoint().z})
+                EXPECT_TRUE(std::isfinite(v));
+            const double middle = (extents.minPoint().x + extents.maxPoint().x) / 2;
+            for (int i = 0; i < 4; ++i)
+                if (std::fabs(middle - places[i]) < 1.0 || (i == 3 && extents.maxPoint().x < 1e-6)) built[i] = true;
+        }
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(built[i], i != failing) << "nozzle " << i + 1;
+    }
+}
+
 TEST_F(BranchTest, PuraventBeamNeedsTwoNozzlesAndRisesAtBothEnds)
 {
     buildSet(76, 75);
@@ -221,6 +331,73 @@ TEST_F(BranchTest, PuraventBeamNeedsTwoNozzlesAndRisesAtBothEnds)
     EXPECT_NEAR(pipeLength, 1000 - 2 * 76, 1e-6) << "between the two bends' start points";
 }
 
+// A vented beam taller than twice its end bends' radius has its connection height inside the
+// beam: a middle nozzle rises from the beam's top, and one whose open end would lie inside the
+// beam, on its top or less than a shortest pipe (10 mm) above it is named and left out instead
+// of drawn as a pipe running down or standing in the beam.
+TEST_F(BranchTest, AVentedBeamTallerThanTwiceItsBendsRaisesItsMiddleNozzleFromItsTop)
+{
+    buildSet(76, 75);
+    type->constructionWord = L"RV_SET_PURAVENT";
+    type->kind = nvkVerteilerBalkenDaten::kPuravent;
+    type->nominalSize = 50;
+    type->height = 300;
+    // Console 300, beam top at 600, connection height 76 + 150 + 300 = 526.
+    struct Case {
+        double minHeight;
+        bool middle;
+    } cases[] = {{150, true}, {84, true}, {83, false}, {74, false}, {50, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minHeight);
+        nvkMessageBoxes::clearRecords();
+        setUp.ensureSize(3, 1);
+        for (int i = 0; i < 3; ++i) {
+            nvkVerteilerStutzen& nozzle = *setUp.getStutzen(i, false);
+            nozzle.dn = 50;
+            nozzle.minHeight = c.minHeight;
+            nozzle.connection = nvkVerteilerStutzen::kOpenEnd;
+            nozzle.name = L"S" + std::to_wstring(i + 1);
+        }
+        setUp.setAbstandLinks(0);
+        setUp.setAbstandRechts(0);
+        setUp.setStutzenAbstand(0, 500);
+        setUp.setStutzenAbstand(1, 500);
+        const AcDbObjectId blockId = BlockDefEinfuegen(L"*U", drawing.db());
+        std::vector<std::unique_ptr<nvkDbUebergang>> gaskets;
+        {
+            AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForWrite);
+            ASSERT_EQ(buildStutzenAbschnitte(setUp, *block.object(), gaskets), 1);
+        }
+        AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForRead);
+        int ends = 0, middles = 0;
+        for (const AcDbObjectId& id : block->entityIds()) {
+            AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+            auto* pipe = nvkDbRohr::cast(entity.object());
+            if (!pipe) continue;
+            const AcGePoint3d low = pipe->startPoint().z < pipe->endPoint().z ? pipe->startPoint() : pipe->endPoint();
+            const AcGePoint3d high = pipe->startPoint().z < pipe->endPoint().z ? pipe->endPoint() : pipe->startPoint();
+            EXPECT_NEAR(high.z, 526 + c.minHeight, 1e-6) << "up to the open end";
+            if (std::fabs(low.x - 500) < 1e-6) {
+                ++middles;
+                EXPECT_NEAR(low.z, 600, 1e-6) << "from the beam's top";
+                EXPECT_TRUE(pipe->getAnschluss(0)->getNormal().isCodirectionalTo(-AcGeVector3d::kZAxis) ||
+                            pipe->getAnschluss(1)->getNormal().isCodirectionalTo(-AcGeVector3d::kZAxis));
+            } else {
+                ++ends;
+                EXPECT_NEAR(low.z, 526, 1e-6) << "from the end bend's top";
+            }
+        }
+        EXPECT_EQ(ends, 2);
+        EXPECT_EQ(middles, c.middle ? 1 : 0);
+        if (c.middle) {
+            EXPECT_TRUE(nvkMessageBoxes::records().empty());
+        } else {
+            ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+            EXPECT_NE(nvkMessageBoxes::records()[0].text.find(L"Vorlauf-Stutzen S2"), std::wstring::npos);
+        }
+    }
+}
+
 // A bend row whose radius is no radius (damaged or foreign catalogue data) gives the measures
 // no bend gives: the nozzles' places and heights stay finite and on the beam.
 TEST_F(BranchTest, ABendRowWithAnImpossibleRadiusCountsAsNoBend)
@@ -252,6 +429,41 @@ TEST_F(BranchTest, ABendRowWithAnImpossibleRadiusCountsAsNoBend)
     EXPECT_FALSE(buildBalkenBlock(setUp, 0).isNull());
     buildSet(std::nan(""), 75);
     EXPECT_TRUE(buildBalkenBlock(setUp, 0).isNull());
+}
+
+// The paired nozzles stand off the beam by the flange's outer radius: a flange row whose outer
+// radius is no measure (damaged, unset or foreign) counts as no row, so the estimate from the
+// size holds and the nozzles stay near the beam.
+TEST_F(BranchTest, AFlangeRowWithAnImpossibleOuterRadiusCountsAsNoFlange)
+{
+    setUp.ensureSize(2, 1);
+    for (int i = 0; i < 2; ++i) setUp.getStutzen(i, false)->dn = 50;
+    setUp.getBalken()->insulationThickness = 20;
+    const nvkVerteilerGeometrie& geometry = setUp.getGeometrie();
+    struct Case {
+        const char* name;
+        double outer, offset;
+    } cases[] = {{"sound", 82.5, 20 + 82.5 + 100},
+                 {"not a number", std::nan(""), 20 + 50 * 0.6 + 100},
+                 {"unset", 1.7976931348623157e308, 20 + 50 * 0.6 + 100},
+                 {"infinite", HUGE_VAL, 20 + 50 * 0.6 + 100},
+                 {"negative", -82.5, 20 + 50 * 0.6 + 100},
+                 {"beyond any flange", 1e300, 20 + 50 * 0.6 + 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        buildSet(76, 75);
+        const AcDbObjectId flanges = BuiltPartsSet(findOrLoadPartsSet(type->partsSet))
+                                         .addTable(new nvkDbFlanschDataDict(), L"VB_FLANSCH", 1, 1, 1, 40, 1);
+        ASSERT_FALSE(flanges.isNull());
+        auto* row = new nvkDbFlanschDataDictRecord();
+        row->durchmesser = 60.3;
+        row->aussenRadius = c.outer;
+        BuiltPartsSet::addRow(flanges, row, 50);
+        EXPECT_DOUBLE_EQ(geometry.getSeitenAbstand(setUp), c.offset);
+        double y = 0, turn = 0;
+        geometry.getStutzenLage(setUp, 1, y, turn);
+        EXPECT_DOUBLE_EQ(y, type->width / 2 + c.offset);
+    }
 }
 
 // The two end bends of a vented beam stand at its ends: a beam shorter than both bends has no

@@ -290,4 +290,65 @@ TEST_F(DrawManifoldTest, StackedValvesOnTheSteelSetStandUprightAndAreJoined)
     EXPECT_TRUE(nvkMessageBoxes::records().empty());
 }
 
+// When the part's inlet is larger than the nozzle, the chain is searched from the part down to
+// the beam: still the piece that meets the beam has that port taken for good, and no port at
+// the part is.
+TEST_F(DrawManifoldTest, AChainSearchedFromALargerPartTakesThePortAtTheBeam)
+{
+    useFittingIndex({{L"Absperrklappe", L"ARM_NORD", L"Armaturenwerk Nord", L"AK-PN16-DN25",
+                      L"Absperrklappe PN16 DN 25", 6, 16, 25, 33, 5, 5, 80, 30, L"17", L"17"}});
+    AcDbObjectPointer<nvkPartsSet> steel(drawing.loadSampleSet(L"RWB_STAHL_PN16"), AcDb::kForRead);
+    ASSERT_EQ(steel.openStatus(), Acad::eOk);
+    setUp.getBalken()->partsSet = steel->getName();
+    steel.close();
+    setUp.getBalken()->nozzlePn = 16;
+    setUp.ensureSize(1, 1);
+    nvkVerteilerStutzen& nozzle = *setUp.getStutzen(0, false);
+    nozzle.pn = 16;
+    const nvkVerteilerBauteil* valve = findVerteilerBauteil(2, L"ARM_NORD", L"AK-PN16-DN25");
+    ASSERT_NE(valve, nullptr);
+    nvkVerteilerEinbauteil& part = *setUp.getEinbauteil(0, 0);
+    part.type = valve;
+    for (double dn : {25.0, 20.0, 15.0}) {
+        SCOPED_TRACE(dn);
+        nvkMessageBoxes::clearRecords();
+        nozzle.dn = dn;
+        nvkVerteilerPassStutzen record;
+        AcArray<AcDbEntity*> chain;
+        const bool found = setUp.getGeometrie().buildPassStueckStutzen(record, chain, setUp, nozzle, &part, 300, 0, 1);
+        EXPECT_TRUE(found);
+        int atBeam = 0, takenAtBeam = 0, takenElsewhere = 0;
+        for (AcDbEntity* piece : chain) {
+            auto* connected = nvkDbConnectedObject::cast(piece);
+            ASSERT_NE(connected, nullptr);
+            for (int i = 0; i < connected->anschlussAnzahl(false); ++i) {
+                const NvkAnschluss* port = connected->getAnschluss(i);
+                const bool beam = port->getPosition().distanceTo(AcGePoint3d::kOrigin) <= 1.0;
+                atBeam += beam;
+                if (port->isPermanentlyOccupied()) (beam ? takenAtBeam : takenElsewhere) += 1;
+            }
+        }
+        EXPECT_EQ(atBeam, 1);
+        EXPECT_EQ(takenAtBeam, 1);
+        EXPECT_EQ(takenElsewhere, 0);
+        for (AcDbEntity* piece : chain) delete piece;
+    }
+    // Drawn, the valve is joined to the chain below it.
+    nozzle.dn = 20;
+    setUp.update(0);
+    const AcDbObjectId id = drawNew();
+    ASSERT_FALSE(id.isNull());
+    const AcDbObjectId group = arxFirstGroupOfEntity(id, true);
+    ASSERT_FALSE(group.isNull());
+    int valves = 0;
+    for (const AcDbObjectId& member : arxGroupMembers(group)) {
+        if (member == id) continue;
+        AcDbObjectPointer<nvkDbNetComponent> part(member, AcDb::kForRead);
+        if (part.openStatus() != Acad::eOk) continue;
+        ++valves;
+        EXPECT_TRUE(part->getAnschluss(0)->isConnected()) << "valve inlet";
+    }
+    EXPECT_EQ(valves, 1);
+}
+
 }  // namespace
