@@ -13,11 +13,19 @@
 #include "catalogue_fixture.h"
 #include "AcDbObjectPointer.h"
 #include "AcRx.h"
+#include "AcRxClass.h"
+#include "AcEdUcs.h"
+#include "AcGeMatrix3d.h"
 #include "HostInput.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "TestDrawing.h"
 #include "nvkDbRohr.h"
+#include "nvkDbFlexRohr.h"
+#include "nvkPartsSet.h"
+#include "nvkPartsDataDict.h"
+#include "nvkPartsSetsManager.h"
+#include "nvkPipeConstructItems.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkPipeConstruct.h"
 #include "nvkPipingCommands.h"
@@ -498,6 +506,34 @@ protected:
     static void type(std::initializer_list<const wchar_t*> tokens)
     {
         for (const wchar_t* token : tokens) HostInput::instance().push(token);
+    }
+    // A DN 50 bend turning from +X at the origin to +Y, the sample set's hoses as the pipes of
+    // the run: the step at its free outlet is a hose's.
+    nvkPipeConstructData* hoseStepAfterABend()
+    {
+        const std::wstring setName = nvkJigSettingText(L"3DT_CURRENT_PARTS_SET", L"");
+        nvkPartsSet* set = nvkPartsSetsManager::instance()->findPartsSet(setName, nullptr, AcDb::kForWrite);
+        if (!set) return nullptr;
+        const AcDbObjectId setId = set->objectId();
+        const AcDbObjectId hoses = set->getDataDictId(L"RWB_SCHLAUCH");
+        set->setLruDictFor(L"Rohre", hoses);
+        set->close();
+        {
+            // The run takes a table of flexible pipes by its subtype.
+            AcDbObjectPointer<nvkPartsDataDict> table(hoses, AcDb::kForWrite);
+            if (table.openStatus() != Acad::eOk) return nullptr;
+            table->setSubTypeString(L"Flexrohre rawData V1");
+        }
+        auto* bend = new nvkDbBogen();
+        bend->setObjZeinh(1.0);
+        bend->setDataWithStartPoint(TestDrawing::row(drawing.table(setId, L"RWB_BOGEN90_3D"), 50), AcGePoint3d(0, 0, 0),
+                                    AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, M_PI / 2.0);
+        const AcDbObjectId bendId = nvkAppendToModelSpace(bend);
+        AcDbObjectPointer<nvkDbBogen> placed(bendId, AcDb::kForRead);
+        if (placed.openStatus() != Acad::eOk) return nullptr;
+        auto* seed = new nvkPipeConstructData();
+        seed->setBasicData(kItemFlexPipe, *placed->getAnschluss(1), bendId, 1, false);
+        return seed;
     }
 };
 
@@ -987,5 +1023,70 @@ TEST_F(RunTest, AStepBackOverAHeightChangeTakesTheRiserAndItsBend)
         }
         db->undoLastGroup();
         EXPECT_EQ(countOf<nvkDbConnectedObject>(db), 0);
+    }
+}
+
+TEST_F(RunTest, AStepBackOverAHoseTakesTheHoseWithTheHeightChangeDrawnFromIt)
+{
+    // A hose from the outlet of a DN 50 bend (at (76,76,0), facing +Y) to (76,1000,0). Its
+    // female thread takes the welded bends through an adapter: a height change to 1000 from the
+    // hose's step puts one before the turning bend and one behind it, and the riser stands on
+    // the second. One step back takes the hose's step whole and leaves the bend's outlet free;
+    // forward again gives it back.
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> answers;
+        int hoses;
+        int pipes;
+        int bends;  // the bend the hose starts at included
+        int adapters;
+    };
+    const Case cases[] = {
+        {"height change kept", {L"76,1000,0", L"HEIGHT-MANU", L"1000", L"Ende"}, 1, 1, 2, 2},
+        {"height change, one step back", {L"76,1000,0", L"HEIGHT-MANU", L"1000", L"Zurück", L"Ende"}, 0, 0, 1, 0},
+        {"height change, back and forward again",
+         {L"76,1000,0", L"HEIGHT-MANU", L"1000", L"Zurück", L"REDO", L"Ende"},
+         1,
+         1,
+         2,
+         2},
+        {"a plain hose, one step back at the bend after it", {L"76,1000,0", L"", L"Zurück", L"Ende"}, 0, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostInput::instance().clear();
+        nvkDialogs::clearActions();
+        // The world's axes: a pass leaves the system at its last part.
+        acedSetCurrentUCS(AcGeMatrix3d());
+        nvkPipeConstructData* seed = hoseStepAfterABend();
+        ASSERT_NE(seed, nullptr);
+        for (const wchar_t* answer : c.answers) {
+            if (*answer) HostInput::instance().push(answer);
+            else HostInput::instance().pushEnter();
+        }
+        runPipeConstruct(seed, nvkTubeplanStepServices());
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
+        AcDbDatabase* db = drawing.db();
+        EXPECT_EQ(countOf<nvkDbFlexRohr>(db), c.hoses);
+        EXPECT_EQ(countOf<nvkDbRohr>(db), c.pipes);
+        EXPECT_EQ(countOf<nvkDbBogen>(db), c.bends);
+        EXPECT_EQ(countOf<nvkDbUebergang>(db), c.adapters);
+        int broken = 0;
+        const std::vector<FreePort> free = freeOrBrokenPorts(db, broken);
+        EXPECT_EQ(broken, 0);
+        // The bend's inlet, and the riser's top or the bend's outlet.
+        ASSERT_EQ(free.size(), 2u);
+        const AcGePoint3d end = free[0].at.isEqualTo(AcGePoint3d(0, 0, 0)) ? free[1].at : free[0].at;
+        if (c.pipes)
+            EXPECT_NEAR(end.z, 1000.0, 1e-9);
+        else
+            EXPECT_TRUE(end.isEqualTo(AcGePoint3d(76, 76, 0), AcGeTol(1e-6, 1e-6)));
+        for (AcDbObjectId id : db->allObjectIds()) {
+            AcDbEntity* part = nullptr;
+            if (!id.isErased() && acdbOpenObject(part, id, AcDb::kForWrite) == Acad::eOk) {
+                if (nvkDbConnectedObject::cast(part)) part->erase();
+                part->close();
+            }
+        }
     }
 }

@@ -257,6 +257,10 @@ struct HeightChange {
     AcGeVector3d lateral{0.0, 0.0, 0.0};
     double takenPipeLength = 0.0;  // the length of a pipe the turning bend's preparation took away
     std::vector<AcDbObjectId> routeBends;
+    // A plain step: adapters the preparations of the turning bend and the riser put in, and the
+    // part the riser joins (the last adapter before it; null: the step's own part).
+    AcDbObjectIdArray adapters;
+    AcDbObjectId riserJoins;
 
     LineValues valuesAt(const nvkTrasseLineEntry& entry) const
     {
@@ -291,6 +295,13 @@ nvkDbBogen* prepareTurningBend(HeightChange& h)
         if (h.jig->construct()) h.jig->construct()->addDataInstance(newData);
         h.jig->setData(newData);
         h.data = newData;
+        // The bend turns where the adapters its joining put in end: placed at the step's start
+        // it would lie over them, apart from the last one.
+        if (newData->connected) {
+            h.start = newData->connection.getPosition();
+            h.direction = newData->connection.getNormal().normal();
+        }
+        h.adapters.append(newData->idList3);
     } else if (newData) {
         nvkDbRohr* pipe = nullptr;
         if (acdbOpenObject(pipe, newData->connectionOwner, AcDb::kForWrite) == Acad::eOk) {
@@ -566,6 +577,12 @@ nvkDbRohr* prepareRiser(HeightChange& h)
             }
             return nullptr;
         }
+        if (newData && !h.route && newData->connected) {
+            // The riser stands on the adapters its joining put in at the bend, not over them.
+            h.start = newData->connection.getPosition();
+            h.riserJoins = newData->connectionOwner;
+            h.adapters.append(newData->idList3);
+        }
         if (newData) {
             if (h.jig->construct()) h.jig->construct()->addDataInstance(newData);
             else delete newData;
@@ -588,12 +605,15 @@ int appendRiser(HeightChange& h, nvkDbRohr* pipe)
         delete result;
         return 2;
     }
-    if (h.data->connected) nvkJoinCoincidentPorts(id, h.data->connectionOwner);
+    if (!h.riserJoins.isNull()) nvkJoinCoincidentPorts(id, h.riserJoins);
+    else if (h.data->connected) nvkJoinCoincidentPorts(id, h.data->connectionOwner);
     nvkDbRohr* appended = nullptr;
     if (acdbOpenObject(appended, id, AcDb::kForRead) == Acad::eOk) {
         result->setBasicData(kItemBend, *appended->getAnschluss(1), id, 1, true);
         appended->close();
     }
+    // The adapters belong to the height change: a step back over it takes them with it.
+    result->idList3 = h.adapters;
     if (h.jig->construct()) h.jig->construct()->addDataInstance(result);
     h.jig->setNextData(result);
     return 1;

@@ -336,9 +336,12 @@ TEST_F(FlexRohrJigTest, APathPickedInFreeSpaceBecomesAHoseFollowedByItsNextPart)
         EXPECT_TRUE(hose->getAnschluss(0)->getNormal().isEqualTo(AcGeVector3d(-1, 0, 0)));
         EXPECT_TRUE(hose->getAnschluss(1)->getNormal().isEqualTo(AcGeVector3d(0, 1, 0)));
     }
-    EXPECT_EQ(data.connectionOwner, jig.pipeId());
-    EXPECT_EQ(data.connectionIndex, 1);
-    EXPECT_DOUBLE_EQ(data.connection.getSystemDruck(), 10.0);
+    // The step goes on from the hose's end; the data it was handed stays where the hose began.
+    ASSERT_NE(jig.data(), nullptr);
+    EXPECT_EQ(jig.data()->connectionOwner, jig.pipeId());
+    EXPECT_EQ(jig.data()->connectionIndex, 1);
+    EXPECT_DOUBLE_EQ(jig.data()->connection.getSystemDruck(), 10.0);
+    EXPECT_TRUE(data.connectionOwner.isNull());
     EXPECT_EQ(jig.handleDragResult(0), 1);
     ASSERT_NE(jig.nextData(), nullptr);
     // The sample set's bend table follows an open end; without one, another hose.
@@ -545,8 +548,8 @@ TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheConnectionKeyword
             const std::unique_ptr<nvkPipeBaseJigger> jig = stepFrom(hoseStep ? Step::Hose : Step::StraightPipe, x);
             ASSERT_NE(jig, nullptr);
             // The step's own connection: the hose's end, or the previous part's port.
-            const AcDbObjectId stepPart = data.connectionOwner;
-            const int stepPort = data.connectionIndex;
+            const AcDbObjectId stepPart = jig->data()->connectionOwner;
+            const int stepPort = jig->data()->connectionIndex;
             const int status = statusOf(*jig, c.keyword);
             ASSERT_GT(status, 0);
             int cutOutsBefore = 0;
@@ -559,9 +562,10 @@ TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheConnectionKeyword
             if (c.nextItem == -1) {
                 EXPECT_EQ(jig->nextData(), nullptr);
             } else if (c.nextItem == -2) {
-                EXPECT_EQ(jig->nextData(), &data);
-                EXPECT_EQ(data.constructItem, kItemPipe);
-                EXPECT_EQ(data.repeatCounter, 1);
+                // The step's current data: the hose's step goes on from the hose's end.
+                EXPECT_EQ(jig->nextData(), jig->data());
+                EXPECT_EQ(jig->data()->constructItem, kItemPipe);
+                EXPECT_EQ(jig->data()->repeatCounter, 1);
             } else {
                 ASSERT_NE(jig->nextData(), nullptr);
                 EXPECT_EQ(jig->nextData()->constructItem, c.nextItem);
@@ -573,10 +577,10 @@ TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheConnectionKeyword
                 EXPECT_EQ(part->ausschnittAnzahl(), cutOutsBefore + (c.branchMade && c.connectResult ? 1 : 0));
                 EXPECT_EQ(g_run.welds, 1);
                 EXPECT_TRUE(g_run.weldDataWasFresh);
-                EXPECT_EQ(g_run.weldPrevious, &data);
+                EXPECT_EQ(g_run.weldPrevious, jig->data());
             }
             if (std::wstring(c.keyword) == L"T-ANBIND") {
-                EXPECT_EQ(g_run.teeData, &data);
+                EXPECT_EQ(g_run.teeData, jig->data());
             }
             switch (c.connect) {
             case Connect::None:
