@@ -536,3 +536,69 @@ TEST_F(RotateTest, AFlippedPartStaysJoinedToTheNeighbourAtEachPlace)
 }
 
 }  // namespace
+
+namespace {
+
+// A neighbour erased by the host's own ERASE (the part goes, its neighbour's port still names
+// it) is no neighbour: a move does not ask whether it follows, and a flange whose joined end
+// names it is a free part that can be flipped.
+void eraseAsTheHostDoes(AcDbObjectId id)
+{
+    AcDbEntity* entity = nullptr;
+    ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForWrite), Acad::eOk);
+    entity->erase();
+    entity->close();
+}
+
+TEST_F(MoveTest, ANeighbourErasedOutsideTheCommandsIsNoNeighbour)
+{
+    struct Case {
+        const char* name;
+        bool eraseNeighbour;
+        std::size_t questions;
+    };
+    const Case cases[] = {{"the neighbour erased", true, 0u}, {"the neighbour still there", false, 1u}};
+    double y = 5000.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        y += 1000.0;
+        nvkMessageBoxes::clearRecords();
+        const AcDbObjectId tee = addTee({1000, y, 0});
+        const AcDbObjectId pipe = addPipe(50, {0, y, 0}, portAt(tee, 0));
+        join(pipe, 1, tee, 0);
+        if (c.eraseNeighbour) eraseAsTheHostDoes(tee);
+        ASSERT_EQ(partnerOf(pipe, 1), tee) << "the link is left as the host's ERASE leaves it";
+        nvkMessageBoxes::pushAnswer(std::wstring_view(L"IDNO"));
+        answers({L"500," + std::to_wstring(y + 300) + L",0"});
+
+        EXPECT_TRUE(nvkMoveBauteil(pipe, {500, y, 0}));
+
+        EXPECT_EQ(nvkMessageBoxes::records().size(), c.questions);
+        EXPECT_TRUE(portAt(pipe, 0).isEqualTo({0, y + 300, 0}));
+        nvkMessageBoxes::clearAnswers();
+        EXPECT_TRUE(nothingLeftOpen());
+    }
+}
+
+TEST_F(RotateTest, AFlangeWhoseNeighbourWasErasedOutsideTheCommandsCanBeFlipped)
+{
+    // A flange's two connections are of different kinds: it is offered the flip only while
+    // both are free, and a connection naming an erased part is free.
+    const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+    const AcDbObjectId flange = addFlange({1000, 0, 0}, AcGeVector3d::kXAxis);
+    join(pipe, 1, flange, 0);
+    eraseAsTheHostDoes(pipe);
+    const AcGePoint3d c0 = portAt(flange, 0), c1 = portAt(flange, 1);
+    answers({L"FLIP"});
+
+    nvkRotateBauteil(flange, c0);
+
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+    EXPECT_TRUE(portAt(flange, 0).isEqualTo(c1));
+    EXPECT_TRUE(portAt(flange, 1).isEqualTo(c0));
+    EXPECT_TRUE(partnerOf(flange, 0).isNull());
+    EXPECT_TRUE(partnerOf(flange, 1).isNull());
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+}  // namespace
