@@ -602,3 +602,51 @@ TEST_F(RotateTest, AFlangeWhoseNeighbourWasErasedOutsideTheCommandsCanBeFlipped)
 }
 
 }  // namespace
+
+namespace {
+
+// A run drawn the other way or mirrored: the tee between two pipes of one row may face either
+// way and either pipe may run against the flow. The pipes still become one pipe over the
+// whole run, joined onwards at its far end both ways.
+TEST_F(RemoveTest, TwoPipesOfOneRecordMergeWhicheverWayTheRunIsDrawn)
+{
+    double y = 0.0;
+    for (const bool teeReversed : {false, true}) {
+        for (const bool leftReversed : {false, true}) {
+            for (const bool rightReversed : {false, true}) {
+                SCOPED_TRACE(std::string(teeReversed ? "tee against the run" : "tee along the run") +
+                             (leftReversed ? ", left pipe reversed" : ", left pipe along") +
+                             (rightReversed ? ", right pipe reversed" : ", right pipe along"));
+                y += 1000.0;
+                const AcDbObjectId tee = addTee({1000, y, 0}, teeReversed ? -AcGeVector3d::kXAxis : AcGeVector3d::kXAxis);
+                const int leftPort = teeReversed ? 1 : 0;
+                const AcGePoint3d l = portAt(tee, leftPort), r = portAt(tee, 1 - leftPort);
+                const AcDbObjectId left = leftReversed ? addPipe(50, l, {0, y, 0}) : addPipe(50, {0, y, 0}, l);
+                const AcDbObjectId right = rightReversed ? addPipe(50, {2000, y, 0}, r) : addPipe(50, r, {2000, y, 0});
+                const AcDbObjectId c = addPipe(50, {2000, y, 0}, {2500, y, 0});
+                join(left, leftReversed ? 0 : 1, tee, leftPort);
+                join(tee, 1 - leftPort, right, rightReversed ? 1 : 0);
+                join(right, rightReversed ? 0 : 1, c, 0);
+
+                const nvkRemoveResult result = nvkRemoveBauteil(tee);
+
+                EXPECT_TRUE(result.reconnected);
+                ASSERT_NE(isErased(left), isErased(right)) << "one pipe stays";
+                const AcDbObjectId kept = isErased(left) ? right : left;
+                const AcGePoint3d p0 = portAt(kept, 0), p1 = portAt(kept, 1);
+                const bool spans = (p0.isEqualTo({0, y, 0}) && p1.isEqualTo({2000, y, 0})) ||
+                                   (p1.isEqualTo({0, y, 0}) && p0.isEqualTo({2000, y, 0}));
+                EXPECT_TRUE(spans) << p0.x << " .. " << p1.x;
+                const int farPort = p0.isEqualTo({2000, y, 0}) ? 0 : 1;
+                int back = -1;
+                EXPECT_EQ(partnerOf(kept, farPort), c);
+                EXPECT_EQ(partnerOf(c, 0, &back), kept);
+                EXPECT_EQ(back, farPort);
+                EXPECT_TRUE(partnerOf(kept, 1 - farPort).isNull());
+            }
+        }
+    }
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+}  // namespace
