@@ -778,3 +778,45 @@ TEST_F(DrawPartsTest, AHeightChangeSmallerThanTheTurningBendIsRefusedAndDrawsNot
         eraseAllParts();
     }
 }
+
+TEST_F(DrawPartsTest, EveryRiserStandsStraightOnItsOwnLinesBendWhicheverSideTheLineLies)
+{
+    // Three lines turned up at the end of the reference line: the second 200 to the left (+Y) as
+    // the route says, the third one's pipe on the other side (450 to the right), so its bend
+    // lies there too. Each line's riser stands straight up from its own bend's outlet to the
+    // height; none leans across to the side another line lies on.
+    nvkJigSetSetting(L"TRASSE_DEF", std::wstring(L"0:HZ:VL;200:HZ:RL;250:HZ:VL;"));
+    const AcDbObjectId reference = pipeAlongX(pipe50, 0);
+    const AcDbObjectId left = pipeAlongX(pipe50, 200);
+    const AcDbObjectId right = pipeAlongX(pipe50, -450);
+    nvkPipeConstructData data;
+    atEndOf(data, reference, 27);
+    for (int i = 0; i < 3; ++i) {
+        data.pipeRecords.append(pipe50);
+        data.bendRecords.append(bend50);
+    }
+    for (AcDbObjectId id : {reference, left, right}) data.previousParts.append(id);
+    StepJig jig;
+    jig.setData(&data);
+    ASSERT_EQ(nvkDrawTrasseParts(&jig, 3000), 1);
+    std::unique_ptr<nvk3dBaseConstructData> next(jig.nextData());
+    ASSERT_NE(next, nullptr);
+    ASSERT_EQ(next->previousParts.length(), 3);
+    const double sides[] = {0.0, 200.0, -450.0};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        nvkDbRohr* riser = nullptr;
+        ASSERT_EQ(acdbOpenObject(riser, next->previousParts[i], AcDb::kForRead), Acad::eOk);
+        const AcGePoint3d start = riser->startPoint(), end = riser->endPoint();
+        const AcDbObjectId bendId = riser->getAnschluss(0)->getConBauteilId();
+        riser->close();
+        EXPECT_NEAR(end.z, 3000.0, 1e-9);
+        EXPECT_NEAR(end.x, start.x, 1e-9);
+        EXPECT_NEAR(end.y, start.y, 1e-9);
+        EXPECT_NEAR(start.y, sides[i], 1e-6);
+        nvkDbBogen* bend = nullptr;
+        ASSERT_EQ(acdbOpenObject(bend, bendId, AcDb::kForRead), Acad::eOk);
+        EXPECT_TRUE(bend->getAnschluss(1)->getPosition().isEqualTo(start));
+        bend->close();
+    }
+}
