@@ -276,6 +276,26 @@ struct HeightChange {
     }
 };
 
+// Erases the adapters, freeing the ports of other parts that name them.
+void dropAdapters(const AcDbObjectIdArray& adapters)
+{
+    for (const AcDbObjectId& id : adapters) {
+        nvkDbConnectedObject* adapter = nullptr;
+        if (acdbOpenObject(adapter, id, AcDb::kForWrite) != Acad::eOk) continue;
+        for (int k = 0; k < adapter->anschlussAnzahl(false); ++k) {
+            const NvkAnschluss* port = adapter->getAnschluss(k);
+            if (!port || !port->isConnected() || adapters.contains(port->getConBauteilId())) continue;
+            nvkDbConnectedObject* partner = nullptr;
+            if (acdbOpenObject(partner, port->getConBauteilId(), AcDb::kForWrite) != Acad::eOk) continue;
+            NvkAnschluss* back = partner->getAnschluss(port->getConAnsNr());
+            if (back && back->getConBauteilId() == id && back->getConAnsNr() == k) back->clearConnection();
+            partner->close();
+        }
+        adapter->erase();
+        adapter->close();
+    }
+}
+
 // The turning bend: the jig's own, or a new one prepared at the step. In a route the pipe the
 // preparation shortened gives way: the route lines' bends take its place. Null when refused.
 nvkDbBogen* prepareTurningBend(HeightChange& h)
@@ -310,6 +330,10 @@ nvkDbBogen* prepareTurningBend(HeightChange& h)
             if (const NvkAnschluss* port = pipe->getAnschluss(newData->connectionIndex)) h.start = port->getPosition();
             pipe->erase();
             pipe->close();
+        } else {
+            // Adapters the joining put in at the step's start are the first line's: that line's
+            // pipe is joined to its bend, with adapters of its own, once the bend is placed.
+            dropAdapters(newData->idList3);
         }
         if (h.jig->construct()) h.jig->construct()->addDataInstance(newData);
         else delete newData;

@@ -22,6 +22,7 @@
 #include "nvkIsoManager.h"
 #include "nvkBezug.h"
 #include "nvkDbRohr.h"
+#include "nvkDbUebergang.h"
 #include "nvkDrawTrasseBogenJigger.h"
 #include "nvkGewerkeManager.h"
 #include "nvkPipeBaseJigger.h"
@@ -34,6 +35,9 @@
 #include "nvkPipeJoining.h"
 #include "nvkTrasseLines.h"
 #include "nvkTubeplanModule.h"
+#include "nvkPartsSet.h"
+#include "nvkPartsSetsManager.h"
+#include "NvkAnschluss.h"
 
 namespace {
 
@@ -818,5 +822,76 @@ TEST_F(DrawPartsTest, EveryRiserStandsStraightOnItsOwnLinesBendWhicheverSideTheL
         ASSERT_EQ(acdbOpenObject(bend, bendId, AcDb::kForRead), Acad::eOk);
         EXPECT_TRUE(bend->getAnschluss(1)->getPosition().isEqualTo(start));
         bend->close();
+    }
+}
+
+TEST_F(DrawPartsTest, AHeightChangeBehindAPipeThatNeedsAnAdapterJoinsEveryPartThroughIt)
+{
+    // The previous pipe's ends are threaded (the sample set's hose row stands for such a pipe),
+    // the bends welded: the joining puts an adapter between them. Turned up to 3000, the run
+    // goes pipe, adapter, bend (and the riser, through an adapter where it needs one), every
+    // part joined to the next at one place; only the pipe's start and the riser's top are
+    // free. The turning bend used to lie over the adapter at the pipe's end, the route's
+    // first line kept a second one hanging from the pipe.
+    const std::wstring setName = nvkJigSettingText(L"3DT_CURRENT_PARTS_SET", L"");
+    nvkPartsSet* set = nvkPartsSetsManager::instance()->findPartsSet(setName, nullptr, AcDb::kForRead);
+    ASSERT_NE(set, nullptr);
+    const AcDbObjectId setId = set->objectId();
+    set->close();
+    const AcDbObjectId threaded = TestDrawing::row(drawing.table(setId, L"RWB_SCHLAUCH"), 50);
+    ASSERT_FALSE(threaded.isNull());
+    struct Case {
+        const char* name;
+        const wchar_t* route;
+        bool atCorner;
+    };
+    const Case cases[] = {
+        {"a plain run", L"", false}, {"a plain run, the bend at the corner", L"", true}, {"a one-line route", L"0:HZ:VL;", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkJigSetSetting(L"TRASSE_DEF", std::wstring(c.route));
+        const bool route = *c.route != 0;
+        const AcDbObjectId previous = pipeAlongX(threaded, 0);
+        nvkPipeConstructData data;
+        atEndOf(data, previous, route ? 27 : 6);
+        data.pipeRecords.append(threaded);
+        data.bendRecords.append(bend50);
+        if (route) data.previousParts.append(previous);
+        data.axisPoint = c.atCorner;
+        StepJig jig;
+        jig.setData(&data);
+        ASSERT_EQ(nvkDrawTrasseParts(&jig, 3000), 1);
+        std::unique_ptr<nvk3dBaseConstructData> next(jig.nextData());
+        ASSERT_NE(next, nullptr);
+        std::vector<AcGePoint3d> free;
+        int broken = 0;
+        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+            nvkDbConnectedObject* part = nullptr;
+            if (id.isErased() || acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) continue;
+            for (int k = 0; k < part->anschlussAnzahl(false); ++k) {
+                const NvkAnschluss* port = part->getAnschluss(k);
+                if (!port->isConnected()) {
+                    free.push_back(port->getPosition());
+                    continue;
+                }
+                nvkDbConnectedObject* partner = nullptr;
+                if (acdbOpenObject(partner, port->getConBauteilId(), AcDb::kForRead) != Acad::eOk) {
+                    ++broken;
+                    continue;
+                }
+                const NvkAnschluss* back = partner->getAnschluss(port->getConAnsNr());
+                if (!back || back->getConBauteilId() != id || back->getConAnsNr() != k ||
+                    back->getPosition().distanceTo(port->getPosition()) > 1e-6)
+                    ++broken;
+                partner->close();
+            }
+            part->close();
+        }
+        EXPECT_EQ(broken, 0);
+        ASSERT_EQ(free.size(), 2u);
+        const AcGePoint3d top = free[0].isEqualTo(AcGePoint3d(0, 0, 0)) ? free[1] : free[0];
+        EXPECT_NEAR(top.z, 3000.0, 1e-9);
+        EXPECT_GE(live<nvkDbUebergang>().size(), 1u);
+        eraseAllParts();
     }
 }
