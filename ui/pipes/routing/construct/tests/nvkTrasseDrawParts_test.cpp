@@ -844,9 +844,12 @@ TEST_F(DrawPartsTest, AHeightChangeBehindAPipeThatNeedsAnAdapterJoinsEveryPartTh
         const char* name;
         const wchar_t* route;
         bool atCorner;
+        int lines;
     };
-    const Case cases[] = {
-        {"a plain run", L"", false}, {"a plain run, the bend at the corner", L"", true}, {"a one-line route", L"0:HZ:VL;", false}};
+    const Case cases[] = {{"a plain run", L"", false, 1},
+                          {"a plain run, the bend at the corner", L"", true, 1},
+                          {"a one-line route", L"0:HZ:VL;", false, 1},
+                          {"a two-line route", L"0:HZ:VL;200:HZ:RL;", false, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         nvkJigSetSetting(L"TRASSE_DEF", std::wstring(c.route));
@@ -854,9 +857,11 @@ TEST_F(DrawPartsTest, AHeightChangeBehindAPipeThatNeedsAnAdapterJoinsEveryPartTh
         const AcDbObjectId previous = pipeAlongX(threaded, 0);
         nvkPipeConstructData data;
         atEndOf(data, previous, route ? 27 : 6);
-        data.pipeRecords.append(threaded);
-        data.bendRecords.append(bend50);
-        if (route) data.previousParts.append(previous);
+        for (int line = 0; line < c.lines; ++line) {
+            data.pipeRecords.append(threaded);
+            data.bendRecords.append(bend50);
+            if (route) data.previousParts.append(line == 0 ? previous : pipeAlongX(threaded, 200.0 * line));
+        }
         data.axisPoint = c.atCorner;
         StepJig jig;
         jig.setData(&data);
@@ -888,9 +893,11 @@ TEST_F(DrawPartsTest, AHeightChangeBehindAPipeThatNeedsAnAdapterJoinsEveryPartTh
             part->close();
         }
         EXPECT_EQ(broken, 0);
-        ASSERT_EQ(free.size(), 2u);
-        const AcGePoint3d top = free[0].isEqualTo(AcGePoint3d(0, 0, 0)) ? free[1] : free[0];
-        EXPECT_NEAR(top.z, 3000.0, 1e-9);
+        // Each line's pipe start and riser top.
+        ASSERT_EQ(free.size(), 2u * c.lines);
+        int tops = 0;
+        for (const AcGePoint3d& at : free) tops += std::abs(at.z - 3000.0) < 1e-9 ? 1 : 0;
+        EXPECT_EQ(tops, c.lines);
         EXPECT_GE(live<nvkDbUebergang>().size(), 1u);
         eraseAllParts();
     }
