@@ -957,3 +957,51 @@ TEST_F(FlexRohrJigTest, APointPickedTwiceAddsNoLeg)
         EXPECT_TRUE(hose->getAnschluss(1)->getNormal().isEqualTo(AcGeVector3d(1, 0, 0)));
     }
 }
+
+namespace {
+
+bool g_heightFromConnection = false;
+AcGePoint3d g_heightFrom;
+int drawHeightFromStep(nvkPipeBaseJigger* jig, double)
+{
+    g_heightFromConnection = jig->data()->connected;
+    g_heightFrom = jig->data()->connected ? jig->data()->connection.getPosition() : jig->data()->startPoint;
+    return 1;
+}
+
+}  // namespace
+
+// A height change drawn from a hose's step starts at the hose's end, wherever the hose began:
+// at a connection or at a free point (a free start used to send the riser up from the hose's
+// first point).
+TEST_F(FlexRohrJigTest, AHeightChangeFromAHoseStartsAtTheHosesEnd)
+{
+    services.drawTrasseParts = &drawHeightFromStep;
+    for (const bool freeStart : {true, false}) {
+        SCOPED_TRACE(freeStart ? "hose from a free point" : "hose from a pipe's end");
+        const double y = freeStart ? 20000.0 : 0.0;
+        std::unique_ptr<nvkPipeBaseJigger> jig;
+        if (freeStart) {
+            data = nvkPipeConstructData();
+            data.setBasicData(kItemFlexPipe, AcGePoint3d(0, y, 0), AcGeVector3d(0, 0, 0));
+            auto hose = std::make_unique<nvkDrawFlexRohrJigger>();
+            const std::wstring a = L"0," + std::to_wstring(y) + L",0", b = L"1000," + std::to_wstring(y) + L",0";
+            ASSERT_EQ(pick(*hose, {a.c_str(), b.c_str(), L""}), 0);
+            jig = std::move(hose);
+        } else {
+            jig = stepFrom(Step::Hose, 7000.0);
+        }
+        ASSERT_NE(jig, nullptr);
+        const AcDbObjectId hoseId = static_cast<nvkDrawFlexRohrJigger*>(jig.get())->pipeId();
+        ASSERT_FALSE(hoseId.isNull());
+        const int status = statusOf(*jig, L"HEIGHT-MANU");
+        ASSERT_GT(status, 0);
+        HostInput::instance().push(L"2500");
+        g_heightFromConnection = false;
+        EXPECT_EQ(jig->handleDragResult(status), 1);
+        EXPECT_TRUE(g_heightFromConnection);
+        EXPECT_TRUE(g_heightFrom.isEqualTo(portOf(hoseId, 1).getPosition()))
+            << g_heightFrom.x << "," << g_heightFrom.y << "," << g_heightFrom.z;
+        HostInput::instance().clear();
+    }
+}
