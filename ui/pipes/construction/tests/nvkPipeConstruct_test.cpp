@@ -1090,3 +1090,77 @@ TEST_F(RunTest, AStepBackOverAHoseTakesTheHoseWithTheHeightChangeDrawnFromIt)
         }
     }
 }
+
+TEST_F(RunTest, AHeightChangeAtTheBendPromptStandsTheRiserOnTheAdapterBehindTheBend)
+{
+    // After a welded DN 50 pipe the run's pipes are threaded: a height change to 1000 at the
+    // bend prompt turns up with a welded bend, and the threaded riser stands on the adapter
+    // its joining puts in at the bend's outlet, joined to it both ways (the bend step's end
+    // used to join the riser to the bend past the adapter). A step back takes bend, adapter
+    // and riser and leaves the pipe's end free.
+    const std::wstring setName = nvkJigSettingText(L"3DT_CURRENT_PARTS_SET", L"");
+    nvkPartsSet* found = nvkPartsSetsManager::instance()->findPartsSet(setName, nullptr, AcDb::kForRead);
+    ASSERT_NE(found, nullptr);
+    const AcDbObjectId setId = found->objectId();
+    found->close();
+    BuiltPartsSet set(setId);
+    // The female thread of the set's hoses, which its welding adapter takes.
+    const AcDbObjectId threaded = set.addPipeRow(L"TEST_GEWINDEROHR", 50, 60.3, 2);
+    ASSERT_FALSE(threaded.isNull());
+    AcDbObjectId threadedTable;
+    {
+        AcDbObjectPointer<nvkDbRohrDataDictRecord> row(threaded, AcDb::kForRead);
+        ASSERT_EQ(row.openStatus(), Acad::eOk);
+        threadedTable = row->ownerId();
+    }
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> answers;
+        int pipes;
+        int bends;
+        int adapters;
+    };
+    const Case cases[] = {
+        {"kept", {L"HEIGHT-MANU", L"1000", L"Ende"}, 2, 1, 1},
+        {"one step back", {L"HEIGHT-MANU", L"1000", L"Zurück", L"Ende"}, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostInput::instance().clear();
+        nvkDialogs::clearActions();
+        acedSetCurrentUCS(AcGeMatrix3d());
+        set.setLastUsed(L"Rohre", threadedTable);
+        const AcDbObjectId first = pipeAlongX();
+        auto* seed = new nvkPipeConstructData();
+        {
+            AcDbObjectPointer<nvkDbRohr> pipe(first, AcDb::kForRead);
+            seed->setBasicData(kItemBend, *pipe->getAnschluss(1), first, 1, true);
+        }
+        for (const wchar_t* answer : c.answers) HostInput::instance().push(answer);
+        runPipeConstruct(seed, nvkTubeplanStepServices());
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
+        AcDbDatabase* db = drawing.db();
+        EXPECT_EQ(countOf<nvkDbRohr>(db), c.pipes);
+        EXPECT_EQ(countOf<nvkDbBogen>(db), c.bends);
+        EXPECT_EQ(countOf<nvkDbUebergang>(db), c.adapters);
+        int broken = 0;
+        const std::vector<FreePort> free = freeOrBrokenPorts(db, broken);
+        EXPECT_EQ(broken, 0);
+        ASSERT_EQ(free.size(), 2u) << "the pipe's start and the riser's top, or the pipe's end";
+        for (AcDbObjectId id : db->allObjectIds()) {
+            AcDbObjectPointer<nvkDbRohr> riser(id, AcDb::kForRead);
+            if (id.isErased() || riser.openStatus() != Acad::eOk || id == first) continue;
+            EXPECT_NEAR(riser->endPoint().z, 1000.0, 1e-9);
+            const AcDbObjectId below = riser->getAnschluss(0)->getConBauteilId();
+            AcDbObjectPointer<nvkDbUebergang> adapter(below, AcDb::kForRead);
+            EXPECT_EQ(adapter.openStatus(), Acad::eOk) << "the riser stands on the adapter";
+        }
+        for (AcDbObjectId id : db->allObjectIds()) {
+            AcDbEntity* part = nullptr;
+            if (!id.isErased() && acdbOpenObject(part, id, AcDb::kForWrite) == Acad::eOk) {
+                if (nvkDbConnectedObject::cast(part)) part->erase();
+                part->close();
+            }
+        }
+    }
+}

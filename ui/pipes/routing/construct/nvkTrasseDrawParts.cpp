@@ -257,8 +257,9 @@ struct HeightChange {
     AcGeVector3d lateral{0.0, 0.0, 0.0};
     double takenPipeLength = 0.0;  // the length of a pipe the turning bend's preparation took away
     std::vector<AcDbObjectId> routeBends;
-    // A plain step: adapters the preparations of the turning bend and the riser put in, and the
-    // part the riser joins (the last adapter before it; null: the step's own part).
+    // A plain step: the turning bend and the adapters the preparations of the bend and the
+    // riser put in (a step back takes them with the riser), and the part the riser joins (the
+    // last adapter before it; null: the step's own part).
     AcDbObjectIdArray adapters;
     AcDbObjectId riserJoins;
 
@@ -545,6 +546,7 @@ bool continueAfterTurn(HeightChange& h, AcDbObjectId turningId)
         next->setBasicData(kItemPipe, port1, turningId, 1, false);
     h.start = port1.getPosition();
     h.direction = port1.getNormal().normal();
+    if (!h.route) h.adapters.append(turningId);
     if (h.jig->construct()) h.jig->construct()->addDataInstance(next);
     h.jig->setData(next);
     h.data = next;
@@ -601,7 +603,8 @@ nvkDbRohr* prepareRiser(HeightChange& h)
             }
             return nullptr;
         }
-        if (newData && !h.route && newData->connected) {
+        const bool beyondAdapters = newData && !h.route && newData->connected;
+        if (beyondAdapters) {
             // The riser stands on the adapters its joining put in at the bend, not over them.
             h.start = newData->connection.getPosition();
             h.riserJoins = newData->connectionOwner;
@@ -609,7 +612,9 @@ nvkDbRohr* prepareRiser(HeightChange& h)
         }
         if (newData) {
             if (h.jig->construct()) h.jig->construct()->addDataInstance(newData);
-            else delete newData;
+            // The step goes on from the last adapter: the jig joins its part there at its end.
+            if (beyondAdapters) h.jig->setData(newData);
+            else if (!h.jig->construct()) delete newData;
         }
     }
     const AcGePoint3d top(h.start.x, h.start.y, h.targetZ);
