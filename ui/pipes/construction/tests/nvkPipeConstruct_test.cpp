@@ -269,6 +269,102 @@ TEST_F(DriverTest, StartFromAFreePointAsksHeightAndStartDataAndDrawsAPipeThere)
     EXPECT_EQ(pipes(), 1);
 }
 
+TEST_F(DriverTest, TheLastUsedPipeTableIsFlexibleByItsKindOrItsSubtype)
+{
+    // The sample set's hose table is of the hose kind and carries a subtype of its own
+    // ("Wellschlauch"): it used to count as rigid, so a planner who chose hoses got straight
+    // pipes with hose rows. A table whose subtype names the hose kind counts too.
+    const std::wstring setName = nvkJigSettingText(L"3DT_CURRENT_PARTS_SET", L"");
+    ASSERT_FALSE(setName.empty());
+    AcDbObjectId hoses, pipesTable;
+    {
+        nvkPartsSet* set = nvkPartsSetsManager::instance()->findPartsSet(setName, nullptr, AcDb::kForRead);
+        ASSERT_NE(set, nullptr);
+        hoses = set->getDataDictId(L"RWB_SCHLAUCH");
+        pipesTable = set->getDataDictId(L"RWB_ROHR");
+        set->close();
+    }
+    ASSERT_FALSE(hoses.isNull());
+    ASSERT_FALSE(pipesTable.isNull());
+    struct Case {
+        const char* name;
+        bool hoseTable;
+        const wchar_t* kind;     // null: as the catalogue filled it
+        const wchar_t* subtype;  // null: as the catalogue filled it
+        bool flexible;
+    };
+    const Case cases[] = {
+        {"the sample hose table (hose kind, subtype of its own)", true, nullptr, nullptr, true},
+        {"the sample pipe table", false, nullptr, nullptr, false},
+        {"a pipe table whose subtype names the hose kind", false, nullptr, L"Flexrohre rawData V1", true},
+        {"a hose table whose kind was spelt in another letter case", true, L"flexrohre rawdata v1", nullptr, false},
+        {"a hose table whose subtype was spelt in another letter case", true, L"", L"FLEXROHRE RAWDATA V1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId tableId = c.hoseTable ? hoses : pipesTable;
+        std::wstring kind, subtype;
+        {
+            AcDbObjectPointer<nvkPartsDataDict> table(tableId, AcDb::kForWrite);
+            ASSERT_EQ(table.openStatus(), Acad::eOk);
+            kind = table->getKindName();
+            subtype = table->subTypeString();
+            if (c.kind) table->setKindName(c.kind);
+            if (c.subtype) table->setSubTypeString(c.subtype);
+        }
+        {
+            nvkPartsSet* set = nvkPartsSetsManager::instance()->findPartsSet(setName, nullptr, AcDb::kForWrite);
+            ASSERT_NE(set, nullptr);
+            set->setLruDictFor(L"Rohre", tableId);
+            set->close();
+        }
+        EXPECT_EQ(nvkLastPipeTableIsFlexible(), c.flexible);
+        AcDbObjectPointer<nvkPartsDataDict> table(tableId, AcDb::kForWrite);
+        ASSERT_EQ(table.openStatus(), Acad::eOk);
+        table->setKindName(kind);
+        table->setSubTypeString(subtype);
+    }
+    // Without a current parts set nothing is flexible.
+    nvkJigSetSetting(L"3DT_CURRENT_PARTS_SET", std::wstring());
+    EXPECT_FALSE(nvkLastPipeTableIsFlexible());
+}
+
+TEST_F(DriverTest, HosesChosenInTheStartDataDrawAHoseFromAFreePoint)
+{
+    // The start-data dialog with the sample set's hoses: the free start asks for a hose, and
+    // the pass draws a hose, never a straight pipe with a hose row.
+    const auto answerHoses = [] {
+        for (const wchar_t* action : {L"27257 select 3002 \"Rohrwerk Beispielstadt\"", L"27257 select 3001 \"16.0 bar\"",
+                                      L"27257 select 3020 \"Wellschlauch\"", L"27257 select 3021 \"DN 25\""})
+            ASSERT_TRUE(nvkDialogs::queueAction(action));
+        ASSERT_TRUE(nvkDialogs::queueAction(L"27259 click IDOK"));
+    };
+    HostInput::instance().push(L"0,0,0");
+    HostInput::instance().push(L"Achse");
+    answerHoses();
+    std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr, nvkTestStepServices()));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->getConstructItem(), kItemFlexPipe);
+    // The whole pass: one hose through two control points, no straight pipe.
+    HostInput::instance().clear();
+    nvkDialogs::clearActions();
+    for (const wchar_t* token : {L"0,0,0", L"Achse"}) HostInput::instance().push(token);
+    answerHoses();
+    for (const wchar_t* token : {L"2000,0,0", L"2000,1500,0", L"Ende"}) HostInput::instance().push(token);
+    runPipeConstruct(nullptr, nvkTestStepServices());
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+    int hoses = 0;
+    for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+        nvkDbFlexRohr* hose = nullptr;
+        if (!id.isErased() && acdbOpenObject(hose, id, AcDb::kForRead) == Acad::eOk) {
+            ++hoses;
+            hose->close();
+        }
+    }
+    EXPECT_EQ(hoses, 1);
+    EXPECT_EQ(pipes(), 0);
+}
+
 TEST_F(DriverTest, PointsAndLengthsOutOfRangeAreRefusedAndAskedAgain)
 {
     HostLog::instance().clear();
