@@ -62,7 +62,10 @@ bool nvkLastPipeTableIsFlexible()
     set->close();
     nvkPartsDataDict* table = nullptr;
     if (acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) return false;
-    const bool flexible = table->subTypeString() == L"Flexrohre rawData V1";
+    // A catalogue may give its hose tables a subtype of their own ("Wellschlauch"): the
+    // table's kind tells them as well, as in the start-data dialog's class list.
+    const bool flexible =
+        table->subTypeString() == L"Flexrohre rawData V1" || table->getKindName() == L"Flexrohre rawData V1";
     table->close();
     return flexible;
 }

@@ -11,5 +11,6 @@ std::wstring nvkJigSettingText(const std::wstring& key, const std::wstring& fall
 void nvkJigSetSetting(const std::wstring& key, int value);
 void nvkJigSetSetting(const std::wstring& key, double value);
 void nvkJigSetSetting(const std::wstring& key, const std::wstring& value);
-// Whether the current parts set's last used "Rohre" table is a flexible-pipe table.
+// Whether the current parts set's last used "Rohre" table is a flexible-pipe table (its subtype
+// or its kind is the hose kind).
 bool nvkLastPipeTableIsFlexible();

@@ -255,18 +255,25 @@ void nvkDrawFlexRohrJigger::appendHose(HosePath& path, AcDbObjectId row, int sta
     }
     // A hose that begins at a connection is joined to it at once.
     if (!m_startPart.isNull()) nvkJoinPorts(id, 0, m_startPart, m_startPort);
+    // The step goes on from the hose's end with data of its own: the data the step was handed
+    // stays as it was, so that a step back starts the hose again where it began.
+    auto* atEnd = new nvkPipeConstructData(*m_data);
     nvkDbFlexRohr* appended = nullptr;
     if (acdbOpenObject(appended, id, AcDb::kForWrite) == Acad::eOk) {
         if (NvkAnschluss* end = appended->getAnschluss(1)) {
             end->data().setPn(kHosePressure);
             NvkAnschluss copy = *end;
             copy.setSystemDruck(kHosePressure);
-            m_data->connection = copy;
+            atEnd->connection = copy;
+            atEnd->connected = true;
         }
         appended->close();
     }
-    m_data->connectionOwner = id;
-    m_data->connectionIndex = 1;
+    atEnd->connectionOwner = id;
+    atEnd->connectionIndex = 1;
+    if (m_construct) m_construct->addDataInstance(atEnd);
+    else m_ownData.reset(atEnd);
+    setData(atEnd);
     m_pipeId = id;
     setAppendedId(id);
     m_pickStatus = status;
@@ -459,6 +466,11 @@ int nvkDrawFlexRohrJigger::handleDragResult(int status)
 {
     const int base = nvkPipeBaseJigger::handleDragResult(status);
     if (base != 4) return base;
+    // Forward again over a step taken back: asked before any point is picked.
+    if (m_pipeId.isNull() && status > 0 && keywordOf(status) == L"REDO") {
+        setNextItem(kItemRedo);
+        return 2;
+    }
     if (m_pipeId.isNull()) return 2;
     const nvkPipeStepServices& hooks = stepServices();
     if (status == 0) {
@@ -517,10 +529,29 @@ int nvkDrawFlexRohrJigger::handleDragResult(int status)
         double z = 0.0;
         const bool picked = pickHeightTarget(keyword, hose, z);
         hose->close();
-        return picked ? hooks.drawTrasseParts(this, z) : 0;
+        if (!picked) return 0;
+        const nvk3dBaseConstructData* before = m_data;
+        const int drawn = hooks.drawTrasseParts(this, z);
+        if (drawn == 1) {
+            // The hose, the bend and the riser are one step: a step back takes them together.
+            keepHeightChangeAsStep(before);
+            if (nvk3dBaseConstructData* next = nextData(); next && !next->idList3.contains(m_pipeId))
+                next->idList3.append(m_pipeId);
+        }
+        return drawn;
     }
     // Any keyword that is not one of the run's connection keywords keeps the drag going.
     return std::max(handleRunKeyword(keyword), 0);
 }
 
 void nvkDrawFlexRohrJigger::endStep() {}
+
+bool nvkDrawFlexRohrJigger::undoStep(nvk3dBaseConstruct*, nvk3dBaseConstructData* data, nvk3dBaseConstructData* record)
+{
+    return familyUndoStep(data, record, false);
+}
+
+bool nvkDrawFlexRohrJigger::redoStep(nvk3dBaseConstruct*, nvk3dBaseConstructData* data, nvk3dBaseConstructData* record)
+{
+    return familyRedoStep(data, record, false);
+}

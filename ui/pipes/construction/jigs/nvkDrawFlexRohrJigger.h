@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cfloat>
+#include <memory>
 #include <string>
 
 #include "AcDbObjectId.h"
@@ -40,6 +41,10 @@ public:
     DragStatus sampler() override;
     int handleDragResult(int status) override;
     void endStep() override;
+    // A step back takes the hose away with what was drawn on from it in its step (a height
+    // change); a step forward again puts them back.
+    bool undoStep(nvk3dBaseConstruct* construct, nvk3dBaseConstructData* data, nvk3dBaseConstructData* record) override;
+    bool redoStep(nvk3dBaseConstruct* construct, nvk3dBaseConstructData* data, nvk3dBaseConstructData* record) override;
 
     // Moves the hose's end up or down by the drawing's slope; 1.
     int applySlope();
@@ -93,4 +98,6 @@ private:
     bool m_endConnected = false;
     int m_pickStatus = kNull;
     double m_freeDistance = DBL_MAX;
+    // The data at the hose's end when no construct owns it (a step run on its own).
+    std::unique_ptr<nvk3dBaseConstructData> m_ownData;
 };

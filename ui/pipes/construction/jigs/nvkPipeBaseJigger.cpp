@@ -368,7 +368,8 @@ void nvkPipeBaseJigger::keepHeightChangeAsStep(const nvk3dBaseConstructData* bef
     // the step back went past them to the part before and left them standing unjoined.
     nvk3dBaseConstructData* next = nextData();
     if (!next || next->getConstructItem() != kItemBend || next->connectionOwner.isNull()) return;
-    if (m_data && m_data != before && !m_data->connectionOwner.isNull() && m_data->connectionOwner != next->connectionOwner)
+    if (m_data && m_data != before && !m_data->connectionOwner.isNull() &&
+        m_data->connectionOwner != next->connectionOwner && !next->idList3.contains(m_data->connectionOwner))
         next->idList3.append(m_data->connectionOwner);
     for (int i = 0; i < m_joinedAdapters.length(); ++i)
         if (!next->idList3.contains(m_joinedAdapters[i])) next->idList3.append(m_joinedAdapters[i]);

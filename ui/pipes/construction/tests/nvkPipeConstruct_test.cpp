@@ -13,11 +13,19 @@
 #include "catalogue_fixture.h"
 #include "AcDbObjectPointer.h"
 #include "AcRx.h"
+#include "AcRxClass.h"
+#include "AcEdUcs.h"
+#include "AcGeMatrix3d.h"
 #include "HostInput.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "TestDrawing.h"
 #include "nvkDbRohr.h"
+#include "nvkDbFlexRohr.h"
+#include "nvkPartsSet.h"
+#include "nvkPartsDataDict.h"
+#include "nvkPartsSetsManager.h"
+#include "nvkPipeConstructItems.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkPipeConstruct.h"
 #include "nvkPipingCommands.h"
@@ -261,6 +269,102 @@ TEST_F(DriverTest, StartFromAFreePointAsksHeightAndStartDataAndDrawsAPipeThere)
     EXPECT_EQ(pipes(), 1);
 }
 
+TEST_F(DriverTest, TheLastUsedPipeTableIsFlexibleByItsKindOrItsSubtype)
+{
+    // The sample set's hose table is of the hose kind and carries a subtype of its own
+    // ("Wellschlauch"): it used to count as rigid, so a planner who chose hoses got straight
+    // pipes with hose rows. A table whose subtype names the hose kind counts too.
+    const std::wstring setName = nvkJigSettingText(L"3DT_CURRENT_PARTS_SET", L"");
+    ASSERT_FALSE(setName.empty());
+    AcDbObjectId hoses, pipesTable;
+    {
+        nvkPartsSet* set = nvkPartsSetsManager::instance()->findPartsSet(setName, nullptr, AcDb::kForRead);
+        ASSERT_NE(set, nullptr);
+        hoses = set->getDataDictId(L"RWB_SCHLAUCH");
+        pipesTable = set->getDataDictId(L"RWB_ROHR");
+        set->close();
+    }
+    ASSERT_FALSE(hoses.isNull());
+    ASSERT_FALSE(pipesTable.isNull());
+    struct Case {
+        const char* name;
+        bool hoseTable;
+        const wchar_t* kind;     // null: as the catalogue filled it
+        const wchar_t* subtype;  // null: as the catalogue filled it
+        bool flexible;
+    };
+    const Case cases[] = {
+        {"the sample hose table (hose kind, subtype of its own)", true, nullptr, nullptr, true},
+        {"the sample pipe table", false, nullptr, nullptr, false},
+        {"a pipe table whose subtype names the hose kind", false, nullptr, L"Flexrohre rawData V1", true},
+        {"a hose table whose kind was spelt in another letter case", true, L"flexrohre rawdata v1", nullptr, false},
+        {"a hose table whose subtype was spelt in another letter case", true, L"", L"FLEXROHRE RAWDATA V1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId tableId = c.hoseTable ? hoses : pipesTable;
+        std::wstring kind, subtype;
+        {
+            AcDbObjectPointer<nvkPartsDataDict> table(tableId, AcDb::kForWrite);
+            ASSERT_EQ(table.openStatus(), Acad::eOk);
+            kind = table->getKindName();
+            subtype = table->subTypeString();
+            if (c.kind) table->setKindName(c.kind);
+            if (c.subtype) table->setSubTypeString(c.subtype);
+        }
+        {
+            nvkPartsSet* set = nvkPartsSetsManager::instance()->findPartsSet(setName, nullptr, AcDb::kForWrite);
+            ASSERT_NE(set, nullptr);
+            set->setLruDictFor(L"Rohre", tableId);
+            set->close();
+        }
+        EXPECT_EQ(nvkLastPipeTableIsFlexible(), c.flexible);
+        AcDbObjectPointer<nvkPartsDataDict> table(tableId, AcDb::kForWrite);
+        ASSERT_EQ(table.openStatus(), Acad::eOk);
+        table->setKindName(kind);
+        table->setSubTypeString(subtype);
+    }
+    // Without a current parts set nothing is flexible.
+    nvkJigSetSetting(L"3DT_CURRENT_PARTS_SET", std::wstring());
+    EXPECT_FALSE(nvkLastPipeTableIsFlexible());
+}
+
+TEST_F(DriverTest, HosesChosenInTheStartDataDrawAHoseFromAFreePoint)
+{
+    // The start-data dialog with the sample set's hoses: the free start asks for a hose, and
+    // the pass draws a hose, never a straight pipe with a hose row.
+    const auto answerHoses = [] {
+        for (const wchar_t* action : {L"27257 select 3002 \"Rohrwerk Beispielstadt\"", L"27257 select 3001 \"16.0 bar\"",
+                                      L"27257 select 3020 \"Wellschlauch\"", L"27257 select 3021 \"DN 25\""})
+            ASSERT_TRUE(nvkDialogs::queueAction(action));
+        ASSERT_TRUE(nvkDialogs::queueAction(L"27259 click IDOK"));
+    };
+    HostInput::instance().push(L"0,0,0");
+    HostInput::instance().push(L"Achse");
+    answerHoses();
+    std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr, nvkTestStepServices()));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->getConstructItem(), kItemFlexPipe);
+    // The whole pass: one hose through two control points, no straight pipe.
+    HostInput::instance().clear();
+    nvkDialogs::clearActions();
+    for (const wchar_t* token : {L"0,0,0", L"Achse"}) HostInput::instance().push(token);
+    answerHoses();
+    for (const wchar_t* token : {L"2000,0,0", L"2000,1500,0", L"Ende"}) HostInput::instance().push(token);
+    runPipeConstruct(nullptr, nvkTestStepServices());
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+    int hoses = 0;
+    for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+        nvkDbFlexRohr* hose = nullptr;
+        if (!id.isErased() && acdbOpenObject(hose, id, AcDb::kForRead) == Acad::eOk) {
+            ++hoses;
+            hose->close();
+        }
+    }
+    EXPECT_EQ(hoses, 1);
+    EXPECT_EQ(pipes(), 0);
+}
+
 TEST_F(DriverTest, PointsAndLengthsOutOfRangeAreRefusedAndAskedAgain)
 {
     HostLog::instance().clear();
@@ -498,6 +602,34 @@ protected:
     static void type(std::initializer_list<const wchar_t*> tokens)
     {
         for (const wchar_t* token : tokens) HostInput::instance().push(token);
+    }
+    // A DN 50 bend turning from +X at the origin to +Y, the sample set's hoses as the pipes of
+    // the run: the step at its free outlet is a hose's.
+    nvkPipeConstructData* hoseStepAfterABend()
+    {
+        const std::wstring setName = nvkJigSettingText(L"3DT_CURRENT_PARTS_SET", L"");
+        nvkPartsSet* set = nvkPartsSetsManager::instance()->findPartsSet(setName, nullptr, AcDb::kForWrite);
+        if (!set) return nullptr;
+        const AcDbObjectId setId = set->objectId();
+        const AcDbObjectId hoses = set->getDataDictId(L"RWB_SCHLAUCH");
+        set->setLruDictFor(L"Rohre", hoses);
+        set->close();
+        {
+            // The run takes a table of flexible pipes by its subtype.
+            AcDbObjectPointer<nvkPartsDataDict> table(hoses, AcDb::kForWrite);
+            if (table.openStatus() != Acad::eOk) return nullptr;
+            table->setSubTypeString(L"Flexrohre rawData V1");
+        }
+        auto* bend = new nvkDbBogen();
+        bend->setObjZeinh(1.0);
+        bend->setDataWithStartPoint(TestDrawing::row(drawing.table(setId, L"RWB_BOGEN90_3D"), 50), AcGePoint3d(0, 0, 0),
+                                    AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, M_PI / 2.0);
+        const AcDbObjectId bendId = nvkAppendToModelSpace(bend);
+        AcDbObjectPointer<nvkDbBogen> placed(bendId, AcDb::kForRead);
+        if (placed.openStatus() != Acad::eOk) return nullptr;
+        auto* seed = new nvkPipeConstructData();
+        seed->setBasicData(kItemFlexPipe, *placed->getAnschluss(1), bendId, 1, false);
+        return seed;
     }
 };
 
@@ -987,5 +1119,144 @@ TEST_F(RunTest, AStepBackOverAHeightChangeTakesTheRiserAndItsBend)
         }
         db->undoLastGroup();
         EXPECT_EQ(countOf<nvkDbConnectedObject>(db), 0);
+    }
+}
+
+TEST_F(RunTest, AStepBackOverAHoseTakesTheHoseWithTheHeightChangeDrawnFromIt)
+{
+    // A hose from the outlet of a DN 50 bend (at (76,76,0), facing +Y) to (76,1000,0). Its
+    // female thread takes the welded bends through an adapter: a height change to 1000 from the
+    // hose's step puts one before the turning bend and one behind it, and the riser stands on
+    // the second. One step back takes the hose's step whole and leaves the bend's outlet free;
+    // forward again gives it back.
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> answers;
+        int hoses;
+        int pipes;
+        int bends;  // the bend the hose starts at included
+        int adapters;
+    };
+    const Case cases[] = {
+        {"height change kept", {L"76,1000,0", L"HEIGHT-MANU", L"1000", L"Ende"}, 1, 1, 2, 2},
+        {"height change, one step back", {L"76,1000,0", L"HEIGHT-MANU", L"1000", L"Zurück", L"Ende"}, 0, 0, 1, 0},
+        {"height change, back and forward again",
+         {L"76,1000,0", L"HEIGHT-MANU", L"1000", L"Zurück", L"REDO", L"Ende"},
+         1,
+         1,
+         2,
+         2},
+        {"a plain hose, one step back at the bend after it", {L"76,1000,0", L"", L"Zurück", L"Ende"}, 0, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostInput::instance().clear();
+        nvkDialogs::clearActions();
+        // The world's axes: a pass leaves the system at its last part.
+        acedSetCurrentUCS(AcGeMatrix3d());
+        nvkPipeConstructData* seed = hoseStepAfterABend();
+        ASSERT_NE(seed, nullptr);
+        for (const wchar_t* answer : c.answers) {
+            if (*answer) HostInput::instance().push(answer);
+            else HostInput::instance().pushEnter();
+        }
+        runPipeConstruct(seed, nvkTubeplanStepServices());
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
+        AcDbDatabase* db = drawing.db();
+        EXPECT_EQ(countOf<nvkDbFlexRohr>(db), c.hoses);
+        EXPECT_EQ(countOf<nvkDbRohr>(db), c.pipes);
+        EXPECT_EQ(countOf<nvkDbBogen>(db), c.bends);
+        EXPECT_EQ(countOf<nvkDbUebergang>(db), c.adapters);
+        int broken = 0;
+        const std::vector<FreePort> free = freeOrBrokenPorts(db, broken);
+        EXPECT_EQ(broken, 0);
+        // The bend's inlet, and the riser's top or the bend's outlet.
+        ASSERT_EQ(free.size(), 2u);
+        const AcGePoint3d end = free[0].at.isEqualTo(AcGePoint3d(0, 0, 0)) ? free[1].at : free[0].at;
+        if (c.pipes)
+            EXPECT_NEAR(end.z, 1000.0, 1e-9);
+        else
+            EXPECT_TRUE(end.isEqualTo(AcGePoint3d(76, 76, 0), AcGeTol(1e-6, 1e-6)));
+        for (AcDbObjectId id : db->allObjectIds()) {
+            AcDbEntity* part = nullptr;
+            if (!id.isErased() && acdbOpenObject(part, id, AcDb::kForWrite) == Acad::eOk) {
+                if (nvkDbConnectedObject::cast(part)) part->erase();
+                part->close();
+            }
+        }
+    }
+}
+
+TEST_F(RunTest, AHeightChangeAtTheBendPromptStandsTheRiserOnTheAdapterBehindTheBend)
+{
+    // After a welded DN 50 pipe the run's pipes are threaded: a height change to 1000 at the
+    // bend prompt turns up with a welded bend, and the threaded riser stands on the adapter
+    // its joining puts in at the bend's outlet, joined to it both ways (the bend step's end
+    // used to join the riser to the bend past the adapter). A step back takes bend, adapter
+    // and riser and leaves the pipe's end free.
+    const std::wstring setName = nvkJigSettingText(L"3DT_CURRENT_PARTS_SET", L"");
+    nvkPartsSet* found = nvkPartsSetsManager::instance()->findPartsSet(setName, nullptr, AcDb::kForRead);
+    ASSERT_NE(found, nullptr);
+    const AcDbObjectId setId = found->objectId();
+    found->close();
+    BuiltPartsSet set(setId);
+    // The female thread of the set's hoses, which its welding adapter takes.
+    const AcDbObjectId threaded = set.addPipeRow(L"TEST_GEWINDEROHR", 50, 60.3, 2);
+    ASSERT_FALSE(threaded.isNull());
+    AcDbObjectId threadedTable;
+    {
+        AcDbObjectPointer<nvkDbRohrDataDictRecord> row(threaded, AcDb::kForRead);
+        ASSERT_EQ(row.openStatus(), Acad::eOk);
+        threadedTable = row->ownerId();
+    }
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> answers;
+        int pipes;
+        int bends;
+        int adapters;
+    };
+    const Case cases[] = {
+        {"kept", {L"HEIGHT-MANU", L"1000", L"Ende"}, 2, 1, 1},
+        {"one step back", {L"HEIGHT-MANU", L"1000", L"Zurück", L"Ende"}, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostInput::instance().clear();
+        nvkDialogs::clearActions();
+        acedSetCurrentUCS(AcGeMatrix3d());
+        set.setLastUsed(L"Rohre", threadedTable);
+        const AcDbObjectId first = pipeAlongX();
+        auto* seed = new nvkPipeConstructData();
+        {
+            AcDbObjectPointer<nvkDbRohr> pipe(first, AcDb::kForRead);
+            seed->setBasicData(kItemBend, *pipe->getAnschluss(1), first, 1, true);
+        }
+        for (const wchar_t* answer : c.answers) HostInput::instance().push(answer);
+        runPipeConstruct(seed, nvkTubeplanStepServices());
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
+        AcDbDatabase* db = drawing.db();
+        EXPECT_EQ(countOf<nvkDbRohr>(db), c.pipes);
+        EXPECT_EQ(countOf<nvkDbBogen>(db), c.bends);
+        EXPECT_EQ(countOf<nvkDbUebergang>(db), c.adapters);
+        int broken = 0;
+        const std::vector<FreePort> free = freeOrBrokenPorts(db, broken);
+        EXPECT_EQ(broken, 0);
+        ASSERT_EQ(free.size(), 2u) << "the pipe's start and the riser's top, or the pipe's end";
+        for (AcDbObjectId id : db->allObjectIds()) {
+            AcDbObjectPointer<nvkDbRohr> riser(id, AcDb::kForRead);
+            if (id.isErased() || riser.openStatus() != Acad::eOk || id == first) continue;
+            EXPECT_NEAR(riser->endPoint().z, 1000.0, 1e-9);
+            const AcDbObjectId below = riser->getAnschluss(0)->getConBauteilId();
+            AcDbObjectPointer<nvkDbUebergang> adapter(below, AcDb::kForRead);
+            EXPECT_EQ(adapter.openStatus(), Acad::eOk) << "the riser stands on the adapter";
+        }
+        for (AcDbObjectId id : db->allObjectIds()) {
+            AcDbEntity* part = nullptr;
+            if (!id.isErased() && acdbOpenObject(part, id, AcDb::kForWrite) == Acad::eOk) {
+                if (nvkDbConnectedObject::cast(part)) part->erase();
+                part->close();
+            }
+        }
     }
 }

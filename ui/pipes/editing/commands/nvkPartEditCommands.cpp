@@ -392,7 +392,9 @@ void nvkRotateBauteil(AcDbObjectId partId, const AcGePoint3d& pickPoint)
         const bool inLine = c0->isFluchtendTo(*c1, false);
         const bool fit = NvkAnschlussBauteilData::fitsDn(c0->getDn(), c1->getDn()) &&
                          c0->getVerbindungsTyp() == c1->getVerbindungsTyp();
-        if (inLine && (fit || (c0->isFree() && c1->isFree()))) {
+        // A connection naming a part that is gone (erased by the host's ERASE) is free.
+        const bool bothFree = linkedPartner(c0).id.isNull() && linkedPartner(c1).id.isNull();
+        if (inLine && (fit || bothFree)) {
             const AcGePoint3d p0 = c0->getPosition();
             const AcGeVector3d n = c0->getNormal();
             const double d = p0.distanceTo(c1->getPosition());
@@ -428,7 +430,8 @@ bool nvkMoveBauteil(AcDbObjectId partId, const AcGePoint3d& pickPoint)
     bool connected = false;
     for (int i = 0; i < part->anschlussAnzahl(); ++i) {
         const NvkAnschluss* c = part->getAnschluss(i);
-        if (c && !c->isFree()) connected = true;
+        // A link to a part that is gone (erased by the host's ERASE) joins nothing to follow.
+        if (c && !linkedPartner(c).id.isNull()) connected = true;
     }
     AcDbExtents before;
     const bool hasExtents = part->getGeomExtents(before) == Acad::eOk;

@@ -235,8 +235,8 @@ FlexState readFlex(const AcDbObjectId& id)
     if (acdbOpenObject(pipe, id, AcDb::kForRead) != Acad::eOk) return st;
     const NvkAnschluss* p0 = pipe->getAnschluss(0);
     const NvkAnschluss* p1 = pipe->getAnschluss(1);
-    st.free0 = p0 && p0->isFree();
-    st.free1 = p1 && p1->isFree();
+    st.free0 = p0 && !nvkGrips::joinedToAPart(p0);
+    st.free1 = p1 && !nvkGrips::joinedToAPart(p1);
     st.dn = pipe->dn();
     const AcDbObjectId table = pipe->getPartDictId();
     pipe->close();
@@ -257,7 +257,7 @@ ReturnValue flexAction(CGripUtil* grip, const std::wstring& keyword, const std::
         if (acdbOpenObject(pipe, id, AcDb::kForWrite) != Acad::eOk) return AcDbGripOperations::eGetNewGripPoints;
         const NvkAnschluss* p0 = pipe->getAnschluss(0);
         const NvkAnschluss* p1 = pipe->getAnschluss(1);
-        const bool connected = !((p0 && p0->isFree()) && (p1 && p1->isFree()));
+        const bool connected = nvkGrips::joinedToAPart(p0) || nvkGrips::joinedToAPart(p1);
         AcDbObjectId row;
         {
             AcDbObjectPointer<nvkPartsDataDict> table(pipe->getPartDictId(), AcDb::kForRead);
@@ -279,7 +279,7 @@ ReturnValue flexAction(CGripUtil* grip, const std::wstring& keyword, const std::
         if (acdbOpenObject(pipe, id, AcDb::kForRead) != Acad::eOk) return AcDbGripOperations::eGetNewGripPoints;
         const NvkAnschluss* p0 = pipe->getAnschluss(0);
         const NvkAnschluss* p1 = pipe->getAnschluss(1);
-        const bool connected = !((p0 && p0->isFree()) && (p1 && p1->isFree()));
+        const bool connected = nvkGrips::joinedToAPart(p0) || nvkGrips::joinedToAPart(p1);
         const AcGeVector3d in = pipe->eingangVec();
         const AcGePoint3d m = pipe->midpoint();
         pipe->close();

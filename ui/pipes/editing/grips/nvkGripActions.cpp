@@ -45,7 +45,7 @@ bool isConnected(const nvkDbConnectedObject* part)
     else if (nvkDbEndbauteil::cast(part)) count = 1;
     for (int i = 0; i < count; ++i) {
         const NvkAnschluss* port = part->getAnschluss(i);
-        if (port && !port->isFree()) return true;
+        if (nvkGrips::joinedToAPart(port)) return true;
     }
     return false;
 }

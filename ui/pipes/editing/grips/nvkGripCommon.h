@@ -10,6 +10,7 @@
 
 class AcDbEntity;
 class nvkDbConnectedObject;
+class NvkAnschluss;
 
 namespace nvkGrips {
 
@@ -50,6 +51,10 @@ std::wstring fittingTooltip(const AcDbObjectId& partId);
 std::wstring pipeTooltip(const AcDbEntity* entity, const AcGeVector3d& direction, const AcGePoint3d& midpoint,
                          double unitFactor);
 std::wstring optionHint();
+
+// Whether the port is joined to a part that is there: a port naming a part that does not open
+// (erased by the host's ERASE, which leaves its neighbours naming it) is free.
+bool joinedToAPart(const NvkAnschluss* port);
 
 // Translated yes/no question "Angeschlossene Bauteile nachführen?"; true on Yes.
 bool askNeighboursFollow();

@@ -76,7 +76,7 @@ PartState readState(const CGripUtil* grip, Kind kind)
     const int port = nvkGrips::portOfGrip(grip);
     if (port >= 0) {
         const NvkAnschluss* p = part->getAnschluss(port);
-        st.portFree = p && p->isFree();
+        st.portFree = p && !nvkGrips::joinedToAPart(p);
     }
     const AcDbObjectId table = part->getPartDictId();
     const std::wstring& name = grip->gripName;

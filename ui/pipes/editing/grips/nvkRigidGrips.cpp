@@ -52,8 +52,7 @@ void addAligned(AcArray<CNvkAlignedDim*>& aligned, Builder build)
 
 bool portFree(const nvkDbConnectedObject* part, int index)
 {
-    const NvkAnschluss* port = part->getAnschluss(index);
-    return !port || port->isFree();
+    return !nvkGrips::joinedToAPart(part->getAnschluss(index));
 }
 
 }  // namespace

@@ -257,6 +257,11 @@ struct HeightChange {
     AcGeVector3d lateral{0.0, 0.0, 0.0};
     double takenPipeLength = 0.0;  // the length of a pipe the turning bend's preparation took away
     std::vector<AcDbObjectId> routeBends;
+    // A plain step: the turning bend and the adapters the preparations of the bend and the
+    // riser put in (a step back takes them with the riser), and the part the riser joins (the
+    // last adapter before it; null: the step's own part).
+    AcDbObjectIdArray adapters;
+    AcDbObjectId riserJoins;
 
     LineValues valuesAt(const nvkTrasseLineEntry& entry) const
     {
@@ -271,6 +276,26 @@ struct HeightChange {
         return v;
     }
 };
+
+// Erases the adapters, freeing the ports of other parts that name them.
+void dropAdapters(const AcDbObjectIdArray& adapters)
+{
+    for (const AcDbObjectId& id : adapters) {
+        nvkDbConnectedObject* adapter = nullptr;
+        if (acdbOpenObject(adapter, id, AcDb::kForWrite) != Acad::eOk) continue;
+        for (int k = 0; k < adapter->anschlussAnzahl(false); ++k) {
+            const NvkAnschluss* port = adapter->getAnschluss(k);
+            if (!port || !port->isConnected() || adapters.contains(port->getConBauteilId())) continue;
+            nvkDbConnectedObject* partner = nullptr;
+            if (acdbOpenObject(partner, port->getConBauteilId(), AcDb::kForWrite) != Acad::eOk) continue;
+            NvkAnschluss* back = partner->getAnschluss(port->getConAnsNr());
+            if (back && back->getConBauteilId() == id && back->getConAnsNr() == k) back->clearConnection();
+            partner->close();
+        }
+        adapter->erase();
+        adapter->close();
+    }
+}
 
 // The turning bend: the jig's own, or a new one prepared at the step. In a route the pipe the
 // preparation shortened gives way: the route lines' bends take its place. Null when refused.
@@ -291,6 +316,13 @@ nvkDbBogen* prepareTurningBend(HeightChange& h)
         if (h.jig->construct()) h.jig->construct()->addDataInstance(newData);
         h.jig->setData(newData);
         h.data = newData;
+        // The bend turns where the adapters its joining put in end: placed at the step's start
+        // it would lie over them, apart from the last one.
+        if (newData->connected) {
+            h.start = newData->connection.getPosition();
+            h.direction = newData->connection.getNormal().normal();
+        }
+        h.adapters.append(newData->idList3);
     } else if (newData) {
         nvkDbRohr* pipe = nullptr;
         if (acdbOpenObject(pipe, newData->connectionOwner, AcDb::kForWrite) == Acad::eOk) {
@@ -299,6 +331,10 @@ nvkDbBogen* prepareTurningBend(HeightChange& h)
             if (const NvkAnschluss* port = pipe->getAnschluss(newData->connectionIndex)) h.start = port->getPosition();
             pipe->erase();
             pipe->close();
+        } else {
+            // Adapters the joining put in at the step's start are the first line's: that line's
+            // pipe is joined to its bend, with adapters of its own, once the bend is placed.
+            dropAdapters(newData->idList3);
         }
         if (h.jig->construct()) h.jig->construct()->addDataInstance(newData);
         else delete newData;
@@ -510,6 +546,7 @@ bool continueAfterTurn(HeightChange& h, AcDbObjectId turningId)
         next->setBasicData(kItemPipe, port1, turningId, 1, false);
     h.start = port1.getPosition();
     h.direction = port1.getNormal().normal();
+    if (!h.route) h.adapters.append(turningId);
     if (h.jig->construct()) h.jig->construct()->addDataInstance(next);
     h.jig->setData(next);
     h.data = next;
@@ -566,9 +603,18 @@ nvkDbRohr* prepareRiser(HeightChange& h)
             }
             return nullptr;
         }
+        const bool beyondAdapters = newData && !h.route && newData->connected;
+        if (beyondAdapters) {
+            // The riser stands on the adapters its joining put in at the bend, not over them.
+            h.start = newData->connection.getPosition();
+            h.riserJoins = newData->connectionOwner;
+            h.adapters.append(newData->idList3);
+        }
         if (newData) {
             if (h.jig->construct()) h.jig->construct()->addDataInstance(newData);
-            else delete newData;
+            // The step goes on from the last adapter: the jig joins its part there at its end.
+            if (beyondAdapters) h.jig->setData(newData);
+            else if (!h.jig->construct()) delete newData;
         }
     }
     const AcGePoint3d top(h.start.x, h.start.y, h.targetZ);
@@ -588,12 +634,15 @@ int appendRiser(HeightChange& h, nvkDbRohr* pipe)
         delete result;
         return 2;
     }
-    if (h.data->connected) nvkJoinCoincidentPorts(id, h.data->connectionOwner);
+    if (!h.riserJoins.isNull()) nvkJoinCoincidentPorts(id, h.riserJoins);
+    else if (h.data->connected) nvkJoinCoincidentPorts(id, h.data->connectionOwner);
     nvkDbRohr* appended = nullptr;
     if (acdbOpenObject(appended, id, AcDb::kForRead) == Acad::eOk) {
         result->setBasicData(kItemBend, *appended->getAnschluss(1), id, 1, true);
         appended->close();
     }
+    // The adapters belong to the height change: a step back over it takes them with it.
+    result->idList3 = h.adapters;
     if (h.jig->construct()) h.jig->construct()->addDataInstance(result);
     h.jig->setNextData(result);
     return 1;

@@ -336,9 +336,12 @@ TEST_F(FlexRohrJigTest, APathPickedInFreeSpaceBecomesAHoseFollowedByItsNextPart)
         EXPECT_TRUE(hose->getAnschluss(0)->getNormal().isEqualTo(AcGeVector3d(-1, 0, 0)));
         EXPECT_TRUE(hose->getAnschluss(1)->getNormal().isEqualTo(AcGeVector3d(0, 1, 0)));
     }
-    EXPECT_EQ(data.connectionOwner, jig.pipeId());
-    EXPECT_EQ(data.connectionIndex, 1);
-    EXPECT_DOUBLE_EQ(data.connection.getSystemDruck(), 10.0);
+    // The step goes on from the hose's end; the data it was handed stays where the hose began.
+    ASSERT_NE(jig.data(), nullptr);
+    EXPECT_EQ(jig.data()->connectionOwner, jig.pipeId());
+    EXPECT_EQ(jig.data()->connectionIndex, 1);
+    EXPECT_DOUBLE_EQ(jig.data()->connection.getSystemDruck(), 10.0);
+    EXPECT_TRUE(data.connectionOwner.isNull());
     EXPECT_EQ(jig.handleDragResult(0), 1);
     ASSERT_NE(jig.nextData(), nullptr);
     // The sample set's bend table follows an open end; without one, another hose.
@@ -545,8 +548,8 @@ TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheConnectionKeyword
             const std::unique_ptr<nvkPipeBaseJigger> jig = stepFrom(hoseStep ? Step::Hose : Step::StraightPipe, x);
             ASSERT_NE(jig, nullptr);
             // The step's own connection: the hose's end, or the previous part's port.
-            const AcDbObjectId stepPart = data.connectionOwner;
-            const int stepPort = data.connectionIndex;
+            const AcDbObjectId stepPart = jig->data()->connectionOwner;
+            const int stepPort = jig->data()->connectionIndex;
             const int status = statusOf(*jig, c.keyword);
             ASSERT_GT(status, 0);
             int cutOutsBefore = 0;
@@ -559,9 +562,10 @@ TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheConnectionKeyword
             if (c.nextItem == -1) {
                 EXPECT_EQ(jig->nextData(), nullptr);
             } else if (c.nextItem == -2) {
-                EXPECT_EQ(jig->nextData(), &data);
-                EXPECT_EQ(data.constructItem, kItemPipe);
-                EXPECT_EQ(data.repeatCounter, 1);
+                // The step's current data: the hose's step goes on from the hose's end.
+                EXPECT_EQ(jig->nextData(), jig->data());
+                EXPECT_EQ(jig->data()->constructItem, kItemPipe);
+                EXPECT_EQ(jig->data()->repeatCounter, 1);
             } else {
                 ASSERT_NE(jig->nextData(), nullptr);
                 EXPECT_EQ(jig->nextData()->constructItem, c.nextItem);
@@ -573,10 +577,10 @@ TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheConnectionKeyword
                 EXPECT_EQ(part->ausschnittAnzahl(), cutOutsBefore + (c.branchMade && c.connectResult ? 1 : 0));
                 EXPECT_EQ(g_run.welds, 1);
                 EXPECT_TRUE(g_run.weldDataWasFresh);
-                EXPECT_EQ(g_run.weldPrevious, &data);
+                EXPECT_EQ(g_run.weldPrevious, jig->data());
             }
             if (std::wstring(c.keyword) == L"T-ANBIND") {
-                EXPECT_EQ(g_run.teeData, &data);
+                EXPECT_EQ(g_run.teeData, jig->data());
             }
             switch (c.connect) {
             case Connect::None:
@@ -951,5 +955,53 @@ TEST_F(FlexRohrJigTest, APointPickedTwiceAddsNoLeg)
         AcDbObjectPointer<nvkDbFlexRohr> hose(jig.pipeId(), AcDb::kForRead);
         EXPECT_TRUE(hose->getAnschluss(0)->getNormal().isEqualTo(AcGeVector3d(-1, 0, 0)));
         EXPECT_TRUE(hose->getAnschluss(1)->getNormal().isEqualTo(AcGeVector3d(1, 0, 0)));
+    }
+}
+
+namespace {
+
+bool g_heightFromConnection = false;
+AcGePoint3d g_heightFrom;
+int drawHeightFromStep(nvkPipeBaseJigger* jig, double)
+{
+    g_heightFromConnection = jig->data()->connected;
+    g_heightFrom = jig->data()->connected ? jig->data()->connection.getPosition() : jig->data()->startPoint;
+    return 1;
+}
+
+}  // namespace
+
+// A height change drawn from a hose's step starts at the hose's end, wherever the hose began:
+// at a connection or at a free point (a free start used to send the riser up from the hose's
+// first point).
+TEST_F(FlexRohrJigTest, AHeightChangeFromAHoseStartsAtTheHosesEnd)
+{
+    services.drawTrasseParts = &drawHeightFromStep;
+    for (const bool freeStart : {true, false}) {
+        SCOPED_TRACE(freeStart ? "hose from a free point" : "hose from a pipe's end");
+        const double y = freeStart ? 20000.0 : 0.0;
+        std::unique_ptr<nvkPipeBaseJigger> jig;
+        if (freeStart) {
+            data = nvkPipeConstructData();
+            data.setBasicData(kItemFlexPipe, AcGePoint3d(0, y, 0), AcGeVector3d(0, 0, 0));
+            auto hose = std::make_unique<nvkDrawFlexRohrJigger>();
+            const std::wstring a = L"0," + std::to_wstring(y) + L",0", b = L"1000," + std::to_wstring(y) + L",0";
+            ASSERT_EQ(pick(*hose, {a.c_str(), b.c_str(), L""}), 0);
+            jig = std::move(hose);
+        } else {
+            jig = stepFrom(Step::Hose, 7000.0);
+        }
+        ASSERT_NE(jig, nullptr);
+        const AcDbObjectId hoseId = static_cast<nvkDrawFlexRohrJigger*>(jig.get())->pipeId();
+        ASSERT_FALSE(hoseId.isNull());
+        const int status = statusOf(*jig, L"HEIGHT-MANU");
+        ASSERT_GT(status, 0);
+        HostInput::instance().push(L"2500");
+        g_heightFromConnection = false;
+        EXPECT_EQ(jig->handleDragResult(status), 1);
+        EXPECT_TRUE(g_heightFromConnection);
+        EXPECT_TRUE(g_heightFrom.isEqualTo(portOf(hoseId, 1).getPosition()))
+            << g_heightFrom.x << "," << g_heightFrom.y << "," << g_heightFrom.z;
+        HostInput::instance().clear();
     }
 }

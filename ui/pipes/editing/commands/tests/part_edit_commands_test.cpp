@@ -536,3 +536,117 @@ TEST_F(RotateTest, AFlippedPartStaysJoinedToTheNeighbourAtEachPlace)
 }
 
 }  // namespace
+
+namespace {
+
+// A neighbour erased by the host's own ERASE (the part goes, its neighbour's port still names
+// it) is no neighbour: a move does not ask whether it follows, and a flange whose joined end
+// names it is a free part that can be flipped.
+void eraseAsTheHostDoes(AcDbObjectId id)
+{
+    AcDbEntity* entity = nullptr;
+    ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForWrite), Acad::eOk);
+    entity->erase();
+    entity->close();
+}
+
+TEST_F(MoveTest, ANeighbourErasedOutsideTheCommandsIsNoNeighbour)
+{
+    struct Case {
+        const char* name;
+        bool eraseNeighbour;
+        std::size_t questions;
+    };
+    const Case cases[] = {{"the neighbour erased", true, 0u}, {"the neighbour still there", false, 1u}};
+    double y = 5000.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        y += 1000.0;
+        nvkMessageBoxes::clearRecords();
+        const AcDbObjectId tee = addTee({1000, y, 0});
+        const AcDbObjectId pipe = addPipe(50, {0, y, 0}, portAt(tee, 0));
+        join(pipe, 1, tee, 0);
+        if (c.eraseNeighbour) eraseAsTheHostDoes(tee);
+        ASSERT_EQ(partnerOf(pipe, 1), tee) << "the link is left as the host's ERASE leaves it";
+        nvkMessageBoxes::pushAnswer(std::wstring_view(L"IDNO"));
+        answers({L"500," + std::to_wstring(y + 300) + L",0"});
+
+        EXPECT_TRUE(nvkMoveBauteil(pipe, {500, y, 0}));
+
+        EXPECT_EQ(nvkMessageBoxes::records().size(), c.questions);
+        EXPECT_TRUE(portAt(pipe, 0).isEqualTo({0, y + 300, 0}));
+        nvkMessageBoxes::clearAnswers();
+        EXPECT_TRUE(nothingLeftOpen());
+    }
+}
+
+TEST_F(RotateTest, AFlangeWhoseNeighbourWasErasedOutsideTheCommandsCanBeFlipped)
+{
+    // A flange's two connections are of different kinds: it is offered the flip only while
+    // both are free, and a connection naming an erased part is free.
+    const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+    const AcDbObjectId flange = addFlange({1000, 0, 0}, AcGeVector3d::kXAxis);
+    join(pipe, 1, flange, 0);
+    eraseAsTheHostDoes(pipe);
+    const AcGePoint3d c0 = portAt(flange, 0), c1 = portAt(flange, 1);
+    answers({L"FLIP"});
+
+    nvkRotateBauteil(flange, c0);
+
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+    EXPECT_TRUE(portAt(flange, 0).isEqualTo(c1));
+    EXPECT_TRUE(portAt(flange, 1).isEqualTo(c0));
+    EXPECT_TRUE(partnerOf(flange, 0).isNull());
+    EXPECT_TRUE(partnerOf(flange, 1).isNull());
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+}  // namespace
+
+namespace {
+
+// A run drawn the other way or mirrored: the tee between two pipes of one row may face either
+// way and either pipe may run against the flow. The pipes still become one pipe over the
+// whole run, joined onwards at its far end both ways.
+TEST_F(RemoveTest, TwoPipesOfOneRecordMergeWhicheverWayTheRunIsDrawn)
+{
+    double y = 0.0;
+    for (const bool teeReversed : {false, true}) {
+        for (const bool leftReversed : {false, true}) {
+            for (const bool rightReversed : {false, true}) {
+                SCOPED_TRACE(std::string(teeReversed ? "tee against the run" : "tee along the run") +
+                             (leftReversed ? ", left pipe reversed" : ", left pipe along") +
+                             (rightReversed ? ", right pipe reversed" : ", right pipe along"));
+                y += 1000.0;
+                const AcDbObjectId tee = addTee({1000, y, 0}, teeReversed ? -AcGeVector3d::kXAxis : AcGeVector3d::kXAxis);
+                const int leftPort = teeReversed ? 1 : 0;
+                const AcGePoint3d l = portAt(tee, leftPort), r = portAt(tee, 1 - leftPort);
+                const AcDbObjectId left = leftReversed ? addPipe(50, l, {0, y, 0}) : addPipe(50, {0, y, 0}, l);
+                const AcDbObjectId right = rightReversed ? addPipe(50, {2000, y, 0}, r) : addPipe(50, r, {2000, y, 0});
+                const AcDbObjectId c = addPipe(50, {2000, y, 0}, {2500, y, 0});
+                join(left, leftReversed ? 0 : 1, tee, leftPort);
+                join(tee, 1 - leftPort, right, rightReversed ? 1 : 0);
+                join(right, rightReversed ? 0 : 1, c, 0);
+
+                const nvkRemoveResult result = nvkRemoveBauteil(tee);
+
+                EXPECT_TRUE(result.reconnected);
+                ASSERT_NE(isErased(left), isErased(right)) << "one pipe stays";
+                const AcDbObjectId kept = isErased(left) ? right : left;
+                const AcGePoint3d p0 = portAt(kept, 0), p1 = portAt(kept, 1);
+                const bool spans = (p0.isEqualTo({0, y, 0}) && p1.isEqualTo({2000, y, 0})) ||
+                                   (p1.isEqualTo({0, y, 0}) && p0.isEqualTo({2000, y, 0}));
+                EXPECT_TRUE(spans) << p0.x << " .. " << p1.x;
+                const int farPort = p0.isEqualTo({2000, y, 0}) ? 0 : 1;
+                int back = -1;
+                EXPECT_EQ(partnerOf(kept, farPort), c);
+                EXPECT_EQ(partnerOf(c, 0, &back), kept);
+                EXPECT_EQ(back, farPort);
+                EXPECT_TRUE(partnerOf(kept, 1 - farPort).isNull());
+            }
+        }
+    }
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+}  // namespace

@@ -741,3 +741,38 @@ TEST_F(GripTest, AFreeAngleBendDraggedPastItsRangeStopsAtItsLimit)
     }
     EXPECT_TRUE(nothingLeftOpen());
 }
+
+// A neighbour erased by the host's own ERASE leaves the part's port naming it: that port is
+// free. A DN change or a move of the part does not ask whether the erased part follows.
+TEST_F(GripTest, ANeighbourErasedOutsideTheCommandsIsNotAskedToFollow)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* grip;
+        std::vector<std::wstring> answers;
+    };
+    const Case cases[] = {{"DN change", L"nvkDbRohr::MoveAllGrip", {L"DN 65"}},
+                          {"move", L"nvkDbRohr::MoveAllGrip", {L"MOVE", L"500,3300,0"}}};
+    double y = 3000.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        y += 1000.0;
+        nvkMessageBoxes::clearRecords();
+        NvkBasisBauteilEditing::reset();
+        const AcDbObjectId pipe = addPipe(50, {0, y, 0}, {1000, y, 0});
+        const AcDbObjectId next = addPipe(50, {1000, y, 0}, {2000, y, 0});
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(pipe, 1, next, 0), Acad::eOk);
+        {
+            AcDbObjectPointer<AcDbEntity> erased(next, AcDb::kForWrite);
+            ASSERT_EQ(erased.openStatus(), Acad::eOk);
+            erased->erase();
+        }
+        ASSERT_EQ(partnerAt(pipe, 1), next) << "the link is left as the host's ERASE leaves it";
+        std::vector<std::wstring> answers = c.answers;
+        if (answers.size() > 1) answers[1] = L"500," + std::to_wstring(y + 300) + L",0";
+        EXPECT_EQ(gripEdit(pipe, c.grip, answers), RTNORM);
+        EXPECT_TRUE(nvkMessageBoxes::records().empty());
+        EXPECT_TRUE(NvkBasisBauteilEditing::requests().empty());
+        EXPECT_TRUE(nothingLeftOpen());
+    }
+}

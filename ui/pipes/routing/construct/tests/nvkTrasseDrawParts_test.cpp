@@ -22,6 +22,7 @@
 #include "nvkIsoManager.h"
 #include "nvkBezug.h"
 #include "nvkDbRohr.h"
+#include "nvkDbUebergang.h"
 #include "nvkDrawTrasseBogenJigger.h"
 #include "nvkGewerkeManager.h"
 #include "nvkPipeBaseJigger.h"
@@ -34,6 +35,9 @@
 #include "nvkPipeJoining.h"
 #include "nvkTrasseLines.h"
 #include "nvkTubeplanModule.h"
+#include "nvkPartsSet.h"
+#include "nvkPartsSetsManager.h"
+#include "NvkAnschluss.h"
 
 namespace {
 
@@ -775,6 +779,126 @@ TEST_F(DrawPartsTest, AHeightChangeSmallerThanTheTurningBendIsRefusedAndDrawsNot
         ASSERT_EQ(acdbOpenObject(previous, pipe, AcDb::kForRead), Acad::eOk);
         EXPECT_NEAR(previous->endPoint().x, 1000.0, 1e-6) << "the previous pipe as it was";
         previous->close();
+        eraseAllParts();
+    }
+}
+
+TEST_F(DrawPartsTest, EveryRiserStandsStraightOnItsOwnLinesBendWhicheverSideTheLineLies)
+{
+    // Three lines turned up at the end of the reference line: the second 200 to the left (+Y) as
+    // the route says, the third one's pipe on the other side (450 to the right), so its bend
+    // lies there too. Each line's riser stands straight up from its own bend's outlet to the
+    // height; none leans across to the side another line lies on.
+    nvkJigSetSetting(L"TRASSE_DEF", std::wstring(L"0:HZ:VL;200:HZ:RL;250:HZ:VL;"));
+    const AcDbObjectId reference = pipeAlongX(pipe50, 0);
+    const AcDbObjectId left = pipeAlongX(pipe50, 200);
+    const AcDbObjectId right = pipeAlongX(pipe50, -450);
+    nvkPipeConstructData data;
+    atEndOf(data, reference, 27);
+    for (int i = 0; i < 3; ++i) {
+        data.pipeRecords.append(pipe50);
+        data.bendRecords.append(bend50);
+    }
+    for (AcDbObjectId id : {reference, left, right}) data.previousParts.append(id);
+    StepJig jig;
+    jig.setData(&data);
+    ASSERT_EQ(nvkDrawTrasseParts(&jig, 3000), 1);
+    std::unique_ptr<nvk3dBaseConstructData> next(jig.nextData());
+    ASSERT_NE(next, nullptr);
+    ASSERT_EQ(next->previousParts.length(), 3);
+    const double sides[] = {0.0, 200.0, -450.0};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        nvkDbRohr* riser = nullptr;
+        ASSERT_EQ(acdbOpenObject(riser, next->previousParts[i], AcDb::kForRead), Acad::eOk);
+        const AcGePoint3d start = riser->startPoint(), end = riser->endPoint();
+        const AcDbObjectId bendId = riser->getAnschluss(0)->getConBauteilId();
+        riser->close();
+        EXPECT_NEAR(end.z, 3000.0, 1e-9);
+        EXPECT_NEAR(end.x, start.x, 1e-9);
+        EXPECT_NEAR(end.y, start.y, 1e-9);
+        EXPECT_NEAR(start.y, sides[i], 1e-6);
+        nvkDbBogen* bend = nullptr;
+        ASSERT_EQ(acdbOpenObject(bend, bendId, AcDb::kForRead), Acad::eOk);
+        EXPECT_TRUE(bend->getAnschluss(1)->getPosition().isEqualTo(start));
+        bend->close();
+    }
+}
+
+TEST_F(DrawPartsTest, AHeightChangeBehindAPipeThatNeedsAnAdapterJoinsEveryPartThroughIt)
+{
+    // The previous pipe's ends are threaded (the sample set's hose row stands for such a pipe),
+    // the bends welded: the joining puts an adapter between them. Turned up to 3000, the run
+    // goes pipe, adapter, bend (and the riser, through an adapter where it needs one), every
+    // part joined to the next at one place; only the pipe's start and the riser's top are
+    // free. The turning bend used to lie over the adapter at the pipe's end, the route's
+    // first line kept a second one hanging from the pipe.
+    const std::wstring setName = nvkJigSettingText(L"3DT_CURRENT_PARTS_SET", L"");
+    nvkPartsSet* set = nvkPartsSetsManager::instance()->findPartsSet(setName, nullptr, AcDb::kForRead);
+    ASSERT_NE(set, nullptr);
+    const AcDbObjectId setId = set->objectId();
+    set->close();
+    const AcDbObjectId threaded = TestDrawing::row(drawing.table(setId, L"RWB_SCHLAUCH"), 50);
+    ASSERT_FALSE(threaded.isNull());
+    struct Case {
+        const char* name;
+        const wchar_t* route;
+        bool atCorner;
+        int lines;
+    };
+    const Case cases[] = {{"a plain run", L"", false, 1},
+                          {"a plain run, the bend at the corner", L"", true, 1},
+                          {"a one-line route", L"0:HZ:VL;", false, 1},
+                          {"a two-line route", L"0:HZ:VL;200:HZ:RL;", false, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkJigSetSetting(L"TRASSE_DEF", std::wstring(c.route));
+        const bool route = *c.route != 0;
+        const AcDbObjectId previous = pipeAlongX(threaded, 0);
+        nvkPipeConstructData data;
+        atEndOf(data, previous, route ? 27 : 6);
+        for (int line = 0; line < c.lines; ++line) {
+            data.pipeRecords.append(threaded);
+            data.bendRecords.append(bend50);
+            if (route) data.previousParts.append(line == 0 ? previous : pipeAlongX(threaded, 200.0 * line));
+        }
+        data.axisPoint = c.atCorner;
+        StepJig jig;
+        jig.setData(&data);
+        ASSERT_EQ(nvkDrawTrasseParts(&jig, 3000), 1);
+        std::unique_ptr<nvk3dBaseConstructData> next(jig.nextData());
+        ASSERT_NE(next, nullptr);
+        std::vector<AcGePoint3d> free;
+        int broken = 0;
+        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+            nvkDbConnectedObject* part = nullptr;
+            if (id.isErased() || acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) continue;
+            for (int k = 0; k < part->anschlussAnzahl(false); ++k) {
+                const NvkAnschluss* port = part->getAnschluss(k);
+                if (!port->isConnected()) {
+                    free.push_back(port->getPosition());
+                    continue;
+                }
+                nvkDbConnectedObject* partner = nullptr;
+                if (acdbOpenObject(partner, port->getConBauteilId(), AcDb::kForRead) != Acad::eOk) {
+                    ++broken;
+                    continue;
+                }
+                const NvkAnschluss* back = partner->getAnschluss(port->getConAnsNr());
+                if (!back || back->getConBauteilId() != id || back->getConAnsNr() != k ||
+                    back->getPosition().distanceTo(port->getPosition()) > 1e-6)
+                    ++broken;
+                partner->close();
+            }
+            part->close();
+        }
+        EXPECT_EQ(broken, 0);
+        // Each line's pipe start and riser top.
+        ASSERT_EQ(free.size(), 2u * c.lines);
+        int tops = 0;
+        for (const AcGePoint3d& at : free) tops += std::abs(at.z - 3000.0) < 1e-9 ? 1 : 0;
+        EXPECT_EQ(tops, c.lines);
+        EXPECT_GE(live<nvkDbUebergang>().size(), 1u);
         eraseAllParts();
     }
 }
