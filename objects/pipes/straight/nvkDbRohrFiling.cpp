@@ -27,6 +27,21 @@ double itemReal(const resbuf& item, int index = 0)
     }
 }
 
+bool isSanePoint(const AcGePoint3d& p) { return isSaneCoordinate(p.x) && isSaneCoordinate(p.y) && isSaneCoordinate(p.z); }
+
+bool isFiniteVector(const AcGeVector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Ports, reference offset, insulation thickness and reserved values of a list as read.
+bool dxfListIsDamaged(const NvkAnschluss (&ports)[2], const AcGeVector3d& offset, const double (&values)[3])
+{
+    for (const NvkAnschluss& port : ports) {
+        if (!isSanePoint(port.getPosition()) || !isFiniteVector(port.getXVec()) || !isFiniteVector(port.getYVec()))
+            return true;
+    }
+    return !isSanePoint(AcGePoint3d(offset.x, offset.y, offset.z)) || !isSaneCoordinate(values[0]) ||
+           !std::isfinite(values[1]) || !std::isfinite(values[2]);
+}
+
 }  // namespace
 
 Acad::ErrorStatus nvkDbRohr::dwgOutFields(AcDbDwgFiler* filer) const
@@ -121,20 +136,33 @@ Acad::ErrorStatus nvkDbRohr::dxfInFields(AcDbDxfFiler* filer)
     if (es != Acad::eOk) return es;
     Adesk::Int32 version = 0;
     if ((es = nvkPipeDxfInOwnHeader(filer, L"nvkDbRohr", kCurrentVersion, version)) != Acad::eOk) return es;
-    m_storedVersion = version;
-    if ((es = m_port0.readDxfFields(filer)) != Acad::eOk) return es;
-    if ((es = m_port1.readDxfFields(filer)) != Acad::eOk) return es;
-    m_port0.setParent(this);
-    m_port1.setParent(this);
+    // Lists carry no ids: each port is read over a copy of the port as it is, so its connection stays.
+    NvkAnschluss ports[2] = {m_port0, m_port1};
+    for (NvkAnschluss& port : ports) {
+        if ((es = port.readDxfFields(filer)) != Acad::eOk) return es;
+    }
     resbuf item{};
     if (filer->readItem(&item) != Acad::eOk) return filer->filerStatus();
-    m_bezugOffset.set(itemReal(item, 0), itemReal(item, 1), itemReal(item, 2));
-    double* values[3] = {&m_isostaerke, &m_reserved1, &m_reserved2};
-    for (double* value : values) {
+    const AcGeVector3d offset(itemReal(item, 0), itemReal(item, 1), itemReal(item, 2));
+    double values[3] = {0.0, 0.0, 0.0};
+    for (double& value : values) {
         item = resbuf{};
         if (filer->readItem(&item) != Acad::eOk) return filer->filerStatus();
-        *value = itemReal(item);
+        value = itemReal(item);
     }
+    // A list is refused as a saved record is when it would put the pipe or its body at infinity;
+    // the pipe keeps what it held.
+    if (dxfListIsDamaged(ports, offset, values))
+        return filer->setError(Acad::eInvalidDxfCode, L"nvkDbRohr: damaged position, offset or insulation");
+    m_storedVersion = version;
+    m_port0 = ports[0];
+    m_port1 = ports[1];
+    m_port0.setParent(this);
+    m_port1.setParent(this);
+    m_bezugOffset = offset;
+    m_isostaerke = values[0];
+    m_reserved1 = values[1];
+    m_reserved2 = values[2];
     updateAnschlussData();
     recomputeGeometry();
     return filer->filerStatus();

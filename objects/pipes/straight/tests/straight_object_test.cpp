@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <utility>
 
 #include "AcDb3dSolid.h"
@@ -482,6 +483,61 @@ TEST(StraightObject, DxfFilesAreRefusedAndListsRoundTrip)
         if (status != Acad::eOk) continue;
         EXPECT_EQ(read.isostaerke(), 15.0);
         EXPECT_TRUE(read.endPoint().isEqualTo(AcGePoint3d(1000, 0, 0)));
+    }
+}
+
+// A list (entity data handed in by a routine, or a copy) whose reference offset, insulation,
+// reserved values or port positions are no numbers or lie beyond any drawing is damaged: it is
+// refused as a damaged saved record is, and the pipe keeps what it held.
+TEST(StraightObject, DamagedListsAreRefusedAndThePipeKeepsItsValues)
+{
+    tubecoreInit();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        AcGePoint3d offset;
+        double thickness, reserved1, reserved2;
+        AcGePoint3d port1;
+    };
+    const AcGePoint3d origin = AcGePoint3d::kOrigin, end(1000, 0, 0);
+    const Case cases[] = {
+        {"offset NaN", AcGePoint3d(nan, 0, 0), 15, 0, 0, end},
+        {"offset beyond any drawing", AcGePoint3d(0, 0, 1e300), 15, 0, 0, end},
+        {"insulation NaN", origin, nan, 0, 0, end},
+        {"insulation infinite", origin, inf, 0, 0, end},
+        {"insulation 1e300", origin, 1e300, 0, 0, end},
+        {"insulation -1e300", origin, -1e300, 0, 0, end},
+        {"reserved value 1 NaN", origin, 15, nan, 0, end},
+        {"reserved value 2 infinite", origin, 15, 0, -inf, end},
+        {"end port NaN", origin, 15, 0, 0, AcGePoint3d(nan, 0, 0)},
+        {"end port beyond any drawing", origin, 15, 0, 0, AcGePoint3d(1e300, 0, 0)},
+    };
+    nvkDbRohr source;
+    source.setGeometry(AcGePoint3d(0, 0, 0), end, AcGeVector3d::kZAxis);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DxfItemFiler list(AcDb::kCopyFiler, nullptr);
+        ASSERT_EQ(source.nvkDbPipeBaseObject::dxfOutFields(&list), Acad::eOk);
+        list.writeItem(AcDb::kDxfSubclass, L"nvkDbRohr");
+        list.writeInt32(AcDb::kDxfInt32, 3);
+        source.getAnschluss(0)->writeDxfFields(&list);
+        NvkAnschluss far = *source.getAnschluss(1);
+        far.setPosition(c.port1);
+        far.writeDxfFields(&list);
+        list.writePoint3d(10, c.offset);
+        list.writeDouble(40, c.thickness);
+        list.writeDouble(40, c.reserved1);
+        list.writeDouble(40, c.reserved2);
+        list.rewind();
+
+        nvkDbRohr read;
+        read.setGeometry(AcGePoint3d(0, 0, 0), AcGePoint3d(500, 0, 0), AcGeVector3d::kZAxis);
+        read.setIsostaerke(25.0);
+        EXPECT_EQ(read.dxfInFields(&list), Acad::eInvalidDxfCode);
+        EXPECT_EQ(read.isostaerke(), 25.0);
+        EXPECT_TRUE(read.endPoint().isEqualTo(AcGePoint3d(500, 0, 0)));
+        EXPECT_TRUE(read.bezugOffsetAt(0).isZeroLength());
     }
 }
 
