@@ -380,6 +380,90 @@ TEST(StraightObject, MirrorKeepsCutOutsOnTheAxis)
     EXPECT_TRUE(open->getAnschluss(0)->getNormal().isEqualTo(AcGeVector3d::kXAxis));
 }
 
+
+// A pipe mirrored, copied and changed then taken back, all in one drawing, is saved and reopened:
+// every pipe comes back as it stood, with its insulation, reference edge, row and joins.
+TEST(StraightObject, MirroredCopiedAndUndonePipesSurviveSaveAndReopen)
+{
+    const auto folder = tubecoreTempFolder("straight_mirror_copy_undo");
+    const std::wstring path = (folder / "pipes.dwg").wstring();
+    struct Expected {
+        AcGePoint3d start, end;
+        AcGeVector3d normal, offset;
+        double isostaerke;
+    };
+    std::vector<Expected> expected;
+    {
+        StraightDrawing d;
+        StraightRowValues v;
+        v.dn = 4850;
+        StraightPipeSpec spec;
+        spec.row = d.row(v);
+        spec.bezug = 3;
+        spec.isoRecId = addIsoRecord(d.drawing.db(), L"Mineralwolle");
+        spec.isostaerke = 20.0;
+        spec.end = AcGePoint3d(1000, 0, 0);
+        const AcDbObjectId pipeId = addToModelSpace(d.drawing.db(), makePipe(spec));
+        AcDbDatabase* db = d.drawing.db();
+        // Mirrored at the plane z = 500: the up vector turns down, so the top edge is now below.
+        db->beginUndoGroup();
+        {
+            Held<nvkDbRohr> open(pipeId, AcDb::kForWrite);
+            ASSERT_EQ(open->transformBy(AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(0, 0, 500), AcGeVector3d::kZAxis))),
+                      Acad::eOk);
+        }
+        db->endUndoGroup();
+        AcDbObjectIdArray ids;
+        ids.append(pipeId);
+        AcDbIdMapping idMap;
+        ASSERT_EQ(db->deepCloneObjects(ids, db->modelSpaceId(), idMap), Acad::eOk);
+        AcDbIdPair pair(pipeId, AcDbObjectId::kNull, false);
+        ASSERT_TRUE(idMap.compute(pair));
+        // The copy is moved, given other insulation and a new end, then all of it taken back.
+        db->beginUndoGroup();
+        {
+            Held<nvkDbRohr> copy(pair.value(), AcDb::kForWrite);
+            ASSERT_EQ(copy->transformBy(AcGeMatrix3d::translation(AcGeVector3d(0, 300, 0))), Acad::eOk);
+            double thickness = 40.0;
+            ASSERT_EQ(copy->applyIsostaerke(thickness), 1);
+            ASSERT_EQ(copy->setGeometry(copy->startPoint(), AcGePoint3d(2500, 300, 1000), AcGeVector3d::kZAxis), 1);
+        }
+        db->endUndoGroup();
+        ASSERT_TRUE(db->undoLastGroup());
+        for (AcDbObjectId id : {pipeId, pair.value()}) {
+            Held<nvkDbRohr> pipe(id, AcDb::kForRead);
+            ASSERT_TRUE(pipe);
+            EXPECT_TRUE(pipe->startPoint().isEqualTo(AcGePoint3d(0, 0, 1000)));
+            EXPECT_TRUE(pipe->endPoint().isEqualTo(AcGePoint3d(1000, 0, 1000)));
+            EXPECT_TRUE(pipe->bezugOffsetAt(0).isEqualTo(AcGeVector3d(0, 0, -47)));
+            EXPECT_EQ(pipe->isostaerke(), 20.0);
+            expected.push_back({pipe->startPoint(), pipe->endPoint(), pipe->normal(), pipe->bezugOffsetAt(0),
+                                pipe->isostaerke()});
+        }
+        ASSERT_EQ(db->saveAs(path.c_str()), Acad::eOk);
+    }
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk);
+    AcDbBlockTableRecord* space = nullptr;
+    ASSERT_EQ(acdbOpenObject(space, db.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+    std::vector<AcDbObjectId> ids(space->entityIds().begin(), space->entityIds().end());
+    space->close();
+    ASSERT_EQ(ids.size(), expected.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(i);
+        Held<nvkDbRohr> pipe(ids[i], AcDb::kForRead);
+        ASSERT_TRUE(pipe);
+        EXPECT_TRUE(pipe->startPoint().isEqualTo(expected[i].start));
+        EXPECT_TRUE(pipe->endPoint().isEqualTo(expected[i].end));
+        EXPECT_TRUE(pipe->normal().isEqualTo(expected[i].normal));
+        EXPECT_TRUE(pipe->bezugOffsetAt(0).isEqualTo(expected[i].offset));
+        EXPECT_EQ(pipe->isostaerke(), expected[i].isostaerke);
+        EXPECT_EQ(pipe->dn(), 4850.0);
+        EXPECT_EQ(pipe->radius(), 27.0);
+        EXPECT_TRUE(pipe->hasInsulationToDraw());
+    }
+    std::filesystem::remove_all(folder);
+}
 TEST(StraightObject, UniformScaleMultipliesTheUnitFactor)
 {
     StraightDrawing d;
