@@ -755,3 +755,90 @@ TEST(StraightViews, FlatBodyOfATinyBarLengthIsOnePiece)
         EXPECT_EQ(s.draw(flat, pipe.get(), AcGeVector3d(0, 0, 1)).count(PrimitiveKind::Polygon), c.pieces);
     }
 }
+
+namespace {
+
+// A branch of the row values rising along Y from (1000, 0, 0) to (1000, length, 0); each end
+// asked for is joined to a cut-out of a run along X through it. Answers the branch's id.
+AcDbObjectId branchOnRuns(ViewSetting& s, const StraightRowValues& branchRow, double length, bool atStart, bool atEnd)
+{
+    StraightRowValues runRow;
+    runRow.dn = 4900;
+    StraightPipeSpec runSpec;
+    runSpec.row = s.d.row(runRow);
+    StraightPipeSpec branchSpec;
+    branchSpec.row = s.d.row(branchRow);
+    branchSpec.start = AcGePoint3d(1000, 0, 0);
+    branchSpec.end = AcGePoint3d(1000, length, 0);
+    const AcDbObjectId branchId = addToModelSpace(s.d.drawing.db(), makePipe(branchSpec));
+    auto joinRun = [&](double y, int branchPort) {
+        runSpec.start = AcGePoint3d(0, y, 0);
+        runSpec.end = AcGePoint3d(2000, y, 0);
+        nvkDbRohr* run = makePipe(runSpec);
+        int cut = 0;
+        auto* port = new NvkAnschluss(1, 16, 50, AcGeVector3d(-1, 0, 0), AcGeVector3d(0, 0, 1));
+        port->setPosition(AcGePoint3d(1000, y, 0));
+        run->appendAusschnitt(port, cut);
+        const AcDbObjectId runId = addToModelSpace(s.d.drawing.db(), run);
+        EXPECT_EQ(nvkDbConnectedObject::connectAnschluesse(branchId, branchPort, runId, cut), Acad::eOk);
+    };
+    if (atStart) joinRun(0.0, 0);
+    if (atEnd) joinRun(length, 1);
+    return branchId;
+}
+
+std::vector<AcGePoint3d> allPoints(const DrawRecord& record)
+{
+    std::vector<AcGePoint3d> points;
+    for (const DrawPrimitive& p : record.primitives)
+        for (const AcGePoint3d& q : worldPoints(p)) points.push_back(q);
+    return points;
+}
+
+}  // namespace
+
+// A branch whose end meets a run is cut to the run's surface. A spigot depth or socket length of
+// the row that is zero, below zero or no number is no spigot or socket: the branch is drawn as
+// with none, and neither stops short of the run nor reaches beyond its own end.
+TEST(StraightViews, TrimmedEndsOfARowWithoutPositiveSocketsDrawAsWithNone)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        bool atStart, atEnd;
+        double depthA, lengthA, depthE, lengthE;
+    };
+    const Case cases[] = {
+        {"start on a run, spigot depth there below zero", true, false, -40, 0, 0, 0},
+        {"start on a run, socket length at the free end below zero", true, false, 0, 0, 0, -40},
+        {"start on a run, spigot depth at the free end far below zero", true, false, 0, 0, -1e9, 0},
+        {"end on a run, socket length at the free start below zero", false, true, 0, -40, 0, 0},
+        {"end on a run, spigot depth there below zero", false, true, 0, 0, -40, 0},
+        {"start on a run, every size no number", true, false, nan, nan, nan, nan},
+        {"both ends on runs, sizes below zero", true, true, -40, -40, -40, -40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StraightRowValues none;
+        none.dn = 4901;
+        none.muffenDurchmesserA = none.muffenDurchmesserE = 60.0;
+        none.anschlusswertA2 = none.anschlusswertE2 = 70.0;
+        StraightRowValues odd = none;
+        odd.dn = 4902;
+        odd.muffenTiefeA = c.depthA;
+        odd.anschlusswertA1 = c.lengthA;
+        odd.muffenTiefeE = c.depthE;
+        odd.anschlusswertE1 = c.lengthE;
+        nvkDbRohrBodyDispRep body;
+        const AcGeVector3d view = AcGeVector3d(1, 0, 1).normal();
+        ViewSetting plainSetting, oddSetting;
+        Held<nvkDbRohr> plain(branchOnRuns(plainSetting, none, 500, c.atStart, c.atEnd), AcDb::kForRead);
+        Held<nvkDbRohr> branch(branchOnRuns(oddSetting, odd, 500, c.atStart, c.atEnd), AcDb::kForRead);
+        const std::vector<AcGePoint3d> expected = allPoints(plainSetting.draw(body, plain.object, view));
+        const std::vector<AcGePoint3d> drawn = allPoints(oddSetting.draw(body, branch.object, view));
+        ASSERT_FALSE(expected.empty());
+        ASSERT_EQ(drawn.size(), expected.size());
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            EXPECT_TRUE(drawn[i].isEqualTo(expected[i])) << i << ": " << drawn[i].y << " for " << expected[i].y;
+    }
+}
