@@ -141,13 +141,19 @@ Acad::ErrorStatus nvkDbRohr::dxfInFields(AcDbDxfFiler* filer)
     for (NvkAnschluss& port : ports) {
         if ((es = port.readDxfFields(filer)) != Acad::eOk) return es;
     }
+    // A list that ends early is an error even where the filer keeps its status: the pipe would
+    // otherwise report as read what it never got.
+    auto readNext = [filer](resbuf& item) {
+        item = resbuf{};
+        const Acad::ErrorStatus read = filer->readItem(&item);
+        return filer->filerStatus() != Acad::eOk ? filer->filerStatus() : read;
+    };
     resbuf item{};
-    if (filer->readItem(&item) != Acad::eOk) return filer->filerStatus();
+    if ((es = readNext(item)) != Acad::eOk) return es;
     const AcGeVector3d offset(itemReal(item, 0), itemReal(item, 1), itemReal(item, 2));
     double values[3] = {0.0, 0.0, 0.0};
     for (double& value : values) {
-        item = resbuf{};
-        if (filer->readItem(&item) != Acad::eOk) return filer->filerStatus();
+        if ((es = readNext(item)) != Acad::eOk) return es;
         value = itemReal(item);
     }
     // A list is refused as a saved record is when it would put the pipe or its body at infinity;

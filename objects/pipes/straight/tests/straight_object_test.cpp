@@ -570,6 +570,32 @@ TEST(StraightObject, DxfFilesAreRefusedAndListsRoundTrip)
     }
 }
 
+// A list that ends before its last reserved value is refused, and the pipe keeps what it held.
+TEST(StraightObject, TruncatedListsFailAndThePipeKeepsItsValues)
+{
+    tubecoreInit();
+    nvkDbRohr source;
+    source.setGeometry(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0), AcGeVector3d::kZAxis);
+    source.setIsostaerke(15.0);
+    DxfItemFiler full(AcDb::kCopyFiler, nullptr);
+    ASSERT_EQ(source.dxfOutFields(&full), Acad::eOk);
+    const std::size_t items = full.items().size();
+    // Without the last reserved value, without all three values, without the offset too, and
+    // ending inside the end port's or the start port's fields.
+    for (std::size_t dropped : {1u, 3u, 4u, 10u, 20u}) {
+        SCOPED_TRACE(dropped);
+        DxfItemFiler list(AcDb::kCopyFiler, nullptr);
+        for (std::size_t i = 0; i + dropped < items; ++i) list.writeItem(*full.items()[i]);
+        list.rewind();
+        nvkDbRohr read;
+        read.setGeometry(AcGePoint3d(0, 0, 0), AcGePoint3d(500, 0, 0), AcGeVector3d::kZAxis);
+        read.setIsostaerke(25.0);
+        EXPECT_NE(read.dxfInFields(&list), Acad::eOk);
+        EXPECT_EQ(read.isostaerke(), 25.0);
+        EXPECT_TRUE(read.endPoint().isEqualTo(AcGePoint3d(500, 0, 0)));
+    }
+}
+
 // A list (entity data handed in by a routine, or a copy) whose reference offset, insulation,
 // reserved values or port positions are no numbers or lie beyond any drawing is damaged: it is
 // refused as a damaged saved record is, and the pipe keeps what it held.
