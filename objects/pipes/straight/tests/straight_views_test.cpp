@@ -615,9 +615,14 @@ TEST(StraightViews, AbsurdStoredNumbersReadAsDamagedOrDrawFinitePoints)
     v.muffenTiefeA = 40;
     v.muffenDurchmesserA = 60;
     auto pipe = s.pipe(v, 2000);
+    // A reference edge on top, so that the reference-edge view draws the stored offset.
+    ASSERT_EQ(pipe->setBezugAt(0, 3), 1);
     nvkDbRohrBodyDispRep body;
     nvkDbRohrAxisDispRep axis;
-    expectAbsurdNumbersReadAsDamagedOrDrawFinite(*pipe, s.recorder, {&body, &axis});
+    nvkDbRohrBezugDispRep bezug;
+    nvkDbRohrFlatBodyDispRep flat;
+    nvkDbRohrSingleLineDispRep singleLine;
+    expectAbsurdNumbersReadAsDamagedOrDrawFinite(*pipe, s.recorder, {&body, &axis, &bezug, &flat, &singleLine});
 }
 
 // A drag beyond any insulation is refused: the pipe keeps its thickness and place, and the grip
