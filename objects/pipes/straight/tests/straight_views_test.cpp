@@ -847,3 +847,87 @@ TEST(StraightViews, TrimmedEndsOfARowWithoutPositiveSocketsDrawAsWithNone)
             EXPECT_TRUE(drawn[i].isEqualTo(expected[i])) << i << ": " << drawn[i].y << " for " << expected[i].y;
     }
 }
+
+namespace {
+
+// Whether every point of one drawing lies within a micrometre of a point of the other, both ways.
+bool sameShape(const std::vector<AcGePoint3d>& drawn, const std::vector<AcGePoint3d>& expected)
+{
+    auto near = [](const std::vector<AcGePoint3d>& points, const AcGePoint3d& p) {
+        for (const AcGePoint3d& q : points)
+            if (q.distanceTo(p) < 1e-6) return true;
+        return false;
+    };
+    for (const AcGePoint3d& p : drawn)
+        if (!near(expected, p)) return false;
+    for (const AcGePoint3d& p : expected)
+        if (!near(drawn, p)) return false;
+    return drawn.size() == expected.size();
+}
+
+}  // namespace
+
+// The end of a branch cut to its run keeps its cut when the two are mirrored (the run turned end
+// for end, or the branch mirrored through the run) and when the branch is turned about its axis:
+// the drawing is the mirror image, or the same.
+TEST(StraightViews, TrimmedEndFollowsTheRunWhenMirroredOrTurned)
+{
+    struct Case {
+        const char* name;
+        AcGePoint3d branchEnd;
+        AcGeMatrix3d transform;
+        bool turnsTheRun;
+    };
+    const AcGePoint3d square(1000, 400, 300), sloping(1300, 400, 300);
+    const AcGePlane acrossTheRun(AcGePoint3d(1000, 0, 0), AcGeVector3d::kXAxis);
+    const AcGePlane alongTheRun(AcGePoint3d(0, 0, 0), AcGeVector3d::kYAxis);
+    const AcGePlane underTheRun(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis);
+    const Case cases[] = {
+        {"square branch, run turned end for end", square, AcGeMatrix3d::mirroring(acrossTheRun), true},
+        {"sloping branch mirrored through the run", sloping, AcGeMatrix3d::mirroring(alongTheRun), true},
+        {"sloping branch mirrored under the run", sloping, AcGeMatrix3d::mirroring(underTheRun), true},
+        {"sloping branch turned 60 degrees about its axis", sloping,
+         AcGeMatrix3d::rotation(M_PI / 3.0, sloping - AcGePoint3d(1000, 0, 0), AcGePoint3d(1000, 0, 0)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewSetting s;
+        StraightRowValues runRow;
+        runRow.dn = 4904;
+        StraightPipeSpec runSpec;
+        runSpec.row = s.d.row(runRow);
+        nvkDbRohr* run = makePipe(runSpec);
+        int cut = 0;
+        auto* port = new NvkAnschluss(1, 16, 50, AcGeVector3d(-1, 0, 0), AcGeVector3d(0, 0, 1));
+        port->setPosition(AcGePoint3d(1000, 0, 0));
+        run->appendAusschnitt(port, cut);
+        const AcDbObjectId runId = addToModelSpace(s.d.drawing.db(), run);
+        StraightRowValues branchRow;
+        branchRow.dn = 4905;
+        StraightPipeSpec branchSpec;
+        branchSpec.row = s.d.row(branchRow);
+        branchSpec.start = AcGePoint3d(1000, 0, 0);
+        branchSpec.end = c.branchEnd;
+        const AcDbObjectId branchId = addToModelSpace(s.d.drawing.db(), makePipe(branchSpec));
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(branchId, 0, runId, cut), Acad::eOk);
+        nvkDbRohrBodyDispRep body;
+        // Seen from a direction the mirrors keep, so that the mirror image is drawn the same way.
+        const AcGeVector3d view = c.turnsTheRun ? AcGeVector3d(0, 0, 1).transformBy(c.transform) : AcGeVector3d(0, 0, 1);
+        std::vector<AcGePoint3d> expected;
+        {
+            Held<nvkDbRohr> branch(branchId, AcDb::kForRead);
+            ASSERT_TRUE(branch->startJoinsCutOut());
+            for (const AcGePoint3d& p : allPoints(s.draw(body, branch.object, AcGeVector3d(0, 0, 1))))
+                expected.push_back(c.turnsTheRun ? AcGePoint3d(p).transformBy(c.transform) : p);
+        }
+        ASSERT_FALSE(expected.empty());
+        for (AcDbObjectId id : {runId, branchId}) {
+            if (!c.turnsTheRun && id == runId) continue;
+            Held<nvkDbRohr> open(id, AcDb::kForWrite);
+            ASSERT_EQ(open->transformBy(c.transform), Acad::eOk);
+        }
+        Held<nvkDbRohr> branch(branchId, AcDb::kForRead);
+        ASSERT_TRUE(branch->startJoinsCutOut());
+        EXPECT_TRUE(sameShape(allPoints(s.draw(body, branch.object, view)), expected));
+    }
+}
