@@ -31,12 +31,18 @@ bool isSanePoint(const AcGePoint3d& p) { return isSaneCoordinate(p.x) && isSaneC
 
 bool isFiniteVector(const AcGeVector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// Ports, reference offset, insulation thickness and reserved values of a list as read.
+// Whether the ports, reference offset, insulation thickness or reserved values of a list as
+// read would put the pipe or its body at infinity.
 bool dxfListIsDamaged(const NvkAnschluss (&ports)[2], const AcGeVector3d& offset, const double (&values)[3])
 {
     for (const NvkAnschluss& port : ports) {
         if (!isSanePoint(port.getPosition()) || !isFiniteVector(port.getXVec()) || !isFiniteVector(port.getYVec()))
             return true;
+        // The sizes and pressures a saved port record is refused for.
+        const NvkAnschlussBauteilData& data = port.data();
+        for (double value : {data.getDn(), data.getPn(), data.getMinPn(), data.getSystemDruck()})
+            if (!std::isfinite(value)) return true;
+        if (!isSaneCoordinate(data.getDurchmesser())) return true;
     }
     return !isSanePoint(AcGePoint3d(offset.x, offset.y, offset.z)) || !isSaneCoordinate(values[0]) ||
            !std::isfinite(values[1]) || !std::isfinite(values[2]);

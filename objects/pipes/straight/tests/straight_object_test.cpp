@@ -597,8 +597,8 @@ TEST(StraightObject, TruncatedListsFailAndThePipeKeepsItsValues)
 }
 
 // A list (entity data handed in by a routine, or a copy) whose reference offset, insulation,
-// reserved values or port positions are no numbers or lie beyond any drawing is damaged: it is
-// refused as a damaged saved record is, and the pipe keeps what it held.
+// reserved values, port positions or port sizes are no numbers or lie beyond any drawing is
+// damaged: it is refused as a damaged saved record is, and the pipe keeps what it held.
 TEST(StraightObject, DamagedListsAreRefusedAndThePipeKeepsItsValues)
 {
     tubecoreInit();
@@ -609,6 +609,7 @@ TEST(StraightObject, DamagedListsAreRefusedAndThePipeKeepsItsValues)
         AcGePoint3d offset;
         double thickness, reserved1, reserved2;
         AcGePoint3d port1;
+        double diameter = 54.0, dn = 50.0, pressure = 6.0;
     };
     const AcGePoint3d origin = AcGePoint3d::kOrigin, end(1000, 0, 0);
     const Case cases[] = {
@@ -622,6 +623,10 @@ TEST(StraightObject, DamagedListsAreRefusedAndThePipeKeepsItsValues)
         {"reserved value 2 infinite", origin, 15, 0, -inf, end},
         {"end port NaN", origin, 15, 0, 0, AcGePoint3d(nan, 0, 0)},
         {"end port beyond any drawing", origin, 15, 0, 0, AcGePoint3d(1e300, 0, 0)},
+        {"end port diameter NaN", origin, 15, 0, 0, end, nan},
+        {"end port diameter beyond any drawing", origin, 15, 0, 0, end, 1e300},
+        {"end port DN infinite", origin, 15, 0, 0, end, 54.0, inf},
+        {"end port system pressure NaN", origin, 15, 0, 0, end, 54.0, 50.0, nan},
     };
     nvkDbRohr source;
     source.setGeometry(AcGePoint3d(0, 0, 0), end, AcGeVector3d::kZAxis);
@@ -634,6 +639,11 @@ TEST(StraightObject, DamagedListsAreRefusedAndThePipeKeepsItsValues)
         source.getAnschluss(0)->writeDxfFields(&list);
         NvkAnschluss far = *source.getAnschluss(1);
         far.setPosition(c.port1);
+        NvkAnschlussBauteilData data = far.data();
+        data.setDurchmesser(c.diameter);
+        data.setDn(c.dn);
+        data.setSystemDruck(c.pressure);
+        far.setData(data);
         far.writeDxfFields(&list);
         list.writePoint3d(10, c.offset);
         list.writeDouble(40, c.thickness);
