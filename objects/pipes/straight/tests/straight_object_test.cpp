@@ -570,6 +570,31 @@ TEST(StraightObject, DxfFilesAreRefusedAndListsRoundTrip)
     }
 }
 
+// A list carries no ids: a pipe that reads one keeps the joins its ports had.
+TEST(StraightObject, ReadingAListKeepsThePortsJoins)
+{
+    StraightDrawing d;
+    StraightRowValues v;
+    v.dn = 4860;
+    StraightPipeSpec spec;
+    spec.row = d.row(v);
+    spec.end = AcGePoint3d(1000, 0, 0);
+    const AcDbObjectId first = addToModelSpace(d.drawing.db(), makePipe(spec));
+    spec.start = AcGePoint3d(1000, 0, 0);
+    spec.end = AcGePoint3d(2000, 0, 0);
+    const AcDbObjectId second = addToModelSpace(d.drawing.db(), makePipe(spec));
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(first, 1, second, 0), Acad::eOk);
+    Held<nvkDbRohr> pipe(first, AcDb::kForWrite);
+    DxfItemFiler list(AcDb::kCopyFiler, d.drawing.db());
+    ASSERT_EQ(pipe->dxfOutFields(&list), Acad::eOk);
+    list.rewind();
+    ASSERT_EQ(pipe->dxfInFields(&list), Acad::eOk);
+    EXPECT_EQ(pipe->getAnschluss(1)->getConBauteilId(), second);
+    EXPECT_EQ(pipe->getAnschluss(1)->getParent(), pipe.object);
+    EXPECT_TRUE(pipe->getAnschluss(0)->isFree());
+    EXPECT_TRUE(pipe->endPoint().isEqualTo(AcGePoint3d(1000, 0, 0)));
+}
+
 // A list that ends before its last reserved value is refused, and the pipe keeps what it held.
 TEST(StraightObject, TruncatedListsFailAndThePipeKeepsItsValues)
 {
