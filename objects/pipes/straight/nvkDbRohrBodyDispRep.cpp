@@ -126,8 +126,10 @@ int nvkDbRohrBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
     if (pipe->getPartRecId().isNull() || acdbOpenObject(row, pipe->getPartRecId(), AcDb::kForRead) != Acad::eOk) return 1;
     const bool switched = pipe->getSwitchedRecordUsage() != 0;
     // A size the row leaves unset holds the largest double: the end has no such part, rather
-    // than one reaching beyond every drawing.
-    auto given = [](double value) { return value < DBL_MAX ? value : 0.0; };
+    // than one reaching beyond every drawing. A size of zero, below zero or no number is none
+    // either: the ends met by a run are cut from these points, so a negative spigot depth would
+    // leave a gap before the run and a negative socket length would reach beyond the pipe.
+    auto given = [](double value) { return value > 0.0 && value < DBL_MAX ? value : 0.0; };
     const double dA = given(row->muffenTiefeA), dE = given(row->muffenTiefeE);
     const double DsA = given(row->muffenDurchmesserA), DsE = given(row->muffenDurchmesserE);
     const double lA = given(row->anschlusswertA1), lE = given(row->anschlusswertE1);

@@ -27,6 +27,27 @@ double itemReal(const resbuf& item, int index = 0)
     }
 }
 
+bool isSanePoint(const AcGePoint3d& p) { return isSaneCoordinate(p.x) && isSaneCoordinate(p.y) && isSaneCoordinate(p.z); }
+
+bool isFiniteVector(const AcGeVector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Whether the ports, reference offset, insulation thickness or reserved values of a list as
+// read would put the pipe or its body at infinity.
+bool dxfListIsDamaged(const NvkAnschluss (&ports)[2], const AcGeVector3d& offset, const double (&values)[3])
+{
+    for (const NvkAnschluss& port : ports) {
+        if (!isSanePoint(port.getPosition()) || !isFiniteVector(port.getXVec()) || !isFiniteVector(port.getYVec()))
+            return true;
+        // The sizes and pressures a saved port record is refused for.
+        const NvkAnschlussBauteilData& data = port.data();
+        for (double value : {data.getDn(), data.getPn(), data.getMinPn(), data.getSystemDruck()})
+            if (!std::isfinite(value)) return true;
+        if (!isSaneCoordinate(data.getDurchmesser())) return true;
+    }
+    return !isSanePoint(AcGePoint3d(offset.x, offset.y, offset.z)) || !isSaneCoordinate(values[0]) ||
+           !std::isfinite(values[1]) || !std::isfinite(values[2]);
+}
+
 }  // namespace
 
 Acad::ErrorStatus nvkDbRohr::dwgOutFields(AcDbDwgFiler* filer) const
@@ -122,20 +143,39 @@ Acad::ErrorStatus nvkDbRohr::dxfInFields(AcDbDxfFiler* filer)
     if (es != Acad::eOk) return es;
     Adesk::Int32 version = 0;
     if ((es = nvkPipeDxfInOwnHeader(filer, L"nvkDbRohr", kCurrentVersion, version)) != Acad::eOk) return es;
+    // Lists carry no ids: each port is read over a copy of the port as it is, so its connection stays.
+    NvkAnschluss ports[2] = {m_port0, m_port1};
+    for (NvkAnschluss& port : ports) {
+        if ((es = port.readDxfFields(filer)) != Acad::eOk) return es;
+    }
+    // A list that ends early is an error even where the filer keeps its status: the pipe would
+    // otherwise report as read what it never got.
+    auto readNext = [filer](resbuf& item) {
+        item = resbuf{};
+        const Acad::ErrorStatus read = filer->readItem(&item);
+        return filer->filerStatus() != Acad::eOk ? filer->filerStatus() : read;
+    };
+    resbuf item{};
+    if ((es = readNext(item)) != Acad::eOk) return es;
+    const AcGeVector3d offset(itemReal(item, 0), itemReal(item, 1), itemReal(item, 2));
+    double values[3] = {0.0, 0.0, 0.0};
+    for (double& value : values) {
+        if ((es = readNext(item)) != Acad::eOk) return es;
+        value = itemReal(item);
+    }
+    // A list is refused as a saved record is when it would put the pipe or its body at infinity;
+    // the pipe keeps what it held.
+    if (dxfListIsDamaged(ports, offset, values))
+        return filer->setError(Acad::eInvalidDxfCode, L"nvkDbRohr: damaged position, offset or insulation");
     m_storedVersion = version;
-    if ((es = m_port0.readDxfFields(filer)) != Acad::eOk) return es;
-    if ((es = m_port1.readDxfFields(filer)) != Acad::eOk) return es;
+    m_port0 = ports[0];
+    m_port1 = ports[1];
     m_port0.setParent(this);
     m_port1.setParent(this);
-    resbuf item{};
-    if (filer->readItem(&item) != Acad::eOk) return filer->filerStatus();
-    m_bezugOffset.set(itemReal(item, 0), itemReal(item, 1), itemReal(item, 2));
-    double* values[3] = {&m_isostaerke, &m_reserved1, &m_reserved2};
-    for (double* value : values) {
-        item = resbuf{};
-        if (filer->readItem(&item) != Acad::eOk) return filer->filerStatus();
-        *value = itemReal(item);
-    }
+    m_bezugOffset = offset;
+    m_isostaerke = values[0];
+    m_reserved1 = values[1];
+    m_reserved2 = values[2];
     updateAnschlussData();
     recomputeGeometry();
     return filer->filerStatus();

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <utility>
 
 #include "AcDb3dSolid.h"
@@ -448,6 +449,90 @@ TEST(StraightObject, MirrorKeepsCutOutsOnTheAxis)
     EXPECT_TRUE(open->getAnschluss(0)->getNormal().isEqualTo(AcGeVector3d::kXAxis));
 }
 
+
+// A pipe mirrored, copied and changed then taken back, all in one drawing, is saved and reopened:
+// every pipe comes back as it stood, with its insulation, reference edge, row and joins.
+TEST(StraightObject, MirroredCopiedAndUndonePipesSurviveSaveAndReopen)
+{
+    const auto folder = tubecoreTempFolder("straight_mirror_copy_undo");
+    const std::wstring path = (folder / "pipes.dwg").wstring();
+    struct Expected {
+        AcGePoint3d start, end;
+        AcGeVector3d normal, offset;
+        double isostaerke;
+    };
+    std::vector<Expected> expected;
+    {
+        StraightDrawing d;
+        StraightRowValues v;
+        v.dn = 4850;
+        StraightPipeSpec spec;
+        spec.row = d.row(v);
+        spec.bezug = 3;
+        spec.isoRecId = addIsoRecord(d.drawing.db(), L"Mineralwolle");
+        spec.isostaerke = 20.0;
+        spec.end = AcGePoint3d(1000, 0, 0);
+        const AcDbObjectId pipeId = addToModelSpace(d.drawing.db(), makePipe(spec));
+        AcDbDatabase* db = d.drawing.db();
+        // Mirrored at the plane z = 500: the up vector turns down, so the top edge is now below.
+        db->beginUndoGroup();
+        {
+            Held<nvkDbRohr> open(pipeId, AcDb::kForWrite);
+            ASSERT_EQ(open->transformBy(AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(0, 0, 500), AcGeVector3d::kZAxis))),
+                      Acad::eOk);
+        }
+        db->endUndoGroup();
+        AcDbObjectIdArray ids;
+        ids.append(pipeId);
+        AcDbIdMapping idMap;
+        ASSERT_EQ(db->deepCloneObjects(ids, db->modelSpaceId(), idMap), Acad::eOk);
+        AcDbIdPair pair(pipeId, AcDbObjectId::kNull, false);
+        ASSERT_TRUE(idMap.compute(pair));
+        // The copy is moved, given other insulation and a new end, then all of it taken back.
+        db->beginUndoGroup();
+        {
+            Held<nvkDbRohr> copy(pair.value(), AcDb::kForWrite);
+            ASSERT_EQ(copy->transformBy(AcGeMatrix3d::translation(AcGeVector3d(0, 300, 0))), Acad::eOk);
+            double thickness = 40.0;
+            ASSERT_EQ(copy->applyIsostaerke(thickness), 1);
+            ASSERT_EQ(copy->setGeometry(copy->startPoint(), AcGePoint3d(2500, 300, 1000), AcGeVector3d::kZAxis), 1);
+        }
+        db->endUndoGroup();
+        ASSERT_TRUE(db->undoLastGroup());
+        for (AcDbObjectId id : {pipeId, pair.value()}) {
+            Held<nvkDbRohr> pipe(id, AcDb::kForRead);
+            ASSERT_TRUE(pipe);
+            EXPECT_TRUE(pipe->startPoint().isEqualTo(AcGePoint3d(0, 0, 1000)));
+            EXPECT_TRUE(pipe->endPoint().isEqualTo(AcGePoint3d(1000, 0, 1000)));
+            EXPECT_TRUE(pipe->bezugOffsetAt(0).isEqualTo(AcGeVector3d(0, 0, -47)));
+            EXPECT_EQ(pipe->isostaerke(), 20.0);
+            expected.push_back({pipe->startPoint(), pipe->endPoint(), pipe->normal(), pipe->bezugOffsetAt(0),
+                                pipe->isostaerke()});
+        }
+        ASSERT_EQ(db->saveAs(path.c_str()), Acad::eOk);
+    }
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk);
+    AcDbBlockTableRecord* space = nullptr;
+    ASSERT_EQ(acdbOpenObject(space, db.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+    std::vector<AcDbObjectId> ids(space->entityIds().begin(), space->entityIds().end());
+    space->close();
+    ASSERT_EQ(ids.size(), expected.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(i);
+        Held<nvkDbRohr> pipe(ids[i], AcDb::kForRead);
+        ASSERT_TRUE(pipe);
+        EXPECT_TRUE(pipe->startPoint().isEqualTo(expected[i].start));
+        EXPECT_TRUE(pipe->endPoint().isEqualTo(expected[i].end));
+        EXPECT_TRUE(pipe->normal().isEqualTo(expected[i].normal));
+        EXPECT_TRUE(pipe->bezugOffsetAt(0).isEqualTo(expected[i].offset));
+        EXPECT_EQ(pipe->isostaerke(), expected[i].isostaerke);
+        EXPECT_EQ(pipe->dn(), 4850.0);
+        EXPECT_EQ(pipe->radius(), 27.0);
+        EXPECT_TRUE(pipe->hasInsulationToDraw());
+    }
+    std::filesystem::remove_all(folder);
+}
 TEST(StraightObject, UniformScaleMultipliesTheUnitFactor)
 {
     StraightDrawing d;
@@ -551,6 +636,122 @@ TEST(StraightObject, DxfFilesAreRefusedAndListsRoundTrip)
         if (status != Acad::eOk) continue;
         EXPECT_EQ(read.isostaerke(), 15.0);
         EXPECT_TRUE(read.endPoint().isEqualTo(AcGePoint3d(1000, 0, 0)));
+    }
+}
+
+// A list carries no ids: a pipe that reads one keeps the joins its ports had.
+TEST(StraightObject, ReadingAListKeepsThePortsJoins)
+{
+    StraightDrawing d;
+    StraightRowValues v;
+    v.dn = 4860;
+    StraightPipeSpec spec;
+    spec.row = d.row(v);
+    spec.end = AcGePoint3d(1000, 0, 0);
+    const AcDbObjectId first = addToModelSpace(d.drawing.db(), makePipe(spec));
+    spec.start = AcGePoint3d(1000, 0, 0);
+    spec.end = AcGePoint3d(2000, 0, 0);
+    const AcDbObjectId second = addToModelSpace(d.drawing.db(), makePipe(spec));
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(first, 1, second, 0), Acad::eOk);
+    Held<nvkDbRohr> pipe(first, AcDb::kForWrite);
+    DxfItemFiler list(AcDb::kCopyFiler, d.drawing.db());
+    ASSERT_EQ(pipe->dxfOutFields(&list), Acad::eOk);
+    list.rewind();
+    ASSERT_EQ(pipe->dxfInFields(&list), Acad::eOk);
+    EXPECT_EQ(pipe->getAnschluss(1)->getConBauteilId(), second);
+    EXPECT_EQ(pipe->getAnschluss(1)->getParent(), pipe.object);
+    EXPECT_TRUE(pipe->getAnschluss(0)->isFree());
+    EXPECT_TRUE(pipe->endPoint().isEqualTo(AcGePoint3d(1000, 0, 0)));
+}
+
+// A list that ends before its last reserved value is refused, and the pipe keeps what it held.
+TEST(StraightObject, TruncatedListsFailAndThePipeKeepsItsValues)
+{
+    tubecoreInit();
+    nvkDbRohr source;
+    source.setGeometry(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0), AcGeVector3d::kZAxis);
+    source.setIsostaerke(15.0);
+    DxfItemFiler full(AcDb::kCopyFiler, nullptr);
+    ASSERT_EQ(source.dxfOutFields(&full), Acad::eOk);
+    const std::size_t items = full.items().size();
+    // Without the last reserved value, without all three values, without the offset too, and
+    // ending inside the end port's or the start port's fields.
+    for (std::size_t dropped : {1u, 3u, 4u, 10u, 20u}) {
+        SCOPED_TRACE(dropped);
+        DxfItemFiler list(AcDb::kCopyFiler, nullptr);
+        for (std::size_t i = 0; i + dropped < items; ++i) list.writeItem(*full.items()[i]);
+        list.rewind();
+        nvkDbRohr read;
+        read.setGeometry(AcGePoint3d(0, 0, 0), AcGePoint3d(500, 0, 0), AcGeVector3d::kZAxis);
+        read.setIsostaerke(25.0);
+        EXPECT_NE(read.dxfInFields(&list), Acad::eOk);
+        EXPECT_EQ(read.isostaerke(), 25.0);
+        EXPECT_TRUE(read.endPoint().isEqualTo(AcGePoint3d(500, 0, 0)));
+    }
+}
+
+// A list (entity data handed in by a routine, or a copy) whose reference offset, insulation,
+// reserved values, port positions or port sizes are no numbers or lie beyond any drawing is
+// damaged: it is refused as a damaged saved record is, and the pipe keeps what it held.
+TEST(StraightObject, DamagedListsAreRefusedAndThePipeKeepsItsValues)
+{
+    tubecoreInit();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        AcGePoint3d offset;
+        double thickness, reserved1, reserved2;
+        AcGePoint3d port1;
+        double diameter = 54.0, dn = 50.0, pressure = 6.0;
+    };
+    const AcGePoint3d origin = AcGePoint3d::kOrigin, end(1000, 0, 0);
+    const Case cases[] = {
+        {"offset NaN", AcGePoint3d(nan, 0, 0), 15, 0, 0, end},
+        {"offset beyond any drawing", AcGePoint3d(0, 0, 1e300), 15, 0, 0, end},
+        {"insulation NaN", origin, nan, 0, 0, end},
+        {"insulation infinite", origin, inf, 0, 0, end},
+        {"insulation 1e300", origin, 1e300, 0, 0, end},
+        {"insulation -1e300", origin, -1e300, 0, 0, end},
+        {"reserved value 1 NaN", origin, 15, nan, 0, end},
+        {"reserved value 2 infinite", origin, 15, 0, -inf, end},
+        {"end port NaN", origin, 15, 0, 0, AcGePoint3d(nan, 0, 0)},
+        {"end port beyond any drawing", origin, 15, 0, 0, AcGePoint3d(1e300, 0, 0)},
+        {"end port diameter NaN", origin, 15, 0, 0, end, nan},
+        {"end port diameter beyond any drawing", origin, 15, 0, 0, end, 1e300},
+        {"end port DN infinite", origin, 15, 0, 0, end, 54.0, inf},
+        {"end port system pressure NaN", origin, 15, 0, 0, end, 54.0, 50.0, nan},
+    };
+    nvkDbRohr source;
+    source.setGeometry(AcGePoint3d(0, 0, 0), end, AcGeVector3d::kZAxis);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DxfItemFiler list(AcDb::kCopyFiler, nullptr);
+        ASSERT_EQ(source.nvkDbPipeBaseObject::dxfOutFields(&list), Acad::eOk);
+        list.writeItem(AcDb::kDxfSubclass, L"nvkDbRohr");
+        list.writeInt32(AcDb::kDxfInt32, 3);
+        source.getAnschluss(0)->writeDxfFields(&list);
+        NvkAnschluss far = *source.getAnschluss(1);
+        far.setPosition(c.port1);
+        NvkAnschlussBauteilData data = far.data();
+        data.setDurchmesser(c.diameter);
+        data.setDn(c.dn);
+        data.setSystemDruck(c.pressure);
+        far.setData(data);
+        far.writeDxfFields(&list);
+        list.writePoint3d(10, c.offset);
+        list.writeDouble(40, c.thickness);
+        list.writeDouble(40, c.reserved1);
+        list.writeDouble(40, c.reserved2);
+        list.rewind();
+
+        nvkDbRohr read;
+        read.setGeometry(AcGePoint3d(0, 0, 0), AcGePoint3d(500, 0, 0), AcGeVector3d::kZAxis);
+        read.setIsostaerke(25.0);
+        EXPECT_EQ(read.dxfInFields(&list), Acad::eInvalidDxfCode);
+        EXPECT_EQ(read.isostaerke(), 25.0);
+        EXPECT_TRUE(read.endPoint().isEqualTo(AcGePoint3d(500, 0, 0)));
+        EXPECT_TRUE(read.bezugOffsetAt(0).isZeroLength());
     }
 }
 

@@ -615,9 +615,14 @@ TEST(StraightViews, AbsurdStoredNumbersReadAsDamagedOrDrawFinitePoints)
     v.muffenTiefeA = 40;
     v.muffenDurchmesserA = 60;
     auto pipe = s.pipe(v, 2000);
+    // A reference edge on top, so that the reference-edge view draws the stored offset.
+    ASSERT_EQ(pipe->setBezugAt(0, 3), 1);
     nvkDbRohrBodyDispRep body;
     nvkDbRohrAxisDispRep axis;
-    expectAbsurdNumbersReadAsDamagedOrDrawFinite(*pipe, s.recorder, {&body, &axis});
+    nvkDbRohrBezugDispRep bezug;
+    nvkDbRohrFlatBodyDispRep flat;
+    nvkDbRohrSingleLineDispRep singleLine;
+    expectAbsurdNumbersReadAsDamagedOrDrawFinite(*pipe, s.recorder, {&body, &axis, &bezug, &flat, &singleLine});
 }
 
 // A drag beyond any insulation is refused: the pipe keeps its thickness and place, and the grip
@@ -753,5 +758,176 @@ TEST(StraightViews, FlatBodyOfATinyBarLengthIsOnePiece)
         auto pipe = s.pipe(v, 2000);
         nvkDbRohrFlatBodyDispRep flat;
         EXPECT_EQ(s.draw(flat, pipe.get(), AcGeVector3d(0, 0, 1)).count(PrimitiveKind::Polygon), c.pieces);
+    }
+}
+
+namespace {
+
+// A branch of the row values rising along Y from (1000, 0, 0) to (1000, length, 0); each end
+// asked for is joined to a cut-out of a run along X through it. Answers the branch's id.
+AcDbObjectId branchOnRuns(ViewSetting& s, const StraightRowValues& branchRow, double length, bool atStart, bool atEnd)
+{
+    StraightRowValues runRow;
+    runRow.dn = 4900;
+    StraightPipeSpec runSpec;
+    runSpec.row = s.d.row(runRow);
+    StraightPipeSpec branchSpec;
+    branchSpec.row = s.d.row(branchRow);
+    branchSpec.start = AcGePoint3d(1000, 0, 0);
+    branchSpec.end = AcGePoint3d(1000, length, 0);
+    const AcDbObjectId branchId = addToModelSpace(s.d.drawing.db(), makePipe(branchSpec));
+    auto joinRun = [&](double y, int branchPort) {
+        runSpec.start = AcGePoint3d(0, y, 0);
+        runSpec.end = AcGePoint3d(2000, y, 0);
+        nvkDbRohr* run = makePipe(runSpec);
+        int cut = 0;
+        auto* port = new NvkAnschluss(1, 16, 50, AcGeVector3d(-1, 0, 0), AcGeVector3d(0, 0, 1));
+        port->setPosition(AcGePoint3d(1000, y, 0));
+        run->appendAusschnitt(port, cut);
+        const AcDbObjectId runId = addToModelSpace(s.d.drawing.db(), run);
+        EXPECT_EQ(nvkDbConnectedObject::connectAnschluesse(branchId, branchPort, runId, cut), Acad::eOk);
+    };
+    if (atStart) joinRun(0.0, 0);
+    if (atEnd) joinRun(length, 1);
+    return branchId;
+}
+
+std::vector<AcGePoint3d> allPoints(const DrawRecord& record)
+{
+    std::vector<AcGePoint3d> points;
+    for (const DrawPrimitive& p : record.primitives)
+        for (const AcGePoint3d& q : worldPoints(p)) points.push_back(q);
+    return points;
+}
+
+}  // namespace
+
+// A branch whose end meets a run is cut to the run's surface. A spigot depth or socket length of
+// the row that is zero, below zero or no number is no spigot or socket: the branch is drawn as
+// with none, and neither stops short of the run nor reaches beyond its own end.
+TEST(StraightViews, TrimmedEndsOfARowWithoutPositiveSocketsDrawAsWithNone)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        bool atStart, atEnd;
+        double depthA, lengthA, depthE, lengthE;
+    };
+    const Case cases[] = {
+        {"start on a run, spigot depth there below zero", true, false, -40, 0, 0, 0},
+        {"start on a run, socket length at the free end below zero", true, false, 0, 0, 0, -40},
+        {"start on a run, spigot depth at the free end far below zero", true, false, 0, 0, -1e9, 0},
+        {"end on a run, socket length at the free start below zero", false, true, 0, -40, 0, 0},
+        {"end on a run, spigot depth there below zero", false, true, 0, 0, -40, 0},
+        {"start on a run, every size no number", true, false, nan, nan, nan, nan},
+        {"both ends on runs, sizes below zero", true, true, -40, -40, -40, -40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StraightRowValues none;
+        none.dn = 4901;
+        none.muffenDurchmesserA = none.muffenDurchmesserE = 60.0;
+        none.anschlusswertA2 = none.anschlusswertE2 = 70.0;
+        StraightRowValues odd = none;
+        odd.dn = 4902;
+        odd.muffenTiefeA = c.depthA;
+        odd.anschlusswertA1 = c.lengthA;
+        odd.muffenTiefeE = c.depthE;
+        odd.anschlusswertE1 = c.lengthE;
+        nvkDbRohrBodyDispRep body;
+        const AcGeVector3d view = AcGeVector3d(1, 0, 1).normal();
+        ViewSetting plainSetting, oddSetting;
+        Held<nvkDbRohr> plain(branchOnRuns(plainSetting, none, 500, c.atStart, c.atEnd), AcDb::kForRead);
+        Held<nvkDbRohr> branch(branchOnRuns(oddSetting, odd, 500, c.atStart, c.atEnd), AcDb::kForRead);
+        const std::vector<AcGePoint3d> expected = allPoints(plainSetting.draw(body, plain.object, view));
+        const std::vector<AcGePoint3d> drawn = allPoints(oddSetting.draw(body, branch.object, view));
+        ASSERT_FALSE(expected.empty());
+        ASSERT_EQ(drawn.size(), expected.size());
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            EXPECT_TRUE(drawn[i].isEqualTo(expected[i])) << i << ": " << drawn[i].y << " for " << expected[i].y;
+    }
+}
+
+namespace {
+
+// Whether every point of one drawing lies within a micrometre of a point of the other, both ways.
+bool sameShape(const std::vector<AcGePoint3d>& drawn, const std::vector<AcGePoint3d>& expected)
+{
+    auto near = [](const std::vector<AcGePoint3d>& points, const AcGePoint3d& p) {
+        for (const AcGePoint3d& q : points)
+            if (q.distanceTo(p) < 1e-6) return true;
+        return false;
+    };
+    for (const AcGePoint3d& p : drawn)
+        if (!near(expected, p)) return false;
+    for (const AcGePoint3d& p : expected)
+        if (!near(drawn, p)) return false;
+    return drawn.size() == expected.size();
+}
+
+}  // namespace
+
+// The end of a branch cut to its run keeps its cut when the two are mirrored (the run turned end
+// for end, or the branch mirrored through the run) and when the branch is turned about its axis:
+// the drawing is the mirror image, or the same.
+TEST(StraightViews, TrimmedEndFollowsTheRunWhenMirroredOrTurned)
+{
+    struct Case {
+        const char* name;
+        AcGePoint3d branchEnd;
+        AcGeMatrix3d transform;
+        bool turnsTheRun;
+    };
+    const AcGePoint3d square(1000, 400, 300), sloping(1300, 400, 300);
+    const AcGePlane acrossTheRun(AcGePoint3d(1000, 0, 0), AcGeVector3d::kXAxis);
+    const AcGePlane alongTheRun(AcGePoint3d(0, 0, 0), AcGeVector3d::kYAxis);
+    const AcGePlane underTheRun(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis);
+    const Case cases[] = {
+        {"square branch, run turned end for end", square, AcGeMatrix3d::mirroring(acrossTheRun), true},
+        {"sloping branch mirrored through the run", sloping, AcGeMatrix3d::mirroring(alongTheRun), true},
+        {"sloping branch mirrored under the run", sloping, AcGeMatrix3d::mirroring(underTheRun), true},
+        {"sloping branch turned 60 degrees about its axis", sloping,
+         AcGeMatrix3d::rotation(M_PI / 3.0, sloping - AcGePoint3d(1000, 0, 0), AcGePoint3d(1000, 0, 0)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewSetting s;
+        StraightRowValues runRow;
+        runRow.dn = 4904;
+        StraightPipeSpec runSpec;
+        runSpec.row = s.d.row(runRow);
+        nvkDbRohr* run = makePipe(runSpec);
+        int cut = 0;
+        auto* port = new NvkAnschluss(1, 16, 50, AcGeVector3d(-1, 0, 0), AcGeVector3d(0, 0, 1));
+        port->setPosition(AcGePoint3d(1000, 0, 0));
+        run->appendAusschnitt(port, cut);
+        const AcDbObjectId runId = addToModelSpace(s.d.drawing.db(), run);
+        StraightRowValues branchRow;
+        branchRow.dn = 4905;
+        StraightPipeSpec branchSpec;
+        branchSpec.row = s.d.row(branchRow);
+        branchSpec.start = AcGePoint3d(1000, 0, 0);
+        branchSpec.end = c.branchEnd;
+        const AcDbObjectId branchId = addToModelSpace(s.d.drawing.db(), makePipe(branchSpec));
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(branchId, 0, runId, cut), Acad::eOk);
+        nvkDbRohrBodyDispRep body;
+        // Seen from a direction the mirrors keep, so that the mirror image is drawn the same way.
+        const AcGeVector3d view = c.turnsTheRun ? AcGeVector3d(0, 0, 1).transformBy(c.transform) : AcGeVector3d(0, 0, 1);
+        std::vector<AcGePoint3d> expected;
+        {
+            Held<nvkDbRohr> branch(branchId, AcDb::kForRead);
+            ASSERT_TRUE(branch->startJoinsCutOut());
+            for (const AcGePoint3d& p : allPoints(s.draw(body, branch.object, AcGeVector3d(0, 0, 1))))
+                expected.push_back(c.turnsTheRun ? AcGePoint3d(p).transformBy(c.transform) : p);
+        }
+        ASSERT_FALSE(expected.empty());
+        for (AcDbObjectId id : {runId, branchId}) {
+            if (!c.turnsTheRun && id == runId) continue;
+            Held<nvkDbRohr> open(id, AcDb::kForWrite);
+            ASSERT_EQ(open->transformBy(c.transform), Acad::eOk);
+        }
+        Held<nvkDbRohr> branch(branchId, AcDb::kForRead);
+        ASSERT_TRUE(branch->startJoinsCutOut());
+        EXPECT_TRUE(sameShape(allPoints(s.draw(body, branch.object, view)), expected));
     }
 }
