@@ -813,7 +813,8 @@ void readWithThickness(nvkDbRohr* pipe, double thickness)
 
 TEST_F(JoiningTest, APipeAfterAPartWithADamagedInsulationAsksForIt)
 {
-    for (double damaged : {5e9, -5.0}) {
+    // Below 0 the pipe's reader refuses the record itself; above the insulation range it reads it.
+    for (double damaged : {5e9, 2000.0}) {
         SCOPED_TRACE(damaged);
         const AcDbObjectId previous = addPipe(50, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
         {
