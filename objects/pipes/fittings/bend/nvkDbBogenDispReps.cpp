@@ -196,7 +196,7 @@ bool drawLoftedTube(NvkStreamAcad* stream, const nvkDbBogen* bend, const RowValu
     return true;
 }
 
-// The elbow of a bend too tight for a loft: a torus whose tube runs through the arc start,
+// The elbow of a bend too tight for a loft: a torus whose tube runs through both arc ends,
 // cut back to the wedge between the planes of the two arc ends, with the straight ends.
 void drawTightBend(NvkStreamAcad* stream, const nvkDbBogen* bend, const nvkDbBogenDataDictRecord* row,
                    const RowValues& v)
@@ -220,10 +220,17 @@ void drawTightBend(NvkStreamAcad* stream, const nvkDbBogen* bend, const nvkDbBog
     const double major = 0.96 * outer * z;
     auto torus = std::make_unique<AcDb3dSolid>();
     if (torus->createTorus(major, g) != Acad::eOk) return;
-    const AcGeVector3d x1 = bend->getAnschluss(1)->getXVec();
-    const AcGeVector3d bisector = n + x1;
-    const AcGePoint3d centre =
-        bend->bogenStart() + n * g + (bisector.isZeroLength() ? AcGeVector3d() : bisector.normal() * g);
+    // The tube's middle circle runs through both arc ends, its centre beyond the arc centre
+    // as seen from the arc's middle, so that the short piece kept between the two arc-end
+    // planes joins the two ports at every angle; a circle started at the arc start alone
+    // swings wide of the arc end once the bend turns further than a right angle.
+    const AcGePoint3d s = bend->bogenStart();
+    const AcGePoint3d e = bend->bogenEnde();
+    const AcGePoint3d chordMiddle = s + (e - s) * 0.5;
+    AcGeVector3d inwards = bend->bogenCenterpoint() - bend->midpoint();
+    inwards = inwards.isZeroLength() ? n : inwards.normal();
+    const double halfChord = s.distanceTo(e) * 0.5;
+    const AcGePoint3d centre = chordMiddle + inwards * std::sqrt(std::max(0.0, major * major - halfChord * halfChord));
     torus->transformBy(AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                                                    AcGeVector3d::kZAxis, centre, d, n, a));
     // Everything before the plane of the arc start and beyond the plane of the arc end goes,
