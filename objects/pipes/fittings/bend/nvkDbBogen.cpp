@@ -622,10 +622,16 @@ bool nvkDbBogen::tightElbow(double outerDiameter, TightElbow& elbow) const
     elbow.z = m_normal.normal();
     elbow.tube = outerDiameter * 0.5 * z;
     elbow.major = 0.96 * outerDiameter * z;
-    // Placed against the arc start, turned half way towards the exit.
-    const AcGeVector3d bisector = elbow.y + m_port1.getXVec();
-    elbow.centre = m_bogenStart + elbow.y * elbow.tube +
-                   (bisector.isZeroLength() ? AcGeVector3d() : bisector.normal() * elbow.tube);
+    // The tube's middle circle runs through both arc ends, its centre beyond the arc centre as
+    // seen from the arc's middle, so that the short piece kept between the two arc-end planes
+    // joins the two ports at every angle; a circle placed from the arc start alone swings wide
+    // of the arc end once the bend turns further than a right angle.
+    const AcGePoint3d chordMiddle = m_bogenStart + (m_bogenEnde - m_bogenStart) * 0.5;
+    AcGeVector3d inwards = bogenCenterpoint() - midpoint();
+    inwards = inwards.isZeroLength() ? elbow.y : inwards.normal();
+    const double halfChord = m_bogenStart.distanceTo(m_bogenEnde) * 0.5;
+    elbow.centre =
+        chordMiddle + inwards * std::sqrt(std::max(0.0, elbow.major * elbow.major - halfChord * halfChord));
     return elbow.tube > 0.0 && std::isfinite(elbow.major) && std::isfinite(elbow.centre.x) &&
            std::isfinite(elbow.centre.y) && std::isfinite(elbow.centre.z);
 }

@@ -196,7 +196,7 @@ bool drawLoftedTube(NvkStreamAcad* stream, const nvkDbBogen* bend, const RowValu
     return true;
 }
 
-// The elbow of a bend too tight for a loft: a torus whose tube runs through the arc start,
+// The elbow of a bend too tight for a loft: a torus whose tube runs through both arc ends,
 // cut back to the wedge between the planes of the two arc ends, with the straight ends.
 void drawTightBend(NvkStreamAcad* stream, const nvkDbBogen* bend, const nvkDbBogenDataDictRecord* row,
                    const RowValues& v)

@@ -12,6 +12,7 @@
 #include "AcDbGripData.h"
 #include "AcDbIdMapping.h"
 #include "AcDbLine.h"
+#include "AcGeLineSeg3d.h"
 #include "AcGiDrawRecorder.h"
 #include "CGripUtil.h"
 #include "NvkDispRepTData.h"
@@ -697,6 +698,76 @@ TEST_F(BendViews, RowWithoutRadiusGivesATightBendSolid)
             EXPECT_GE(p.x, -1e-6);
             EXPECT_LE(p.y, 1.0 + 1e-6);
         }
+}
+
+// A bend whose row has no radius is far tighter than its tube: the elbow drawn for it must
+// still run from the arc start to the arc end, at every angle and however the bend is turned,
+// not swing out as a wide part-ring beside its ports.
+TEST_F(BendViews, TightBendElbowStaysBetweenItsArcEnds)
+{
+    const AcDbObjectId row = TestDrawing::row(variableTable, {15});
+    const struct {
+        const char* name;
+        double straight;
+        double unitFactor;
+    } kinds[] = {{"bare", 0.0, 1.0}, {"straight ends 12, unit factor 2", 12.0, 2.0}};
+    const struct {
+        const char* name;
+        AcGeMatrix3d transform;
+    } placements[] = {{"as placed", AcGeMatrix3d::kIdentity},
+                      {"turned in space", AcGeMatrix3d::rotation(0.9, AcGeVector3d(1, 2, 3))}};
+    for (const auto& kind : kinds) {
+        {
+            nvkDbBogenDataDictRecord* r = nullptr;
+            ASSERT_EQ(acdbOpenObject(r, row, AcDb::kForWrite), Acad::eOk);
+            r->bogenRadius = nvkPartsDataDictRecord::kUnset;
+            r->geradeLaengeA = r->geradeLaengeE = kind.straight;
+            r->close();
+        }
+        const double g = 21.3 * 0.5 * kind.unitFactor;
+        for (double angle : {30.0, 90.0, 135.0, 180.0}) {
+            for (const auto& placement : placements) {
+                SCOPED_TRACE(::testing::Message() << kind.name << ", " << angle << " degrees, " << placement.name);
+                const AcDbObjectId id = makeBend(row, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                                 AcGeVector3d::kYAxis, degrees(angle), false, kind.unitFactor);
+                AcGePoint3d s, e;
+                AcGeVector3d d, d1;
+                {
+                    OpenBend bend(id, AcDb::kForWrite);
+                    ASSERT_EQ(bend->transformBy(placement.transform), Acad::eOk);
+                    s = bend->bogenStart();
+                    e = bend->bogenEnde();
+                    d = bend->eingangVec().normal();
+                    d1 = bend->ausgangVec().normal();
+                }
+                nvkDbBogenBodyDispRep body;
+                const DrawRecord& record = drawView(body, id, kAcGiStandardDisplay, true);
+                // The straight ends come first, the elbow last.
+                const auto drawables = record.indicesOf(PrimitiveKind::Drawable);
+                ASSERT_EQ(drawables.size(), kind.straight > 0.0 ? 3u : 1u);
+                const int at = static_cast<int>(drawables.back());
+                const DrawPrimitive& elbow = record.primitives[at];
+                ASSERT_GT(elbow.endIndex, at + 1);
+                // The elbow keeps between the two arc-end planes, reaches the tube's surface round
+                // both arc ends and stays near the chord from arc start to arc end (the arc of a
+                // radius-1 bend hardly leaves it); cutting a ring of the tube by those planes lets
+                // it bulge to about twice the tube radius at a half turn, no more.
+                const AcGeLineSeg3d chord(s, e);
+                double farthest = 0.0, nearStart = 1e300, nearEnd = 1e300;
+                for (int i = at + 1; i < elbow.endIndex; ++i)
+                    for (const AcGePoint3d& p : worldPoints(record.primitives[i])) {
+                        farthest = std::max(farthest, chord.distanceTo(p));
+                        nearStart = std::min(nearStart, p.distanceTo(s));
+                        nearEnd = std::min(nearEnd, p.distanceTo(e));
+                        EXPECT_GE((p - s).dotProduct(d), -1e-6);
+                        EXPECT_LE((p - e).dotProduct(d1), 1e-6);
+                    }
+                EXPECT_LE(farthest, 2.2 * g);
+                EXPECT_LE(nearStart, g + 0.1);
+                EXPECT_LE(nearEnd, g + 0.1);
+            }
+        }
+    }
 }
 
 }  // namespace
