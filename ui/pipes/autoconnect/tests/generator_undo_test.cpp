@@ -262,7 +262,7 @@ TEST_F(GeneratorUndoTest, ARadiatorRunStoppedAtTheHoseSetChoiceReportsAndIsUndon
     const auto boxes = nvkMessageBoxes::records();
     ASSERT_EQ(boxes.size(), 1u) << "the stop still reports";
     EXPECT_NE(boxes.front().text.find(L"in 2 F"), std::wstring::npos) << "both unmade connections counted";
-    EXPECT_GT(liveEntities(), before) << "the tees made before the stop stay until UNDO";
+    EXPECT_EQ(liveEntities(), before) << "no tee stays on a pipe the stopped run did not replace";
     EXPECT_TRUE(isLive(flow)) << "no pipe is erased at a stop";
     EXPECT_TRUE(isLive(ret));
     EXPECT_EQ(drawing.db()->undoGroupCount(), groups + 1) << "one undo step";
@@ -273,6 +273,45 @@ TEST_F(GeneratorUndoTest, ARadiatorRunStoppedAtTheHoseSetChoiceReportsAndIsUndon
     EXPECT_FALSE(portJoined(radiator, 1));
     EXPECT_FALSE(isLive(other)) << "the command before is not undone";
     EXPECT_TRUE(portJoined(first, 0));
+}
+
+TEST_F(GeneratorUndoTest, AStopAtTheHoseSetChoiceTakesBackTheTeesOfEveryPipeNotReplaced)
+{
+    // Hoses wanted on straight pipes and no hose-set choice to show: the run stops at the flow
+    // pipe's first tee. The return pipe's tee (with the height bend its level connection got high
+    // above the pipe) was made before, its leg never will be: it goes with the flow's.
+    struct Case {
+        const char* name;
+        AcGeVector3d returnNormal;
+        double returnZ;
+    } cases[] = {
+        {"return port facing down", -AcGeVector3d::kZAxis, 400.0},
+        {"level return port high above its pipe: a height bend", AcGeVector3d::kYAxis, 600.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        mfcUnregisterDialogTemplates(AfxGetResourceHandle());
+        mfcRegisterDialogTemplate(radiatorConnectionDialogTemplate(), nullptr);
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        const AcDbObjectId ret = addCopperPipe(20, {0, 200, 150}, {4000, 200, 150}, L"EG_A1_H_01_ROHRE_RL");
+        const AcDbObjectId radiator =
+            addComponent({{{1500, 900, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"},
+                          {{2100, 900, c.returnZ}, c.returnNormal, 15, L"", L"Heizung_RL"}});
+        const int before = liveEntities();
+        select({flow, ret, radiator});
+        queueDialog(L"30048 check 3155 1");
+        queueDialog(L"30048 click IDOK");
+        acedEditor->runCommand(L"TESTGENHZ");
+        ASSERT_EQ(nvkMessageBoxes::records().size(), 1u) << "the stop reports";
+        EXPECT_NE(nvkMessageBoxes::records().front().text.find(L"in 2 F"), std::wstring::npos);
+        EXPECT_EQ(liveEntities(), before);
+        EXPECT_TRUE(isLive(flow));
+        EXPECT_TRUE(isLive(ret));
+        EXPECT_FALSE(portJoined(radiator, 0));
+        EXPECT_FALSE(portJoined(radiator, 1));
+        eraseAll();
+    }
 }
 
 TEST_F(GeneratorUndoTest, ARunThatMadeACornerBendAtAShiftedConnectionIsUndoneWhole)
