@@ -13,6 +13,7 @@
 #include "AcEdCommandStack.h"
 #include "AcEditor.h"
 #include "CDlgHeizungAnbinden.h"
+#include "CDlgSanitaerAnbinden.h"
 #include "DlgFlexrohrAuswahl.h"
 #include "DialogTemplate.h"
 #include "NvkAnschluss.h"
@@ -312,6 +313,28 @@ TEST_F(GeneratorUndoTest, AStopAtTheHoseSetChoiceTakesBackTheTeesOfEveryPipeNotR
         EXPECT_FALSE(portJoined(radiator, 1));
         eraseAll();
     }
+}
+
+TEST_F(GeneratorUndoTest, AFixtureRunStoppedAtTheHoseSetChoiceLeavesNoTeeStanding)
+{
+    // Hoses wanted on straight pipes and no hose-set choice to show: the run stops at the first
+    // pipe it routes. Neither pipe is replaced, so the tees of both go and each branch is counted.
+    const AcDbObjectId hot = addCopperPipe(20, {0, 100, 300}, {3000, 100, 300}, L"EG_A1_S_01_ROHRE_TWW");
+    const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId first = addFixture({990, 600, 800}, {{L"WW", L""}, {L"KW", L""}});
+    const AcDbObjectId second = addFixture({1990, 600, 800}, {{L"KW", L""}});
+    mfcUnregisterDialogTemplates(AfxGetResourceHandle());
+    mfcRegisterDialogTemplate(sanitaryConnectionDialogTemplate(), nullptr);
+    const int before = liveEntities();
+    select({hot, cold, first, second});
+    queueDialog(L"30047 check 3154 1");
+    queueDialog(L"30047 click IDOK");
+    engine.genPipesTw();
+    EXPECT_EQ(engine.failureCount, 3u) << "every branch not made";
+    for (const AcDbObjectId& id : engine.newTeeIds) EXPECT_FALSE(isLive(id)) << "a tee on a pipe not replaced";
+    EXPECT_EQ(liveEntities(), before);
+    EXPECT_TRUE(isLive(hot));
+    EXPECT_TRUE(isLive(cold));
 }
 
 TEST_F(GeneratorUndoTest, ARunThatMadeACornerBendAtAShiftedConnectionIsUndoneWhole)
