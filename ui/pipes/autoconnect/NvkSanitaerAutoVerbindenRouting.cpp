@@ -412,6 +412,13 @@ void NvkSanitaerAutoVerbinden::routeTeeGroups()
             }
             failureCount -= static_cast<Adesk::UInt32>(walked);
             failureCount += static_cast<Adesk::UInt32>(endLegs.size());
+            // The pipes routed before stand replaced by their pieces: they go as at the end of a
+            // whole run, and an end bend whose leg never comes gives the network back up to the
+            // pipe's free end.
+            for (const EndLeg& leg : endLegs)
+                if (!teeRoles.count(leg.tee) || teeRoles[leg.tee] == kRoleTee) takeBackEndLeg(leg, madeIds.length());
+            endLegs.clear();
+            eraseReplacedPipes();
             return;
         }
     }

@@ -337,6 +337,45 @@ TEST_F(GeneratorUndoTest, AFixtureRunStoppedAtTheHoseSetChoiceLeavesNoTeeStandin
     EXPECT_TRUE(isLive(cold));
 }
 
+TEST_F(GeneratorUndoTest, AStopAtTheHoseSetChoiceGivesBackTheFreeEndOfAHoseNetworkRoutedBefore)
+{
+    // The flow runs in a steel hose network that ends free before its radiator: it is routed first
+    // and its end bend waits for its leg. The return pipe is straight, hoses are wanted and no
+    // hose-set choice can be shown: the run stops there. The end bend's leg is never made, so the
+    // bend goes and the network runs up to its free end again, as the return pipe stays whole.
+    const AcDbObjectId flow = addSteel(true, 20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId feed = addSteel(false, 20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    join(flow, 0, feed, 1);
+    const AcDbObjectId ret = addCopperPipe(20, {0, 200, 150}, {4000, 200, 150}, L"EG_A1_H_01_ROHRE_RL");
+    const AcDbObjectId radiator =
+        addComponent({{{2500, 600, 400}, -AcGeVector3d::kZAxis, 20, L"", L"Heizung_VL"},
+                      {{3100, 600, 400}, -AcGeVector3d::kZAxis, 20, L"", L"Heizung_RL"}});
+    mfcUnregisterDialogTemplates(AfxGetResourceHandle());
+    mfcRegisterDialogTemplate(radiatorConnectionDialogTemplate(), nullptr);
+    const int before = liveEntities();
+    select({flow, ret, radiator});
+    queueDialog(L"30048 check 3155 1");
+    queueDialog(L"30048 click IDOK");
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 2u) << "both connections";
+    for (const AcDbObjectId& id : engine.newTeeIds) EXPECT_FALSE(isLive(id)) << "a tee of an unmade leg";
+    EXPECT_EQ(liveEntities(), before) << "the flow pipe in one piece again, nothing else made";
+    EXPECT_FALSE(isLive(flow)) << "replaced by its piece, not lying under it";
+    std::vector<AcDbObjectId> left;
+    for (const AcDbObjectId& id : engine.madeIds)
+        if (isLive(id)) left.push_back(id);
+    ASSERT_EQ(left.size(), 1u);
+    AcDbObjectPointer<nvkDbConnectedObject> piece(left.front(), AcDb::kForRead);
+    ASSERT_EQ(piece.openStatus(), Acad::eOk);
+    EXPECT_TRUE(piece->startPoint().isEqualTo({0, 0, 0}));
+    EXPECT_TRUE(piece->endPoint().isEqualTo({2000, 0, 0})) << "up to the network's own free end";
+    EXPECT_TRUE(portJoined(feed, 1));
+    EXPECT_TRUE(piece->getAnschluss(1)->isFree());
+    EXPECT_FALSE(portJoined(radiator, 0));
+    EXPECT_FALSE(portJoined(radiator, 1));
+    EXPECT_TRUE(isLive(ret));
+}
+
 TEST_F(GeneratorUndoTest, ARunThatMadeACornerBendAtAShiftedConnectionIsUndoneWhole)
 {
     // A radiator block with level connection lines, shifted sideways, above its pipe on the side
