@@ -415,11 +415,21 @@ void NvkSanitaerAutoVerbinden::routeTeeGroups()
         if (stopped) {
             // The run ends here: every connection it did not make is reported, the stopped
             // group's tees from the one it stopped at, the later groups' tees and the legs still
-            // waiting at end bends.
-            for (std::size_t rest = k; rest < pipes.size(); ++rest)
+            // waiting at end bends. Those groups' pipes are not replaced, so no tee of theirs may
+            // stay standing on them: each goes with what the tee pass made for it.
+            for (std::size_t rest = k; rest < pipes.size(); ++rest) {
                 failureCount += static_cast<Adesk::UInt32>(groups[pipes[rest]].length());
+                for (const AcDbObjectId& tee : groups[pipes[rest]]) takeBackLeg(tee, madeIds.length());
+            }
             failureCount -= static_cast<Adesk::UInt32>(walked);
             failureCount += static_cast<Adesk::UInt32>(endLegs.size());
+            // The pipes routed before stand replaced by their pieces: they go as at the end of a
+            // whole run, and an end bend whose leg never comes gives the network back up to the
+            // pipe's free end.
+            for (const EndLeg& leg : endLegs)
+                if (!teeRoles.count(leg.tee) || teeRoles[leg.tee] == kRoleTee) takeBackEndLeg(leg, madeIds.length());
+            endLegs.clear();
+            eraseReplacedPipes();
             return;
         }
     }

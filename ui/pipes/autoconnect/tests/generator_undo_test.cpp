@@ -13,6 +13,7 @@
 #include "AcEdCommandStack.h"
 #include "AcEditor.h"
 #include "CDlgHeizungAnbinden.h"
+#include "CDlgSanitaerAnbinden.h"
 #include "DlgFlexrohrAuswahl.h"
 #include "DialogTemplate.h"
 #include "NvkAnschluss.h"
@@ -262,7 +263,7 @@ TEST_F(GeneratorUndoTest, ARadiatorRunStoppedAtTheHoseSetChoiceReportsAndIsUndon
     const auto boxes = nvkMessageBoxes::records();
     ASSERT_EQ(boxes.size(), 1u) << "the stop still reports";
     EXPECT_NE(boxes.front().text.find(L"in 2 F"), std::wstring::npos) << "both unmade connections counted";
-    EXPECT_GT(liveEntities(), before) << "the tees made before the stop stay until UNDO";
+    EXPECT_EQ(liveEntities(), before) << "no tee stays on a pipe the stopped run did not replace";
     EXPECT_TRUE(isLive(flow)) << "no pipe is erased at a stop";
     EXPECT_TRUE(isLive(ret));
     EXPECT_EQ(drawing.db()->undoGroupCount(), groups + 1) << "one undo step";
@@ -273,6 +274,106 @@ TEST_F(GeneratorUndoTest, ARadiatorRunStoppedAtTheHoseSetChoiceReportsAndIsUndon
     EXPECT_FALSE(portJoined(radiator, 1));
     EXPECT_FALSE(isLive(other)) << "the command before is not undone";
     EXPECT_TRUE(portJoined(first, 0));
+}
+
+TEST_F(GeneratorUndoTest, AStopAtTheHoseSetChoiceTakesBackTheTeesOfEveryPipeNotReplaced)
+{
+    // Hoses wanted on straight pipes and no hose-set choice to show: the run stops at the flow
+    // pipe's first tee. The return pipe's tee (with the height bend its level connection got high
+    // above the pipe) was made before, its leg never will be: it goes with the flow's.
+    struct Case {
+        const char* name;
+        AcGeVector3d returnNormal;
+        double returnZ;
+    } cases[] = {
+        {"return port facing down", -AcGeVector3d::kZAxis, 400.0},
+        {"level return port high above its pipe: a height bend", AcGeVector3d::kYAxis, 600.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        mfcUnregisterDialogTemplates(AfxGetResourceHandle());
+        mfcRegisterDialogTemplate(radiatorConnectionDialogTemplate(), nullptr);
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        const AcDbObjectId ret = addCopperPipe(20, {0, 200, 150}, {4000, 200, 150}, L"EG_A1_H_01_ROHRE_RL");
+        const AcDbObjectId radiator =
+            addComponent({{{1500, 900, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"},
+                          {{2100, 900, c.returnZ}, c.returnNormal, 15, L"", L"Heizung_RL"}});
+        const int before = liveEntities();
+        select({flow, ret, radiator});
+        queueDialog(L"30048 check 3155 1");
+        queueDialog(L"30048 click IDOK");
+        acedEditor->runCommand(L"TESTGENHZ");
+        ASSERT_EQ(nvkMessageBoxes::records().size(), 1u) << "the stop reports";
+        EXPECT_NE(nvkMessageBoxes::records().front().text.find(L"in 2 F"), std::wstring::npos);
+        EXPECT_EQ(liveEntities(), before);
+        EXPECT_TRUE(isLive(flow));
+        EXPECT_TRUE(isLive(ret));
+        EXPECT_FALSE(portJoined(radiator, 0));
+        EXPECT_FALSE(portJoined(radiator, 1));
+        eraseAll();
+    }
+}
+
+TEST_F(GeneratorUndoTest, AFixtureRunStoppedAtTheHoseSetChoiceLeavesNoTeeStanding)
+{
+    // Hoses wanted on straight pipes and no hose-set choice to show: the run stops at the first
+    // pipe it routes. Neither pipe is replaced, so the tees of both go and each branch is counted.
+    const AcDbObjectId hot = addCopperPipe(20, {0, 100, 300}, {3000, 100, 300}, L"EG_A1_S_01_ROHRE_TWW");
+    const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId first = addFixture({990, 600, 800}, {{L"WW", L""}, {L"KW", L""}});
+    const AcDbObjectId second = addFixture({1990, 600, 800}, {{L"KW", L""}});
+    mfcUnregisterDialogTemplates(AfxGetResourceHandle());
+    mfcRegisterDialogTemplate(sanitaryConnectionDialogTemplate(), nullptr);
+    const int before = liveEntities();
+    select({hot, cold, first, second});
+    queueDialog(L"30047 check 3154 1");
+    queueDialog(L"30047 click IDOK");
+    engine.genPipesTw();
+    EXPECT_EQ(engine.failureCount, 3u) << "every branch not made";
+    for (const AcDbObjectId& id : engine.newTeeIds) EXPECT_FALSE(isLive(id)) << "a tee on a pipe not replaced";
+    EXPECT_EQ(liveEntities(), before);
+    EXPECT_TRUE(isLive(hot));
+    EXPECT_TRUE(isLive(cold));
+}
+
+TEST_F(GeneratorUndoTest, AStopAtTheHoseSetChoiceGivesBackTheFreeEndOfAHoseNetworkRoutedBefore)
+{
+    // The flow runs in a steel hose network that ends free before its radiator: it is routed first
+    // and its end bend waits for its leg. The return pipe is straight, hoses are wanted and no
+    // hose-set choice can be shown: the run stops there. The end bend's leg is never made, so the
+    // bend goes and the network runs up to its free end again, as the return pipe stays whole.
+    const AcDbObjectId flow = addSteel(true, 20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId feed = addSteel(false, 20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    join(flow, 0, feed, 1);
+    const AcDbObjectId ret = addCopperPipe(20, {0, 200, 150}, {4000, 200, 150}, L"EG_A1_H_01_ROHRE_RL");
+    const AcDbObjectId radiator =
+        addComponent({{{2500, 600, 400}, -AcGeVector3d::kZAxis, 20, L"", L"Heizung_VL"},
+                      {{3100, 600, 400}, -AcGeVector3d::kZAxis, 20, L"", L"Heizung_RL"}});
+    mfcUnregisterDialogTemplates(AfxGetResourceHandle());
+    mfcRegisterDialogTemplate(radiatorConnectionDialogTemplate(), nullptr);
+    const int before = liveEntities();
+    select({flow, ret, radiator});
+    queueDialog(L"30048 check 3155 1");
+    queueDialog(L"30048 click IDOK");
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 2u) << "both connections";
+    for (const AcDbObjectId& id : engine.newTeeIds) EXPECT_FALSE(isLive(id)) << "a tee of an unmade leg";
+    EXPECT_EQ(liveEntities(), before) << "the flow pipe in one piece again, nothing else made";
+    EXPECT_FALSE(isLive(flow)) << "replaced by its piece, not lying under it";
+    std::vector<AcDbObjectId> left;
+    for (const AcDbObjectId& id : engine.madeIds)
+        if (isLive(id)) left.push_back(id);
+    ASSERT_EQ(left.size(), 1u);
+    AcDbObjectPointer<nvkDbConnectedObject> piece(left.front(), AcDb::kForRead);
+    ASSERT_EQ(piece.openStatus(), Acad::eOk);
+    EXPECT_TRUE(piece->startPoint().isEqualTo({0, 0, 0}));
+    EXPECT_TRUE(piece->endPoint().isEqualTo({2000, 0, 0})) << "up to the network's own free end";
+    EXPECT_TRUE(portJoined(feed, 1));
+    EXPECT_TRUE(piece->getAnschluss(1)->isFree());
+    EXPECT_FALSE(portJoined(radiator, 0));
+    EXPECT_FALSE(portJoined(radiator, 1));
+    EXPECT_TRUE(isLive(ret));
 }
 
 TEST_F(GeneratorUndoTest, ARunThatMadeACornerBendAtAShiftedConnectionIsUndoneWhole)
