@@ -48,6 +48,26 @@ protected:
     // The joint type the sample sets' hoses (female thread) screw onto: a radiator's threaded
     // connection.
     static constexpr int kThreadForHoses = 3;
+    // No made piece has no length, none but the tee (of half length 37, on the network's axis
+    // y = z = 0 at x = teeX) lies along the axis over the tee, and a hose starting on the tee's
+    // DN 20 outlet is of that size.
+    void expectNothingInTheTeeAt(double teeX) const
+    {
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            if (part.openStatus() != Acad::eOk || part->isErased() || !part->getAnschluss(1)) continue;
+            const AcGePoint3d a = part->getAnschluss(0)->getPosition(), b = part->getAnschluss(1)->getPosition();
+            EXPECT_FALSE(a.isEqualTo(b)) << "no piece without length";
+            if (nvkDbFlexRohr::cast(part.object()) && a.isEqualTo(AcGePoint3d(teeX + 37, 0, 0)) &&
+                part->getAnschluss(0)->getDn() != 20)
+                ADD_FAILURE() << "a hose of DN " << part->getAnschluss(0)->getDn() << " on the tee's DN 20 outlet";
+            if (std::fabs(a.y) > 1e-6 || std::fabs(b.y) > 1e-6 || std::fabs(a.z) > 1e-6 || std::fabs(b.z) > 1e-6)
+                continue;
+            EXPECT_FALSE(std::min(a.x, b.x) < teeX + 37 - 1e-6 && std::max(a.x, b.x) > teeX - 37 + 1e-6 &&
+                         !nvkDbTStueck::cast(part.object()))
+                << "along the axis over the tee: " << std::min(a.x, b.x) << " to " << std::max(a.x, b.x);
+        }
+    }
     // The live hoses of the run that are no pieces of the network (off the network's axis y = 0).
     std::vector<AcDbObjectId> legHoses() const
     {
@@ -901,20 +921,7 @@ TEST_F(HeatingGeneratorTest, AnEndBendWithoutRoomBesideThePreviousTeeIsCounted)
             }
             // Nothing of the network lies inside the tee or doubles a piece of it; a hose starts on a
             // port of its own size.
-            for (const AcDbObjectId& id : engine.madeIds) {
-                AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
-                if (part.openStatus() != Acad::eOk || part->isErased() || !part->getAnschluss(1)) continue;
-                const AcGePoint3d a = part->getAnschluss(0)->getPosition(), b = part->getAnschluss(1)->getPosition();
-                EXPECT_FALSE(a.isEqualTo(b)) << "no piece without length";
-                if (nvkDbFlexRohr::cast(part.object()) && a.isEqualTo(AcGePoint3d(2037, 0, 0)) &&
-                    part->getAnschluss(0)->getDn() != 20)
-                    ADD_FAILURE() << "a hose of DN " << part->getAnschluss(0)->getDn() << " on the tee's DN 20 outlet";
-                if (std::fabs(a.y) > 1e-6 || std::fabs(b.y) > 1e-6 || std::fabs(a.z) > 1e-6 || std::fabs(b.z) > 1e-6)
-                    continue;
-                EXPECT_FALSE(std::min(a.x, b.x) < 2037 - 1e-6 && std::max(a.x, b.x) > 1963 + 1e-6 &&
-                             !nvkDbTStueck::cast(part.object()))
-                    << "along the axis over the tee: " << std::min(a.x, b.x) << " to " << std::max(a.x, b.x);
-            }
+            expectNothingInTheTeeAt(2000);
             expectEverythingJoined({{3000, 0, 0}});
             eraseAll();
         }
@@ -959,17 +966,7 @@ TEST_F(HeatingGeneratorTest, AStartBendWithoutRoomBeforeTheNextTeeIsCounted)
                     << HostLog::instance().text();
                 EXPECT_EQ(countPipesOnAxis({0, 0, 0}, {nextX - 37, 0, 0}), 1) << "the network from the pipe's start";
             }
-            for (const AcDbObjectId& id : engine.madeIds) {
-                AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
-                if (part.openStatus() != Acad::eOk || part->isErased() || !part->getAnschluss(1)) continue;
-                const AcGePoint3d a = part->getAnschluss(0)->getPosition(), b = part->getAnschluss(1)->getPosition();
-                EXPECT_FALSE(a.isEqualTo(b)) << "no piece without length";
-                if (std::fabs(a.y) > 1e-6 || std::fabs(b.y) > 1e-6 || std::fabs(a.z) > 1e-6 || std::fabs(b.z) > 1e-6)
-                    continue;
-                EXPECT_FALSE(std::min(a.x, b.x) < nextX + 37 - 1e-6 && std::max(a.x, b.x) > nextX - 37 + 1e-6 &&
-                             !nvkDbTStueck::cast(part.object()))
-                    << "along the axis over the tee: " << std::min(a.x, b.x) << " to " << std::max(a.x, b.x);
-            }
+            expectNothingInTheTeeAt(nextX);
             expectEverythingJoined({{0, 0, 0}});
             eraseAll();
         }
