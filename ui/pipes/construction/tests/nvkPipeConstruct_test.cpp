@@ -1260,3 +1260,81 @@ TEST_F(RunTest, AHeightChangeAtTheBendPromptStandsTheRiserOnTheAdapterBehindTheB
         }
     }
 }
+
+TEST_F(RunTest, AWeldedBendHeldAtItsCornerBehindAThreadedPipeKeepsEveryLinkClosed)
+{
+    // A threaded DN 50 pipe east to 1000, then a welded bend held at its corner: the joining
+    // puts a welding adapter before the bend, the room check moves the adapter back against
+    // the bend's inlet, and the pipe's end has to follow it. The same at a height change from
+    // the corner. Every link's two ports meet, no "no room" message is shown.
+    const std::wstring setName = nvkJigSettingText(L"3DT_CURRENT_PARTS_SET", L"");
+    nvkPartsSet* found = nvkPartsSetsManager::instance()->findPartsSet(setName, nullptr, AcDb::kForRead);
+    ASSERT_NE(found, nullptr);
+    const AcDbObjectId setId = found->objectId();
+    found->close();
+    BuiltPartsSet set(setId);
+    const AcDbObjectId threaded = set.addPipeRow(L"TEST_GEWINDEROHR", 50, 60.3, 2);
+    ASSERT_FALSE(threaded.isNull());
+    AcDbObjectId threadedTable;
+    {
+        AcDbObjectPointer<nvkDbRohrDataDictRecord> row(threaded, AcDb::kForRead);
+        ASSERT_EQ(row.openStatus(), Acad::eOk);
+        threadedTable = row->ownerId();
+    }
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> answers;
+        int pipes;
+        bool atTheCorner;
+    };
+    const Case cases[] = {
+        {"plain bend", {L"1000,1000,0", L"Ende"}, 1, true},
+        {"height change at the corner", {L"HEIGHT-MANU", L"1000", L"Ende"}, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostInput::instance().clear();
+        nvkDialogs::clearActions();
+        nvkMessageBoxes::clearAnswers();
+        const std::size_t messagesBefore = nvkMessageBoxes::records().size();
+        acedSetCurrentUCS(AcGeMatrix3d());
+        set.setLastUsed(L"Rohre", threadedTable);
+        auto* pipe = new nvkDbRohr();
+        pipe->setObjZeinh(1.0);
+        pipe->setSystemDruckAt(0, 16.0);
+        pipe->setDimensions(threaded);
+        pipe->setGeometry(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0), AcGeVector3d::kZAxis);
+        const AcDbObjectId first = nvkAppendToModelSpace(pipe);
+        auto* seed = new nvkPipeConstructData();
+        {
+            AcDbObjectPointer<nvkDbRohr> open(first, AcDb::kForRead);
+            seed->setBasicData(kItemBend, *open->getAnschluss(1), first, 1, true);
+        }
+        for (const wchar_t* answer : c.answers) HostInput::instance().push(answer);
+        runPipeConstruct(seed, nvkTubeplanStepServices());
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
+        for (std::size_t m = messagesBefore; m < nvkMessageBoxes::records().size(); ++m)
+            EXPECT_EQ(nvkMessageBoxes::records()[m].text.find(L"nicht genügend Platz"), std::wstring::npos);
+        AcDbDatabase* db = drawing.db();
+        EXPECT_EQ(countOf<nvkDbRohr>(db), c.pipes);
+        EXPECT_EQ(countOf<nvkDbBogen>(db), 1);
+        EXPECT_GE(countOf<nvkDbUebergang>(db), 1);
+        int broken = 0;
+        const std::vector<FreePort> free = freeOrBrokenPorts(db, broken);
+        EXPECT_EQ(broken, 0) << "every link's two ports meet";
+        EXPECT_EQ(free.size(), 2u) << "the pipe's start and the run's last free port";
+        for (AcDbObjectId id : db->allObjectIds()) {
+            AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
+            if (id.isErased() || bend.openStatus() != Acad::eOk || !c.atTheCorner) continue;
+            EXPECT_TRUE(bend->axisPoint().isEqualTo(AcGePoint3d(1000, 0, 0), AcGeTol(1e-6, 1e-6)))
+                << bend->axisPoint().x << ", " << bend->axisPoint().y << ", " << bend->axisPoint().z;
+        }
+        for (AcDbObjectId id : db->allObjectIds()) {
+            AcDbEntity* part = nullptr;
+            if (!id.isErased() && acdbOpenObject(part, id, AcDb::kForWrite) == Acad::eOk) {
+                if (nvkDbConnectedObject::cast(part)) part->erase();
+                part->close();
+            }
+        }
+    }
+}
