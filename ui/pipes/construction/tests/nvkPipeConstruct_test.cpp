@@ -1266,7 +1266,7 @@ TEST_F(RunTest, AWeldedBendHeldAtItsCornerBehindAThreadedPipeKeepsEveryLinkClose
     // A threaded DN 50 pipe east to 1000, then a welded bend held at its corner: the joining
     // puts a welding adapter before the bend, the room check moves the adapter back against
     // the bend's inlet, and the pipe's end has to follow it. The same at a height change from
-    // the corner. Every link's two ports meet, no "no room" message is shown.
+    // the corner (whose turning bend is not checked for its corner here). Every link's two ports meet.
     const std::wstring setName = nvkJigSettingText(L"3DT_CURRENT_PARTS_SET", L"");
     nvkPartsSet* found = nvkPartsSetsManager::instance()->findPartsSet(setName, nullptr, AcDb::kForRead);
     ASSERT_NE(found, nullptr);
@@ -1286,10 +1286,15 @@ TEST_F(RunTest, AWeldedBendHeldAtItsCornerBehindAThreadedPipeKeepsEveryLinkClose
         std::vector<const wchar_t*> answers;
         int pipes;
         bool atTheCorner;
+        double pipeEnd;
+        bool noRoom;
     };
+    // A pipe shorter than the adapter's travel cannot give way: the step is refused with the
+    // "no room" message and the bend goes back against the adapter where the joining put it.
     const Case cases[] = {
-        {"plain bend", {L"1000,1000,0", L"Ende"}, 1, true},
-        {"height change at the corner", {L"HEIGHT-MANU", L"1000", L"Ende"}, 2, false},
+        {"plain bend", {L"1000,1000,0", L"Ende"}, 1, true, 1000.0, false},
+        {"height change at the corner", {L"HEIGHT-MANU", L"1000", L"Ende"}, 2, false, 1000.0, false},
+        {"too short a pipe to give way", {L"100,1000,0", L"Ende"}, 1, false, 100.0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1303,7 +1308,7 @@ TEST_F(RunTest, AWeldedBendHeldAtItsCornerBehindAThreadedPipeKeepsEveryLinkClose
         pipe->setObjZeinh(1.0);
         pipe->setSystemDruckAt(0, 16.0);
         pipe->setDimensions(threaded);
-        pipe->setGeometry(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0), AcGeVector3d::kZAxis);
+        pipe->setGeometry(AcGePoint3d(0, 0, 0), AcGePoint3d(c.pipeEnd, 0, 0), AcGeVector3d::kZAxis);
         const AcDbObjectId first = nvkAppendToModelSpace(pipe);
         auto* seed = new nvkPipeConstructData();
         {
@@ -1313,8 +1318,10 @@ TEST_F(RunTest, AWeldedBendHeldAtItsCornerBehindAThreadedPipeKeepsEveryLinkClose
         for (const wchar_t* answer : c.answers) HostInput::instance().push(answer);
         runPipeConstruct(seed, nvkTubeplanStepServices());
         EXPECT_EQ(HostInput::instance().queued(), 0u);
+        bool noRoom = false;
         for (std::size_t m = messagesBefore; m < nvkMessageBoxes::records().size(); ++m)
-            EXPECT_EQ(nvkMessageBoxes::records()[m].text.find(L"nicht genügend Platz"), std::wstring::npos);
+            noRoom = noRoom || nvkMessageBoxes::records()[m].text.find(L"nicht genügend Platz") != std::wstring::npos;
+        EXPECT_EQ(noRoom, c.noRoom);
         AcDbDatabase* db = drawing.db();
         EXPECT_EQ(countOf<nvkDbRohr>(db), c.pipes);
         EXPECT_EQ(countOf<nvkDbBogen>(db), 1);
