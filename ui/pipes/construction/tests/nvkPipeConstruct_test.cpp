@@ -1288,6 +1288,7 @@ TEST_F(RunTest, AWeldedBendHeldAtItsCornerBehindAThreadedPipeKeepsEveryLinkClose
         bool atTheCorner;
         double pipeEnd;
         bool noRoom;
+        int bends = 1;
     };
     // A pipe shorter than the adapter's travel cannot give way: the step is refused with the
     // "no room" message and the bend goes back against the adapter where the joining put it.
@@ -1295,6 +1296,8 @@ TEST_F(RunTest, AWeldedBendHeldAtItsCornerBehindAThreadedPipeKeepsEveryLinkClose
         {"plain bend", {L"1000,1000,0", L"Ende"}, 1, true, 1000.0, false},
         {"height change at the corner", {L"HEIGHT-MANU", L"1000", L"Ende"}, 2, false, 1000.0, false},
         {"too short a pipe to give way", {L"100,1000,0", L"Ende"}, 1, false, 100.0, true},
+        // A step back takes bend and adapter and gives the pipe its end at the corner again.
+        {"placed, then back", {L"1000,1000,0", L"Zurück", L"Ende"}, 1, false, 1000.0, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1324,8 +1327,13 @@ TEST_F(RunTest, AWeldedBendHeldAtItsCornerBehindAThreadedPipeKeepsEveryLinkClose
         EXPECT_EQ(noRoom, c.noRoom);
         AcDbDatabase* db = drawing.db();
         EXPECT_EQ(countOf<nvkDbRohr>(db), c.pipes);
-        EXPECT_EQ(countOf<nvkDbBogen>(db), 1);
-        EXPECT_GE(countOf<nvkDbUebergang>(db), 1);
+        EXPECT_EQ(countOf<nvkDbBogen>(db), c.bends);
+        EXPECT_EQ(countOf<nvkDbUebergang>(db) >= 1, c.bends == 1);
+        if (c.bends == 0) {
+            AcDbObjectPointer<nvkDbRohr> back(first, AcDb::kForRead);
+            ASSERT_EQ(back.openStatus(), Acad::eOk);
+            EXPECT_NEAR(back->endPoint().x, 1000.0, 1e-6);
+        }
         int broken = 0;
         const std::vector<FreePort> free = freeOrBrokenPorts(db, broken);
         EXPECT_EQ(broken, 0) << "every link's two ports meet";
