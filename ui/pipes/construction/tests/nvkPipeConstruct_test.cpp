@@ -1344,6 +1344,15 @@ TEST_F(RunTest, AWeldedBendHeldAtItsCornerBehindAThreadedPipeKeepsEveryLinkClose
             EXPECT_TRUE(bend->axisPoint().isEqualTo(AcGePoint3d(1000, 0, 0), AcGeTol(1e-6, 1e-6)))
                 << bend->axisPoint().x << ", " << bend->axisPoint().y << ", " << bend->axisPoint().z;
         }
+        // The pass is one undo step: the pipe drawn before it is back as it was.
+        EXPECT_TRUE(db->undoLastGroup());
+        EXPECT_EQ(countOf<nvkDbConnectedObject>(db), 1);
+        {
+            AcDbObjectPointer<nvkDbRohr> before(first, AcDb::kForRead);
+            ASSERT_EQ(before.openStatus(), Acad::eOk);
+            EXPECT_NEAR(before->endPoint().x, c.pipeEnd, 1e-6);
+            EXPECT_FALSE(before->getAnschluss(1)->isConnected());
+        }
         for (AcDbObjectId id : db->allObjectIds()) {
             AcDbEntity* part = nullptr;
             if (!id.isErased() && acdbOpenObject(part, id, AcDb::kForWrite) == Acad::eOk) {
