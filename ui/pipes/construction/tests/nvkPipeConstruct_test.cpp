@@ -1260,3 +1260,105 @@ TEST_F(RunTest, AHeightChangeAtTheBendPromptStandsTheRiserOnTheAdapterBehindTheB
         }
     }
 }
+
+TEST_F(RunTest, AWeldedBendHeldAtItsCornerBehindAThreadedPipeKeepsEveryLinkClosed)
+{
+    // A threaded DN 50 pipe east to 1000, then a welded bend held at its corner: the joining
+    // puts a welding adapter before the bend, the room check moves the adapter back against
+    // the bend's inlet, and the pipe's end has to follow it. The same at a height change from
+    // the corner (whose turning bend is not checked for its corner here). Every link's two ports meet.
+    const std::wstring setName = nvkJigSettingText(L"3DT_CURRENT_PARTS_SET", L"");
+    nvkPartsSet* found = nvkPartsSetsManager::instance()->findPartsSet(setName, nullptr, AcDb::kForRead);
+    ASSERT_NE(found, nullptr);
+    const AcDbObjectId setId = found->objectId();
+    found->close();
+    BuiltPartsSet set(setId);
+    const AcDbObjectId threaded = set.addPipeRow(L"TEST_GEWINDEROHR", 50, 60.3, 2);
+    ASSERT_FALSE(threaded.isNull());
+    AcDbObjectId threadedTable;
+    {
+        AcDbObjectPointer<nvkDbRohrDataDictRecord> row(threaded, AcDb::kForRead);
+        ASSERT_EQ(row.openStatus(), Acad::eOk);
+        threadedTable = row->ownerId();
+    }
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> answers;
+        int pipes;
+        bool atTheCorner;
+        double pipeEnd;
+        bool noRoom;
+        int bends = 1;
+    };
+    // A pipe shorter than the adapter's travel cannot give way: the step is refused with the
+    // "no room" message and the bend goes back against the adapter where the joining put it.
+    const Case cases[] = {
+        {"plain bend", {L"1000,1000,0", L"Ende"}, 1, true, 1000.0, false},
+        {"height change at the corner", {L"HEIGHT-MANU", L"1000", L"Ende"}, 2, false, 1000.0, false},
+        {"too short a pipe to give way", {L"100,1000,0", L"Ende"}, 1, false, 100.0, true},
+        // A step back takes bend and adapter and gives the pipe its end at the corner again.
+        {"placed, then back", {L"1000,1000,0", L"Zurück", L"Ende"}, 1, false, 1000.0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostInput::instance().clear();
+        nvkDialogs::clearActions();
+        nvkMessageBoxes::clearAnswers();
+        const std::size_t messagesBefore = nvkMessageBoxes::records().size();
+        acedSetCurrentUCS(AcGeMatrix3d());
+        set.setLastUsed(L"Rohre", threadedTable);
+        auto* pipe = new nvkDbRohr();
+        pipe->setObjZeinh(1.0);
+        pipe->setSystemDruckAt(0, 16.0);
+        pipe->setDimensions(threaded);
+        pipe->setGeometry(AcGePoint3d(0, 0, 0), AcGePoint3d(c.pipeEnd, 0, 0), AcGeVector3d::kZAxis);
+        const AcDbObjectId first = nvkAppendToModelSpace(pipe);
+        auto* seed = new nvkPipeConstructData();
+        {
+            AcDbObjectPointer<nvkDbRohr> open(first, AcDb::kForRead);
+            seed->setBasicData(kItemBend, *open->getAnschluss(1), first, 1, true);
+        }
+        for (const wchar_t* answer : c.answers) HostInput::instance().push(answer);
+        runPipeConstruct(seed, nvkTubeplanStepServices());
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
+        bool noRoom = false;
+        for (std::size_t m = messagesBefore; m < nvkMessageBoxes::records().size(); ++m)
+            noRoom = noRoom || nvkMessageBoxes::records()[m].text.find(L"nicht genügend Platz") != std::wstring::npos;
+        EXPECT_EQ(noRoom, c.noRoom);
+        AcDbDatabase* db = drawing.db();
+        EXPECT_EQ(countOf<nvkDbRohr>(db), c.pipes);
+        EXPECT_EQ(countOf<nvkDbBogen>(db), c.bends);
+        EXPECT_EQ(countOf<nvkDbUebergang>(db) >= 1, c.bends == 1);
+        if (c.bends == 0) {
+            AcDbObjectPointer<nvkDbRohr> back(first, AcDb::kForRead);
+            ASSERT_EQ(back.openStatus(), Acad::eOk);
+            EXPECT_NEAR(back->endPoint().x, 1000.0, 1e-6);
+        }
+        int broken = 0;
+        const std::vector<FreePort> free = freeOrBrokenPorts(db, broken);
+        EXPECT_EQ(broken, 0) << "every link's two ports meet";
+        EXPECT_EQ(free.size(), 2u) << "the pipe's start and the run's last free port";
+        for (AcDbObjectId id : db->allObjectIds()) {
+            AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
+            if (id.isErased() || bend.openStatus() != Acad::eOk || !c.atTheCorner) continue;
+            EXPECT_TRUE(bend->axisPoint().isEqualTo(AcGePoint3d(1000, 0, 0), AcGeTol(1e-6, 1e-6)))
+                << bend->axisPoint().x << ", " << bend->axisPoint().y << ", " << bend->axisPoint().z;
+        }
+        // The pass is one undo step: the pipe drawn before it is back as it was.
+        EXPECT_TRUE(db->undoLastGroup());
+        EXPECT_EQ(countOf<nvkDbConnectedObject>(db), 1);
+        {
+            AcDbObjectPointer<nvkDbRohr> before(first, AcDb::kForRead);
+            ASSERT_EQ(before.openStatus(), Acad::eOk);
+            EXPECT_NEAR(before->endPoint().x, c.pipeEnd, 1e-6);
+            EXPECT_FALSE(before->getAnschluss(1)->isConnected());
+        }
+        for (AcDbObjectId id : db->allObjectIds()) {
+            AcDbEntity* part = nullptr;
+            if (!id.isErased() && acdbOpenObject(part, id, AcDb::kForWrite) == Acad::eOk) {
+                if (nvkDbConnectedObject::cast(part)) part->erase();
+                part->close();
+            }
+        }
+    }
+}
