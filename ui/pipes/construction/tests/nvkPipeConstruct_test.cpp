@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include <memory>
+#include <numbers>
 #include <cwchar>
 #include <stdexcept>
 #include <string>
@@ -1266,7 +1267,7 @@ TEST_F(RunTest, AWeldedBendHeldAtItsCornerBehindAThreadedPipeKeepsEveryLinkClose
     // A threaded DN 50 pipe east to 1000, then a welded bend held at its corner: the joining
     // puts a welding adapter before the bend, the room check moves the adapter back against
     // the bend's inlet, and the pipe's end has to follow it. The same at a height change from
-    // the corner (whose turning bend is not checked for its corner here). Every link's two ports meet.
+    // the corner (its turning bend's corner has a test of its own). Every link's two ports meet.
     const std::wstring setName = nvkJigSettingText(L"3DT_CURRENT_PARTS_SET", L"");
     nvkPartsSet* found = nvkPartsSetsManager::instance()->findPartsSet(setName, nullptr, AcDb::kForRead);
     ASSERT_NE(found, nullptr);
@@ -1351,6 +1352,142 @@ TEST_F(RunTest, AWeldedBendHeldAtItsCornerBehindAThreadedPipeKeepsEveryLinkClose
             AcDbObjectPointer<nvkDbRohr> before(first, AcDb::kForRead);
             ASSERT_EQ(before.openStatus(), Acad::eOk);
             EXPECT_NEAR(before->endPoint().x, c.pipeEnd, 1e-6);
+            EXPECT_FALSE(before->getAnschluss(1)->isConnected());
+        }
+        for (AcDbObjectId id : db->allObjectIds()) {
+            AcDbEntity* part = nullptr;
+            if (!id.isErased() && acdbOpenObject(part, id, AcDb::kForWrite) == Acad::eOk) {
+                if (nvkDbConnectedObject::cast(part)) part->erase();
+                part->close();
+            }
+        }
+    }
+}
+
+TEST_F(RunTest, AHeightChangeAtACornerHeldBendTurnsAtThePickedCorner)
+{
+    // A DN 50 pipe east to 1000, a welded bend held at its corner there, and a height change
+    // to 1000 at its prompt. Behind a threaded pipe the joining puts a welding adapter before
+    // the bend: the turning bend still turns at the picked corner (1000,0,0), the adapter
+    // gives way to its inlet and the pipe's end follows, and the riser stands straight above
+    // the corner. Behind a welded pipe the bend joins the pipe directly. The slope changes
+    // none of it. A step back gives the pipe its end at the corner again, free.
+    const std::wstring setName = nvkJigSettingText(L"3DT_CURRENT_PARTS_SET", L"");
+    nvkPartsSet* found = nvkPartsSetsManager::instance()->findPartsSet(setName, nullptr, AcDb::kForRead);
+    ASSERT_NE(found, nullptr);
+    const AcDbObjectId setId = found->objectId();
+    found->close();
+    BuiltPartsSet set(setId);
+    const AcDbObjectId threaded = set.addPipeRow(L"TEST_GEWINDEROHR", 50, 60.3, 2);
+    ASSERT_FALSE(threaded.isNull());
+    auto tableOf = [](AcDbObjectId row) {
+        AcDbObjectPointer<nvkDbRohrDataDictRecord> open(row, AcDb::kForRead);
+        return open.openStatus() == Acad::eOk ? open->ownerId() : AcDbObjectId();
+    };
+    const AcDbObjectId threadedTable = tableOf(threaded);
+    const AcDbObjectId weldedTable = tableOf(row50);
+    ASSERT_FALSE(threadedTable.isNull());
+    ASSERT_FALSE(weldedTable.isNull());
+    struct Case {
+        const char* name;
+        bool threadedPipe;
+        bool slope;
+        bool back;
+    };
+    const Case cases[] = {
+        {"threaded", true, false, false},
+        {"threaded, slope on", true, true, false},
+        {"threaded, then back", true, false, true},
+        {"welded", false, false, false},
+        {"welded, slope on", false, true, false},
+        {"welded, then back", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostInput::instance().clear();
+        nvkDialogs::clearActions();
+        nvkMessageBoxes::clearAnswers();
+        const std::size_t messagesBefore = nvkMessageBoxes::records().size();
+        acedSetCurrentUCS(AcGeMatrix3d());
+        nvkJigSetSetting(L"3DT_GEFAELLE_AKTIV", c.slope ? 1 : 0);
+        nvkJigSetSetting(L"3DT_GEFAELLE_WINKEL", c.slope ? std::numbers::pi / 180.0 : 0.0);
+        nvkJigSetSetting(L"3DT_GEFAELLE_RICHTUNG", 1);
+        set.setLastUsed(L"Rohre", c.threadedPipe ? threadedTable : weldedTable);
+        auto* pipe = new nvkDbRohr();
+        pipe->setObjZeinh(1.0);
+        pipe->setSystemDruckAt(0, 16.0);
+        pipe->setDimensions(c.threadedPipe ? threaded : row50);
+        pipe->setGeometry(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0), AcGeVector3d::kZAxis);
+        const AcDbObjectId first = nvkAppendToModelSpace(pipe);
+        auto* seed = new nvkPipeConstructData();
+        {
+            AcDbObjectPointer<nvkDbRohr> open(first, AcDb::kForRead);
+            seed->setBasicData(kItemBend, *open->getAnschluss(1), first, 1, true);
+        }
+        HostInput::instance().push(L"HEIGHT-MANU");
+        HostInput::instance().push(L"1000");
+        if (c.back) HostInput::instance().push(L"Zurück");
+        HostInput::instance().push(L"Ende");
+        runPipeConstruct(seed, nvkTubeplanStepServices());
+        nvkJigSetSetting(L"3DT_GEFAELLE_AKTIV", 0);
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
+        bool noRoom = false;
+        for (std::size_t m = messagesBefore; m < nvkMessageBoxes::records().size(); ++m)
+            noRoom = noRoom || nvkMessageBoxes::records()[m].text.find(L"nicht genügend Platz") != std::wstring::npos;
+        EXPECT_FALSE(noRoom);
+        AcDbDatabase* db = drawing.db();
+        int broken = 0;
+        const std::vector<FreePort> free = freeOrBrokenPorts(db, broken);
+        EXPECT_EQ(broken, 0) << "every link's two ports meet";
+        EXPECT_EQ(free.size(), 2u) << "the pipe's start and the riser's top, or the pipe's end";
+        if (c.back) {
+            EXPECT_EQ(countOf<nvkDbConnectedObject>(db), 1);
+            AcDbObjectPointer<nvkDbRohr> before(first, AcDb::kForRead);
+            ASSERT_EQ(before.openStatus(), Acad::eOk);
+            EXPECT_TRUE(before->endPoint().isEqualTo(AcGePoint3d(1000, 0, 0), AcGeTol(1e-6, 1e-6)));
+            EXPECT_FALSE(before->getAnschluss(1)->isConnected());
+        } else {
+            EXPECT_EQ(countOf<nvkDbBogen>(db), 1);
+            // The riser's own thread takes an adapter at the bend's outlet too.
+            EXPECT_EQ(countOf<nvkDbUebergang>(db), c.threadedPipe ? 2 : 0);
+            // The pipe's end, through the adapter when there is one, reaches the bend's inlet.
+            AcDbObjectId next;
+            {
+                AcDbObjectPointer<nvkDbRohr> run(first, AcDb::kForRead);
+                ASSERT_EQ(run.openStatus(), Acad::eOk);
+                next = run->getAnschluss(1)->getConBauteilId();
+            }
+            if (c.threadedPipe) {
+                AcDbObjectPointer<nvkDbUebergang> adapter(next, AcDb::kForRead);
+                ASSERT_EQ(adapter.openStatus(), Acad::eOk) << "an adapter follows the threaded pipe";
+                for (int k = 0; k < adapter->anschlussAnzahl(false); ++k) {
+                    const NvkAnschluss* port = adapter->getAnschluss(k);
+                    if (port->isConnected() && port->getConBauteilId() != first) next = port->getConBauteilId();
+                }
+            }
+            AcDbObjectPointer<nvkDbBogen> bend(next, AcDb::kForRead);
+            ASSERT_EQ(bend.openStatus(), Acad::eOk) << "the bend comes next";
+            EXPECT_TRUE(bend->axisPoint().isEqualTo(AcGePoint3d(1000, 0, 0), AcGeTol(1e-6, 1e-6)))
+                << bend->axisPoint().x << ", " << bend->axisPoint().y << ", " << bend->axisPoint().z;
+            int risers = 0;
+            for (AcDbObjectId id : db->allObjectIds()) {
+                AcDbObjectPointer<nvkDbRohr> riser(id, AcDb::kForRead);
+                if (id.isErased() || riser.openStatus() != Acad::eOk || id == first) continue;
+                ++risers;
+                EXPECT_TRUE(riser->endPoint().isEqualTo(AcGePoint3d(1000, 0, 1000), AcGeTol(1e-6, 1e-6)))
+                    << riser->endPoint().x << ", " << riser->endPoint().y << ", " << riser->endPoint().z;
+                EXPECT_NEAR(riser->startPoint().x, 1000.0, 1e-6);
+                EXPECT_NEAR(riser->startPoint().y, 0.0, 1e-6);
+            }
+            EXPECT_EQ(risers, 1);
+        }
+        // The pass is one undo step: the pipe drawn before it is back as it was.
+        EXPECT_TRUE(db->undoLastGroup());
+        EXPECT_EQ(countOf<nvkDbConnectedObject>(db), 1);
+        {
+            AcDbObjectPointer<nvkDbRohr> before(first, AcDb::kForRead);
+            ASSERT_EQ(before.openStatus(), Acad::eOk);
+            EXPECT_TRUE(before->endPoint().isEqualTo(AcGePoint3d(1000, 0, 0), AcGeTol(1e-6, 1e-6)));
             EXPECT_FALSE(before->getAnschluss(1)->isConnected());
         }
         for (AcDbObjectId id : db->allObjectIds()) {

@@ -301,7 +301,13 @@ void dropAdapters(const AcDbObjectIdArray& adapters)
 // preparation shortened gives way: the route lines' bends take its place. Null when refused.
 nvkDbBogen* prepareTurningBend(HeightChange& h)
 {
-    if (auto* own = nvkDbBogen::cast(h.jig->entity())) return static_cast<nvkDbBogen*>(own->clone());
+    if (auto* own = nvkDbBogen::cast(h.jig->entity())) {
+        // A bend step held at its corner keeps the corner the planner picked. Adapters its
+        // joining put in before the bend start the step further on; they give way to the
+        // bend's inlet when the step makes room.
+        if (!h.route && h.data->connected && h.data->axisPoint) h.start = own->achsenZentrum();
+        return static_cast<nvkDbBogen*>(own->clone());
+    }
     auto* turning = new nvkDbBogen();
     std::wstring keyword;
     nvk3dBaseConstructData* newData = nullptr;
