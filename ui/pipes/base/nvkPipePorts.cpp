@@ -1,6 +1,7 @@
 #include "nvkPipePorts.h"
 
 #include "AcDbEntity.h"
+#include "AcDbObjectPointer.h"
 #include "CDialog.h"
 #include "NvkAnschluss.h"
 #include "nvkDbConnectedObject.h"
@@ -49,4 +50,14 @@ bool nvkSetPortOccupied(AcDbObjectId part, int port, bool occupied)
     if (p) p->setTemporaryOccupied(occupied);
     object->close();
     return p != nullptr;
+}
+
+nvkPortPartner nvkLinkedPartner(const NvkAnschluss* port)
+{
+    if (!port || port->isFree()) return nvkPortPartner();
+    const nvkPortPartner linked{port->getConBauteilId(), port->getConAnsNr()};
+    if (linked.id.isNull() || linked.port < 0) return nvkPortPartner();
+    AcDbObjectPointer<nvkDbConnectedObject> partner(linked.id, AcDb::kForRead);
+    if (partner.openStatus() != Acad::eOk || partner->getAnschluss(linked.port) == nullptr) return nvkPortPartner();
+    return linked;
 }

@@ -7,6 +7,21 @@
 #include "AcDbObjectId.h"
 
 class AcDbEntity;
+class NvkAnschluss;
+
+// The part and port a connection is joined to.
+struct nvkPortPartner {
+    AcDbObjectId id;
+    int port = -1;
+
+    bool joined() const { return !id.isNull(); }
+};
+
+// The part and port a connection is joined to; none (a null id) when the connection is free or
+// names a part that does not open (erased: the host's ERASE leaves its neighbours naming it),
+// that is no connected part, or a port that part does not have. A damaged or foreign link counts
+// as a free end.
+nvkPortPartner nvkLinkedPartner(const NvkAnschluss* port);
 
 // Opens two parts for write and joins the two ports to each other; false when either fails.
 bool nvkJoinPorts(AcDbObjectId partA, int portA, AcDbObjectId partB, int portB);

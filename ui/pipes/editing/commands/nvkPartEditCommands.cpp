@@ -24,6 +24,7 @@
 #include "nvkPlaceholderGuard.h"
 #include "nvkTubeplanModule.h"
 #include "nvkInsertMoveHooks.h"
+#include "nvkPipePorts.h"
 #include "nvkJointLists.h"
 #include "nvkUebergangSearch.h"
 
@@ -31,10 +32,7 @@ using namespace nvkEditCmd;
 
 namespace {
 
-struct Partner {
-    AcDbObjectId id;
-    int port = -1;
-};
+using Partner = nvkPortPartner;
 
 // What a joint command put on a joint (the screws of a flange pair, the weld points) goes with
 // the joint: listed at a connection of a part that is removed, or at the partner's connection
@@ -78,19 +76,6 @@ void eraseAutoConnected(const nvkDbConnectedObject* part)
             if (!id.isNull() && !id.isErased()) eraseDetached(id);
         }
     }
-}
-
-// The part and port a connection is joined to; none when it is free or names a part that does
-// not open or a port that part does not have (a damaged or foreign link counts as a free end).
-Partner linkedPartner(const NvkAnschluss* port)
-{
-    if (!port || port->isFree()) return Partner();
-    const Partner linked{port->getConBauteilId(), port->getConAnsNr()};
-    nvkDbConnectedObject* partner = nullptr;
-    if (linked.id.isNull() || acdbOpenObject(partner, linked.id, AcDb::kForRead) != Acad::eOk) return Partner();
-    const bool hasPort = linked.port >= 0 && partner->getAnschluss(linked.port) != nullptr;
-    partner->close();
-    return hasPort ? linked : Partner();
 }
 
 bool isFitting(const AcDbEntity* entity)
@@ -146,7 +131,7 @@ void takeOverCutOuts(nvkDbRohr* kept, nvkDbRohr* gone)
     for (int k = gone->anschlussAnzahl(false); k < gone->anschlussAnzahl(true); ++k) {
         NvkAnschluss* cut = gone->getAnschluss(k);
         if (!cut) continue;
-        const Partner branch = linkedPartner(cut);
+        const Partner branch = nvkLinkedPartner(cut);
         auto* moved = new NvkAnschluss(*cut);
         moved->clearConnection();
         cut->clearConnection();
@@ -214,7 +199,7 @@ RunSides walkRunSides(AcDbObjectId partId, const Partner (&direct)[2], const AcG
             const NvkAnschluss* f1 = fitting->getAnschluss(1);
             const NvkAnschluss* far =
                 f0->getPosition().distanceTo(removedC0) > f1->getPosition().distanceTo(removedC0) ? f0 : f1;
-            sides.partner[s] = linkedPartner(far);
+            sides.partner[s] = nvkLinkedPartner(far);
         }
         fitting->close();
     }
@@ -301,7 +286,7 @@ void swapMainConnections(nvkDbConnectedObject* part)
 {
     NvkAnschluss* c[2] = {part->getAnschluss(0), part->getAnschluss(1)};
     if (!c[0] || !c[1]) return;
-    const Partner was[2] = {linkedPartner(c[0]), linkedPartner(c[1])};
+    const Partner was[2] = {nvkLinkedPartner(c[0]), nvkLinkedPartner(c[1])};
     for (int k = 0; k < 2; ++k) c[k]->clearConnection();
     for (int k = 0; k < 2; ++k) {
         if (was[k].id.isNull()) continue;
@@ -343,13 +328,13 @@ nvkRemoveResult nvkRemoveBauteil(AcDbObjectId partId)
     const NvkAnschluss* c1 = part->getAnschluss(1);
     Partner direct[2];
     if (part->anschlussAnzahl(false) >= 2 && c0 && c1) {
-        direct[0] = linkedPartner(c0);
-        direct[1] = linkedPartner(c1);
+        direct[0] = nvkLinkedPartner(c0);
+        direct[1] = nvkLinkedPartner(c1);
     }
     if (direct[0].id.isNull() || direct[1].id.isNull()) {
         eraseAutoConnected(part);
         std::vector<Partner> joined;
-        for (int i = 0; i < part->anschlussAnzahl(false); ++i) joined.push_back(linkedPartner(part->getAnschluss(i)));
+        for (int i = 0; i < part->anschlussAnzahl(false); ++i) joined.push_back(nvkLinkedPartner(part->getAnschluss(i)));
         part->close();
         for (const Partner& partner : joined) eraseJointListsAt(partner);
         eraseJointListsOf(partId);
@@ -393,7 +378,7 @@ void nvkRotateBauteil(AcDbObjectId partId, const AcGePoint3d& pickPoint)
         const bool fit = NvkAnschlussBauteilData::fitsDn(c0->getDn(), c1->getDn()) &&
                          c0->getVerbindungsTyp() == c1->getVerbindungsTyp();
         // A connection naming a part that is gone (erased by the host's ERASE) is free.
-        const bool bothFree = linkedPartner(c0).id.isNull() && linkedPartner(c1).id.isNull();
+        const bool bothFree = nvkLinkedPartner(c0).id.isNull() && nvkLinkedPartner(c1).id.isNull();
         if (inLine && (fit || bothFree)) {
             const AcGePoint3d p0 = c0->getPosition();
             const AcGeVector3d n = c0->getNormal();
@@ -431,7 +416,7 @@ bool nvkMoveBauteil(AcDbObjectId partId, const AcGePoint3d& pickPoint)
     for (int i = 0; i < part->anschlussAnzahl(); ++i) {
         const NvkAnschluss* c = part->getAnschluss(i);
         // A link to a part that is gone (erased by the host's ERASE) joins nothing to follow.
-        if (c && !linkedPartner(c).id.isNull()) connected = true;
+        if (c && !nvkLinkedPartner(c).id.isNull()) connected = true;
     }
     AcDbExtents before;
     const bool hasExtents = part->getGeomExtents(before) == Acad::eOk;

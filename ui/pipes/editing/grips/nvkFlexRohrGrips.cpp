@@ -11,6 +11,7 @@
 #include "NvkKeyWordManager.h"
 #include "nvkDbFlexRohr.h"
 #include "nvkGripCommon.h"
+#include "nvkPipePorts.h"
 #include "nvkGripMenus.h"
 #include "nvkPipeProp.h"
 #include "nvkPipingCommands.h"
@@ -235,8 +236,8 @@ FlexState readFlex(const AcDbObjectId& id)
     if (acdbOpenObject(pipe, id, AcDb::kForRead) != Acad::eOk) return st;
     const NvkAnschluss* p0 = pipe->getAnschluss(0);
     const NvkAnschluss* p1 = pipe->getAnschluss(1);
-    st.free0 = p0 && !nvkGrips::joinedToAPart(p0);
-    st.free1 = p1 && !nvkGrips::joinedToAPart(p1);
+    st.free0 = p0 && !nvkLinkedPartner(p0).joined();
+    st.free1 = p1 && !nvkLinkedPartner(p1).joined();
     st.dn = pipe->dn();
     const AcDbObjectId table = pipe->getPartDictId();
     pipe->close();
@@ -257,7 +258,7 @@ ReturnValue flexAction(CGripUtil* grip, const std::wstring& keyword, const std::
         if (acdbOpenObject(pipe, id, AcDb::kForWrite) != Acad::eOk) return AcDbGripOperations::eGetNewGripPoints;
         const NvkAnschluss* p0 = pipe->getAnschluss(0);
         const NvkAnschluss* p1 = pipe->getAnschluss(1);
-        const bool connected = nvkGrips::joinedToAPart(p0) || nvkGrips::joinedToAPart(p1);
+        const bool connected = nvkLinkedPartner(p0).joined() || nvkLinkedPartner(p1).joined();
         AcDbObjectId row;
         {
             AcDbObjectPointer<nvkPartsDataDict> table(pipe->getPartDictId(), AcDb::kForRead);
@@ -279,7 +280,7 @@ ReturnValue flexAction(CGripUtil* grip, const std::wstring& keyword, const std::
         if (acdbOpenObject(pipe, id, AcDb::kForRead) != Acad::eOk) return AcDbGripOperations::eGetNewGripPoints;
         const NvkAnschluss* p0 = pipe->getAnschluss(0);
         const NvkAnschluss* p1 = pipe->getAnschluss(1);
-        const bool connected = nvkGrips::joinedToAPart(p0) || nvkGrips::joinedToAPart(p1);
+        const bool connected = nvkLinkedPartner(p0).joined() || nvkLinkedPartner(p1).joined();
         const AcGeVector3d in = pipe->eingangVec();
         const AcGePoint3d m = pipe->midpoint();
         pipe->close();

@@ -14,6 +14,7 @@
 #include "nvkDbTStueck.h"
 #include "nvkDbUebergang.h"
 #include "nvkGripCommon.h"
+#include "nvkPipePorts.h"
 #include "nvkGripMenus.h"
 #include "nvkPipeProp.h"
 #include "nvkPipingCommands.h"
@@ -45,7 +46,7 @@ bool isConnected(const nvkDbConnectedObject* part)
     else if (nvkDbEndbauteil::cast(part)) count = 1;
     for (int i = 0; i < count; ++i) {
         const NvkAnschluss* port = part->getAnschluss(i);
-        if (nvkGrips::joinedToAPart(port)) return true;
+        if (nvkLinkedPartner(port).joined()) return true;
     }
     return false;
 }

@@ -127,13 +127,4 @@ void examineChanged(AcDbObjectId partId)
     nvkApplicationManager::examineModifiedBauteile(partId.database(), AcDbObjectIdArray());
 }
 
-bool joinedToAPart(const NvkAnschluss* port)
-{
-    if (!port || port->isFree()) return false;
-    AcDbEntity* partner = nullptr;
-    if (acdbOpenObject(partner, port->getConBauteilId(), AcDb::kForRead) != Acad::eOk) return false;
-    partner->close();
-    return true;
-}
-
 }  // namespace nvkGrips

@@ -52,10 +52,6 @@ std::wstring pipeTooltip(const AcDbEntity* entity, const AcGeVector3d& direction
                          double unitFactor);
 std::wstring optionHint();
 
-// Whether the port is joined to a part that is there: a port naming a part that does not open
-// (erased by the host's ERASE, which leaves its neighbours naming it) is free.
-bool joinedToAPart(const NvkAnschluss* port);
-
 // Translated yes/no question "Angeschlossene Bauteile nachführen?"; true on Yes.
 bool askNeighboursFollow();
 

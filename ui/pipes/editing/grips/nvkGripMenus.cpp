@@ -16,6 +16,7 @@
 #include "nvkDbTStueck.h"
 #include "nvkDbUebergang.h"
 #include "nvkGripCommon.h"
+#include "nvkPipePorts.h"
 #include "nvkPartsDataDict.h"
 #include "nvkTubeplanModule.h"
 #include "sformat.h"
@@ -76,7 +77,7 @@ PartState readState(const CGripUtil* grip, Kind kind)
     const int port = nvkGrips::portOfGrip(grip);
     if (port >= 0) {
         const NvkAnschluss* p = part->getAnschluss(port);
-        st.portFree = p && !nvkGrips::joinedToAPart(p);
+        st.portFree = p && !nvkLinkedPartner(p).joined();
     }
     const AcDbObjectId table = part->getPartDictId();
     const std::wstring& name = grip->gripName;

@@ -12,6 +12,7 @@
 #include "nvkDbTStueck.h"
 #include "nvkDbUebergang.h"
 #include "nvkGripCommon.h"
+#include "nvkPipePorts.h"
 #include "nvkPipeGrips.h"
 #include "nvkTubeplanModule.h"
 
@@ -52,7 +53,7 @@ void addAligned(AcArray<CNvkAlignedDim*>& aligned, Builder build)
 
 bool portFree(const nvkDbConnectedObject* part, int index)
 {
-    return !nvkGrips::joinedToAPart(part->getAnschluss(index));
+    return !nvkLinkedPartner(part->getAnschluss(index)).joined();
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include "nvkPartsDataDict.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeGrips.h"
+#include "nvkPipePorts.h"
+#include "AcDbLine.h"
 #include "nvkInsertMoveHooks.h"
 #include "sformat.h"
 
@@ -775,4 +777,56 @@ TEST_F(GripTest, ANeighbourErasedOutsideTheCommandsIsNotAskedToFollow)
         EXPECT_TRUE(NvkBasisBauteilEditing::requests().empty());
         EXPECT_TRUE(nothingLeftOpen());
     }
+}
+
+// Grips and edit commands judge a link alike: only a link naming a connected part that is there
+// and has the named port joins anything; a free port, an erased neighbour, a port the neighbour
+// does not have and an object that is no part count as a free end.
+TEST_F(GripTest, APortIsJoinedOnlyToALivePartWithTheNamedPort)
+{
+    struct Case {
+        const char* name;
+        int partnerPort;  // the port the link names
+        bool erasePartner;
+        bool foreign;  // the link names a plain line
+        bool joined;
+    };
+    const Case cases[] = {
+        {"a live neighbour", 0, false, false, true},
+        {"a neighbour's far port", 1, false, false, true},
+        {"a neighbour erased outside the commands", 0, true, false, false},
+        {"a port the neighbour does not have", 7, false, false, false},
+        {"a negative port", -1, false, false, false},
+        {"an object that is no part", 0, false, true, false},
+    };
+    double y = 9000.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        y += 1000.0;
+        const AcDbObjectId pipe = addPipe(50, {0, y, 0}, {1000, y, 0});
+        const AcDbObjectId next =
+            c.foreign ? nvkAppendToModelSpace(new AcDbLine(AcGePoint3d(1000, y, 0), AcGePoint3d(2000, y, 0)))
+                      : addPipe(50, {1000, y, 0}, {2000, y, 0});
+        ASSERT_FALSE(next.isNull());
+        {
+            AcDbObjectPointer<nvkDbConnectedObject> part(pipe, AcDb::kForWrite);
+            ASSERT_EQ(part.openStatus(), Acad::eOk);
+            part->getAnschluss(1)->setConnection(next, c.partnerPort);
+        }
+        if (c.erasePartner) {
+            AcDbObjectPointer<AcDbEntity> erased(next, AcDb::kForWrite);
+            ASSERT_EQ(erased.openStatus(), Acad::eOk);
+            erased->erase();
+        }
+        AcDbObjectPointer<nvkDbConnectedObject> part(pipe, AcDb::kForRead);
+        ASSERT_EQ(part.openStatus(), Acad::eOk);
+        const nvkPortPartner free = nvkLinkedPartner(part->getAnschluss(0));
+        EXPECT_FALSE(free.joined());
+        EXPECT_FALSE(nvkLinkedPartner(nullptr).joined());
+        const nvkPortPartner linked = nvkLinkedPartner(part->getAnschluss(1));
+        EXPECT_EQ(linked.joined(), c.joined);
+        EXPECT_EQ(linked.id, c.joined ? next : AcDbObjectId());
+        EXPECT_EQ(linked.port, c.joined ? c.partnerPort : -1);
+    }
+    EXPECT_TRUE(nothingLeftOpen());
 }
