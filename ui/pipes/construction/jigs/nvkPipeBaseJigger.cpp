@@ -383,10 +383,12 @@ void nvkPipeBaseJigger::dropAdaptersOfUnplacedStep()
     // too, or every step back would leave another set. Adapters a step before inserted for a
     // part that was then chosen otherwise at its prompt are this step's as well: the step
     // starts at one of them (a placed part's adapters lie behind it, never at the step's start).
+    // So does a REDO: the step it brings back comes with its own adapters at the same port,
+    // and with nothing to redo the next-part choice starts only at a pipe, so the pass ends.
     if (!appendedId().isNull()) return;
     // No next step ends the pass as "Ende" does (a cancelled dialog, a refused tee connection).
     const int next = nextData() ? nextData()->getConstructItem() : kItemEnd;
-    if (next != kItemBack && next != kItemEnd) return;
+    if (next != kItemBack && next != kItemEnd && next != kItemRedo) return;
     AcDbObjectIdArray unplaced = m_joinedAdapters;
     if (m_data && m_data->idList3.contains(m_data->connectionOwner))
         for (int i = 0; i < m_data->idList3.length(); ++i)

@@ -1299,6 +1299,11 @@ TEST_F(RunTest, AWeldedBendHeldAtItsCornerBehindAThreadedPipeKeepsEveryLinkClose
         {"too short a pipe to give way", {L"100,1000,0", L"Ende"}, 1, false, 100.0, true},
         // A step back takes bend and adapter and gives the pipe its end at the corner again.
         {"placed, then back", {L"1000,1000,0", L"Zurück", L"Ende"}, 1, false, 1000.0, false, 0},
+        // REDO at the bend prompt brings the bend back with its own adapter; the prompt's adapter goes.
+        {"placed, back and redone", {L"1000,1000,0", L"Zurück", L"REDO", L"Ende"}, 1, true, 1000.0, false},
+        // With nothing to redo the pass ends at the adapter (no part is chosen after one): the
+        // adapter goes with the step, as at "Ende".
+        {"nothing to redo", {L"REDO"}, 1, false, 1000.0, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1371,7 +1376,8 @@ TEST_F(RunTest, AHeightChangeAtACornerHeldBendTurnsAtThePickedCorner)
     // the bend: the turning bend still turns at the picked corner (1000,0,0), the adapter
     // gives way to its inlet and the pipe's end follows, and the riser stands straight above
     // the corner. Behind a welded pipe the bend joins the pipe directly. The slope changes
-    // none of it. A step back gives the pipe its end at the corner again, free.
+    // none of it. A step back gives the pipe its end at the corner again, free; REDO gives the
+    // height change back.
     const std::wstring setName = nvkJigSettingText(L"3DT_CURRENT_PARTS_SET", L"");
     nvkPartsSet* found = nvkPartsSetsManager::instance()->findPartsSet(setName, nullptr, AcDb::kForRead);
     ASSERT_NE(found, nullptr);
@@ -1393,6 +1399,7 @@ TEST_F(RunTest, AHeightChangeAtACornerHeldBendTurnsAtThePickedCorner)
         bool threadedPipe;
         bool slope;
         bool back;
+        bool redone = false;  // stepped back and redone
     };
     const Case cases[] = {
         {"threaded", true, false, false},
@@ -1401,6 +1408,10 @@ TEST_F(RunTest, AHeightChangeAtACornerHeldBendTurnsAtThePickedCorner)
         {"welded", false, false, false},
         {"welded, slope on", false, true, false},
         {"welded, then back", false, false, true},
+        // A step back, then REDO at the bend prompt: the prompt's own adapter goes, the redone
+        // step brings back its bend, adapters and riser as they were.
+        {"threaded, back and redone", true, false, false, true},
+        {"welded, back and redone", false, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1426,7 +1437,8 @@ TEST_F(RunTest, AHeightChangeAtACornerHeldBendTurnsAtThePickedCorner)
         }
         HostInput::instance().push(L"HEIGHT-MANU");
         HostInput::instance().push(L"1000");
-        if (c.back) HostInput::instance().push(L"Zurück");
+        if (c.back || c.redone) HostInput::instance().push(L"Zurück");
+        if (c.redone) HostInput::instance().push(L"REDO");
         HostInput::instance().push(L"Ende");
         runPipeConstruct(seed, nvkTubeplanStepServices());
         nvkJigSetSetting(L"3DT_GEFAELLE_AKTIV", 0);
