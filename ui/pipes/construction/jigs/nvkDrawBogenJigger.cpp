@@ -88,6 +88,13 @@ AcDbEntity* nvkDrawBogenJigger::entity() const { return m_bend; }
 
 bool nvkDrawBogenJigger::isFixedAngle() const { return m_bend && m_bend->isAngleFix(); }
 
+bool nvkDrawBogenJigger::heldPoint(AcGePoint3d& point) const
+{
+    if (!m_bend) return false;
+    point = m_anchor;
+    return true;
+}
+
 int nvkDrawBogenJigger::checkFreeSpaceForBend(bool messages)
 {
     if (!m_data || !m_data->connected || !m_data->axisPoint) return 0;

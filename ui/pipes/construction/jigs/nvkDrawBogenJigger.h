@@ -38,6 +38,7 @@ public:
     // Angles are typed in degrees at the host's prompt; the jig works in radians.
     Acad::ErrorStatus setDimValue(const AcDbDimData* dim, double value) override;
 
+    bool heldPoint(AcGePoint3d& point) const override;
     int checkFreeSpaceForBend(bool messages);
     void applySlope();
     int snapAngle(double& angleOut, AcDbObjectId& recordOut, double angle, bool snap) const;

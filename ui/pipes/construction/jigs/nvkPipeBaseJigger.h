@@ -66,6 +66,9 @@ public:
     // Undo / redo of a step that appended one part (the record's connection owner) and the
     // adapters its joining inserted (the record's third id list).
     bool familyUndoStep(nvk3dBaseConstructData* data, nvk3dBaseConstructData* record, bool makeRoom);
+    // The point the planner picked for this step's part to be held at (a bend's corner or
+    // inlet), which adapters the joining put in may lie before; false when the jig holds none.
+    virtual bool heldPoint(AcGePoint3d&) const { return false; }
     // Erases the adapters inserted for this step's part when the step ends by "Ende", Escape
     // or "Zurück" with nothing placed (see the definition).
     void dropAdaptersOfUnplacedStep();

@@ -1297,6 +1297,7 @@ TEST_F(RunTest, AWeldedBendHeldAtItsCornerBehindAThreadedPipeKeepsEveryLinkClose
         {"plain bend", {L"1000,1000,0", L"Ende"}, 1, true, 1000.0, false},
         {"height change at the corner", {L"HEIGHT-MANU", L"1000", L"Ende"}, 2, false, 1000.0, false},
         {"too short a pipe to give way", {L"100,1000,0", L"Ende"}, 1, false, 100.0, true},
+        {"height change, too short a pipe to give way", {L"HEIGHT-MANU", L"1000", L"Ende"}, 2, false, 100.0, true},
         // A step back takes bend and adapter and gives the pipe its end at the corner again.
         {"placed, then back", {L"1000,1000,0", L"Zurück", L"Ende"}, 1, false, 1000.0, false, 0},
         // REDO at the bend prompt brings the bend back with its own adapter; the prompt's adapter goes.
@@ -1400,6 +1401,10 @@ TEST_F(RunTest, AHeightChangeAtACornerHeldBendTurnsAtThePickedCorner)
         bool slope;
         bool back;
         bool redone = false;  // stepped back and redone
+        double height = 1000.0;
+        // The hold switched to the bend's inlet first: the step still holds the picked
+        // corner, and the turn is placed by it.
+        bool heldAtInlet = false;
     };
     const Case cases[] = {
         {"threaded", true, false, false},
@@ -1412,6 +1417,9 @@ TEST_F(RunTest, AHeightChangeAtACornerHeldBendTurnsAtThePickedCorner)
         // step brings back its bend, adapters and riser as they were.
         {"threaded, back and redone", true, false, false, true},
         {"welded, back and redone", false, false, false, true},
+        {"threaded, down", true, false, false, false, -1000.0},
+        {"threaded, held at the inlet", true, false, false, false, 1000.0, true},
+        {"welded, held at the inlet", false, false, false, false, 1000.0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1435,8 +1443,9 @@ TEST_F(RunTest, AHeightChangeAtACornerHeldBendTurnsAtThePickedCorner)
             AcDbObjectPointer<nvkDbRohr> open(first, AcDb::kForRead);
             seed->setBasicData(kItemBend, *open->getAnschluss(1), first, 1, true);
         }
+        if (c.heldAtInlet) HostInput::instance().push(L"CHANGE-WEICHHEIT");
         HostInput::instance().push(L"HEIGHT-MANU");
-        HostInput::instance().push(L"1000");
+        HostInput::instance().push(std::to_wstring(c.height));
         if (c.back || c.redone) HostInput::instance().push(L"Zurück");
         if (c.redone) HostInput::instance().push(L"REDO");
         HostInput::instance().push(L"Ende");
@@ -1479,17 +1488,18 @@ TEST_F(RunTest, AHeightChangeAtACornerHeldBendTurnsAtThePickedCorner)
             }
             AcDbObjectPointer<nvkDbBogen> bend(next, AcDb::kForRead);
             ASSERT_EQ(bend.openStatus(), Acad::eOk) << "the bend comes next";
-            EXPECT_TRUE(bend->axisPoint().isEqualTo(AcGePoint3d(1000, 0, 0), AcGeTol(1e-6, 1e-6)))
-                << bend->axisPoint().x << ", " << bend->axisPoint().y << ", " << bend->axisPoint().z;
+            const AcGePoint3d corner = bend->axisPoint();
+            EXPECT_TRUE(corner.isEqualTo(AcGePoint3d(1000, 0, 0), AcGeTol(1e-6, 1e-6)))
+                << corner.x << ", " << corner.y << ", " << corner.z;
             int risers = 0;
             for (AcDbObjectId id : db->allObjectIds()) {
                 AcDbObjectPointer<nvkDbRohr> riser(id, AcDb::kForRead);
                 if (id.isErased() || riser.openStatus() != Acad::eOk || id == first) continue;
                 ++risers;
-                EXPECT_TRUE(riser->endPoint().isEqualTo(AcGePoint3d(1000, 0, 1000), AcGeTol(1e-6, 1e-6)))
+                EXPECT_TRUE(riser->endPoint().isEqualTo(AcGePoint3d(corner.x, corner.y, c.height), AcGeTol(1e-6, 1e-6)))
                     << riser->endPoint().x << ", " << riser->endPoint().y << ", " << riser->endPoint().z;
-                EXPECT_NEAR(riser->startPoint().x, 1000.0, 1e-6);
-                EXPECT_NEAR(riser->startPoint().y, 0.0, 1e-6);
+                EXPECT_NEAR(riser->startPoint().x, corner.x, 1e-6);
+                EXPECT_NEAR(riser->startPoint().y, corner.y, 1e-6);
             }
             EXPECT_EQ(risers, 1);
         }

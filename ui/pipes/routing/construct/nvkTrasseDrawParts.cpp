@@ -302,10 +302,11 @@ void dropAdapters(const AcDbObjectIdArray& adapters)
 nvkDbBogen* prepareTurningBend(HeightChange& h)
 {
     if (auto* own = nvkDbBogen::cast(h.jig->entity())) {
-        // A bend step held at its corner keeps the corner the planner picked. Adapters its
+        // A bend step held at its corner turns at the corner the planner picked. Adapters its
         // joining put in before the bend start the step further on; they give way to the
         // bend's inlet when the step makes room.
-        if (!h.route && h.data->connected && h.data->axisPoint) h.start = own->achsenZentrum();
+        AcGePoint3d picked;
+        if (!h.route && h.data->connected && h.data->axisPoint && h.jig->heldPoint(picked)) h.start = picked;
         return static_cast<nvkDbBogen*>(own->clone());
     }
     auto* turning = new nvkDbBogen();
