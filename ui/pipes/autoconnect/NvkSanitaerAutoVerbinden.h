@@ -329,6 +329,17 @@ private:
     // The network piece that ends at an end bend's inlet (end bend -> piece), made while its
     // pipe was rebuilt.
     IdMap<AcDbObjectId> endBendPieces;
+    // The network pieces made in place of a pipe (pipe -> pieces, those given back by a failed
+    // end leg included), and how many of its connections stand once it is rebuilt (pipe -> tees
+    // and end bends made).
+    IdMap<IdList> pipePieces;
+    IdMap<int> standingLegs;
+    // Takes `legs` connections of the pipe back; when none stands any more, its pieces go and the
+    // pipe stays as it was (its own links, labels and numbers). True when the pipe came back so.
+    bool keepPipeWhenNoLegStands(AcDbObjectId pipeId, int legs);
+    // A run stopped after the end bends were made: every waiting leg is taken back, single ones
+    // and the two of a loop-through disc together; answers the connections taken back.
+    int takeBackWaitingEndLegs();
     // Radiators, one hose up to the connection at an end bend: it starts where the network piece
     // to the end bend starts (reducers there when the sizes differ) and takes the end bend's and
     // the piece's place; false when it cannot be made (both stay).

@@ -102,7 +102,8 @@ TEST_F(GeneratorNetworkTest, AFailedEndLegPastACrossingPipeGivesTheNetworkBack)
         EXPECT_FALSE(reaches(at));
         EXPECT_TRUE(madeBends(M_PI / 2).empty()) << "no end bend left";
         EXPECT_TRUE(madeBends(M_PI / 4).empty());
-        EXPECT_EQ(countPipesOnAxis({0, 0, 0}, {3000, 0, 0}), 1) << "the network as it was";
+        EXPECT_EQ(countPipesOnAxis({0, 0, 0}, {3000, 0, 0}), 0) << "no copy of the pipe";
+        EXPECT_TRUE(isLive(cold)) << "the network as it was: the pipe itself";
         EXPECT_EQ(countPipesOnAxis({-1000, 0, 0}, {-0.5, 0, 0}) + countPipesOnAxis({3000.5, 0, 0}, {5000, 0, 0}), 0)
             << "no new piece beyond the pipe's ends";
         EXPECT_TRUE(portJoined(neighbour, c.freeStart ? 0 : 1));
@@ -139,6 +140,50 @@ TEST_F(GeneratorNetworkTest, ATeeTakesItsPipesInsulationOnEachOfItsThreeEnds)
             EXPECT_DOUBLE_EQ(thickness, 20.0) << "port " << port;
         }
         tee->close();
+        eraseAll();
+    }
+}
+
+TEST_F(GeneratorNetworkTest, BothLegsFailingOnAPipeFreeAtBothEndsGiveThePipeBackWhole)
+{
+    // Two connections on a pipe free at both ends: the first tee becomes the bend starting the
+    // network, the second the bend ending it, one piece between them. When neither leg can be made
+    // (a riser shorter than any pipe; a level port facing along the pipe, which a leg ends in front
+    // of), both are counted and the pipe is as it was: one pipe from its start to its end, free at
+    // both, not pieces given back from each bend.
+    struct Case {
+        const char* name;
+        std::wstring layer;
+        bool component;
+        AcGePoint3d first, second;
+        AcGeVector3d firstNormal, secondNormal;
+    } cases[] = {
+        {"cold water, risers too short", L"EG_A1_S_01_ROHRE_TWK", false, {500, 800, 46.9}, {2500, 800, 46.9}},
+        {"flow, level ports facing along the pipe", L"EG_A1_H_01_ROHRE_VL", true, {500, 600, 0}, {2500, 600, 0},
+         -AcGeVector3d::kXAxis, AcGeVector3d::kXAxis},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId pipe = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, c.layer);
+        AcDbObjectIdArray picked;
+        picked.append(pipe);
+        if (c.component) {
+            picked.append(addComponent({{c.first, c.firstNormal, 15, L"", L"Heizung_VL"},
+                                        {c.second, c.secondNormal, 15, L"", L"Heizung_VL"}}));
+        } else {
+            for (const AcGePoint3d& at : {c.first, c.second})
+                picked.append(addFixture(at - AcGeVector3d(10, 0, 0), {{L"KW", L""}}));
+        }
+        select(picked);
+        runFor(c.layer);
+        EXPECT_EQ(engine.failureCount, 2u);
+        EXPECT_FALSE(reaches(c.first));
+        EXPECT_FALSE(reaches(c.second));
+        for (const AcDbObjectId& id : engine.madeIds) EXPECT_FALSE(isLive(id)) << "a part of an unmade connection";
+        EXPECT_TRUE(isLive(pipe)) << "the pipe itself, not a copy";
+        EXPECT_FALSE(portJoined(pipe, 0));
+        EXPECT_FALSE(portJoined(pipe, 1));
         eraseAll();
     }
 }
