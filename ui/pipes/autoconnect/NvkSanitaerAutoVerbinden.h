@@ -152,6 +152,8 @@ public:
     // (or the pipe has no length): no tee can go there.
     static constexpr const wchar_t* kBeyondJoinedEnd =
         L"der Fußpunkt liegt jenseits eines verbundenen Rohrendes; kein T-Stück möglich.";
+    static constexpr const wchar_t* kSlopedPipe =
+        L"der Fußpunkt liegt auf einem geneigten Rohr; kein Anschluss möglich.";
     static constexpr const wchar_t* kNoRadiatorJoint =
         L"kein Übergang zwischen dem Anschluss des Heizkörpers und der Leitung, oder kein Platz dafür.";
     static constexpr const wchar_t* kNoShiftBend =

@@ -252,6 +252,15 @@ AcDbObjectId NvkSanitaerAutoVerbinden::makeTeeFor(AcDbObjectId pipeId, const AcG
         partsSet = pipe->getPartsSetId();
         runDn = pipe->getAnschluss(0)->getDn();
         radius = pipe->getAnschluss(0)->getDurchmesser() / 2.0;
+        // Branch, corner and leg are laid out level from the tee's axis point, which meets a tee
+        // on a level or upright pipe only; on a sloped one no leg joins it within the joint
+        // tolerance. The connection is named rather than counted without a word.
+        const AcGeVector3d axis = pipe->endPoint() - pipe->startPoint();
+        if (!axis.isZeroLength() && !axis.isPerpendicularTo(AcGeVector3d::kZAxis, NvkAnschluss::getTol()) &&
+            !axis.isParallelTo(AcGeVector3d::kZAxis, NvkAnschluss::getTol())) {
+            failConnection(kSlopedPipe);
+            return AcDbObjectId();
+        }
     }
     const AcDbObjectId teeRecord = getPartsDataForDn(partsSet, runDn);
     AcGePoint3d bypass;

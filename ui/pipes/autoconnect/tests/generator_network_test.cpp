@@ -4,6 +4,7 @@
 #include <string>
 
 #include "AcDbObjectPointer.h"
+#include "HostLog.h"
 #include "NvkAnschluss.h"
 #include "WinMessageBox.h"
 #include "generator_test_support.h"
@@ -185,6 +186,43 @@ TEST_F(GeneratorNetworkTest, BothLegsFailingOnAPipeFreeAtBothEndsGiveThePipeBack
         EXPECT_FALSE(portJoined(pipe, 0));
         EXPECT_FALSE(portJoined(pipe, 1));
         eraseAll();
+    }
+}
+
+TEST_F(GeneratorNetworkTest, AConnectionOnASlopedPipeIsCountedWithALineAndThePipeStays)
+{
+    // Branches and legs run level from their tee: on a pipe falling 1 to 5 % (either way) no leg
+    // meets the tee. The connection is counted with a line naming it, nothing is made and the pipe
+    // stays as it was; a level pipe and an all but level one (a millionth) are connected.
+    struct Case {
+        double slope;
+        bool made;
+    } cases[] = {{0.01, false}, {0.05, false}, {-0.03, false}, {0.0, true}, {1e-7, true}};
+    for (const Trade& t : kTrades) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << t.name << ", slope " << c.slope);
+            resetRun();
+            const AcGePoint3d end(3000, 0, 3000 * c.slope);
+            const AcDbObjectId pipe = addCopperPipe(20, {0, 0, 0}, end, t.layer);
+            join(addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, t.layer), 1, pipe, 0);
+            join(pipe, 1, addCopperPipe(20, end, end + AcGeVector3d(1000, 0, 0), t.layer), 0);
+            const AcGePoint3d at(1500, 800, 700);
+            const AcDbObjectId fixture = addFixture(at - AcGeVector3d(10, 0, 0), {{t.tag, L""}});
+            select({pipe, fixture});
+            HostLog::instance().clear();
+            runFor(t.layer);
+            EXPECT_EQ(engine.failureCount, c.made ? 0u : 1u);
+            EXPECT_EQ(reaches(at), c.made);
+            const std::string log = HostLog::instance().text();
+            const bool named = log.find("Anschluss bei 1500,800,700: der Fußpunkt liegt auf einem geneigten Rohr; "
+                                        "kein Anschluss möglich.") != std::string::npos;
+            EXPECT_EQ(named, !c.made) << log;
+            if (!c.made) {
+                EXPECT_TRUE(isLive(pipe));
+                for (const AcDbObjectId& id : engine.madeIds) EXPECT_FALSE(isLive(id)) << "nothing made";
+            }
+            eraseAll();
+        }
     }
 }
 
