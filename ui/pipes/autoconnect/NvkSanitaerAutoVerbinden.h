@@ -152,6 +152,11 @@ public:
     // (or the pipe has no length): no tee can go there.
     static constexpr const wchar_t* kBeyondJoinedEnd =
         L"der Fußpunkt liegt jenseits eines verbundenen Rohrendes; kein T-Stück möglich.";
+    static constexpr const wchar_t* kStraightOverPipe =
+        L"der Anschluss liegt senkrecht über oder unter dem Rohr; kein T-Stück möglich.";
+    static constexpr const wchar_t* kNoLeg = L"keine Anbindung vom T-Stück bis zum Anschluss möglich.";
+    static constexpr const wchar_t* kNoHoseSet = L"kein Schlauch-Teilesatz gewählt; kein Anschluss mit Schlauch möglich.";
+    static constexpr const wchar_t* kNoHoseOfSize = L"der gewählte Teilesatz hat keinen Schlauch der Anschlussnennweite.";
     static constexpr const wchar_t* kSlopedPipe =
         L"der Fußpunkt liegt auf einem geneigten Rohr; kein Anschluss möglich.";
     static constexpr const wchar_t* kNoRadiatorJoint =
@@ -264,6 +269,8 @@ public:
     IdList freedNeighbourIds;
     // The hose-set choice could not be shown: the run ends at once.
     bool stopped = false;
+    // The leg routed last named its own failure on the command line (the radiator's joint).
+    bool legFailureNamed = false;
     // The last crossing test met a riser across the branch (findCrossing).
     bool uprightObstacle = false;
     // Network pipes that pieces have replaced; erased at the end.

@@ -289,7 +289,7 @@ AcDbObjectId NvkSanitaerAutoVerbinden::makeTeeFor(AcDbObjectId pipeId, const AcG
         return AcDbObjectId();
     }
     if (branchDirection.isZeroLength()) {
-        ++failureCount;
+        failConnection(kStraightOverPipe);
         return AcDbObjectId();
     }
 
@@ -582,8 +582,12 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
         }
         const int mark = madeIds.length();
         if (heating && leg.mode == kLegContinuous) {
+            legFailureNamed = false;
             if (!routeContinuousEndLeg(leg, own || other)) {
-                failTeeConnection(leg.tee, kNoEndLeg);
+                if (legFailureNamed)
+                    ++failureCount;
+                else
+                    failTeeConnection(leg.tee, kNoEndLeg);
                 takeBackEndLeg(leg, mark);
             }
             continue;
@@ -600,11 +604,12 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
                 if (!turnedId.isNull()) start = turnedId;
             }
         }
+        legFailureNamed = false;
         if (!routeLeg(start, 1, leg.tee, leg.pipe, leg.mode, leg.bend90, leg.bend45, leg.bend45Run)) {
-            if (heating)
-                failTeeConnection(leg.tee, kNoEndLeg);
-            else
+            if (legFailureNamed)
                 ++failureCount;
+            else
+                failTeeConnection(leg.tee, kNoEndLeg);
             if (loopLeg)
                 takeBackLoopDisc(leg, mark, loop);
             else
@@ -1124,8 +1129,12 @@ void NvkSanitaerAutoVerbinden::legOfTee(const GroupPipe& group, GroupRun& run, A
         return;
     }
     const int mark = madeIds.length();
+    legFailureNamed = false;
     if (routeLeg(legStart, legPort, teeId, group.id, legMode, bends.branch90, bends.branch45, bends.run45)) return;
-    ++failureCount;
+    if (legFailureNamed)
+        ++failureCount;
+    else
+        failTeeConnection(teeId, kNoLeg);
     takeBackLeg(teeId, mark);
     if (!pieceBefore.isNull()) {
         Open<AcDbEntity> piece(pieceBefore, AcDb::kForWrite);
@@ -1155,9 +1164,9 @@ bool NvkSanitaerAutoVerbinden::walkTee(const GroupPipe& group, GroupRun& run, Ac
         return true;
     }
     if (!hose) {
-        // The hose choice was cancelled or the set has no hose of the connection's size: counted,
-        // its tee and what the tee pass made for it taken back.
-        ++failureCount;
+        // The hose choice was cancelled or the set has no hose of the connection's size: counted
+        // with a line naming which, its tee and what the tee pass made for it taken back.
+        failTeeConnection(teeId, flexPartsSetId.isNull() ? kNoHoseSet : kNoHoseOfSize);
         takeBackLeg(teeId, madeIds.length());
         return true;
     }
@@ -1880,6 +1889,7 @@ bool NvkSanitaerAutoVerbinden::radiatorPortFits(const Leg& leg, int mark)
         deleteAll(chain);
         acutPrintf(L"\n%ls %.0f,%.0f,%.0f: %ls", nvkTubeplanText(L"Anschluss bei").c_str(), at.x, at.y, at.z,
                    nvkTubeplanText(kNoRadiatorJoint).c_str());
+        legFailureNamed = true;
         return false;
     }
     Open<nvkDbConnectedObject> look(leg.pipeId, AcDb::kForRead);

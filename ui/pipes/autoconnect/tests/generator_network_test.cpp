@@ -1,7 +1,9 @@
 // Both generator commands against their network: a network pipe is never lost, a failed
 // connection gives the network back as it was, and a tee takes its pipe's insulation.
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "AcDbObjectPointer.h"
 #include "HostLog.h"
@@ -223,6 +225,111 @@ TEST_F(GeneratorNetworkTest, AConnectionOnASlopedPipeIsCountedWithALineAndThePip
             }
             eraseAll();
         }
+    }
+}
+
+TEST_F(GeneratorNetworkTest, OneLegFailingOnAPipeFreeAtBothEndsLeavesTheOtherOnTheWholeNetwork)
+{
+    // Two connections on a pipe free at both ends, one of them unreachable (cold water: a riser
+    // shorter than any pipe; flow: a level port facing along the pipe): it is counted; the other is
+    // made, and the network runs whole from its bend to the pipe's far free end, one piece, nothing
+    // doubled and nothing beyond the pipe.
+    for (const Trade& t : kTrades) {
+        const bool heating = t.layer.find(L"_H_") != std::wstring::npos;
+        for (bool firstFails : {true, false}) {
+            SCOPED_TRACE(testing::Message() << t.name << (firstFails ? ", the first fails" : ", the second fails"));
+            resetRun();
+            const AcDbObjectId pipe = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, t.layer);
+            const double goodX = firstFails ? 2500 : 500, badX = firstFails ? 500 : 2500;
+            const AcGePoint3d good(goodX, 800, heating ? 400 : 700);
+            const AcGePoint3d bad(badX, heating ? 600 : 800, heating ? 0 : 46.9);
+            AcDbObjectIdArray picked;
+            picked.append(pipe);
+            AcDbObjectId radiator;
+            if (heating) {
+                const AcGeVector3d along = firstFails ? -AcGeVector3d::kXAxis : AcGeVector3d::kXAxis;
+                radiator = addComponent({{good, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"},
+                                         {bad, along, 15, L"", L"Heizung_VL"}});
+                picked.append(radiator);
+            } else {
+                picked.append(addFixture(good - AcGeVector3d(10, 0, 0), {{t.tag, L""}}));
+                picked.append(addFixture(bad - AcGeVector3d(10, 0, 0), {{t.tag, L""}}));
+            }
+            select(picked);
+            runFor(t.layer);
+            EXPECT_EQ(engine.failureCount, 1u);
+            EXPECT_TRUE(heating ? portJoined(radiator, 0) : reaches(good));
+            EXPECT_FALSE(heating ? portJoined(radiator, 1) : reaches(bad));
+            EXPECT_FALSE(isLive(pipe));
+            const AcGePoint3d farEnd = firstFails ? AcGePoint3d(0, 0, 0) : AcGePoint3d(3000, 0, 0);
+            EXPECT_EQ(countPipesOnAxis({0, 0, 0}, {3000, 0, 0}), 1) << "one piece from the bend to the far end";
+            EXPECT_EQ(countPipesOnAxis({-1000, 0, 0}, {-0.5, 0, 0}) + countPipesOnAxis({3000.5, 0, 0}, {5000, 0, 0}), 0);
+            std::vector<AcGePoint3d> open = {farEnd};
+            if (!heating) open.push_back(good);
+            expectEverythingJoined(open);
+            eraseAll();
+        }
+    }
+}
+
+TEST_F(GeneratorNetworkTest, EveryConnectionNotMadeIsNamedOnceOnTheCommandLine)
+{
+    // Each connection the run counts as not made gets one line naming it, whichever step gave up:
+    // straight over its pipe, a riser shorter than any pipe behind a tee or at a free end, a level
+    // radiator port facing along the pipe, the hose-set choice cancelled, a hose size the chosen
+    // set lacks.
+    struct Case {
+        const char* name;
+        bool heating;
+        bool joinedEnd;   // else the pipe's end is free
+        AcGePoint3d at;   // the connection
+        AcGeVector3d normal;  // a radiator's port (heating)
+        double dn;
+        std::vector<std::wstring> dialog;
+        const char* reason;
+    };
+    const std::vector<std::wstring> plain = {L"30047 click IDOK"};
+    const std::vector<std::wstring> radiator = {L"30048 click IDOK"};
+    const Case cases[] = {
+        {"cold water straight over its pipe", false, true, {1500, 0, 700}, {}, 15, plain, "senkrecht über oder unter"},
+        {"flow straight over its pipe", true, true, {1500, 0, 600}, -AcGeVector3d::kZAxis, 15, radiator,
+         "senkrecht über oder unter"},
+        {"cold water, a riser shorter than any pipe behind a tee", false, true, {1500, 800, 46.9}, {}, 15, plain,
+         "keine Anbindung vom T-Stück"},
+        {"flow, a level port facing along the pipe behind a tee", true, true, {1500, 600, 0}, -AcGeVector3d::kXAxis, 15,
+         radiator, "keine Anbindung vom T-Stück"},
+        {"cold water, a riser shorter than any pipe at a free end", false, false, {3500, 800, 46.9}, {}, 15, plain,
+         "keine Anbindung vom freien Rohrende"},
+        {"flow, the hose-set choice cancelled", true, true, {1500, 900, 400}, -AcGeVector3d::kZAxis, 15,
+         {L"30048 check 3155 1", L"30048 click IDOK", L"30049 click IDCANCEL"}, "kein Schlauch-Teilesatz gewählt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const std::wstring layer = c.heating ? L"EG_A1_H_01_ROHRE_VL" : L"EG_A1_S_01_ROHRE_TWK";
+        const AcDbObjectId pipe = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, layer);
+        join(addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, layer), 1, pipe, 0);
+        if (c.joinedEnd) join(pipe, 1, addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, layer), 0);
+        const AcDbObjectId connection = c.heating ? addComponent({{c.at, c.normal, c.dn, L"", L"Heizung_VL"}})
+                                                  : addFixture(c.at - AcGeVector3d(10, 0, 0), {{L"KW", L""}});
+        select({pipe, connection});
+        for (const std::wstring& action : c.dialog) queueDialog(action);
+        HostLog::instance().clear();
+        if (c.heating)
+            engine.genPipesHz();
+        else
+            engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, 1u);
+        const std::string log = HostLog::instance().text();
+        std::size_t lines = 0;
+        for (std::size_t at = log.find("Anschluss bei"); at != std::string::npos; at = log.find("Anschluss bei", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << log;
+        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+        char where[64];
+        std::snprintf(where, sizeof where, "Anschluss bei %.0f,%.0f,%.0f: ", c.at.x, c.at.y, c.at.z);
+        EXPECT_NE(log.find(where), std::string::npos) << log;
+        eraseAll();
     }
 }
 
