@@ -155,8 +155,8 @@ public:
     static constexpr const wchar_t* kStraightOverPipe =
         L"der Anschluss liegt senkrecht über oder unter dem Rohr; kein T-Stück möglich.";
     static constexpr const wchar_t* kNoLeg = L"keine Anbindung vom T-Stück bis zum Anschluss möglich.";
-    static constexpr const wchar_t* kNoHoseSet = L"kein Schlauch-Teilesatz gewählt; kein Anschluss mit Schlauch möglich.";
-    static constexpr const wchar_t* kNoHoseOfSize = L"der gewählte Teilesatz hat keinen Schlauch der Anschlussnennweite.";
+    static constexpr const wchar_t* kNoHose =
+        L"kein Schlauch-Teilesatz gewählt, oder er hat keinen Schlauch der Anschlussnennweite.";
     static constexpr const wchar_t* kSlopedPipe =
         L"der Fußpunkt liegt auf einem geneigten Rohr; kein Anschluss möglich.";
     static constexpr const wchar_t* kNoRadiatorJoint =

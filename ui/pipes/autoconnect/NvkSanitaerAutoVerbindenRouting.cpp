@@ -1165,8 +1165,8 @@ bool NvkSanitaerAutoVerbinden::walkTee(const GroupPipe& group, GroupRun& run, Ac
     }
     if (!hose) {
         // The hose choice was cancelled or the set has no hose of the connection's size: counted
-        // with a line naming which, its tee and what the tee pass made for it taken back.
-        failTeeConnection(teeId, flexPartsSetId.isNull() ? kNoHoseSet : kNoHoseOfSize);
+        // with a line naming it, its tee and what the tee pass made for it taken back.
+        failTeeConnection(teeId, kNoHose);
         takeBackLeg(teeId, madeIds.length());
         return true;
     }
