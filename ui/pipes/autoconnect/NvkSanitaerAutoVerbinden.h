@@ -152,6 +152,13 @@ public:
     // (or the pipe has no length): no tee can go there.
     static constexpr const wchar_t* kBeyondJoinedEnd =
         L"der Fußpunkt liegt jenseits eines verbundenen Rohrendes; kein T-Stück möglich.";
+    static constexpr const wchar_t* kStraightOverPipe =
+        L"der Anschluss liegt senkrecht über oder unter dem Rohr; kein T-Stück möglich.";
+    static constexpr const wchar_t* kNoLeg = L"keine Anbindung vom T-Stück bis zum Anschluss möglich.";
+    static constexpr const wchar_t* kNoHose =
+        L"kein Schlauch-Teilesatz gewählt, oder er hat keinen Schlauch der Anschlussnennweite.";
+    static constexpr const wchar_t* kSlopedPipe =
+        L"der Fußpunkt liegt auf einem geneigten Rohr; kein Anschluss möglich.";
     static constexpr const wchar_t* kNoRadiatorJoint =
         L"kein Übergang zwischen dem Anschluss des Heizkörpers und der Leitung, oder kein Platz dafür.";
     static constexpr const wchar_t* kNoShiftBend =
@@ -262,6 +269,8 @@ public:
     IdList freedNeighbourIds;
     // The hose-set choice could not be shown: the run ends at once.
     bool stopped = false;
+    // The leg routed last named its own failure on the command line (the radiator's joint).
+    bool legFailureNamed = false;
     // The last crossing test met a riser across the branch (findCrossing).
     bool uprightObstacle = false;
     // Network pipes that pieces have replaced; erased at the end.
@@ -329,6 +338,17 @@ private:
     // The network piece that ends at an end bend's inlet (end bend -> piece), made while its
     // pipe was rebuilt.
     IdMap<AcDbObjectId> endBendPieces;
+    // The network pieces made in place of a pipe (pipe -> pieces, those given back by a failed
+    // end leg included), and how many of its connections stand once it is rebuilt (pipe -> tees
+    // and end bends made).
+    IdMap<IdList> pipePieces;
+    IdMap<int> standingLegs;
+    // Takes `legs` connections of the pipe back; when none stands any more, its pieces go and the
+    // pipe stays as it was (its own links, labels and numbers). True when the pipe came back so.
+    bool keepPipeWhenNoLegStands(AcDbObjectId pipeId, int legs);
+    // A run stopped after the end bends were made: every waiting leg is taken back, single ones
+    // and the two of a loop-through disc together; answers the connections taken back.
+    int takeBackWaitingEndLegs();
     // Radiators, one hose up to the connection at an end bend: it starts where the network piece
     // to the end bend starts (reducers there when the sizes differ) and takes the end bend's and
     // the piece's place; false when it cannot be made (both stay).

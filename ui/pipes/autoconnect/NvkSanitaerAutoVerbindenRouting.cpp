@@ -252,6 +252,15 @@ AcDbObjectId NvkSanitaerAutoVerbinden::makeTeeFor(AcDbObjectId pipeId, const AcG
         partsSet = pipe->getPartsSetId();
         runDn = pipe->getAnschluss(0)->getDn();
         radius = pipe->getAnschluss(0)->getDurchmesser() / 2.0;
+        // Branch, corner and leg are laid out level from the tee's axis point, which meets a tee
+        // on a level or upright pipe only; on a sloped one no leg joins it within the joint
+        // tolerance. The connection is named rather than counted without a word.
+        const AcGeVector3d axis = pipe->endPoint() - pipe->startPoint();
+        if (!axis.isZeroLength() && !axis.isPerpendicularTo(AcGeVector3d::kZAxis, NvkAnschluss::getTol()) &&
+            !axis.isParallelTo(AcGeVector3d::kZAxis, NvkAnschluss::getTol())) {
+            failConnection(kSlopedPipe);
+            return AcDbObjectId();
+        }
     }
     const AcDbObjectId teeRecord = getPartsDataForDn(partsSet, runDn);
     AcGePoint3d bypass;
@@ -280,7 +289,7 @@ AcDbObjectId NvkSanitaerAutoVerbinden::makeTeeFor(AcDbObjectId pipeId, const AcG
         return AcDbObjectId();
     }
     if (branchDirection.isZeroLength()) {
-        ++failureCount;
+        failConnection(kStraightOverPipe);
         return AcDbObjectId();
     }
 
@@ -417,18 +426,23 @@ void NvkSanitaerAutoVerbinden::routeTeeGroups()
             // group's tees from the one it stopped at, the later groups' tees and the legs still
             // waiting at end bends. Those groups' pipes are not replaced, so no tee of theirs may
             // stay standing on them: each goes with what the tee pass made for it.
+            // The two legs of a loop-through disc are one connection.
+            std::set<AcDbObjectId> unmade;
             for (std::size_t rest = k; rest < pipes.size(); ++rest) {
-                failureCount += static_cast<Adesk::UInt32>(groups[pipes[rest]].length());
-                for (const AcDbObjectId& tee : groups[pipes[rest]]) takeBackLeg(tee, madeIds.length());
+                for (const AcDbObjectId& tee : groups[pipes[rest]]) {
+                    const auto port = teePorts.find(tee);
+                    const bool loopLeg = teeRoles.count(tee) && teeRoles[tee] != kRoleTee && port != teePorts.end() &&
+                                         !port->second.isNull();
+                    unmade.insert(loopLeg ? port->second.componentId : tee);
+                    takeBackLeg(tee, madeIds.length());
+                }
             }
+            failureCount += static_cast<Adesk::UInt32>(unmade.size());
             failureCount -= static_cast<Adesk::UInt32>(walked);
-            failureCount += static_cast<Adesk::UInt32>(endLegs.size());
             // The pipes routed before stand replaced by their pieces: they go as at the end of a
             // whole run, and an end bend whose leg never comes gives the network back up to the
-            // pipe's free end.
-            for (const EndLeg& leg : endLegs)
-                if (!teeRoles.count(leg.tee) || teeRoles[leg.tee] == kRoleTee) takeBackEndLeg(leg, madeIds.length());
-            endLegs.clear();
+            // pipe's free end (a loop-through disc's two legs, one connection, go together).
+            failureCount += static_cast<Adesk::UInt32>(takeBackWaitingEndLegs());
             eraseReplacedPipes();
             return;
         }
@@ -503,12 +517,16 @@ void NvkSanitaerAutoVerbinden::takeBackLoopDisc(const EndLeg& leg, int mark, Loo
         if (part && !part->isErased()) part->erase();
     };
     eraseId(leg.bend);
-    if (!partner) return;
-    if (const auto made = loop.made.find(partner->tee); made != loop.made.end()) {
-        for (int k = made->second.first; k < made->second.second && k < madeIds.length(); ++k) eraseId(madeIds[k]);
+    if (partner) {
+        if (const auto made = loop.made.find(partner->tee); made != loop.made.end()) {
+            for (int k = made->second.first; k < made->second.second && k < madeIds.length(); ++k)
+                eraseId(madeIds[k]);
+        }
+        eraseId(partner->bend);
+        loop.dropped.insert(partner->tee);
     }
-    eraseId(partner->bend);
-    loop.dropped.insert(partner->tee);
+    // The last disc of the pipe: the pipe stays as it was.
+    if (keepPipeWhenNoLegStands(leg.pipe, partner ? 2 : 1) || !partner) return;
     // The network runs on through the disc's place: a piece from where it arrived at the inlet's
     // bend to where it left from the outlet's.
     const auto a = loop.inlets.find(leg.tee), b = loop.inlets.find(partner->tee);
@@ -516,8 +534,8 @@ void NvkSanitaerAutoVerbinden::takeBackLoopDisc(const EndLeg& leg, int mark, Loo
     const bool arriving = teeRoles.count(leg.tee) && teeRoles[leg.tee] == kRoleEndBend;
     Open<nvkDbConnectedObject> pipe(leg.pipe, AcDb::kForRead);
     if (pipe)
-        appendMade(arriving ? networkCopy(pipe.get(), a->second, b->second)
-                            : networkCopy(pipe.get(), b->second, a->second));
+        pipePieces[leg.pipe].append(appendMade(arriving ? networkCopy(pipe.get(), a->second, b->second)
+                                                        : networkCopy(pipe.get(), b->second, a->second)));
 }
 
 AcDbObjectId NvkSanitaerAutoVerbinden::chosenHoseFor(const EndLeg& leg)
@@ -564,8 +582,12 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
         }
         const int mark = madeIds.length();
         if (heating && leg.mode == kLegContinuous) {
+            legFailureNamed = false;
             if (!routeContinuousEndLeg(leg, own || other)) {
-                failTeeConnection(leg.tee, kNoEndLeg);
+                if (legFailureNamed)
+                    ++failureCount;
+                else
+                    failTeeConnection(leg.tee, kNoEndLeg);
                 takeBackEndLeg(leg, mark);
             }
             continue;
@@ -582,11 +604,12 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
                 if (!turnedId.isNull()) start = turnedId;
             }
         }
+        legFailureNamed = false;
         if (!routeLeg(start, 1, leg.tee, leg.pipe, leg.mode, leg.bend90, leg.bend45, leg.bend45Run)) {
-            if (heating)
-                failTeeConnection(leg.tee, kNoEndLeg);
-            else
+            if (legFailureNamed)
                 ++failureCount;
+            else
+                failTeeConnection(leg.tee, kNoEndLeg);
             if (loopLeg)
                 takeBackLoopDisc(leg, mark, loop);
             else
@@ -646,6 +669,9 @@ void NvkSanitaerAutoVerbinden::takeBackEndLeg(const EndLeg& leg, int mark)
             p->erase();
         }
     }
+    // No connection of the pipe stands any more (a bend starting it and one ending it, one piece
+    // between them, both legs failed): the pipe stays as it was instead of coming back as copies.
+    if (keepPipeWhenNoLegStands(leg.pipe, 1)) return;
     Open<nvkDbConnectedObject> pipe(leg.pipe, AcDb::kForRead);
     if (!pipe) return;
     // The free end the bend took the place of: its start when the bend's inlet faces along the
@@ -660,7 +686,44 @@ void NvkSanitaerAutoVerbinden::takeBackEndLeg(const EndLeg& leg, int mark)
     // before it).
     if (from.isEqualTo(pipeEnd) || pipeEnd.isEqualTo(otherEnd)) return;
     if ((from - pipeEnd).dotProduct((pipeEnd - otherEnd).normal()) > -tol.equalPoint()) return;
-    appendMade(networkCopy(pipe.get(), from, pipeEnd));
+    pipePieces[leg.pipe].append(appendMade(networkCopy(pipe.get(), from, pipeEnd)));
+}
+
+bool NvkSanitaerAutoVerbinden::keepPipeWhenNoLegStands(AcDbObjectId pipeId, int legs)
+{
+    const auto standing = standingLegs.find(pipeId);
+    if (standing == standingLegs.end()) return false;
+    standing->second -= legs;
+    if (standing->second > 0) return false;
+    for (const AcDbObjectId& id : pipePieces[pipeId]) {
+        Open<AcDbEntity> piece(id, AcDb::kForWrite);
+        if (piece && !piece->isErased()) piece->erase();
+    }
+    pipePieces.erase(pipeId);
+    standingLegs.erase(pipeId);
+    replacedPipes[pipeId] = false;
+    return true;
+}
+
+int NvkSanitaerAutoVerbinden::takeBackWaitingEndLegs()
+{
+    int connections = 0;
+    LoopLegs loop;
+    for (const EndLeg& leg : endLegs) {
+        if (!teeRoles.count(leg.tee) || teeRoles[leg.tee] == kRoleTee) continue;
+        Open<nvkDbBogen> bend(leg.bend, AcDb::kForRead);
+        if (bend && bend->getAnschluss(0)) loop.inlets[leg.tee] = bend->getAnschluss(0)->getPosition();
+    }
+    for (const EndLeg& leg : endLegs) {
+        if (loop.dropped.count(leg.tee)) continue;
+        ++connections;
+        if (loop.inlets.count(leg.tee))
+            takeBackLoopDisc(leg, madeIds.length(), loop);
+        else
+            takeBackEndLeg(leg, madeIds.length());
+    }
+    endLegs.clear();
+    return connections;
 }
 
 std::unique_ptr<nvkDbBogen> NvkSanitaerAutoVerbinden::turnedEndBend(AcDbObjectId bendId, AcDbObjectId pipeId) const
@@ -954,6 +1017,7 @@ AcDbObjectId NvkSanitaerAutoVerbinden::networkPiece(GroupRun& run, const nvkDbCo
                                                     const AcGePoint3d& a, const AcGePoint3d& b)
 {
     const AcDbObjectId id = appendMade(networkCopy(look, a, b));
+    pipePieces[look->objectId()].append(id);
     if (!run.startBend.isNull() && a.isEqualTo(run.startBendInlet)) endBendPieces[run.startBend] = id;
     run.startBend = AcDbObjectId();
     return id;
@@ -1033,6 +1097,7 @@ void NvkSanitaerAutoVerbinden::dropCrowdedStartBend(const GroupPipe& group, Grou
     takeBackLeg(tee, madeIds.length());
     run.startBend = AcDbObjectId();
     run.running = group.start;
+    --run.made;
 }
 
 void NvkSanitaerAutoVerbinden::legOfTee(const GroupPipe& group, GroupRun& run, AcDbObjectId teeId,
@@ -1064,8 +1129,12 @@ void NvkSanitaerAutoVerbinden::legOfTee(const GroupPipe& group, GroupRun& run, A
         return;
     }
     const int mark = madeIds.length();
+    legFailureNamed = false;
     if (routeLeg(legStart, legPort, teeId, group.id, legMode, bends.branch90, bends.branch45, bends.run45)) return;
-    ++failureCount;
+    if (legFailureNamed)
+        ++failureCount;
+    else
+        failTeeConnection(teeId, kNoLeg);
     takeBackLeg(teeId, mark);
     if (!pieceBefore.isNull()) {
         Open<AcDbEntity> piece(pieceBefore, AcDb::kForWrite);
@@ -1095,9 +1164,9 @@ bool NvkSanitaerAutoVerbinden::walkTee(const GroupPipe& group, GroupRun& run, Ac
         return true;
     }
     if (!hose) {
-        // The hose choice was cancelled or the set has no hose of the connection's size: counted,
-        // its tee and what the tee pass made for it taken back.
-        ++failureCount;
+        // The hose choice was cancelled or the set has no hose of the connection's size: counted
+        // with a line naming it, its tee and what the tee pass made for it taken back.
+        failTeeConnection(teeId, kNoHose);
         takeBackLeg(teeId, madeIds.length());
         return true;
     }
@@ -1130,6 +1199,7 @@ void NvkSanitaerAutoVerbinden::closeGroup(const GroupPipe& group, GroupRun& run)
         if (look) networkPiece(run, look.get(), run.running, group.end);
     }
     if (run.made == 0) replacedPipes.erase(group.id);
+    if (run.made > 0) standingLegs[group.id] = run.made;
 }
 
 int NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
@@ -1819,6 +1889,7 @@ bool NvkSanitaerAutoVerbinden::radiatorPortFits(const Leg& leg, int mark)
         deleteAll(chain);
         acutPrintf(L"\n%ls %.0f,%.0f,%.0f: %ls", nvkTubeplanText(L"Anschluss bei").c_str(), at.x, at.y, at.z,
                    nvkTubeplanText(kNoRadiatorJoint).c_str());
+        legFailureNamed = true;
         return false;
     }
     Open<nvkDbConnectedObject> look(leg.pipeId, AcDb::kForRead);

@@ -326,7 +326,7 @@ void NvkSanitaerAutoVerbinden::placeHeatingTee(bool horizontal)
                                               site.heightBend != nullptr);
     if (horizontalWay.length() < tol.equalPoint() || branch.isZeroLength()) {
         // Straight above or below the pipe: no direction to branch off in.
-        ++failureCount;
+        failConnection(kStraightOverPipe);
         return;
     }
     horizontalWay.normalize();

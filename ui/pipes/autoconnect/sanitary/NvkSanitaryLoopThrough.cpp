@@ -30,6 +30,17 @@ AcGeVector3d horizontalFrom(const AcGePoint3d& from, const AcGePoint3d& to)
 }
 
 constexpr const wchar_t* kNoRoomForDisc = L"an dieser Stelle des Rohrs ist kein Platz für die Anbindung der Wandscheibe.";
+constexpr const wchar_t* kDiscWithoutTwoPorts =
+    L"die Doppelwandscheibe hat keine zwei Anschlüsse zum Rohr; kein Durchschleifen möglich.";
+
+// Where the disc meets the fixture: its fixture-side port, else its first (a disc is placed by
+// that port on the fixture's connection), else its middle.
+AcGePoint3d fixturePointOf(const nvkDbNetComponent* disc)
+{
+    const int count = disc->anschlussAnzahl(false);
+    const NvkAnschluss* port = disc->getAnschluss(count >= 3 ? 2 : 0);
+    return count > 0 && port ? port->getPosition() : disc->midPoint();
+}
 
 }  // namespace
 
@@ -99,12 +110,35 @@ void NvkSanitaerAutoVerbinden::connectLoopThroughDiscs()
             start = pipe->startPoint();
             along = pipe->endPoint() - start;
         }
-        if (along.isZeroLength()) continue;
+        // A pipe without length gives no direction to loop along, a disc without its two pipe-side
+        // ports nothing to loop through: each such disc is a connection not made.
+        auto refuse = [&](const AcDbObjectId& id, const wchar_t* reason) {
+            AcGePoint3d fixture;
+            {
+                AcDbObjectPointer<nvkDbNetComponent> disc(id, AcDb::kForRead);
+                if (disc.openStatus() == Acad::eOk) fixture = fixturePointOf(disc.object());
+            }
+            dropLoopDisc(id, fixture, IdList(), reason);
+        };
+        if (along.isZeroLength()) {
+            for (const AcDbObjectId& id : group) refuse(id, kNoRoomForDisc);
+            continue;
+        }
         along.normalize();
         std::vector<Disc> discs;
         for (const AcDbObjectId& id : group) {
+            bool portsEnough = false;
+            {
+                AcDbObjectPointer<nvkDbNetComponent> disc(id, AcDb::kForRead);
+                if (disc.openStatus() != Acad::eOk) continue;
+                portsEnough = disc->anschlussAnzahl(false) >= 3;
+            }
+            if (!portsEnough) {
+                refuse(id, kDiscWithoutTwoPorts);
+                continue;
+            }
             AcDbObjectPointer<nvkDbNetComponent> disc(id, AcDb::kForRead);
-            if (disc.openStatus() != Acad::eOk || disc->anschlussAnzahl(false) < 3) continue;
+            if (disc.openStatus() != Acad::eOk) continue;
             // First and last along the pipe: a disc beyond a free start lies before every other
             // however far off the pipe it stands (a plain distance from the start would put it
             // among them, its legs on the prolonged axis joined to nothing).

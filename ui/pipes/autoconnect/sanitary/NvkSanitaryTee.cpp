@@ -32,7 +32,7 @@ void NvkSanitaerAutoVerbinden::placeSanitaryTee()
     AcGeVector3d horizontal(connPoint.x - foot.x, connPoint.y - foot.y, 0.0);
     // Straight above or below the pipe there is no direction to branch off in.
     if (horizontal.length() < tol.equalPoint()) {
-        ++failureCount;
+        failConnection(kStraightOverPipe);
         return;
     }
     horizontal.normalize();

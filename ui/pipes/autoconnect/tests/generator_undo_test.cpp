@@ -360,20 +360,71 @@ TEST_F(GeneratorUndoTest, AStopAtTheHoseSetChoiceGivesBackTheFreeEndOfAHoseNetwo
     EXPECT_EQ(engine.failureCount, 2u) << "both connections";
     for (const AcDbObjectId& id : engine.newTeeIds) EXPECT_FALSE(isLive(id)) << "a tee of an unmade leg";
     EXPECT_EQ(liveEntities(), before) << "the flow pipe in one piece again, nothing else made";
-    EXPECT_FALSE(isLive(flow)) << "replaced by its piece, not lying under it";
-    std::vector<AcDbObjectId> left;
-    for (const AcDbObjectId& id : engine.madeIds)
-        if (isLive(id)) left.push_back(id);
-    ASSERT_EQ(left.size(), 1u);
-    AcDbObjectPointer<nvkDbConnectedObject> piece(left.front(), AcDb::kForRead);
-    ASSERT_EQ(piece.openStatus(), Acad::eOk);
-    EXPECT_TRUE(piece->startPoint().isEqualTo({0, 0, 0}));
-    EXPECT_TRUE(piece->endPoint().isEqualTo({2000, 0, 0})) << "up to the network's own free end";
+    for (const AcDbObjectId& id : engine.madeIds) EXPECT_FALSE(isLive(id)) << "no piece lies over the pipe";
+    // No connection of the flow pipe stands: the pipe itself stays, up to its own free end.
+    EXPECT_TRUE(isLive(flow));
     EXPECT_TRUE(portJoined(feed, 1));
-    EXPECT_TRUE(piece->getAnschluss(1)->isFree());
+    EXPECT_TRUE(portJoined(flow, 0));
+    EXPECT_FALSE(portJoined(flow, 1));
     EXPECT_FALSE(portJoined(radiator, 0));
     EXPECT_FALSE(portJoined(radiator, 1));
     EXPECT_TRUE(isLive(ret));
+}
+
+TEST_F(GeneratorUndoTest, AStopAtTheHoseSetChoiceTakesBackTheWallDiscsOfAPipeRoutedBefore)
+{
+    // Fixtures looped through wall discs on a steel hose network, routed first: its discs' legs (two
+    // bends each, and the bend feeding a single disc at a free end) wait to be routed. The next
+    // network pipe is straight, hoses are wanted and no hose-set choice can be shown: the run stops.
+    // No disc's legs come, so each disc is one connection not made, and nothing of them stays: no
+    // bend, no disc, the hose network as it was.
+    struct Case {
+        const char* name;
+        bool freeEnd;  // the hose network's end is free: the last disc becomes a single disc
+        std::vector<double> discs;
+        unsigned expected;
+    } cases[] = {
+        {"hose network joined at both ends, two discs", false, {1000, 2000}, 3},
+        {"hose network with a free end, three discs", true, {1000, 2000, 3000}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        eraseAll();
+        mfcUnregisterDialogTemplates(AfxGetResourceHandle());
+        mfcRegisterDialogTemplate(sanitaryConnectionDialogTemplate(), nullptr);
+        const AcDbObjectId hoses = addSteel(true, 20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId feed = addSteel(false, 20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        join(feed, 1, hoses, 0);
+        AcDbObjectId after;
+        if (!c.freeEnd) {
+            after = addSteel(false, 20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+            join(hoses, 1, after, 0);
+        }
+        const AcDbObjectId cold = addCopperPipe(20, {0, 5000, 0}, {4000, 5000, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        join(addCopperPipe(20, {-1000, 5000, 0}, {0, 5000, 0}, L"EG_A1_S_01_ROHRE_TWK"), 1, cold, 0);
+        join(cold, 1, addCopperPipe(20, {4000, 5000, 0}, {5000, 5000, 0}, L"EG_A1_S_01_ROHRE_TWK"), 0);
+        AcDbObjectIdArray picked;
+        picked.append(hoses);
+        picked.append(cold);
+        for (double x : c.discs) picked.append(addFixture({x - 10, 600, 800}, {{L"KW", L""}}));
+        picked.append(addFixture({1990, 5600, 800}, {{L"KW", L""}}));
+        const int before = liveEntities();
+        select(picked);
+        for (const wchar_t* action : {L"30047 check 3154 1", L"30047 check 24047 1", L"30047 check 24048 1",
+                                      L"30047 select 24049 \"Kaltwasser\"", L"30047 click IDOK"})
+            queueDialog(action);
+        engine.genPipesTw();
+        ASSERT_TRUE(engine.stopped) << "the run stops at the straight pipe";
+        EXPECT_EQ(engine.failureCount, c.expected) << "each disc and the fixture on the straight pipe once";
+        for (const AcDbObjectId& id : engine.madeIds) EXPECT_FALSE(isLive(id)) << "a part of an unmade connection";
+        EXPECT_EQ(liveEntities(), before);
+        EXPECT_EQ(liveBends(), 0);
+        EXPECT_TRUE(isLive(hoses)) << "the hose network as it was";
+        EXPECT_TRUE(portJoined(hoses, 0));
+        EXPECT_EQ(portJoined(hoses, 1), !c.freeEnd);
+        EXPECT_TRUE(isLive(cold));
+    }
 }
 
 TEST_F(GeneratorUndoTest, ARunThatMadeACornerBendAtAShiftedConnectionIsUndoneWhole)

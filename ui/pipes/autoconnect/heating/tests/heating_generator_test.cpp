@@ -867,7 +867,8 @@ TEST_F(HeatingGeneratorTest, AnEndLegThatCannotReachItsConnectionIsCountedWithAL
         EXPECT_EQ(nvkMessageBoxes::records().size(), 1u);
         EXPECT_FALSE(portJoined(radiator, 0));
         EXPECT_TRUE(madeBends(M_PI / 2).empty()) << "the end bend went";
-        EXPECT_EQ(countPipesOnAxis({0, 0, 0}, {2000, 0, 0}), 1) << "the network up to its own end";
+        EXPECT_EQ(countPipesOnAxis({0, 0, 0}, {2000, 0, 0}), 0) << "no copy of the pipe";
+        EXPECT_TRUE(isLive(flow)) << "the network up to its own end: the pipe itself, as it was";
         expectEverythingJoined({{0, 0, 0}, {2000, 0, 0}});
         eraseAll();
     }

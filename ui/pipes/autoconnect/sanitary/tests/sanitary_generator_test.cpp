@@ -953,6 +953,56 @@ TEST_F(SanitaryGeneratorTest, ATeeThatWouldReachPastAJoinedEndOfItsPipeIsCounted
     }
 }
 
+TEST_F(SanitaryGeneratorTest, LoopThroughDiscsThatCannotBeLoopedThroughAreCountedWithALine)
+{
+    // A double wall disc set aside to be looped through: when its network pipe has no length (no
+    // direction to loop along) or the disc has fewer than its two pipe-side ports and the fixture's
+    // (a damaged disc drawing), the connection is not made: counted with a line naming it, the disc
+    // the run made goes, no tee, and the pipe stays.
+    struct Case {
+        const char* name;
+        bool twoPorts;
+        bool noLength;
+        const char* line;
+    } cases[] = {
+        {"a disc with two ports only", true, false,
+         "Anschluss bei 1000,600,800: die Doppelwandscheibe hat keine zwei Anschlüsse zum Rohr"},
+        {"a network pipe without length", false, true,
+         "Anschluss bei 1000,600,800: an dieser Stelle des Rohrs ist kein Platz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId cold =
+            addCopperPipe(20, {0, 0, 0}, c.noLength ? AcGePoint3d(0, 0, 0) : AcGePoint3d(4000, 0, 0),
+                          L"EG_A1_S_01_ROHRE_TWK");
+        ASSERT_TRUE(isLive(cold));
+        const AcGePoint3d fixture(1000, 600, 800);
+        std::vector<PortSpec> ports;
+        if (c.twoPorts) {
+            ports = {{fixture, AcGeVector3d::kYAxis, 15, L"", L""}, {{1000, 580, 700}, -AcGeVector3d::kZAxis, 15, L"", L""}};
+        } else {
+            ports = {{{970, 580, 700}, -AcGeVector3d::kZAxis, 15, L"", L""},
+                     {{1030, 580, 700}, -AcGeVector3d::kZAxis, 15, L"", L""},
+                     {fixture, AcGeVector3d::kYAxis, 15, L"", L""}};
+        }
+        const AcDbObjectId disc = addComponent(ports);
+        engine.tol.setEqualPoint(0.7);
+        engine.madeIds.append(disc);
+        engine.discPipes[disc] = cold;
+        engine.loopDiscIds.append(disc);
+        HostLog::instance().clear();
+        engine.connectLoopThroughDiscs();
+        EXPECT_EQ(engine.failureCount, 1u);
+        const std::string log = HostLog::instance().text();
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        EXPECT_FALSE(isLive(disc)) << "the disc the run made goes";
+        EXPECT_TRUE(engine.newTeeIds.isEmpty());
+        EXPECT_TRUE(isLive(cold));
+        eraseAll();
+    }
+}
+
 }  // namespace
 
 TEST_F(SanitaryGeneratorTest, ALoopThroughDiscBeyondTheFreeStartIsTheFirstOne)
