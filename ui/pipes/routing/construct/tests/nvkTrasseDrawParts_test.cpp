@@ -918,7 +918,7 @@ std::string turnSetText(int number, const std::vector<std::vector<double>>& tabl
                        "\n  NAME=Hoehenwechsel " + std::to_string(number) +
                        "\n  GEWERK=Piping\n  HERSTELLER=Test\n  HERSTELLER_KZ=TST\n  KDX=TST\n  PN_MIN=1\n  PN_MAX=40\n"
                        "  [DEFAULT]\n    VERBINDUNG_A=1\n    VERBINDUNG_E=1\n    VERBINDUNG_T=1\n  [/DEFAULT]\n"
-                       "  [VERBINDUNGSTYPEN]\n    1=1\n  [/VERBINDUNGSTYPEN]\n"
+                       "  [VERBINDUNGSTYPEN]\n    1=1\n    2=3\n    3=2\n  [/VERBINDUNGSTYPEN]\n"
                        "  [TST_ROHR]\n    TABELLENART=Rohre rawData V2\n    GRUPPE=Rohre\n    PN_MIN=1\n    PN_MAX=40\n"
                        "    [DATEN]\n      L1=R-50:50:60.3:0:2.9:4.105:0:6000:0:0:0:0:0:0:0:0:SE:SE\n    [/DATEN]\n"
                        "  [/TST_ROHR]\n";
@@ -1077,4 +1077,38 @@ TEST_F(DrawPartsTest, AHeightChangeTurnsWithABendOfTheRightAngleOrIsRefused)
             eraseAllParts();
         }
     }
+}
+
+TEST_F(DrawPartsTest, ARefusedHeightChangeBehindAThreadedPipeLeavesNoAdapterOfIt)
+{
+    // The bend's preparation puts an adapter between the threaded pipe and the welded bend;
+    // with only 45 degree bends the step is refused, and the adapter goes with it.
+    const std::filesystem::path file = std::filesystem::path(home) / "turn_set_threaded.prd";
+    std::ofstream(file) << turnSetText(99, {{45}});
+    std::vector<std::wstring> problems;
+    const AcDbObjectId setId =
+        nvkPartsSetsManager::instance()->loadPartsSetFromFile(file.wstring(), drawing.db(), &problems);
+    ASSERT_FALSE(setId.isNull());
+    BuiltPartsSet set(setId);
+    const AcDbObjectId threaded = set.addPipeRow(L"TST_GEWINDEROHR", 50, 60.3, 2);
+    ASSERT_FALSE(set.addAdapterRow(L"TST_ADAPTER", 50, 60.3, 3, 1, 50).isNull());
+    set.setLastUsed(L"Boegen", drawing.table(setId, L"TST_BOGEN0"));
+    nvkJigSetSetting(L"3DT_CURRENT_PARTS_SET", nvkPartsSetsManager::instance()->partsSetName(setId));
+    nvkJigSetSetting(L"3DT_CURRENT_L2_DATA_Boegen", 45.0);
+    nvkDialogs::clearActions();
+    for (int i = 0; i < 4; ++i) nvkDialogs::queueAction(L"27260 click IDOK");
+    const AcDbObjectId previous = pipeAlongX(threaded, 0);
+    nvkPipeConstructData data;
+    atEndOf(data, previous, 6);
+    StepJig jig;
+    jig.setData(&data);
+    EXPECT_EQ(nvkDrawTrasseParts(&jig, 2500), 0);
+    std::unique_ptr<nvk3dBaseConstructData> next(jig.nextData());
+    EXPECT_TRUE(live<nvkDbBogen>().empty());
+    EXPECT_TRUE(live<nvkDbUebergang>().empty());
+    EXPECT_EQ(live<nvkDbRohr>().size(), 1u);
+    nvkDbRohr* pipe = nullptr;
+    ASSERT_EQ(acdbOpenObject(pipe, previous, AcDb::kForRead), Acad::eOk);
+    EXPECT_FALSE(pipe->getAnschluss(1)->isConnected());
+    pipe->close();
 }
