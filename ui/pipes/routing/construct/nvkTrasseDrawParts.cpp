@@ -9,16 +9,19 @@
 #include "AcDbDatabase.h"
 #include "AcGeMatrix3d.h"
 #include "GeometryConstants.h"
+#include "HostLog.h"
 #include "nvk3dBaseConstruct.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvkBezug.h"
 #include "nvkDbBogen.h"
+#include "nvkDbBogenDataDict.h"
 #include "nvkDbRohr.h"
 #include "nvkDrawBogenJigger.h"
 #include "nvkJigChain.h"
 #include "nvkJigSettings.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsDataDictRecord.h"
+#include "nvkPartsSet.h"
 #include "nvkPipeBaseJigger.h"
 #include "nvkPipePorts.h"
 #include "nvkTrasseJiggerBase.h"
@@ -32,30 +35,75 @@ constexpr double kShortestRiser = 10.0;
 
 constexpr double kDeg = kPi / 180.0;
 
-// The row of the bend's table for its nominal size whose angle is nearest (first wins ties).
-AcDbObjectId nearestRow(const nvkDbBogen* bend, double angle)
+// A height change turns by a right angle (on a sloped run a little more or less). A row that
+// comes within this of the turn stands the riser up (waste water's 87.5 degrees); a 45 degree
+// row would stand it on a slanted outlet, kinked against the bend.
+constexpr double kTurnTolerance = 5.0 * kDeg;
+
+struct TurnRow {
+    AcDbObjectId row;
+    double angle = 1e300;  // radians
+};
+
+// Takes the row of the table for the size whose angle is nearer the turn than the best so far
+// (the first of equals stays).
+void nearestInTable(AcDbObjectId tableId, double dn, double turn, TurnRow& best)
 {
-    nvkPartsDataDictRecord* row = nullptr;
-    if (acdbOpenObject(row, bend->getPartRecId(), AcDb::kForRead) != Acad::eOk) return AcDbObjectId();
-    const AcDbObjectId tableId = row->ownerId();
-    row->close();
     nvkPartsDataDict* table = nullptr;
-    if (acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) return AcDbObjectId();
+    if (acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) return;
     std::vector<double> degrees;
     AcDbObjectIdArray rows;
-    table->getL2DataArray(bend->dn(), degrees);
-    table->getL2RecordIds(bend->dn(), rows);
+    table->getL2DataArray(dn, degrees);
+    table->getL2RecordIds(dn, rows);
     table->close();
-    AcDbObjectId best;
-    double bestDiff = 1e300;
     for (std::size_t i = 0; i < degrees.size() && static_cast<int>(i) < rows.length(); ++i) {
-        const double diff = std::abs(degrees[i] * kDeg - angle);
-        if (diff < bestDiff) {
-            bestDiff = diff;
-            best = rows[static_cast<int>(i)];
-        }
+        const double angle = degrees[i] * kDeg;
+        if (std::abs(angle - turn) < std::abs(best.angle - turn)) best = {rows[static_cast<int>(i)], angle};
     }
-    return best;
+}
+
+// The fixed-angle row a bend of the row's table and size turns the height change with: the one
+// nearest the turn in its own table, else in the parts set's other bend tables for the pressure
+// (the last used angle may have led to a table of 45 degree bends). Null when none comes near.
+AcDbObjectId turnRowFor(AcDbObjectId row, double dn, double pressure, double turn)
+{
+    AcDbObjectId tableId;
+    {
+        nvkPartsDataDictRecord* record = nullptr;
+        if (acdbOpenObject(record, row, AcDb::kForRead) != Acad::eOk) return AcDbObjectId();
+        tableId = record->ownerId();
+        record->close();
+    }
+    TurnRow best;
+    nearestInTable(tableId, dn, turn, best);
+    if (std::abs(best.angle - turn) > kTurnTolerance) {
+        AcDbObjectId setId;
+        nvkPartsDataDict* table = nullptr;
+        if (acdbOpenObject(table, tableId, AcDb::kForRead) == Acad::eOk) {
+            setId = table->ownerId();
+            table->close();
+        }
+        AcDbObjectIdArray tables;
+        nvkPartsSet* set = nullptr;
+        if (acdbOpenObject(set, setId, AcDb::kForRead) == Acad::eOk) {
+            set->getDataDicts(L"Boegen", pressure, tables);
+            set->close();
+        }
+        for (int i = 0; i < tables.length(); ++i)
+            if (tables[i] != tableId) nearestInTable(tables[i], dn, turn, best);
+    }
+    return std::abs(best.angle - turn) <= kTurnTolerance ? best.row : AcDbObjectId();
+}
+
+// The row the bend turns the height change with: its own when its angle is free, else the
+// fixed-angle row for the turn. Null (the planner told why) when the parts set has none.
+AcDbObjectId turnRowOf(const nvkDbBogen* bend, double turn)
+{
+    if (!bend->isAngleFix()) return bend->getPartRecId();
+    const AcDbObjectId row = turnRowFor(bend->getPartRecId(), bend->dn(), bend->getSystemDruckAt(0), turn);
+    if (row.isNull())
+        acutPrintf(L"\nIm Teilesatz gibt es keinen Bogen für den Höhenwechsel (%.4g°).\n", turn / kDeg);
+    return row;
 }
 
 void placeBend(nvkDbBogen* bend, AcDbObjectId row, const AcGePoint3d& at, const AcGeVector3d& dir,
@@ -256,6 +304,8 @@ struct HeightChange {
     // step already runs vertically.
     AcGeVector3d lateral{0.0, 0.0, 0.0};
     double takenPipeLength = 0.0;  // the length of a pipe the turning bend's preparation took away
+    AcDbObjectId turnRow;  // the row the turning bend turns with
+    std::vector<AcDbObjectId> lineRows;  // each route line's bend row for the turn (null: the turning bend's)
     std::vector<AcDbObjectId> routeBends;
     // A plain step: the turning bend and the adapters the preparations of the bend and the
     // riser put in (a step back takes them with the riser), and the part the riser joins (the
@@ -297,6 +347,15 @@ void dropAdapters(const AcDbObjectIdArray& adapters)
     }
 }
 
+// The angle the turn from the step's direction up or down to the target height needs.
+double turnAngle(const HeightChange& h)
+{
+    const AcGeVector3d vertical(0, 0, h.targetZ - h.start.z);
+    double theta = h.direction.angleTo(vertical, h.direction.crossProduct(vertical));
+    if (theta > kPi) theta -= kPi;
+    return theta;
+}
+
 // The turning bend: the jig's own, or a new one prepared at the step. In a route the pipe the
 // preparation shortened gives way: the route lines' bends take its place. Null when refused.
 nvkDbBogen* prepareTurningBend(HeightChange& h)
@@ -307,7 +366,8 @@ nvkDbBogen* prepareTurningBend(HeightChange& h)
         // bend's inlet when the step makes room.
         AcGePoint3d picked;
         if (!h.route && h.data->connected && h.data->axisPoint && h.jig->heldPoint(picked)) h.start = picked;
-        return static_cast<nvkDbBogen*>(own->clone());
+        h.turnRow = turnRowOf(own, turnAngle(h));
+        return h.turnRow.isNull() ? nullptr : static_cast<nvkDbBogen*>(own->clone());
     }
     auto* turning = new nvkDbBogen();
     std::wstring keyword;
@@ -317,6 +377,14 @@ nvkDbBogen* prepareTurningBend(HeightChange& h)
     double angle = DBL_MAX;
     if (!nvkJigPrepareBogen(turning, h.data, keyword, newData, angle, 0, 0)) {
         delete turning;
+        return nullptr;
+    }
+    // Refused before anything of the step is kept: the adapters the preparation put in go.
+    h.turnRow = turnRowOf(turning, turnAngle(h));
+    if (h.turnRow.isNull()) {
+        delete turning;
+        if (newData) dropAdapters(newData->idList3);
+        delete newData;
         return nullptr;
     }
     if (newData && !h.route) {
@@ -349,20 +417,15 @@ nvkDbBogen* prepareTurningBend(HeightChange& h)
     return turning;
 }
 
-// Turns the bend from the step's direction up or down to the target height; a bend of fixed
-// angles takes its table's row nearest to that turn. The null row when there is none.
+// Turns the bend from the step's direction up or down to the target height with the row chosen
+// for the turn.
 AcDbObjectId placeTurningBend(const HeightChange& h, nvkDbBogen* turning)
 {
     const AcGeVector3d vertical(0, 0, h.targetZ - h.start.z);
-    double theta = h.direction.angleTo(vertical, h.direction.crossProduct(vertical));
-    if (theta > kPi) theta -= kPi;
+    const double theta = turnAngle(h);
     AcGeVector3d turn = vertical - h.direction * vertical.dotProduct(h.direction);
     turn = turn.length() > 1e-12 ? turn.normal() : AcGeVector3d::kZAxis;
-    AcDbObjectId row = turning->getPartRecId();
-    if (turning->isAngleFix()) {
-        row = nearestRow(turning, theta);
-        if (row.isNull()) return row;
-    }
+    const AcDbObjectId row = h.turnRow;
     // A row of fixed angle keeps the turn it gives.
     placeBend(turning, row, h.start, h.direction, turn, theta, h.data->axisPoint);
     return row;
@@ -406,7 +469,7 @@ nvkDbBogen* lineBendAtTurn(HeightChange& h, std::size_t i, double offset, const 
     nvk3dBaseConstructData* data = h.data;
     const int line = static_cast<int>(i);
     auto* bend = static_cast<nvkDbBogen*>(turning->clone());
-    const AcDbObjectId record = line < data->bendRecords.length() ? data->bendRecords[line] : row;
+    const AcDbObjectId record = i < h.lineRows.size() ? h.lineRows[i] : AcDbObjectId();
     bend->setDataWithAxisPoint(record.isNull() ? row : record, turning->achsenZentrum(), turning->eingangVec(),
                                turning->spToBauteilCenVec(), kPi / 2);
     applyValues(bend, h.valuesAt(h.entries[i]));
@@ -560,10 +623,39 @@ bool continueAfterTurn(HeightChange& h, AcDbObjectId turningId)
     return true;
 }
 
+// Each route line's bend row for the turn, chosen before anything of the step is done; false
+// (the planner told why) when a line's parts set has none.
+bool chooseLineRows(HeightChange& h)
+{
+    const double turn = turnAngle(h);
+    h.lineRows.assign(h.entries.size(), AcDbObjectId());
+    for (std::size_t i = 0; i < h.entries.size(); ++i) {
+        const int line = static_cast<int>(i);
+        if (line >= h.data->bendRecords.length() || h.data->bendRecords[line].isNull()) continue;
+        const AcDbObjectId record = h.data->bendRecords[line];
+        bool variable = false;
+        double dn = 0.0;
+        {
+            nvkDbBogenDataDictRecord* row = nullptr;
+            if (acdbOpenObject(row, record, AcDb::kForRead) != Acad::eOk) continue;
+            variable = row->isAngleVariable() != 0;
+            dn = row->dn;
+            row->close();
+        }
+        h.lineRows[i] = variable ? record : turnRowFor(record, dn, h.valuesAt(h.entries[i]).pressure, turn);
+        if (h.lineRows[i].isNull()) {
+            acutPrintf(L"\nIm Teilesatz gibt es keinen Bogen für den Höhenwechsel (%.4g°).\n", turn / kDeg);
+            return false;
+        }
+    }
+    return true;
+}
+
 // The turn from a horizontal step towards the target height, for every route line; false when
 // the turning bend fails.
 bool drawTurn(HeightChange& h)
 {
+    if (h.route && !chooseLineRows(h)) return false;
     nvkDbBogen* turning = prepareTurningBend(h);
     if (!turning) return false;
     const AcDbObjectId row = placeTurningBend(h, turning);

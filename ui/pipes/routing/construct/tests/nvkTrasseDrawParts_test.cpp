@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -9,6 +12,8 @@
 
 #include "AcApDocManager.h"
 #include "AcDbDatabase.h"
+#include "AcDbObjectPointer.h"
+#include "HostLog.h"
 #include "AcGeMatrix3d.h"
 #include "CDlg3DRohrTrasseMain.h"
 #include "DialogAutomation.h"
@@ -901,4 +906,209 @@ TEST_F(DrawPartsTest, AHeightChangeBehindAPipeThatNeedsAnAdapterJoinsEveryPartTh
         EXPECT_GE(live<nvkDbUebergang>().size(), 1u);
         eraseAllParts();
     }
+}
+
+namespace {
+
+// A parts set of welded DN 50 pipes whose bends come in the given tables, each holding fixed
+// rows of the given angles for DN 50; the first bend table is the last used one.
+std::string turnSetText(int number, const std::vector<std::vector<double>>& tables)
+{
+    std::string text = "#PRD 1\n[Hoehenwechsel " + std::to_string(number) + "]\n  ID=TST_HW" + std::to_string(number) +
+                       "\n  NAME=Hoehenwechsel " + std::to_string(number) +
+                       "\n  GEWERK=Piping\n  HERSTELLER=Test\n  HERSTELLER_KZ=TST\n  KDX=TST\n  PN_MIN=1\n  PN_MAX=40\n"
+                       "  [DEFAULT]\n    VERBINDUNG_A=1\n    VERBINDUNG_E=1\n    VERBINDUNG_T=1\n  [/DEFAULT]\n"
+                       "  [VERBINDUNGSTYPEN]\n    1=1\n    2=3\n    3=2\n  [/VERBINDUNGSTYPEN]\n"
+                       "  [TST_ROHR]\n    TABELLENART=Rohre rawData V2\n    GRUPPE=Rohre\n    PN_MIN=1\n    PN_MAX=40\n"
+                       "    [DATEN]\n      L1=R-50:50:60.3:0:2.9:4.105:0:6000:0:0:0:0:0:0:0:0:SE:SE\n    [/DATEN]\n"
+                       "  [/TST_ROHR]\n";
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        const std::string id = "TST_BOGEN" + std::to_string(t);
+        text += "  [" + id + "]\n    TABELLENART=feste Boegen\n    GRUPPE=Boegen\n    PN_MIN=1\n    PN_MAX=40\n" +
+                "    [DATEN]\n      [L1]\n        L1=50:60.3:2.9\n";
+        for (double angle : tables[t]) {
+            char row[96];
+            std::snprintf(row, sizeof row, "        L2=B%g-50:%g:0.4:76:0:0:0:0:0:0:60.3:60.3:0\n", angle, angle);
+            text += row;
+        }
+        text += "      [/L1]\n    [/DATEN]\n  [/" + id + "]\n";
+    }
+    return text + "[/Hoehenwechsel " + std::to_string(number) + "]\n";
+}
+
+// A step jig whose part is the given bend (the bend prompt), or none (the pipe prompt).
+class BendStepJig : public nvkPipeBaseJigger {
+public:
+    explicit BendStepJig(nvkDbBogen* bend) : m_bend(bend) { setStepServices(&m_services); }
+    AcDbEntity* entity() const override { return m_bend; }
+
+private:
+    nvkDbBogen* m_bend;
+    nvkPipeStepServices m_services = nvkTestStepServices();
+};
+
+}  // namespace
+
+TEST_F(DrawPartsTest, AHeightChangeTurnsWithABendOfTheRightAngleOrIsRefused)
+{
+    // Whatever angle was used last, the turn up to the height is a right angle: its bend comes
+    // from the row nearest 90 degrees in any bend table of the set (87.5 still stands the riser
+    // up), and a set with nothing near it refuses the step with a message and draws nothing. A
+    // 45 degree bend used to stand the riser on its slanted outlet.
+    struct Case {
+        const char* name;
+        double lastUsed;
+        std::vector<std::vector<double>> tables;
+        double angle;  // degrees; 0: refused
+    };
+    // No tables: the sample steel set, its 45 degree table the last used one.
+    const Case cases[] = {
+        {"the sample set, last 45", 45, {}, 90},
+        {"45 only, last 45", 45, {{45}}, 0},
+        {"45 only, last 90", 90, {{45}}, 0},
+        {"45 and 90 in two tables, last 45", 45, {{45}, {90}}, 90},
+        {"45 and 90 in two tables, last 90", 90, {{45}, {90}}, 90},
+        {"45 and 90 in one table, last 45", 45, {{45, 90}}, 90},
+        {"87.5 only, last 87.5", 87.5, {{87.5}}, 87.5},
+        {"87.5 only, last 90", 90, {{87.5}}, 87.5},
+    };
+    enum class Mode { PipePrompt, BendPrompt, Route };
+    AcDbObjectId sampleSet;
+    {
+        nvkPartsSet* set = nvkPartsSetsManager::instance()->findPartsSet(
+            nvkJigSettingText(L"3DT_CURRENT_PARTS_SET", L""), nullptr, AcDb::kForRead);
+        ASSERT_NE(set, nullptr);
+        sampleSet = set->objectId();
+        set->close();
+    }
+    int number = 0;
+    for (const Case& c : cases) {
+        ++number;
+        const bool sample = c.tables.empty();
+        AcDbObjectId setId = sampleSet;
+        if (!sample) {
+            const std::filesystem::path file =
+                std::filesystem::path(home) / ("turn_set_" + std::to_string(number) + ".prd");
+            std::ofstream(file) << turnSetText(number, c.tables);
+            std::vector<std::wstring> problems;
+            setId = nvkPartsSetsManager::instance()->loadPartsSetFromFile(file.wstring(), drawing.db(), &problems);
+        }
+        ASSERT_FALSE(setId.isNull()) << c.name;
+        const AcDbObjectId pipeTable = drawing.table(setId, sample ? L"RWB_ROHR" : L"TST_ROHR");
+        const AcDbObjectId pipeRow = TestDrawing::row(pipeTable, 50);
+        const AcDbObjectId bendTable = drawing.table(setId, sample ? L"RWB_BOGEN45_3D" : L"TST_BOGEN0");
+        ASSERT_FALSE(pipeRow.isNull() || bendTable.isNull()) << c.name;
+        {
+            AcDbObjectPointer<nvkPartsSet> set(setId, AcDb::kForWrite);
+            ASSERT_EQ(set.openStatus(), Acad::eOk);
+            set->setLruDictFor(L"Rohre", pipeTable);
+            set->setLruDictFor(L"Boegen", bendTable);
+        }
+        nvkJigSetSetting(L"3DT_CURRENT_PARTS_SET", nvkPartsSetsManager::instance()->partsSetName(setId));
+        nvkJigSetSetting(L"3DT_CURRENT_L2_DATA_Boegen", c.lastUsed);
+        // The row the last used angle led to in the first table.
+        const double firstAngle = sample ? 45.0 : c.tables.front().front();
+        const AcDbObjectId lastRow =
+            sample ? TestDrawing::row(bendTable, 50) : TestDrawing::row(bendTable, {50, firstAngle});
+        ASSERT_FALSE(lastRow.isNull()) << c.name;
+        for (Mode mode : {Mode::PipePrompt, Mode::BendPrompt, Mode::Route}) {
+            SCOPED_TRACE(std::string(c.name) + (mode == Mode::PipePrompt   ? ", pipe prompt"
+                                                : mode == Mode::BendPrompt ? ", bend prompt"
+                                                                           : ", two-line route"));
+            nvkDialogs::clearActions();
+            for (int i = 0; i < 4; ++i) nvkDialogs::queueAction(L"27260 click IDOK");
+            HostLog::instance().clear();
+            nvkJigSetSetting(L"TRASSE_DEF", std::wstring(mode == Mode::Route ? L"0:HZ:VL;200:HZ:RL;" : L""));
+            const AcDbObjectId previous = pipeAlongX(pipeRow, 0);
+            nvkPipeConstructData data;
+            atEndOf(data, previous, mode == Mode::Route ? 27 : 6);
+            const int lines = mode == Mode::Route ? 2 : 1;
+            for (int line = 0; line < lines; ++line) {
+                data.pipeRecords.append(pipeRow);
+                data.bendRecords.append(lastRow);
+                if (mode == Mode::Route) data.previousParts.append(line == 0 ? previous : pipeAlongX(pipeRow, 200));
+            }
+            std::unique_ptr<nvkDbBogen> own;
+            if (mode == Mode::BendPrompt) {
+                own = std::make_unique<nvkDbBogen>();
+                own->setObjZeinh(1.0);
+                own->setSystemDruckAt(0, 16.0);
+                own->setDataWithStartPoint(lastRow, AcGePoint3d(1000, 0, 0), AcGeVector3d::kXAxis,
+                                           AcGeVector3d::kZAxis, firstAngle * kDeg);
+            }
+            BendStepJig jig(own.get());
+            jig.setData(&data);
+            const int drawn = nvkDrawTrasseParts(&jig, 2500);
+            std::unique_ptr<nvk3dBaseConstructData> next(jig.nextData());
+            const bool refused = c.angle == 0;
+            EXPECT_EQ(drawn, refused ? 0 : 1);
+            const std::vector<AcDbObjectId> bends = live<nvkDbBogen>();
+            const std::vector<AcDbObjectId> pipes = live<nvkDbRohr>();
+            const std::string refusal = "Im Teilesatz gibt es keinen Bogen für den Höhenwechsel (90°).";
+            const bool message = HostLog::instance().text().find(refusal) != std::string::npos;
+            EXPECT_EQ(message, refused);
+            if (refused) {
+                EXPECT_TRUE(bends.empty());
+                EXPECT_EQ(pipes.size(), static_cast<std::size_t>(lines)) << "only the previous pipes";
+                nvkDbRohr* pipe = nullptr;
+                ASSERT_EQ(acdbOpenObject(pipe, previous, AcDb::kForRead), Acad::eOk);
+                EXPECT_TRUE(pipe->endPoint().isEqualTo(AcGePoint3d(1000, 0, 0)));
+                EXPECT_FALSE(pipe->getAnschluss(1)->isConnected());
+                pipe->close();
+            } else {
+                EXPECT_EQ(bends.size(), static_cast<std::size_t>(lines));
+                EXPECT_EQ(pipes.size(), static_cast<std::size_t>(2 * lines));
+                for (AcDbObjectId id : bends) {
+                    nvkDbBogen* bend = nullptr;
+                    ASSERT_EQ(acdbOpenObject(bend, id, AcDb::kForRead), Acad::eOk);
+                    EXPECT_NEAR(bend->angle(), c.angle * kDeg, 1e-9);
+                    const NvkAnschluss* outlet = bend->getAnschluss(1);
+                    EXPECT_TRUE(outlet->isConnected());
+                    const AcDbObjectId riserId = outlet->getConBauteilId();
+                    const AcGePoint3d top = outlet->getPosition();
+                    bend->close();
+                    nvkDbRohr* riser = nullptr;
+                    ASSERT_EQ(acdbOpenObject(riser, riserId, AcDb::kForRead), Acad::eOk);
+                    EXPECT_TRUE(riser->startPoint().isEqualTo(top));
+                    EXPECT_NEAR(riser->endPoint().z, 2500.0, 1e-9);
+                    riser->close();
+                }
+            }
+            eraseAllParts();
+        }
+    }
+}
+
+TEST_F(DrawPartsTest, ARefusedHeightChangeBehindAThreadedPipeLeavesNoAdapterOfIt)
+{
+    // The bend's preparation puts an adapter between the threaded pipe and the welded bend;
+    // with only 45 degree bends the step is refused, and the adapter goes with it.
+    const std::filesystem::path file = std::filesystem::path(home) / "turn_set_threaded.prd";
+    std::ofstream(file) << turnSetText(99, {{45}});
+    std::vector<std::wstring> problems;
+    const AcDbObjectId setId =
+        nvkPartsSetsManager::instance()->loadPartsSetFromFile(file.wstring(), drawing.db(), &problems);
+    ASSERT_FALSE(setId.isNull());
+    BuiltPartsSet set(setId);
+    const AcDbObjectId threaded = set.addPipeRow(L"TST_GEWINDEROHR", 50, 60.3, 2);
+    ASSERT_FALSE(set.addAdapterRow(L"TST_ADAPTER", 50, 60.3, 3, 1, 50).isNull());
+    set.setLastUsed(L"Boegen", drawing.table(setId, L"TST_BOGEN0"));
+    nvkJigSetSetting(L"3DT_CURRENT_PARTS_SET", nvkPartsSetsManager::instance()->partsSetName(setId));
+    nvkJigSetSetting(L"3DT_CURRENT_L2_DATA_Boegen", 45.0);
+    nvkDialogs::clearActions();
+    for (int i = 0; i < 4; ++i) nvkDialogs::queueAction(L"27260 click IDOK");
+    const AcDbObjectId previous = pipeAlongX(threaded, 0);
+    nvkPipeConstructData data;
+    atEndOf(data, previous, 6);
+    StepJig jig;
+    jig.setData(&data);
+    EXPECT_EQ(nvkDrawTrasseParts(&jig, 2500), 0);
+    std::unique_ptr<nvk3dBaseConstructData> next(jig.nextData());
+    EXPECT_TRUE(live<nvkDbBogen>().empty());
+    EXPECT_TRUE(live<nvkDbUebergang>().empty());
+    EXPECT_EQ(live<nvkDbRohr>().size(), 1u);
+    nvkDbRohr* pipe = nullptr;
+    ASSERT_EQ(acdbOpenObject(pipe, previous, AcDb::kForRead), Acad::eOk);
+    EXPECT_FALSE(pipe->getAnschluss(1)->isConnected());
+    pipe->close();
 }
