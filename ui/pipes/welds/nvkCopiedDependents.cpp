@@ -9,8 +9,7 @@
 #include "AcDbDatabaseReactor.h"
 #include "AcEditor.h"
 #include "nvkDbConnectedObject.h"
-
-const wchar_t* const kNvkDependentLists[3] = {L"SRDATA", L"WELD_DATA", L"AUTO_CONNECT"};
+#include "nvkKeptValues.h"
 
 void nvkDropUncopiedDependents(const std::vector<AcDbObjectId>& copies)
 {
@@ -21,7 +20,9 @@ void nvkDropUncopiedDependents(const std::vector<AcDbObjectId>& copies)
         // Named lists may sit on cut-out ports too.
         const int ports = part->anschlussAnzahl(true);
         for (int port = 0; port < ports; ++port) {
-            for (const wchar_t* name : kNvkDependentLists) {
+            for (const KeptValueRow& row : nvkTubeplanKeptValues()) {
+                if (row.store != KeptStore::kPortList || row.rule != KeptRule::kFollowsCopies) continue;
+                const wchar_t* name = row.name;
                 AcDbObjectIdArray ids;
                 if (!part->getExtIdArrayData(port, name, ids)) continue;
                 AcDbObjectIdArray kept;
