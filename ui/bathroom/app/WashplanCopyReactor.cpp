@@ -206,8 +206,8 @@ AcDbObjectId copyInRound(const std::vector<CopyMade>& made, AcDbObjectId source,
 }
 
 // The handles of the copy's extended data name the copies of what was copied along; a handle
-// of something left behind goes, and with the last one the record.
-void followCopies(const CopyMade& copy, const wchar_t* application, const std::vector<CopyMade>& made)
+// of something left behind stays (translate) or goes, and with the last one the record.
+void followCopies(const CopyMade& copy, const wchar_t* application, const std::vector<CopyMade>& made, bool translate)
 {
     RESBUFCLASS data;
     if (!data.readFrom(copy.copy, application)) return;
@@ -223,6 +223,8 @@ void followCopies(const CopyMade& copy, const wchar_t* application, const std::v
                 acutRbSetString(item, handleTextOf(itsCopy).c_str());
                 ++kept;
                 changed = true;
+            } else if (translate) {
+                ++kept;
             } else if (previous) {
                 previous->rbnext = next;
                 item->rbnext = nullptr;
@@ -246,28 +248,26 @@ void followCopies(const CopyMade& copy, const wchar_t* application, const std::v
 }
 
 // What the table says of each copy's values that are not simply carried: settings dropped, ids
-// that follow the copies.
-void putRightKeptValues(const std::vector<CopyMade>& made)
+// that follow the copies; or (translations) ids that name the copies of what was copied along.
+void putRightKeptValues(const std::vector<CopyMade>& made, bool translations)
 {
     NORVAKVARS* vars = GetNorvakVarsPtr();
     for (const CopyMade& copy : made) {
         for (const KeptValueRow* row : rowsFor(copy.source)) {
-            if (row->store == KeptStore::kSetting && row->rule == KeptRule::kDrops && vars)
+            if (translations) {
+                if (row->store == KeptStore::kExtendedData && row->rule == KeptRule::kTranslates)
+                    followCopies(copy, row->name, made, true);
+            } else if (row->store == KeptStore::kSetting && row->rule == KeptRule::kDrops && vars) {
                 vars->removeObjectValue(row->name, copy.copy);
-            else if (row->store == KeptStore::kExtendedData && row->rule == KeptRule::kFollowsCopies)
-                followCopies(copy, row->name, made);
+            } else if (row->store == KeptStore::kExtendedData && row->rule == KeptRule::kFollowsCopies) {
+                followCopies(copy, row->name, made, false);
+            }
         }
     }
 }
 
-void relinkCopies()
+void relinkWalls(const std::vector<AcDbObjectId>& selection, const std::vector<AcDbObjectId>& after)
 {
-    // The notification comes after the command has ended: the changes take the lock themselves.
-    AcAxDocLock lock;
-    const std::vector<AcDbObjectId> selection = previousSelection();
-    const std::vector<AcDbObjectId> after = entitiesAfterRemembered();
-    carryModuleValues(selection, after);
-    putRightKeptValues(copiesMade(selection, after));
     std::vector<AcDbObjectId> sources;
     for (const AcDbObjectId& id : selection)
         if (isWallBody(id)) sources.push_back(id);
@@ -325,6 +325,21 @@ void relinkCopies()
     for (const AcDbObjectId& copy : copies)
         if (!copy.isNull()) squareCopiedWallsFreedEnds(copy);
     DesktopUtils::UpdateData(L"Installationswände", 0);
+}
+
+void relinkCopies()
+{
+    // The notification comes after the command has ended: the changes take the lock themselves.
+    AcAxDocLock lock;
+    const std::vector<AcDbObjectId> selection = previousSelection();
+    const std::vector<AcDbObjectId> after = entitiesAfterRemembered();
+    carryModuleValues(selection, after);
+    const std::vector<CopyMade> made = copiesMade(selection, after);
+    putRightKeptValues(made, false);
+    relinkWalls(selection, after);
+    // The walls' fittings are found by the links to the walls selected: other links are
+    // translated only now.
+    putRightKeptValues(made, true);
 }
 
 }  // namespace
