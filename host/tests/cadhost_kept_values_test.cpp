@@ -10,7 +10,7 @@
 namespace {
 
 const char* const kLoads = "--load Tubeplan --load Washplan --load BathroomView --load Traycore --load TraycoreExample "
-                          "--load Zonecore --load ZonecoreExample";
+                           "--load Zonecore --load ZonecoreExample";
 
 // Pipes and bends, cable-tray parts, room contours, a corner unit with its frame in a bathroom,
 // and the kinds no command of the test draws.
@@ -36,22 +36,23 @@ TEST_F(CadhostKeptValuesTest, CopiesHoldWhatTheTablesOfKeptValuesSay)
 {
     const ScriptRun result = run(drawEveryKind() + "KEPTSET\nALL\n\n" + kCopyMirrorPaste, kLoads, home());
     EXPECT_EQ(result.exitCode, 0) << result.log;
-    expectInOrder(result.log, {"Kept values set: ", "Kept values checked: ", " 0 fault(s).", "Kept values checked: ",
-                               " 0 fault(s).", "Kept values checked: ", " 0 fault(s)."});
+    expectInOrder(result.log, {"Kept values set: ", "Kept values checked: ", " 0 fault(s).",
+                               "Kept values checked: ", " 0 fault(s).", "Kept values checked: ", " 0 fault(s)."});
     EXPECT_EQ(result.log.find("Kept fault"), std::string::npos) << result.log;
     // Every kind of value the test draws was met (by COPY, MIRROR and PASTECLIP alike).
-    for (const char* row : {"nvkDbRohr port list SRDATA", "nvkDbBogen port list WELD_DATA",
-                            "nvkDbRohr port list AUTO_CONNECT", "nvkDbRohr setting TEC_INSNAME_HZ",
-                            "nvkDbNetComponent setting MANIFOLD_DATA", "nvkDbNetComponent extended data NORVAK_PRODUCT",
-                            "AcDbBlockReference extended data NORVAK_POSKREIS",
-                            "AcDbBlockReference extended data NORVAK_IwEinricht", "AcDbBlockReference setting GT_PIN",
-                            "AcDbAlignedDimension setting IW_BEMASSUNG_ANSICHT", "nvkDbLabel setting IW_BEMASSUNG_ANSICHT",
-                            "nvkDbContourArea setting RoomLabel", "AcDbPolyFaceMesh setting IW_ID",
-                            "AcDbPolyFaceMesh setting IW_VORFERTIGUNG", "AcDbPolyFaceMesh extended data NORVAK_Iwand"}) {
+    for (const char* row :
+         {"nvkDbRohr port list SRDATA", "nvkDbBogen port list WELD_DATA", "nvkDbRohr port list AUTO_CONNECT",
+          "nvkDbRohr setting TEC_INSNAME_HZ", "nvkDbNetComponent setting MANIFOLD_DATA",
+          "nvkDbNetComponent extended data NORVAK_PRODUCT", "AcDbBlockReference extended data NORVAK_POSKREIS",
+          "AcDbBlockReference extended data NORVAK_IwEinricht", "AcDbBlockReference setting GT_PIN",
+          "AcDbAlignedDimension setting IW_BEMASSUNG_ANSICHT", "nvkDbLabel setting IW_BEMASSUNG_ANSICHT",
+          "nvkDbContourArea setting RoomLabel", "AcDbPolyFaceMesh setting IW_ID",
+          "AcDbPolyFaceMesh setting IW_VORFERTIGUNG", "AcDbPolyFaceMesh extended data NORVAK_Iwand"}) {
         SCOPED_TRACE(row);
         const std::string line = std::string("Kept row checked: ") + row + "\n";
         std::size_t count = 0;
-        for (std::size_t at = result.log.find(line); at != std::string::npos; at = result.log.find(line, at + 1)) ++count;
+        for (std::size_t at = result.log.find(line); at != std::string::npos; at = result.log.find(line, at + 1))
+            ++count;
         EXPECT_EQ(count, 3u) << result.log;
     }
 }
@@ -64,10 +65,11 @@ TEST_F(CadhostKeptValuesTest, AValueNoTableListsIsNamed)
     for (const char* fault : {"setting KEPT_UNLISTED on copy", "extended data KEPT_UNLISTED on copy"}) {
         SCOPED_TRACE(fault);
         std::size_t count = 0;
-        for (std::size_t at = result.log.find(fault); at != std::string::npos; at = result.log.find(fault, at + 1)) ++count;
+        for (std::size_t at = result.log.find(fault); at != std::string::npos; at = result.log.find(fault, at + 1))
+            ++count;
         EXPECT_EQ(count, 3u) << result.log;
     }
     EXPECT_NE(result.log.find(": no table names it."), std::string::npos) << result.log;
 }
 
-}  // namespace
+} // namespace

@@ -46,8 +46,8 @@ namespace {
 std::vector<KeptValueRow> allRows()
 {
     std::vector<KeptValueRow> rows;
-    for (const auto* table : {&nvkTubeplanKeptValues(), &washplanKeptObjectValues(), &nvkZonecoreKeptValues(),
-                              &nvkPortsmithKeptValues()})
+    for (const auto* table :
+         {&nvkTubeplanKeptValues(), &washplanKeptObjectValues(), &nvkZonecoreKeptValues(), &nvkPortsmithKeptValues()})
         rows.insert(rows.end(), table->begin(), table->end());
     return rows;
 }
@@ -63,8 +63,10 @@ AcDbObjectId append(AcDbEntity* entity)
         return id;
     }
     entity->setDatabaseDefaults(drawing());
-    if (space->appendAcDbEntity(id, entity) == Acad::eOk) entity->close();
-    else delete entity;
+    if (space->appendAcDbEntity(id, entity) == Acad::eOk)
+        entity->close();
+    else
+        delete entity;
     space->close();
     return id;
 }
@@ -147,9 +149,12 @@ void setRow(AcDbObjectId id, const KeptValueRow& row, AcDbObjectId companion, in
     // A value the object has already is its module's own: it is checked as it is.
     case KeptStore::kSetting:
         if (vars.exists(row.name, VST_OBJECT, id)) return;
-        if (row.type == KeptValueType::kNumber) vars.make_set(row.name, 7, VST_OBJECT, id);
-        else if (row.type == KeptValueType::kIds) vars.make_set(row.name, handleOf(companion), VST_OBJECT, id);
-        else vars.make_set(row.name, std::wstring(L"kept ") + row.name, VST_OBJECT, id);
+        if (row.type == KeptValueType::kNumber)
+            vars.make_set(row.name, 7, VST_OBJECT, id);
+        else if (row.type == KeptValueType::kIds)
+            vars.make_set(row.name, handleOf(companion), VST_OBJECT, id);
+        else
+            vars.make_set(row.name, std::wstring(L"kept ") + row.name, VST_OBJECT, id);
         break;
     case KeptStore::kExtendedData: {
         RESBUFCLASS data;
@@ -181,7 +186,7 @@ void setRow(AcDbObjectId id, const KeptValueRow& row, AcDbObjectId companion, in
         break;
     }
     case KeptStore::kDictionary:
-        return;  // no module keeps one yet
+        return; // no module keeps one yet
     }
     ++count;
 }
@@ -243,10 +248,14 @@ using Values = std::vector<std::pair<std::pair<KeptStore, std::wstring>, Found>>
 const wchar_t* storeName(KeptStore store)
 {
     switch (store) {
-    case KeptStore::kSetting: return L"setting";
-    case KeptStore::kExtendedData: return L"extended data";
-    case KeptStore::kPortList: return L"port list";
-    case KeptStore::kDictionary: return L"dictionary entry";
+    case KeptStore::kSetting:
+        return L"setting";
+    case KeptStore::kExtendedData:
+        return L"extended data";
+    case KeptStore::kPortList:
+        return L"port list";
+    case KeptStore::kDictionary:
+        return L"dictionary entry";
     }
     return L"?";
 }
@@ -274,8 +283,10 @@ void addOwnData(const AcDbObject* object, Values& values)
         for (const resbuf* item = chain; item; item = item->rbnext) {
             found.text += std::to_wstring(item->restype) + L":";
             if (item->restype == 1005 && item->resval.rstring) found.handles.push_back(item->resval.rstring);
-            if (item->restype >= 1000 && item->restype <= 1009 && item->resval.rstring) found.text += item->resval.rstring;
-            else if (item->restype >= 1060 && item->restype <= 1071) found.text += std::to_wstring(item->resval.rlong);
+            if (item->restype >= 1000 && item->restype <= 1009 && item->resval.rstring)
+                found.text += item->resval.rstring;
+            else if (item->restype >= 1060 && item->restype <= 1071)
+                found.text += std::to_wstring(item->resval.rlong);
             found.text += L";";
         }
         if (chain) acutRelRb(chain);
@@ -329,8 +340,10 @@ std::vector<std::wstring> expectedIds(const KeptValueRow& row, const Found& orig
         std::wstring copied;
         for (const Copy& c : copies)
             if (c.round == round && handleOf(c.original) == handle) copied = handleOf(c.copy);
-        if (!copied.empty()) expected.push_back(copied);
-        else if (row.rule == KeptRule::kTranslates) expected.push_back(handle);
+        if (!copied.empty())
+            expected.push_back(copied);
+        else if (row.rule == KeptRule::kTranslates)
+            expected.push_back(handle);
     }
     return expected;
 }
@@ -349,7 +362,8 @@ std::wstring compare(const KeptValueRow& row, const Found* original, const Found
     switch (row.rule) {
     case KeptRule::kCarries:
         if (!copy) return L"not carried";
-        return copy->text == original->text ? L"" : L"carried as \"" + copy->text + L"\", not \"" + original->text + L"\"";
+        return copy->text == original->text ? L""
+                                            : L"carried as \"" + copy->text + L"\", not \"" + original->text + L"\"";
     case KeptRule::kOwnValue:
         if (!copy) return L"the copy has none";
         return copy->text != original->text ? L"" : L"the copy has the original's";
@@ -389,7 +403,8 @@ void check()
         if (acdbOpenObject(copy, c.copy, AcDb::kForRead) != Acad::eOk || copy->isA() != original->isA()) {
             if (copy) copy->close();
             original->close();
-            acutPrintf(L"\nKept fault: %ls is no copy of %ls.\n", handleOf(c.copy).c_str(), handleOf(c.original).c_str());
+            acutPrintf(L"\nKept fault: %ls is no copy of %ls.\n", handleOf(c.copy).c_str(),
+                       handleOf(c.original).c_str());
             ++faults;
             continue;
         }
@@ -411,15 +426,14 @@ void check()
             const KeptValueRow* row = nullptr;
             for (const KeptValueRow* r : kind)
                 if (r->store == key.first && key.second == r->name) row = r;
-            std::wstring fault = row ? compare(*row, find(from, key), find(to, key), copies, c.round)
-                                     : L"no table names it";
+            std::wstring fault =
+                row ? compare(*row, find(from, key), find(to, key), copies, c.round) : L"no table names it";
             ++checked;
             if (row) rowsSeen.insert(className + L" " + storeName(key.first) + L" " + key.second);
             if (fault.empty()) continue;
             ++faults;
-            acutPrintf(L"\nKept fault: %ls %ls %ls on copy %ls of %ls: %ls.\n", className.c_str(),
-                       storeName(key.first), key.second.c_str(), handleOf(c.copy).c_str(), handleOf(c.original).c_str(),
-                       fault.c_str());
+            acutPrintf(L"\nKept fault: %ls %ls %ls on copy %ls of %ls: %ls.\n", className.c_str(), storeName(key.first),
+                       key.second.c_str(), handleOf(c.copy).c_str(), handleOf(c.original).c_str(), fault.c_str());
         }
     }
     for (const std::wstring& seen : rowsSeen) acutPrintf(L"\nKept row checked: %ls\n", seen.c_str());
@@ -428,7 +442,7 @@ void check()
     reselectOriginals();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void*)
 {
