@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -182,32 +184,37 @@ struct CopyMade {
     AcDbObjectId copy;
     std::size_t round;
 };
+struct CopiesMade {
+    std::vector<CopyMade> list;
+    std::map<std::pair<AcDbObjectId, std::size_t>, AcDbObjectId> bySourceAndRound;
+};
 
-std::vector<CopyMade> copiesMade(const std::vector<AcDbObjectId>& selection, const std::vector<AcDbObjectId>& after)
+CopiesMade copiesMade(const std::vector<AcDbObjectId>& selection, const std::vector<AcDbObjectId>& after)
 {
-    std::vector<CopyMade> made;
+    CopiesMade made;
     if (selection.empty()) return made;
     for (std::size_t k = 0; k < after.size(); ++k) {
         const AcDbObjectId source = selection[k % selection.size()];
         AcDbObjectPointer<AcDbObject> from(source, AcDb::kForRead);
         AcDbObjectPointer<AcDbObject> to(after[k], AcDb::kForRead);
         if (from.openStatus() != Acad::eOk || to.openStatus() != Acad::eOk || from->isA() != to->isA()) continue;
-        made.push_back({source, after[k], k / selection.size()});
+        const std::size_t round = k / selection.size();
+        made.list.push_back({source, after[k], round});
+        made.bySourceAndRound.emplace(std::make_pair(source, round), after[k]);
     }
     return made;
 }
 
 // The copy of the entity made in the same round; null when it was not copied along.
-AcDbObjectId copyInRound(const std::vector<CopyMade>& made, AcDbObjectId source, std::size_t round)
+AcDbObjectId copyInRound(const CopiesMade& made, AcDbObjectId source, std::size_t round)
 {
-    for (const CopyMade& m : made)
-        if (m.source == source && m.round == round) return m.copy;
-    return AcDbObjectId::kNull;
+    const auto found = made.bySourceAndRound.find(std::make_pair(source, round));
+    return found == made.bySourceAndRound.end() ? AcDbObjectId::kNull : found->second;
 }
 
 // The handles of the copy's extended data name the copies of what was copied along; a handle
 // of something left behind stays (translate) or goes, and with the last one the record.
-void followCopies(const CopyMade& copy, const wchar_t* application, const std::vector<CopyMade>& made, bool translate)
+void followCopies(const CopyMade& copy, const wchar_t* application, const CopiesMade& made, bool translate)
 {
     RESBUFCLASS data;
     if (!data.readFrom(copy.copy, application)) return;
@@ -249,10 +256,10 @@ void followCopies(const CopyMade& copy, const wchar_t* application, const std::v
 
 // What the table says of each copy's values that are not simply carried: settings dropped, ids
 // that follow the copies; or (translations) ids that name the copies of what was copied along.
-void putRightKeptValues(const std::vector<CopyMade>& made, bool translations)
+void putRightKeptValues(const CopiesMade& made, bool translations)
 {
     NORVAKVARS* vars = GetNorvakVarsPtr();
-    for (const CopyMade& copy : made) {
+    for (const CopyMade& copy : made.list) {
         for (const KeptValueRow* row : rowsFor(copy.source)) {
             if (translations) {
                 if (row->store == KeptStore::kExtendedData && row->rule == KeptRule::kTranslates)
@@ -334,7 +341,7 @@ void relinkCopies()
     const std::vector<AcDbObjectId> selection = previousSelection();
     const std::vector<AcDbObjectId> after = entitiesAfterRemembered();
     carryModuleValues(selection, after);
-    const std::vector<CopyMade> made = copiesMade(selection, after);
+    const CopiesMade made = copiesMade(selection, after);
     putRightKeptValues(made, false);
     relinkWalls(selection, after);
     // The walls' fittings are found by the links to the walls selected: other links are
