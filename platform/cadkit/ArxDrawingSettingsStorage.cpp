@@ -257,6 +257,17 @@ void carryObjectRecords(const AcDbIdMapping& idMap)
 
 }  // namespace
 
+std::vector<std::wstring> objectSettingsDictionaries(const void* database)
+{
+    std::vector<std::wstring> names;
+    AcDbDatabase* db = asDatabase(database);
+    if (!db) return names;
+    const AcDbObjectId all = childDictionary(db->namedObjectsDictionaryId(), kObjectSettingsDictionary, false);
+    if (all.isNull()) return names;
+    for (const auto& [dictionary, dictionaryId] : entriesOf(all)) names.push_back(dictionary);
+    return names;
+}
+
 void installDrawingSettingsInDrawings()
 {
     static ArxDrawingSettingsStorage storage;

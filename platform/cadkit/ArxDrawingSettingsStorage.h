@@ -23,5 +23,8 @@ public:
                           const std::wstring& text) override;
 };
 
+// The settings dictionaries that keep per-object values in the drawing (NORVAKVARS names).
+std::vector<std::wstring> objectSettingsDictionaries(const void* database);
+
 // Makes NORVAKVARS keep drawing values in the drawings (the host calls it once at start).
 void installDrawingSettingsInDrawings();

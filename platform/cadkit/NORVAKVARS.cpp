@@ -1032,6 +1032,39 @@ bool NORVAKVARS::exists(const std::wstring& key, int saveType, const Object& obj
     return locate(b, m_database, m_dictionary, key, saveType, object).entry != nullptr;
 }
 
+std::vector<std::wstring> NORVAKVARS::objectKeys(const Object& object) const
+{
+    std::vector<std::wstring> keys;
+    if (object.key() == 0)
+        return keys;
+    Backend& b = Backend::instance();
+    std::lock_guard<std::recursive_mutex> lock(b.mutex);
+    DrawingScope& drawing = b.drawing(b.resolveDatabase(m_database, object), m_dictionary);
+    const auto values = drawing.objects.find(object.key());
+    if (values == drawing.objects.end())
+        return keys;
+    for (const auto& [key, entry] : values->second)
+        keys.push_back(key);
+    return keys;
+}
+
+int NORVAKVARS::removeObjectValue(const std::wstring& key, const Object& object)
+{
+    if (key.empty())
+        return m_lastStatus = kVarBadKey;
+    if (object.key() == 0)
+        return m_lastStatus = kVarNoObject;
+    Backend& b = Backend::instance();
+    std::lock_guard<std::recursive_mutex> lock(b.mutex);
+    const void* db = b.resolveDatabase(m_database, object);
+    DrawingScope& drawing = b.drawing(db, m_dictionary);
+    const auto values = drawing.objects.find(object.key());
+    if (values == drawing.objects.end() || values->second.erase(key) == 0)
+        return m_lastStatus = kVarUnknownKey;
+    // The object's record is written again without the key (an emptied record reads as none).
+    return m_lastStatus = b.saveChange(db, m_dictionary, object.key()) ? kVarOk : kVarStorageFailed;
+}
+
 int NORVAKVARS::save()
 {
     Backend& b = Backend::instance();

@@ -42,6 +42,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class DrawingSettingsStorage;
 
@@ -132,6 +133,11 @@ public:
                            int saveType = VST_DECLARED, const Object& object = {}) const;
 
     bool exists(const std::wstring& key, int saveType = VST_DECLARED, const Object& object = {}) const;
+    // The keys the object has values of in this store's dictionary (save type 4), in key order.
+    std::vector<std::wstring> objectKeys(const Object& object) const;
+    // Takes the object's value of the key away, in memory and in the drawing: kVarOk, or
+    // kVarUnknownKey when the object had none.
+    int removeObjectValue(const std::wstring& key, const Object& object);
     // The status of the last call of this store (for a get that returned false: why).
     int lastStatus() const { return m_lastStatus; }
 

@@ -194,4 +194,41 @@ TEST(ArxDrawingSettingsStorage, CopiesCarryTheValuesOfTheirOriginals)
     NORVAKVARS::resetSession();
 }
 
+// A value taken away from an object is gone from the drawing too (read again after the store
+// forgot the drawing), the object's other values stay, and the keys listed are what is left.
+TEST(ArxDrawingSettingsStorage, AValueTakenFromAnObjectIsGoneFromTheDrawing)
+{
+    NORVAKVARS::resetSession();
+    installDrawingSettingsInDrawings();
+    {
+        AcDbDatabase db;
+        const NvkVarObject object(db.modelSpaceId());
+        NORVAKVARS vars(&db);
+        ASSERT_EQ(vars.make_set(L"EXTAKE_VIEW", std::wstring(L"FRONT"), VST_OBJECT, object), kVarOk);
+        ASSERT_EQ(vars.make_set(L"EXTAKE_PIN", 2, VST_OBJECT, object), kVarOk);
+        EXPECT_EQ(vars.objectKeys(object), (std::vector<std::wstring>{L"EXTAKE_PIN", L"EXTAKE_VIEW"}));
+        const struct {
+            const char* name;
+            const wchar_t* key;
+            int status;
+        } cases[] = {{"a value it has", L"EXTAKE_VIEW", kVarOk},
+                     {"the same again", L"EXTAKE_VIEW", kVarUnknownKey},
+                     {"a key it never had", L"EXTAKE_NONE", kVarUnknownKey},
+                     {"no key", L"", kVarBadKey}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(vars.removeObjectValue(c.key, object), c.status);
+        }
+        EXPECT_EQ(vars.removeObjectValue(L"EXTAKE_PIN", NvkVarObject()), kVarNoObject);
+        NORVAKVARS::forgetDrawing(&db);
+        std::wstring view;
+        EXPECT_FALSE(vars.get(L"EXTAKE_VIEW", view, VST_OBJECT, object));
+        EXPECT_EQ(vars.getInt(L"EXTAKE_PIN", 0, VST_OBJECT, object), 2);
+        EXPECT_EQ(vars.objectKeys(object), std::vector<std::wstring>{L"EXTAKE_PIN"});
+        EXPECT_EQ(objectSettingsDictionaries(&db).size(), 1u);
+    }
+    NORVAKVARS::setDrawingStorage(nullptr);
+    NORVAKVARS::resetSession();
+}
+
 }  // namespace

@@ -310,6 +310,14 @@ bool nvkDbConnectedObject::getExtIdArrayData(int port, const std::wstring& name,
     return true;
 }
 
+std::vector<std::pair<int, std::wstring>> nvkDbConnectedObject::extIdArrayNames() const
+{
+    assertReadEnabled();
+    std::vector<std::pair<int, std::wstring>> names;
+    for (const auto& [key, ids] : m_extIds) names.push_back(key);
+    return names;
+}
+
 Acad::ErrorStatus nvkDbConnectedObject::setExtIdArrayData(int port, const std::wstring& name,
                                                            const AcDbObjectIdArray& ids)
 {

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AcGePoint3d.h"
@@ -106,6 +107,8 @@ public:
     bool hasExtIdArrayData(int port, const std::wstring& name) const;
     bool getExtIdArrayData(int port, const std::wstring& name, AcDbObjectIdArray& ids) const;
     Acad::ErrorStatus setExtIdArrayData(int port, const std::wstring& name, const AcDbObjectIdArray& ids);
+    // The (port, name) of every list the part holds, in that order.
+    std::vector<std::pair<int, std::wstring>> extIdArrayNames() const;
 
     int getIntValue() const;
     Acad::ErrorStatus setIntValue(int value);

@@ -1,6 +1,9 @@
 #include "WashplanCopyReactor.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "AcDbBlockTableRecord.h"
 #include "AcDbObjectPointer.h"
 #include "AcDbPolyFaceMesh.h"
+#include "AcRxClass.h"
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
 #include "CDesktopManager.h"
@@ -80,40 +84,47 @@ std::vector<AcDbObjectId> entitiesAfterRemembered()
 
 }  // namespace
 
-const std::vector<KeptObjectValue>& washplanKeptObjectValues()
-{
-    static const std::vector<KeptObjectValue> values = {
-        // A copy without the pre-assembly setting would be read with the setting's default.
-        {KeptKind::kWallBody, L"IW_VORFERTIGUNG", false, CopyRule::kCarries},
-        // The copy is a wall of its own: it gets the next free number.
-        {KeptKind::kWallBody, L"IW_ID", false, CopyRule::kTranslates},
-        // A module's barrier-free mark and pin value choose its frame's parts.
-        {KeptKind::kModule, L"BARRIEREFREI", false, CopyRule::kCarries},
-        {KeptKind::kModule, L"GT_PIN", false, CopyRule::kCarries},
-        // What an assembly viewport shows belongs to the plan that made it; a copied viewport is
-        // the planner's own.
-        {KeptKind::kAssemblyViewport, L"VIEWPORT_IW_PROPS", true, CopyRule::kDrops},
-        // What BP_DimWall drew is replaced by its next run; a copy of it is the planner's own.
-        {KeptKind::kDimWallAnnotation, L"IW_BEMASSUNG_ANSICHT", true, CopyRule::kDrops},
-    };
-    return values;
-}
-
 namespace {
 
-// The values the table says a copy of this kind carries, from the source to the copy.
-void carryValues(KeptKind kind, AcDbObjectId source, AcDbObjectId copy)
+bool isOfClass(const AcDbObject* object, const wchar_t* className)
+{
+    for (const AcRxClass* cls = object ? object->isA() : nullptr; cls; cls = cls->myParent())
+        if (std::wcscmp(cls->name(), className) == 0) return true;
+    return false;
+}
+
+// The rows of the table that name this object's kind.
+std::vector<const KeptValueRow*> rowsFor(AcDbObjectId id)
+{
+    std::vector<const KeptValueRow*> rows;
+    AcDbObjectPointer<AcDbObject> object(id, AcDb::kForRead);
+    if (object.openStatus() != Acad::eOk) return rows;
+    for (const KeptValueRow& row : washplanKeptObjectValues()) {
+        if (!isOfClass(object.object(), row.objectClass)) continue;
+        if (row.marker) {
+            resbuf* marked = object->xData(row.marker);
+            if (!marked) continue;
+            acutRelRb(marked);
+        }
+        rows.push_back(&row);
+    }
+    return rows;
+}
+
+// The per-object settings the table says a copy of the source's kind carries, from the source
+// to the copy.
+void carryValues(AcDbObjectId source, AcDbObjectId copy)
 {
     NORVAKVARS* vars = GetNorvakVarsPtr();
     if (!vars) return;
-    for (const KeptObjectValue& value : washplanKeptObjectValues()) {
-        if (value.kind != kind || value.rule != CopyRule::kCarries) continue;
-        if (value.isText) {
+    for (const KeptValueRow* value : rowsFor(source)) {
+        if (value->store != KeptStore::kSetting || value->rule != KeptRule::kCarries) continue;
+        if (value->type == KeptValueType::kText) {
             std::wstring text;
-            if (vars->get(value.name, text, VST_OBJECT, source)) vars->make_set(value.name, text, VST_OBJECT, copy);
+            if (vars->get(value->name, text, VST_OBJECT, source)) vars->make_set(value->name, text, VST_OBJECT, copy);
         } else {
             int number = 0;
-            if (vars->get(value.name, number, VST_OBJECT, source)) vars->make_set(value.name, number, VST_OBJECT, copy);
+            if (vars->get(value->name, number, VST_OBJECT, source)) vars->make_set(value->name, number, VST_OBJECT, copy);
         }
     }
 }
@@ -144,7 +155,7 @@ void carryModuleValues(const std::vector<AcDbObjectId>& selection, const std::ve
         const std::wstring name = blockNameOf(id);
         if (name.empty()) continue;
         const auto& source = sources[k++ % sources.size()];
-        if (source.second == name && source.first != id) carryValues(KeptKind::kModule, source.first, id);
+        if (source.second == name && source.first != id) carryValues(source.first, id);
     }
 }
 
@@ -164,13 +175,106 @@ AcDbObjectId lastModelSpaceEntity()
     return AcDbObjectId::kNull;
 }
 
-void relinkCopies()
+// The copies the command made with their sources, by round (a multiple copy makes one round
+// per copy): the host appends the copies in selection order, once per copy made, so the k-th
+// entity after the remembered one is a copy of the (k mod n)-th one selected; an entity of
+// another class is no copy of it.
+struct CopyMade {
+    AcDbObjectId source;
+    AcDbObjectId copy;
+    std::size_t round;
+};
+struct CopiesMade {
+    std::vector<CopyMade> list;
+    std::map<std::pair<AcDbObjectId, std::size_t>, AcDbObjectId> bySourceAndRound;
+};
+
+CopiesMade copiesMade(const std::vector<AcDbObjectId>& selection, const std::vector<AcDbObjectId>& after)
 {
-    // The notification comes after the command has ended: the changes take the lock themselves.
-    AcAxDocLock lock;
-    const std::vector<AcDbObjectId> selection = previousSelection();
-    const std::vector<AcDbObjectId> after = entitiesAfterRemembered();
-    carryModuleValues(selection, after);
+    CopiesMade made;
+    if (selection.empty()) return made;
+    for (std::size_t k = 0; k < after.size(); ++k) {
+        const AcDbObjectId source = selection[k % selection.size()];
+        AcDbObjectPointer<AcDbObject> from(source, AcDb::kForRead);
+        AcDbObjectPointer<AcDbObject> to(after[k], AcDb::kForRead);
+        if (from.openStatus() != Acad::eOk || to.openStatus() != Acad::eOk || from->isA() != to->isA()) continue;
+        const std::size_t round = k / selection.size();
+        made.list.push_back({source, after[k], round});
+        made.bySourceAndRound.emplace(std::make_pair(source, round), after[k]);
+    }
+    return made;
+}
+
+// The copy of the entity made in the same round; null when it was not copied along.
+AcDbObjectId copyInRound(const CopiesMade& made, AcDbObjectId source, std::size_t round)
+{
+    const auto found = made.bySourceAndRound.find(std::make_pair(source, round));
+    return found == made.bySourceAndRound.end() ? AcDbObjectId::kNull : found->second;
+}
+
+// The handles of the copy's extended data name the copies of what was copied along; a handle
+// of something left behind stays (translate) or goes, and with the last one the record.
+void followCopies(const CopyMade& copy, const wchar_t* application, const CopiesMade& made, bool translate)
+{
+    RESBUFCLASS data;
+    if (!data.readFrom(copy.copy, application)) return;
+    int kept = 0;
+    bool changed = false;
+    resbuf* previous = nullptr;
+    for (resbuf* item = const_cast<resbuf*>(data.chain()); item;) {
+        resbuf* next = item->rbnext;
+        if (item->restype == 1005) {
+            const AcDbObjectId named = idOfLinkHandle(item->resval.rstring ? item->resval.rstring : L"");
+            const AcDbObjectId itsCopy = named.isNull() ? named : copyInRound(made, named, copy.round);
+            if (!itsCopy.isNull()) {
+                acutRbSetString(item, handleTextOf(itsCopy).c_str());
+                ++kept;
+                changed = true;
+            } else if (translate) {
+                ++kept;
+            } else if (previous) {
+                previous->rbnext = next;
+                item->rbnext = nullptr;
+                acutRelRb(item);
+                changed = true;
+                item = next;
+                continue;
+            }
+        }
+        previous = item;
+        item = next;
+    }
+    if (!changed) return;
+    if (kept == 0) {
+        RESBUFCLASS none;
+        none.AddString(1001, application);
+        none.attachTo(copy.copy);
+        return;
+    }
+    data.attachTo(copy.copy);
+}
+
+// What the table says of each copy's values that are not simply carried: settings dropped, ids
+// that follow the copies; or (translations) ids that name the copies of what was copied along.
+void putRightKeptValues(const CopiesMade& made, bool translations)
+{
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    for (const CopyMade& copy : made.list) {
+        for (const KeptValueRow* row : rowsFor(copy.source)) {
+            if (translations) {
+                if (row->store == KeptStore::kExtendedData && row->rule == KeptRule::kTranslates)
+                    followCopies(copy, row->name, made, true);
+            } else if (row->store == KeptStore::kSetting && row->rule == KeptRule::kDrops && vars) {
+                vars->removeObjectValue(row->name, copy.copy);
+            } else if (row->store == KeptStore::kExtendedData && row->rule == KeptRule::kFollowsCopies) {
+                followCopies(copy, row->name, made, false);
+            }
+        }
+    }
+}
+
+void relinkWalls(const std::vector<AcDbObjectId>& selection, const std::vector<AcDbObjectId>& after)
+{
     std::vector<AcDbObjectId> sources;
     for (const AcDbObjectId& id : selection)
         if (isWallBody(id)) sources.push_back(id);
@@ -218,7 +322,7 @@ void relinkCopies()
 
     for (std::size_t s = 0; s < sources.size(); ++s) {
         if (copies[s].isNull()) continue;
-        carryValues(KeptKind::kWallBody, sources[s], copies[s]);
+        carryValues(sources[s], copies[s]);
         CInstwand* copy = openInstwand(copies[s], 0);
         if (!copy) continue;
         copy->renumber(copies[s], fittingsOf[s]);
@@ -228,6 +332,21 @@ void relinkCopies()
     for (const AcDbObjectId& copy : copies)
         if (!copy.isNull()) squareCopiedWallsFreedEnds(copy);
     DesktopUtils::UpdateData(L"Installationswände", 0);
+}
+
+void relinkCopies()
+{
+    // The notification comes after the command has ended: the changes take the lock themselves.
+    AcAxDocLock lock;
+    const std::vector<AcDbObjectId> selection = previousSelection();
+    const std::vector<AcDbObjectId> after = entitiesAfterRemembered();
+    carryModuleValues(selection, after);
+    const CopiesMade made = copiesMade(selection, after);
+    putRightKeptValues(made, false);
+    relinkWalls(selection, after);
+    // The walls' fittings are found by the links to the walls selected: other links are
+    // translated only now.
+    putRightKeptValues(made, true);
 }
 
 }  // namespace

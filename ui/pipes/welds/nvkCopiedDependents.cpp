@@ -9,8 +9,7 @@
 #include "AcDbDatabaseReactor.h"
 #include "AcEditor.h"
 #include "nvkDbConnectedObject.h"
-
-const wchar_t* const kNvkDependentLists[3] = {L"SRDATA", L"WELD_DATA", L"AUTO_CONNECT"};
+#include "nvkKeptValues.h"
 
 void nvkDropUncopiedDependents(const std::vector<AcDbObjectId>& copies)
 {
@@ -18,21 +17,23 @@ void nvkDropUncopiedDependents(const std::vector<AcDbObjectId>& copies)
     for (const AcDbObjectId& id : copies) {
         nvkDbConnectedObject* part = nullptr;
         if (id.isNull() || id.isErased() || acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) continue;
-        // Named lists may sit on cut-out ports too.
-        const int ports = part->anschlussAnzahl(true);
-        for (int port = 0; port < ports; ++port) {
-            for (const wchar_t* name : kNvkDependentLists) {
-                AcDbObjectIdArray ids;
-                if (!part->getExtIdArrayData(port, name, ids)) continue;
-                AcDbObjectIdArray kept;
-                for (const AcDbObjectId& listed : ids) {
-                    if (copied.count(listed)) kept.append(listed);
-                }
-                if (kept.length() == ids.length()) continue;
-                if (part->upgradeOpen() != Acad::eOk) continue;
-                part->setExtIdArrayData(port, name, kept);
-                part->downgradeOpen();
+        // Every list the part holds, on whichever port (cut-out ports too).
+        for (const auto& [port, name] : part->extIdArrayNames()) {
+            bool listed = false;
+            for (const KeptValueRow& row : nvkTubeplanKeptValues())
+                listed = listed || (row.store == KeptStore::kPortList && row.rule == KeptRule::kFollowsCopies &&
+                                    name == row.name);
+            if (!listed) continue;
+            AcDbObjectIdArray ids;
+            if (!part->getExtIdArrayData(port, name, ids)) continue;
+            AcDbObjectIdArray kept;
+            for (const AcDbObjectId& entry : ids) {
+                if (copied.count(entry)) kept.append(entry);
             }
+            if (kept.length() == ids.length()) continue;
+            if (part->upgradeOpen() != Acad::eOk) continue;
+            part->setExtIdArrayData(port, name, kept);
+            part->downgradeOpen();
         }
         part->close();
     }

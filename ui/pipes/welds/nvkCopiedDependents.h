@@ -9,10 +9,7 @@
 
 #include "AcDbObjectId.h"
 
-// The lists of dependents a part keeps per port.
-extern const wchar_t* const kNvkDependentLists[3];
-
-// Drops from the lists of every connected part among `copies` the ids that are not themselves
+// Drops from the lists (the port lists nvkTubeplanKeptValues says follow the copies) of every connected part among `copies` the ids that are not themselves
 // among `copies` (what a copy command made). Parts that do not open are passed over.
 void nvkDropUncopiedDependents(const std::vector<AcDbObjectId>& copies);
 

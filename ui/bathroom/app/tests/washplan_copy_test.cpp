@@ -7,6 +7,7 @@
 #include <map>
 
 #include "AcDbAlignedDimension.h"
+#include "AcDbIdMapping.h"
 #include "AcDbObjectPointer.h"
 #include "AcDbViewport.h"
 #include "AcGePlane.h"
@@ -15,7 +16,10 @@
 #include "AcGeMatrix3d.h"
 #include "CVorwand.h"
 #include "PreWallDrawing.h"
+#include "ArxDrawingSettingsStorage.h"
+#include "RESBUFCLASS.h"
 #include "WashplanCopyReactor.h"
+#include "nvkDbLabel.h"
 
 namespace {
 
@@ -239,88 +243,167 @@ TEST_F(WashplanTest, ACopyMadeAfterAnAssemblyPlanIsNumbered)
     EXPECT_NE(layerOfEntity(copies[0]).find(L"_02_"), std::wstring::npos) << layerOfEntity(copies[0]);
 }
 
+// The host's copy (COPY, MIRROR, PASTECLIP): the selection deep-cloned at once, as the host
+// does, or (as an older host did) each entity cloned and appended alone; then moved.
+std::vector<AcDbObjectId> hostCopies(AcDbDatabase* db, const std::vector<AcDbObjectId>& ids,
+                                     const AcGeMatrix3d& move, bool deep)
+{
+    std::vector<AcDbObjectId> copies;
+    if (deep) {
+        AcDbObjectIdArray sources;
+        for (const AcDbObjectId& id : ids) sources.append(id);
+        AcDbIdMapping map;
+        EXPECT_EQ(db->deepCloneObjects(sources, db->modelSpaceId(), map), Acad::eOk);
+        for (const AcDbObjectId& id : ids) {
+            AcDbIdPair pair(id, AcDbObjectId::kNull, false);
+            if (map.compute(pair) && pair.isCloned()) copies.push_back(pair.value());
+        }
+    } else {
+        for (const AcDbObjectId& id : ids) {
+            AcDbObjectPointer<AcDbEntity> original(id, AcDb::kForRead);
+            if (original.openStatus() != Acad::eOk) continue;
+            AcDbEntity* copy = static_cast<AcDbEntity*>(original->clone());
+            original.close();
+            copies.push_back(ObjektEinfuegen(copy));
+        }
+    }
+    for (const AcDbObjectId& id : copies) {
+        AcDbObjectPointer<AcDbEntity> copy(id, AcDb::kForWrite);
+        if (copy.openStatus() == Acad::eOk) copy->transformBy(move);
+    }
+    return copies;
+}
+
+AcGeMatrix3d placementOf(const wchar_t* command, double y)
+{
+    return std::wcscmp(command, L"MIRROR") == 0
+               ? AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(0, y + 1000, 0), AcGeVector3d::kYAxis))
+               : AcGeMatrix3d::translation(AcGeVector3d(0, 2500, 0));
+}
+
 // Every kind of object that keeps values per object, copied, mirrored and pasted with the host's
-// commands: the copy has exactly what the table of kept values says (carried: the source's value;
-// translated: a value of its own; dropped: none).
+// commands: the copy has exactly the settings the table of kept values says (carried: the
+// source's value; its own: another value; dropped: none).
 TEST_F(WashplanTest, ACopyKeepsExactlyTheValuesTheTableSays)
 {
+    installDrawingSettingsInDrawings();
     GetNorvakVarsPtr()->set(L"ZEICHNUNGSEINHEIT", 1.0, 0);
     NORVAKVARS* vars = GetNorvakVarsPtr();
     double y = 0;
-    for (const wchar_t* command : {L"COPY", L"MIRROR", L"PASTECLIP"}) {
-        SCOPED_TRACE(std::string(command, command + std::wcslen(command)));
-        y += 10000;
-        CVorwand source;
-        source.startPoint = AcGePoint3d(0, y, 0);
-        source.endPoint = AcGePoint3d(2000, y, 0);
-        source.length = source.lengthExact = 2000;
-        source.depth = 200;
-        for (double& h : source.height) h = 1200;
-        source.preAssembly = 1;
-        source.assignNextNumber();
-        ASSERT_TRUE(source.computeOutline(true));
-        ASSERT_EQ(drawPreWall(source), 1);
-        std::map<KeptKind, AcDbObjectId> sources;
-        sources[KeptKind::kWallBody] = source.entityId;
-        sources[KeptKind::kModule] = fitting(source.entityId, {500, y - 100, 300});
-        vars->make_set(L"BARRIEREFREI", 1, VST_OBJECT, sources[KeptKind::kModule]);
-        vars->make_set(L"GT_PIN", 2, VST_OBJECT, sources[KeptKind::kModule]);
-        sources[KeptKind::kAssemblyViewport] = ObjektEinfuegen(new AcDbViewport());
-        vars->make_set(L"VIEWPORT_IW_PROPS", std::wstring(L"FRONT|1|1|"), VST_OBJECT, sources[KeptKind::kAssemblyViewport]);
-        sources[KeptKind::kDimWallAnnotation] = ObjektEinfuegen(
-            new AcDbAlignedDimension(AcGePoint3d(0, y, 0), AcGePoint3d(2000, y, 0), AcGePoint3d(0, y - 500, 0), L"2000"));
-        vars->make_set(L"IW_BEMASSUNG_ANSICHT", std::wstring(L"key"), VST_OBJECT, sources[KeptKind::kDimWallAnnotation]);
-        std::vector<AcDbObjectId> selected;
-        for (const auto& [kind, id] : sources) {
-            ASSERT_FALSE(id.isNull());
-            selected.push_back(id);
-        }
-
-        washplanCommandWillStart(command);
-        select(selected);
-        const AcGeMatrix3d move = std::wcscmp(command, L"MIRROR") == 0
-                                      ? AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(0, y + 1000, 0), AcGeVector3d::kYAxis))
-                                      : AcGeMatrix3d::translation(AcGeVector3d(0, 2500, 0));
-        std::vector<AcDbObjectId> copies;
-        for (const AcDbObjectId& id : selected) {
-            AcDbEntity* copy = nullptr;
-            {
-                AcDbObjectPointer<AcDbEntity> original(id, AcDb::kForRead);
-                ASSERT_EQ(original.openStatus(), Acad::eOk);
-                copy = static_cast<AcDbEntity*>(original->clone());
+    for (bool deep : {true, false}) {
+        for (const wchar_t* command : {L"COPY", L"MIRROR", L"PASTECLIP"}) {
+            SCOPED_TRACE(std::string(command, command + std::wcslen(command)) + (deep ? " deep clone" : " clone"));
+            y += 10000;
+            CVorwand source;
+            source.startPoint = AcGePoint3d(0, y, 0);
+            source.endPoint = AcGePoint3d(2000, y, 0);
+            source.length = source.lengthExact = 2000;
+            source.depth = 200;
+            for (double& h : source.height) h = 1200;
+            source.preAssembly = 1;
+            source.assignNextNumber();
+            ASSERT_TRUE(source.computeOutline(true));
+            ASSERT_EQ(drawPreWall(source), 1);
+            // The source of each kind the table names, by its class.
+            std::map<std::wstring, AcDbObjectId> sources;
+            sources[L"AcDbPolyFaceMesh"] = source.entityId;
+            sources[L"AcDbBlockReference"] = fitting(source.entityId, {500, y - 100, 300});
+            sources[L"AcDbViewport"] = ObjektEinfuegen(new AcDbViewport());
+            sources[L"AcDbAlignedDimension"] = ObjektEinfuegen(new AcDbAlignedDimension(
+                AcGePoint3d(0, y, 0), AcGePoint3d(2000, y, 0), AcGePoint3d(0, y - 500, 0), L"2000"));
+            sources[L"nvkDbLabel"] = ObjektEinfuegen(new nvkDbLabel());
+            for (const KeptValueRow& value : washplanKeptObjectValues()) {
+                if (value.store != KeptStore::kSetting || value.rule == KeptRule::kOwnValue) continue;
+                const AcDbObjectId id = sources[value.objectClass];
+                ASSERT_FALSE(id.isNull());
+                if (value.type == KeptValueType::kText)
+                    vars->make_set(value.name, std::wstring(L"key ") + value.name, VST_OBJECT, id);
+                else
+                    vars->make_set(value.name, 2, VST_OBJECT, id);
             }
-            copy->transformBy(move);
-            copies.push_back(ObjektEinfuegen(copy));
-        }
-        washplanCommandEnded(command);
-        std::map<KeptKind, AcDbObjectId> copyOf;
-        std::size_t k = 0;
-        for (const auto& entry : sources) copyOf[entry.first] = copies[k++];
+            std::vector<AcDbObjectId> selected;
+            for (const auto& [kind, id] : sources) selected.push_back(id);
 
-        for (const KeptObjectValue& value : washplanKeptObjectValues()) {
-            SCOPED_TRACE(std::string(value.name, value.name + std::wcslen(value.name)));
-            const AcDbObjectId from = sources[value.kind], to = copyOf[value.kind];
-            std::wstring fromText, toText;
-            int fromNumber = 0, toNumber = 0;
-            const bool hadIt = value.isText ? vars->get(value.name, fromText, VST_OBJECT, from)
-                                            : vars->get(value.name, fromNumber, VST_OBJECT, from);
-            const bool hasIt = value.isText ? vars->get(value.name, toText, VST_OBJECT, to)
-                                            : vars->get(value.name, toNumber, VST_OBJECT, to);
-            ASSERT_TRUE(hadIt);
-            switch (value.rule) {
-            case CopyRule::kCarries:
-                EXPECT_TRUE(hasIt);
-                EXPECT_EQ(toText, fromText);
-                EXPECT_EQ(toNumber, fromNumber);
-                break;
-            case CopyRule::kTranslates:
-                EXPECT_TRUE(hasIt);
-                EXPECT_NE(toNumber, fromNumber);
-                EXPECT_EQ(toNumber, getInstwandNumber(to)) << "the copy's own number";
-                break;
-            case CopyRule::kDrops:
-                EXPECT_FALSE(hasIt);
-                break;
+            washplanCommandWillStart(command);
+            select(selected);
+            const std::vector<AcDbObjectId> copies = hostCopies(db(), selected, placementOf(command, y), deep);
+            washplanCommandEnded(command);
+            ASSERT_EQ(copies.size(), selected.size());
+            std::map<std::wstring, AcDbObjectId> copyOf;
+            std::size_t k = 0;
+            for (const auto& entry : sources) copyOf[entry.first] = copies[k++];
+
+            for (const KeptValueRow& value : washplanKeptObjectValues()) {
+                if (value.store != KeptStore::kSetting) continue;
+                SCOPED_TRACE(std::string(value.name, value.name + std::wcslen(value.name)));
+                const AcDbObjectId from = sources[value.objectClass], to = copyOf[value.objectClass];
+                std::wstring fromText, toText;
+                int fromNumber = 0, toNumber = 0;
+                const bool isText = value.type == KeptValueType::kText;
+                const bool hadIt = isText ? vars->get(value.name, fromText, VST_OBJECT, from)
+                                          : vars->get(value.name, fromNumber, VST_OBJECT, from);
+                const bool hasIt = isText ? vars->get(value.name, toText, VST_OBJECT, to)
+                                          : vars->get(value.name, toNumber, VST_OBJECT, to);
+                ASSERT_TRUE(hadIt) << "the source keeps its value";
+                switch (value.rule) {
+                case KeptRule::kCarries:
+                    EXPECT_TRUE(hasIt);
+                    EXPECT_EQ(toText, fromText);
+                    EXPECT_EQ(toNumber, fromNumber);
+                    break;
+                case KeptRule::kOwnValue:
+                    EXPECT_TRUE(hasIt);
+                    EXPECT_NE(toNumber, fromNumber);
+                    EXPECT_EQ(toNumber, getInstwandNumber(to)) << "the copy's own number";
+                    break;
+                case KeptRule::kDrops:
+                    EXPECT_FALSE(hasIt);
+                    break;
+                case KeptRule::kFollowsCopies:
+                case KeptRule::kTranslates:
+                    ADD_FAILURE() << "no setting of Washplan holds ids";
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// A profile keeps the handle of its item-number label: a copy names the copy of the label when
+// the label was copied along, and no label when it was not; the original keeps its own.
+TEST_F(WashplanTest, ACopiedProfileNamesOnlyALabelCopiedAlong)
+{
+    installDrawingSettingsInDrawings();
+    db()->registerApplication(L"NORVAK_POSKREIS");
+    double y = 0;
+    for (bool deep : {true, false}) {
+        for (const wchar_t* command : {L"COPY", L"MIRROR", L"PASTECLIP"}) {
+            for (bool labelToo : {true, false}) {
+                SCOPED_TRACE(std::string(command, command + std::wcslen(command)) + (deep ? " deep clone" : " clone") +
+                             (labelToo ? ", label copied along" : ", label left behind"));
+                y += 10000;
+                const AcDbObjectId wall = corner({0, y, 0});
+                const AcDbObjectId profile = fitting(wall, {300, y + 300, 800});
+                const AcDbObjectId label = line({300, y + 300, 0}, {600, y + 600, 0});
+                RESBUFCLASS circle;
+                circle.AddString(1001, L"NORVAK_POSKREIS");
+                circle.AddInt(1071, 1);
+                circle.AddString(1005, handleTextOf(label).c_str());
+                ASSERT_EQ(circle.attachTo(profile), Acad::eOk);
+                std::vector<AcDbObjectId> selected = {profile};
+                if (labelToo) selected.push_back(label);
+
+                washplanCommandWillStart(command);
+                select(selected);
+                const std::vector<AcDbObjectId> copies = hostCopies(db(), selected, placementOf(command, y), deep);
+                washplanCommandEnded(command);
+                ASSERT_EQ(copies.size(), selected.size());
+                RESBUFCLASS copied, kept;
+                const bool named = copied.readFrom(copies[0], L"NORVAK_POSKREIS");
+                EXPECT_EQ(named, labelToo);
+                if (labelToo) EXPECT_EQ(copied.FindString(1005), handleTextOf(copies[1]));
+                ASSERT_TRUE(kept.readFrom(profile, L"NORVAK_POSKREIS"));
+                EXPECT_EQ(kept.FindString(1005), handleTextOf(label)) << "the original keeps its label";
             }
         }
     }
