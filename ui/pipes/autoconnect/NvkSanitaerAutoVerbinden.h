@@ -171,6 +171,16 @@ public:
     static constexpr const wchar_t* kComponentGone = L"das Bauteil des Anschlusses ist nicht mehr in der Zeichnung.";
     // The bend at a free end reaches farther back than the tee it replaces: it would lie in the
     // part before it or leave a gap to it that no pipe closes.
+    // The wall disc's file of the chosen size is missing, or the drawing did not take the disc.
+    static constexpr const wchar_t* kNoWallDisc =
+        L"keine Wandscheibe der gewählten Nennweite, oder sie kann nicht in die Zeichnung eingefügt werden.";
+    // The bend that replaces the tee at a free end could not be added to the drawing.
+    static constexpr const wchar_t* kEndBendNotAdded =
+        L"der Bogen am freien Rohrende kann nicht in die Zeichnung eingefügt werden.";
+    // No joint parts between the end bend and the connection: the network's own pipe runs on to
+    // it, made but counted so that the planner checks the size there.
+    static constexpr const wchar_t* kNoChainToConnection =
+        L"keine Übergangsteile bis zum Anschluss; das Rohr des Netzes führt ohne sie bis dorthin, bitte prüfen.";
     static constexpr const wchar_t* kNoRoomForEndBend =
         L"am freien Rohrende ist neben dem vorigen Anschluss kein Platz für den Bogen.";
     // No leg from the bend at a free end of the network pipe reaches the connection.

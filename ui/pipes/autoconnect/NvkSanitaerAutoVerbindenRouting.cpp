@@ -1057,7 +1057,9 @@ AcDbObjectId NvkSanitaerAutoVerbinden::replaceByEndBend(const GroupPipe& group, 
         if (t) t->erase();
     }
     if (bendId.isNull()) {
-        ++failureCount;
+        // Counted and named like any connection not made; what the tee pass made for it goes.
+        failTeeConnection(teeId, kEndBendNotAdded);
+        takeBackLeg(teeId, madeIds.length());
         return bendId;
     }
     teeTargets[bendId] = teeTargets[teeId];
@@ -1301,6 +1303,9 @@ struct NvkSanitaerAutoVerbinden::Leg {
     AcDbObjectId bypassBend45, bypassPipe;
     double bypassRun = 0.0;
     std::unique_ptr<nvkDbBogen> guideBend;
+    // The network's own pipe stands in for a chain that was not found: the leg is made, but
+    // its connection is counted and named once it stands.
+    bool chainMissing = false;
 };
 
 // The run at the start's height, an elbow under or over the target and a riser, laid out before
@@ -1741,7 +1746,7 @@ bool NvkSanitaerAutoVerbinden::joinToCorner(Leg& leg, LegCorner& c)
             !way.normal().isCodirectionalTo(leg.from.normal, NvkAnschluss::getTol()) ||
             appendMade(newStraight(leg.look->getPartRecId(), leg.look, leg.from.position, reach)).isNull())
             return false;
-        ++failureCount;
+        leg.chainMissing = true;
     }
     for (AcDbEntity* part : chain) {
         if (auto* pipe = nvkDbRohr::cast(part)) c.runPipeRecord = pipe->getPartRecId();
@@ -1803,7 +1808,10 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
         int port = 0;
         if (madePartFacing(parts, leg.endPort, port).isNull()) return false;
     }
-    return radiatorPortFits(leg, mark);
+    if (!radiatorPortFits(leg, mark)) return false;
+    // Named once, and only when the leg stands: a leg taken back afterwards is named as not made.
+    if (leg.chainMissing) failTeeConnection(teeId, kNoChainToConnection);
+    return true;
 }
 
 AcDbObjectId NvkSanitaerAutoVerbinden::madePartFacing(const IdList& parts, const NvkAnschluss& at, int& port) const

@@ -2,9 +2,12 @@
 // connection gives the network back as it was, and a tee takes its pipe's insulation.
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "AcDbDatabaseReactor.h"
+#include "AcDbBlockTableRecord.h"
 #include "AcDbObjectPointer.h"
 #include "HostLog.h"
 #include "NvkAnschluss.h"
@@ -272,21 +275,53 @@ TEST_F(GeneratorNetworkTest, OneLegFailingOnAPipeFreeAtBothEndsLeavesTheOtherOnT
     }
 }
 
+// The drawing takes nothing more, from the start or once the first tee is added: model space
+// refuses to be opened for write, so every later append fails (a wall disc, or the bend that is
+// to replace the tee at a free end).
+class RefuseAppends : public AcDbDatabaseReactor {
+public:
+    RefuseAppends(AcDbDatabase* db, bool fromTheStart) : db_(db)
+    {
+        armed_ = fromTheStart;
+        db_->addReactor(this);
+        arxSetWriteOpenObserver(&refuseModelSpace);
+    }
+    ~RefuseAppends() override
+    {
+        arxSetWriteOpenObserver(nullptr);
+        db_->removeReactor(this);
+    }
+    void objectAppended(const AcDbDatabase*, const AcDbObject* object) override
+    {
+        if (nvkDbTStueck::cast(object)) armed_ = true;
+    }
+
+private:
+    static bool refuseModelSpace(const AcDbObject* object)
+    {
+        return !armed_ || !AcDbBlockTableRecord::cast(object);
+    }
+    static inline bool armed_ = false;
+    AcDbDatabase* db_;
+};
+
 TEST_F(GeneratorNetworkTest, EveryConnectionNotMadeIsNamedOnceOnTheCommandLine)
 {
     // Each connection the run counts as not made gets one line naming it, whichever step gave up:
     // straight over its pipe, a riser shorter than any pipe behind a tee or at a free end, a level
     // radiator port facing along the pipe, the hose-set choice cancelled, a hose size the chosen
-    // set lacks.
+    // set lacks, the bend at a free end that the drawing refuses, no joint parts between an end
+    // bend and its connection (the network's own pipe runs on to it, made but counted).
     struct Case {
         const char* name;
         bool heating;
         bool joinedEnd;   // else the pipe's end is free
         AcGePoint3d at;   // the connection
-        AcGeVector3d normal;  // a radiator's port (heating)
+        AcGeVector3d normal;  // a radiator's port (heating); none: a block connection "VL"
         double dn;
         std::vector<std::wstring> dialog;
         const char* reason;
+        enum { kTakesAll, kRefusesAfterFirstTee, kRefusesAll } drawing = kTakesAll;
     };
     const std::vector<std::wstring> plain = {L"30047 click IDOK"};
     const std::vector<std::wstring> radiator = {L"30048 click IDOK"};
@@ -302,6 +337,17 @@ TEST_F(GeneratorNetworkTest, EveryConnectionNotMadeIsNamedOnceOnTheCommandLine)
          "keine Anbindung vom freien Rohrende"},
         {"flow, the hose-set choice cancelled", true, true, {1500, 900, 400}, -AcGeVector3d::kZAxis, 15,
          {L"30048 check 3155 1", L"30048 click IDOK", L"30049 click IDCANCEL"}, "kein Schlauch-Teilesatz gewählt"},
+        {"cold water, the bend at a free end refused by the drawing", false, false, {3500, 800, 700}, {}, 15, plain,
+         "der Bogen am freien Rohrende kann nicht", Case::kRefusesAfterFirstTee},
+        {"flow, the bend at a free end refused by the drawing", true, false, {3500, 800, 0}, {}, 15, radiator,
+         "der Bogen am freien Rohrende kann nicht", Case::kRefusesAfterFirstTee},
+        {"cold water, the wall disc refused by the drawing", false, true, {1500, 800, 700}, {}, 15,
+         {L"30047 check 24047 1", L"30047 click IDOK"}, "keine Wandscheibe der gewählten Nennweite",
+         Case::kRefusesAll},
+        // The end bend's outlet lies 52.4 beyond the pipe, its chain takes 51: 20 more is too
+        // short for a pipe between the fittings and too long for none.
+        {"flow, no joint parts from the end bend to a level block connection", true, false, {3500, 123.4, 0}, {}, 15,
+         radiator, "keine Übergangsteile bis zum Anschluss"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,15 +356,26 @@ TEST_F(GeneratorNetworkTest, EveryConnectionNotMadeIsNamedOnceOnTheCommandLine)
         const AcDbObjectId pipe = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, layer);
         join(addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, layer), 1, pipe, 0);
         if (c.joinedEnd) join(pipe, 1, addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, layer), 0);
-        const AcDbObjectId connection = c.heating ? addComponent({{c.at, c.normal, c.dn, L"", L"Heizung_VL"}})
-                                                  : addFixture(c.at - AcGeVector3d(10, 0, 0), {{L"KW", L""}});
+        const bool component = c.heating && !c.normal.isZeroLength();
+        const AcDbObjectId connection =
+            component ? addComponent({{c.at, c.normal, c.dn, L"", L"Heizung_VL"}})
+                      : addFixture(c.at - AcGeVector3d(10, 0, 0), {{c.heating ? L"VL" : L"KW", L""}});
         select({pipe, connection});
         for (const std::wstring& action : c.dialog) queueDialog(action);
         HostLog::instance().clear();
-        if (c.heating)
-            engine.genPipesHz();
-        else
-            engine.genPipesTw();
+        {
+            std::optional<RefuseAppends> refuse;
+            if (c.drawing != Case::kTakesAll)
+                refuse.emplace(acdbHostApplicationServices()->workingDatabase(), c.drawing == Case::kRefusesAll);
+            if (c.heating)
+                engine.genPipesHz();
+            else
+                engine.genPipesTw();
+        }
+        if (c.drawing != Case::kTakesAll) {
+            EXPECT_EQ(countMade<nvkDbTStueck>(), 0) << "the tee does not stay";
+            EXPECT_TRUE(isLive(pipe)) << "the network pipe stays as it was";
+        }
         EXPECT_EQ(engine.failureCount, 1u);
         const std::string log = HostLog::instance().text();
         std::size_t lines = 0;
