@@ -171,6 +171,9 @@ public:
     static constexpr const wchar_t* kComponentGone = L"das Bauteil des Anschlusses ist nicht mehr in der Zeichnung.";
     // The bend at a free end reaches farther back than the tee it replaces: it would lie in the
     // part before it or leave a gap to it that no pipe closes.
+    // The hose-set choice could not be shown: the run ends without the connections still to come.
+    static constexpr const wchar_t* kRunStopped =
+        L"die Auswahl des Schlauch-Teilesatzes kann nicht angezeigt werden; der Lauf endet vor diesem Anschluss.";
     // The wall disc's file of the chosen size is missing, or the drawing did not take the disc.
     static constexpr const wchar_t* kNoWallDisc =
         L"keine Wandscheibe der gewählten Nennweite, oder sie kann nicht in die Zeichnung eingefügt werden.";
@@ -353,12 +356,14 @@ private:
     // and end bends made).
     IdMap<IdList> pipePieces;
     IdMap<int> standingLegs;
+    // The tees whose connection the pipe walk has settled (made, or counted and named).
+    IdMap<bool> walkedTees;
     // Takes `legs` connections of the pipe back; when none stands any more, its pieces go and the
     // pipe stays as it was (its own links, labels and numbers). True when the pipe came back so.
     bool keepPipeWhenNoLegStands(AcDbObjectId pipeId, int legs);
     // A run stopped after the end bends were made: every waiting leg is taken back, single ones
-    // and the two of a loop-through disc together; answers the connections taken back.
-    int takeBackWaitingEndLegs();
+    // and the two of a loop-through disc together; each connection taken back is counted and named.
+    void takeBackWaitingEndLegs();
     // Radiators, one hose up to the connection at an end bend: it starts where the network piece
     // to the end bend starts (reducers there when the sizes differ) and takes the end bend's and
     // the piece's place; false when it cannot be made (both stay).

@@ -418,31 +418,36 @@ void NvkSanitaerAutoVerbinden::routeTeeGroups()
         group->second.append(tee);
     }
     endLegs.clear();
+    walkedTees.clear();
     if (stopped) return;
     for (std::size_t k = 0; k < pipes.size(); ++k) {
-        const int walked = routeGroup(pipes[k], groups[pipes[k]]);
+        routeGroup(pipes[k], groups[pipes[k]]);
         if (stopped) {
             // The run ends here: every connection it did not make is reported, the stopped
             // group's tees from the one it stopped at, the later groups' tees and the legs still
             // waiting at end bends. Those groups' pipes are not replaced, so no tee of theirs may
             // stay standing on them: each goes with what the tee pass made for it.
-            // The two legs of a loop-through disc are one connection.
-            std::set<AcDbObjectId> unmade;
+            // The two legs of a loop-through disc are one connection; one the walk settled before
+            // the stop (made and waiting at an end bend, or counted) is not counted here.
+            std::map<AcDbObjectId, AcDbObjectId> unmade;
+            std::set<AcDbObjectId> settled;
             for (std::size_t rest = k; rest < pipes.size(); ++rest) {
                 for (const AcDbObjectId& tee : groups[pipes[rest]]) {
                     const auto port = teePorts.find(tee);
                     const bool loopLeg = teeRoles.count(tee) && teeRoles[tee] != kRoleTee && port != teePorts.end() &&
                                          !port->second.isNull();
-                    unmade.insert(loopLeg ? port->second.componentId : tee);
+                    const AcDbObjectId connection = loopLeg ? port->second.componentId : tee;
+                    unmade.try_emplace(connection, tee);
+                    if (walkedTees.count(tee)) settled.insert(connection);
                     takeBackLeg(tee, madeIds.length());
                 }
             }
-            failureCount += static_cast<Adesk::UInt32>(unmade.size());
-            failureCount -= static_cast<Adesk::UInt32>(walked);
+            for (const auto& [connection, tee] : unmade)
+                if (!settled.count(connection)) failTeeConnection(tee, kRunStopped);
             // The pipes routed before stand replaced by their pieces: they go as at the end of a
             // whole run, and an end bend whose leg never comes gives the network back up to the
             // pipe's free end (a loop-through disc's two legs, one connection, go together).
-            failureCount += static_cast<Adesk::UInt32>(takeBackWaitingEndLegs());
+            takeBackWaitingEndLegs();
             eraseReplacedPipes();
             return;
         }
@@ -705,9 +710,8 @@ bool NvkSanitaerAutoVerbinden::keepPipeWhenNoLegStands(AcDbObjectId pipeId, int 
     return true;
 }
 
-int NvkSanitaerAutoVerbinden::takeBackWaitingEndLegs()
+void NvkSanitaerAutoVerbinden::takeBackWaitingEndLegs()
 {
-    int connections = 0;
     LoopLegs loop;
     for (const EndLeg& leg : endLegs) {
         if (!teeRoles.count(leg.tee) || teeRoles[leg.tee] == kRoleTee) continue;
@@ -716,14 +720,13 @@ int NvkSanitaerAutoVerbinden::takeBackWaitingEndLegs()
     }
     for (const EndLeg& leg : endLegs) {
         if (loop.dropped.count(leg.tee)) continue;
-        ++connections;
+        failTeeConnection(leg.tee, kRunStopped);
         if (loop.inlets.count(leg.tee))
             takeBackLoopDisc(leg, madeIds.length(), loop);
         else
             takeBackEndLeg(leg, madeIds.length());
     }
     endLegs.clear();
-    return connections;
 }
 
 std::unique_ptr<nvkDbBogen> NvkSanitaerAutoVerbinden::turnedEndBend(AcDbObjectId bendId, AcDbObjectId pipeId) const
@@ -1217,8 +1220,10 @@ int NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
     GroupRun run;
     run.running = group.start;
     run.count = static_cast<int>(order.size());
-    for (int i = 0; i < run.count; ++i)
+    for (int i = 0; i < run.count; ++i) {
         if (!walkTee(group, run, order[i].tee, i)) return i;
+        walkedTees[order[i].tee] = true;
+    }
     closeGroup(group, run);
     return run.count;
 }

@@ -9,6 +9,10 @@
 #include "AcDbDatabaseReactor.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbObjectPointer.h"
+#include "CDlgHeizungAnbinden.h"
+#include "CDlgSanitaerAnbinden.h"
+#include "DialogTemplate.h"
+#include "DlgFlexrohrAuswahl.h"
 #include "HostLog.h"
 #include "NvkAnschluss.h"
 #include "WinMessageBox.h"
@@ -322,6 +326,7 @@ TEST_F(GeneratorNetworkTest, EveryConnectionNotMadeIsNamedOnceOnTheCommandLine)
         std::vector<std::wstring> dialog;
         const char* reason;
         enum { kTakesAll, kRefusesAfterFirstTee, kRefusesAll } drawing = kTakesAll;
+        bool noHoseSetDialog = false;  // the hose-set choice cannot be shown: the run stops
     };
     const std::vector<std::wstring> plain = {L"30047 click IDOK"};
     const std::vector<std::wstring> radiator = {L"30048 click IDOK"};
@@ -344,6 +349,12 @@ TEST_F(GeneratorNetworkTest, EveryConnectionNotMadeIsNamedOnceOnTheCommandLine)
         {"cold water, the wall disc refused by the drawing", false, true, {1500, 800, 700}, {}, 15,
          {L"30047 check 24047 1", L"30047 click IDOK"}, "keine Wandscheibe der gewählten Nennweite",
          Case::kRefusesAll},
+        {"cold water, hoses wanted and the hose-set choice cannot be shown", false, true, {1500, 800, 700}, {}, 15,
+         {L"30047 check 3154 1", L"30047 click IDOK"}, "Auswahl des Schlauch-Teilesatzes kann nicht",
+         Case::kTakesAll, true},
+        {"flow, hoses wanted and the hose-set choice cannot be shown", true, true, {1500, 900, 400},
+         -AcGeVector3d::kZAxis, 15, {L"30048 check 3155 1", L"30048 click IDOK"},
+         "Auswahl des Schlauch-Teilesatzes kann nicht", Case::kTakesAll, true},
         // The end bend's outlet lies 52.4 beyond the pipe, its chain takes 51: 20 more is too
         // short for a pipe between the fittings and too long for none.
         {"flow, no joint parts from the end bend to a level block connection", true, false, {3500, 123.4, 0}, {}, 15,
@@ -362,6 +373,12 @@ TEST_F(GeneratorNetworkTest, EveryConnectionNotMadeIsNamedOnceOnTheCommandLine)
                       : addFixture(c.at - AcGeVector3d(10, 0, 0), {{c.heating ? L"VL" : L"KW", L""}});
         select({pipe, connection});
         for (const std::wstring& action : c.dialog) queueDialog(action);
+        if (c.noHoseSetDialog) {
+            mfcUnregisterDialogTemplates(AfxGetResourceHandle());
+            mfcRegisterDialogTemplate(c.heating ? radiatorConnectionDialogTemplate()
+                                                : sanitaryConnectionDialogTemplate(),
+                                      nullptr);
+        }
         HostLog::instance().clear();
         {
             std::optional<RefuseAppends> refuse;
@@ -371,6 +388,11 @@ TEST_F(GeneratorNetworkTest, EveryConnectionNotMadeIsNamedOnceOnTheCommandLine)
                 engine.genPipesHz();
             else
                 engine.genPipesTw();
+        }
+        if (c.noHoseSetDialog) {
+            for (const DlgTemplate& t :
+                 {sanitaryConnectionDialogTemplate(), radiatorConnectionDialogTemplate(), hoseSetDialogTemplate()})
+                mfcRegisterDialogTemplate(t, nullptr);
         }
         if (c.drawing != Case::kTakesAll) {
             EXPECT_EQ(countMade<nvkDbTStueck>(), 0) << "the tee does not stay";
