@@ -147,6 +147,9 @@ public:
     // The same for the connection of a tee made earlier: the line names the component's port, or
     // the connection as the tee pass found it.
     void failTeeConnection(AcDbObjectId teeId, const wchar_t* reason);
+    // Where that line names a tee's connection: the component's port, or the connection as the
+    // tee pass found it.
+    AcGePoint3d teeConnectionPoint(AcDbObjectId teeId);
     static constexpr const wchar_t* kNoTee = L"der Teilesatz des Rohrs hat kein T-Stück seiner Nennweite.";
     // The foot of a connection falls beyond an end of its pipe that is joined to a neighbour
     // (or the pipe has no length): no tee can go there.
@@ -171,6 +174,10 @@ public:
     static constexpr const wchar_t* kComponentGone = L"das Bauteil des Anschlusses ist nicht mehr in der Zeichnung.";
     // The bend at a free end reaches farther back than the tee it replaces: it would lie in the
     // part before it or leave a gap to it that no pipe closes.
+    // A loop-through group's single disc at a free pipe end could not be made: the run ends
+    // without the connections still to come.
+    static constexpr const wchar_t* kSingleDiscMissing =
+        L"die einfache Wandscheibe am freien Rohrende kann nicht eingefügt werden; der Lauf endet vor diesem Anschluss.";
     // The hose-set choice could not be shown: the run ends without the connections still to come.
     static constexpr const wchar_t* kRunStopped =
         L"die Auswahl des Schlauch-Teilesatzes kann nicht angezeigt werden; der Lauf endet vor diesem Anschluss.";

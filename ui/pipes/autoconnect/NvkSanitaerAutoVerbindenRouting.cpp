@@ -184,14 +184,17 @@ void NvkSanitaerAutoVerbinden::failConnection(const wchar_t* reason)
                connPoint.z, nvkTubeplanText(reason).c_str());
 }
 
-void NvkSanitaerAutoVerbinden::failTeeConnection(AcDbObjectId teeId, const wchar_t* reason)
+AcGePoint3d NvkSanitaerAutoVerbinden::teeConnectionPoint(AcDbObjectId teeId)
 {
     NvkAnschluss port;
     const auto origin = teeOrigins.find(teeId);
-    if (readReferencedPort(teePorts[teeId], port))
-        connPoint = port.getPosition();
-    else
-        connPoint = origin != teeOrigins.end() ? origin->second : teeTargets[teeId];
+    if (readReferencedPort(teePorts[teeId], port)) return port.getPosition();
+    return origin != teeOrigins.end() ? origin->second : teeTargets[teeId];
+}
+
+void NvkSanitaerAutoVerbinden::failTeeConnection(AcDbObjectId teeId, const wchar_t* reason)
+{
+    connPoint = teeConnectionPoint(teeId);
     failConnection(reason);
 }
 
