@@ -269,6 +269,8 @@ public:
     double prefDnReturn = 15.0;
     Adesk::Int32 prefDn = 0;
     Adesk::UInt32 failureCount = 0;
+    // The loop-through discs already counted as not made this run.
+    std::set<AcDbObjectId> countedLoopDiscs;
     AcDbObjectId flexPartsSetId;
     AcDbObjectId chosenFlexRecord;
     IdMap<AcDbObjectId> teePipes;

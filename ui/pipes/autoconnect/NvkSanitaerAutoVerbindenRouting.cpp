@@ -194,6 +194,12 @@ AcGePoint3d NvkSanitaerAutoVerbinden::teeConnectionPoint(AcDbObjectId teeId)
 
 void NvkSanitaerAutoVerbinden::failTeeConnection(AcDbObjectId teeId, const wchar_t* reason)
 {
+    // A loop-through disc's two legs are one connection: counted and named once, whichever leg
+    // fails first (the other may fail after it, its disc already taken back).
+    const auto port = teePorts.find(teeId);
+    if (teeRoles.count(teeId) && teeRoles[teeId] != kRoleTee && port != teePorts.end() && !port->second.isNull() &&
+        !countedLoopDiscs.insert(port->second.componentId).second)
+        return;
     connPoint = teeConnectionPoint(teeId);
     failConnection(reason);
 }
@@ -1990,6 +1996,7 @@ void NvkSanitaerAutoVerbinden::beginRun(bool heatingRun)
     initCodeTables();
     heating = heatingRun;
     failureCount = 0;
+    countedLoopDiscs.clear();
     stopped = false;
     for (IdList* list : {&fixtureIds, &pipeIds, &componentIds, &allPipeIds, &selectedIds}) list->setLogicalLength(0);
     blockTypes.clear();

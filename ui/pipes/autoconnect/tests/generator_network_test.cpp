@@ -279,14 +279,14 @@ TEST_F(GeneratorNetworkTest, OneLegFailingOnAPipeFreeAtBothEndsLeavesTheOtherOnT
     }
 }
 
-// The drawing takes nothing more, from the start or once the first tee is added: model space
-// refuses to be opened for write, so every later append fails (a wall disc, or the bend that is
-// to replace the tee at a free end).
+// The drawing takes nothing more once `tees` tees and `bends` bends are added (none: from the
+// start): model space refuses to be opened for write, so every later append fails (a wall disc,
+// or the bend that is to replace a tee at a free end or under a loop-through disc).
 class RefuseAppends : public AcDbDatabaseReactor {
 public:
-    RefuseAppends(AcDbDatabase* db, bool fromTheStart) : db_(db)
+    RefuseAppends(AcDbDatabase* db, int tees, int bends) : db_(db), tees_(tees), bends_(bends)
     {
-        armed_ = fromTheStart;
+        armed_ = tees_ <= 0 && bends_ <= 0;
         db_->addReactor(this);
         arxSetWriteOpenObserver(&refuseModelSpace);
     }
@@ -297,7 +297,9 @@ public:
     }
     void objectAppended(const AcDbDatabase*, const AcDbObject* object) override
     {
-        if (nvkDbTStueck::cast(object)) armed_ = true;
+        if (nvkDbTStueck::cast(object)) --tees_;
+        if (nvkDbBogen::cast(object)) --bends_;
+        if (tees_ <= 0 && bends_ <= 0) armed_ = true;
     }
 
 private:
@@ -307,6 +309,7 @@ private:
     }
     static inline bool armed_ = false;
     AcDbDatabase* db_;
+    int tees_ = 0, bends_ = 0;
 };
 
 TEST_F(GeneratorNetworkTest, EveryConnectionNotMadeIsNamedOnceOnTheCommandLine)
@@ -325,11 +328,17 @@ TEST_F(GeneratorNetworkTest, EveryConnectionNotMadeIsNamedOnceOnTheCommandLine)
         double dn;
         std::vector<std::wstring> dialog;
         const char* reason;
-        enum { kTakesAll, kRefusesAfterFirstTee, kRefusesAll } drawing = kTakesAll;
+        // The drawing refuses appends from the start, after the first tee, after a loop-through
+        // disc's two tees (no leg gets its bend) or after those and one bend (one leg gets it).
+        enum { kTakesAll, kRefusesAfterFirstTee, kRefusesAll, kRefusesAfterTwoTees, kRefusesAfterTwoTeesAndABend }
+            drawing = kTakesAll;
         bool noHoseSetDialog = false;  // the hose-set choice cannot be shown: the run stops
+        std::optional<AcGePoint3d> named;  // the point the line names, if not the connection (a disc's port)
     };
     const std::vector<std::wstring> plain = {L"30047 click IDOK"};
     const std::vector<std::wstring> radiator = {L"30048 click IDOK"};
+    const std::vector<std::wstring> loopThrough = {L"30047 check 24047 1", L"30047 check 24048 1",
+                                                   L"30047 click IDOK"};
     const Case cases[] = {
         {"cold water straight over its pipe", false, true, {1500, 0, 700}, {}, 15, plain, "senkrecht über oder unter"},
         {"flow straight over its pipe", true, true, {1500, 0, 600}, -AcGeVector3d::kZAxis, 15, radiator,
@@ -355,6 +364,13 @@ TEST_F(GeneratorNetworkTest, EveryConnectionNotMadeIsNamedOnceOnTheCommandLine)
         {"flow, hoses wanted and the hose-set choice cannot be shown", true, true, {1500, 900, 400},
          -AcGeVector3d::kZAxis, 15, {L"30048 check 3155 1", L"30048 click IDOK"},
          "Auswahl des Schlauch-Teilesatzes kann nicht", Case::kTakesAll, true},
+        // A loop-through disc's two legs are one connection: one line, whichever legs fail.
+        {"cold water, a loop-through disc neither of whose legs gets its bend", false, true, {1500, 800, 700}, {}, 15,
+         loopThrough, "der Bogen am freien Rohrende kann nicht", Case::kRefusesAfterTwoTees, false,
+         AcGePoint3d(1470, 760, 670)},
+        {"cold water, a loop-through disc one of whose legs gets its bend", false, true, {1500, 800, 700}, {}, 15,
+         loopThrough, "der Bogen am freien Rohrende kann nicht", Case::kRefusesAfterTwoTeesAndABend, false,
+         AcGePoint3d(1530, 760, 670)},
         // The end bend's outlet lies 52.4 beyond the pipe, its chain takes 51: 20 more is too
         // short for a pipe between the fittings and too long for none.
         {"flow, no joint parts from the end bend to a level block connection", true, false, {3500, 123.4, 0}, {}, 15,
@@ -382,8 +398,11 @@ TEST_F(GeneratorNetworkTest, EveryConnectionNotMadeIsNamedOnceOnTheCommandLine)
         HostLog::instance().clear();
         {
             std::optional<RefuseAppends> refuse;
-            if (c.drawing != Case::kTakesAll)
-                refuse.emplace(acdbHostApplicationServices()->workingDatabase(), c.drawing == Case::kRefusesAll);
+            if (c.drawing != Case::kTakesAll) {
+                const int tees = c.drawing == Case::kRefusesAll ? 0 : c.drawing == Case::kRefusesAfterFirstTee ? 1 : 2;
+                refuse.emplace(acdbHostApplicationServices()->workingDatabase(), tees,
+                               c.drawing == Case::kRefusesAfterTwoTeesAndABend ? 1 : 0);
+            }
             if (c.heating)
                 engine.genPipesHz();
             else
@@ -396,7 +415,10 @@ TEST_F(GeneratorNetworkTest, EveryConnectionNotMadeIsNamedOnceOnTheCommandLine)
         }
         if (c.drawing != Case::kTakesAll) {
             EXPECT_EQ(countMade<nvkDbTStueck>(), 0) << "the tee does not stay";
-            EXPECT_TRUE(isLive(pipe)) << "the network pipe stays as it was";
+            // (With one leg's bend made the pipe is cut for it; what then stands of the network
+            // is not what this table looks at.)
+            if (c.drawing != Case::kRefusesAfterTwoTeesAndABend)
+                EXPECT_TRUE(isLive(pipe)) << "the network pipe stays as it was";
         }
         EXPECT_EQ(engine.failureCount, 1u);
         const std::string log = HostLog::instance().text();
@@ -406,7 +428,8 @@ TEST_F(GeneratorNetworkTest, EveryConnectionNotMadeIsNamedOnceOnTheCommandLine)
         EXPECT_EQ(lines, 1u) << log;
         EXPECT_NE(log.find(c.reason), std::string::npos) << log;
         char where[64];
-        std::snprintf(where, sizeof where, "Anschluss bei %.0f,%.0f,%.0f: ", c.at.x, c.at.y, c.at.z);
+        const AcGePoint3d named = c.named.value_or(c.at);
+        std::snprintf(where, sizeof where, "Anschluss bei %.0f,%.0f,%.0f: ", named.x, named.y, named.z);
         EXPECT_NE(log.find(where), std::string::npos) << log;
         eraseAll();
     }
