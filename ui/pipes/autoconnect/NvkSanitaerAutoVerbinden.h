@@ -147,6 +147,9 @@ public:
     // The same for the connection of a tee made earlier: the line names the component's port, or
     // the connection as the tee pass found it.
     void failTeeConnection(AcDbObjectId teeId, const wchar_t* reason);
+    // Where that line names a tee's connection: the component's port, or the connection as the
+    // tee pass found it.
+    AcGePoint3d teeConnectionPoint(AcDbObjectId teeId);
     static constexpr const wchar_t* kNoTee = L"der Teilesatz des Rohrs hat kein T-Stück seiner Nennweite.";
     // The foot of a connection falls beyond an end of its pipe that is joined to a neighbour
     // (or the pipe has no length): no tee can go there.
@@ -171,6 +174,23 @@ public:
     static constexpr const wchar_t* kComponentGone = L"das Bauteil des Anschlusses ist nicht mehr in der Zeichnung.";
     // The bend at a free end reaches farther back than the tee it replaces: it would lie in the
     // part before it or leave a gap to it that no pipe closes.
+    // A loop-through group's single disc at a free pipe end could not be made: the run ends
+    // without the connections still to come.
+    static constexpr const wchar_t* kSingleDiscMissing =
+        L"die einfache Wandscheibe am freien Rohrende kann nicht eingefügt werden; der Lauf endet vor diesem Anschluss.";
+    // The hose-set choice could not be shown: the run ends without the connections still to come.
+    static constexpr const wchar_t* kRunStopped =
+        L"die Auswahl des Schlauch-Teilesatzes kann nicht angezeigt werden; der Lauf endet vor diesem Anschluss.";
+    // The wall disc's file of the chosen size is missing, or the drawing did not take the disc.
+    static constexpr const wchar_t* kNoWallDisc =
+        L"keine Wandscheibe der gewählten Nennweite, oder sie kann nicht in die Zeichnung eingefügt werden.";
+    // The bend that replaces the tee at a free end could not be added to the drawing.
+    static constexpr const wchar_t* kEndBendNotAdded =
+        L"der Bogen am freien Rohrende kann nicht in die Zeichnung eingefügt werden.";
+    // No joint parts between the end bend and the connection: the network's own pipe runs on to
+    // it, made but counted so that the planner checks the size there.
+    static constexpr const wchar_t* kNoChainToConnection =
+        L"keine Übergangsteile bis zum Anschluss; das Rohr des Netzes führt ohne sie bis dorthin, bitte prüfen.";
     static constexpr const wchar_t* kNoRoomForEndBend =
         L"am freien Rohrende ist neben dem vorigen Anschluss kein Platz für den Bogen.";
     // No leg from the bend at a free end of the network pipe reaches the connection.
@@ -249,6 +269,8 @@ public:
     double prefDnReturn = 15.0;
     Adesk::Int32 prefDn = 0;
     Adesk::UInt32 failureCount = 0;
+    // The loop-through discs already counted as not made this run.
+    std::set<AcDbObjectId> countedLoopDiscs;
     AcDbObjectId flexPartsSetId;
     AcDbObjectId chosenFlexRecord;
     IdMap<AcDbObjectId> teePipes;
@@ -343,12 +365,14 @@ private:
     // and end bends made).
     IdMap<IdList> pipePieces;
     IdMap<int> standingLegs;
+    // The tees whose connection the pipe walk has settled (made, or counted and named).
+    IdMap<bool> walkedTees;
     // Takes `legs` connections of the pipe back; when none stands any more, its pieces go and the
     // pipe stays as it was (its own links, labels and numbers). True when the pipe came back so.
     bool keepPipeWhenNoLegStands(AcDbObjectId pipeId, int legs);
     // A run stopped after the end bends were made: every waiting leg is taken back, single ones
-    // and the two of a loop-through disc together; answers the connections taken back.
-    int takeBackWaitingEndLegs();
+    // and the two of a loop-through disc together; each connection taken back is counted and named.
+    void takeBackWaitingEndLegs();
     // Radiators, one hose up to the connection at an end bend: it starts where the network piece
     // to the end bend starts (reducers there when the sizes differ) and takes the end bend's and
     // the piece's place; false when it cannot be made (both stay).

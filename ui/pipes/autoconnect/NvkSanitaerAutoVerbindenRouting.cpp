@@ -184,14 +184,23 @@ void NvkSanitaerAutoVerbinden::failConnection(const wchar_t* reason)
                connPoint.z, nvkTubeplanText(reason).c_str());
 }
 
-void NvkSanitaerAutoVerbinden::failTeeConnection(AcDbObjectId teeId, const wchar_t* reason)
+AcGePoint3d NvkSanitaerAutoVerbinden::teeConnectionPoint(AcDbObjectId teeId)
 {
     NvkAnschluss port;
     const auto origin = teeOrigins.find(teeId);
-    if (readReferencedPort(teePorts[teeId], port))
-        connPoint = port.getPosition();
-    else
-        connPoint = origin != teeOrigins.end() ? origin->second : teeTargets[teeId];
+    if (readReferencedPort(teePorts[teeId], port)) return port.getPosition();
+    return origin != teeOrigins.end() ? origin->second : teeTargets[teeId];
+}
+
+void NvkSanitaerAutoVerbinden::failTeeConnection(AcDbObjectId teeId, const wchar_t* reason)
+{
+    // A loop-through disc's two legs are one connection: counted and named once, whichever leg
+    // fails first (the other may fail after it, its disc already taken back).
+    const auto port = teePorts.find(teeId);
+    if (teeRoles.count(teeId) && teeRoles[teeId] != kRoleTee && port != teePorts.end() && !port->second.isNull() &&
+        !countedLoopDiscs.insert(port->second.componentId).second)
+        return;
+    connPoint = teeConnectionPoint(teeId);
     failConnection(reason);
 }
 
@@ -418,31 +427,36 @@ void NvkSanitaerAutoVerbinden::routeTeeGroups()
         group->second.append(tee);
     }
     endLegs.clear();
+    walkedTees.clear();
     if (stopped) return;
     for (std::size_t k = 0; k < pipes.size(); ++k) {
-        const int walked = routeGroup(pipes[k], groups[pipes[k]]);
+        routeGroup(pipes[k], groups[pipes[k]]);
         if (stopped) {
             // The run ends here: every connection it did not make is reported, the stopped
             // group's tees from the one it stopped at, the later groups' tees and the legs still
             // waiting at end bends. Those groups' pipes are not replaced, so no tee of theirs may
             // stay standing on them: each goes with what the tee pass made for it.
-            // The two legs of a loop-through disc are one connection.
-            std::set<AcDbObjectId> unmade;
+            // The two legs of a loop-through disc are one connection; one the walk settled before
+            // the stop (made and waiting at an end bend, or counted) is not counted here.
+            std::map<AcDbObjectId, AcDbObjectId> unmade;
+            std::set<AcDbObjectId> settled;
             for (std::size_t rest = k; rest < pipes.size(); ++rest) {
                 for (const AcDbObjectId& tee : groups[pipes[rest]]) {
                     const auto port = teePorts.find(tee);
                     const bool loopLeg = teeRoles.count(tee) && teeRoles[tee] != kRoleTee && port != teePorts.end() &&
                                          !port->second.isNull();
-                    unmade.insert(loopLeg ? port->second.componentId : tee);
+                    const AcDbObjectId connection = loopLeg ? port->second.componentId : tee;
+                    unmade.try_emplace(connection, tee);
+                    if (walkedTees.count(tee)) settled.insert(connection);
                     takeBackLeg(tee, madeIds.length());
                 }
             }
-            failureCount += static_cast<Adesk::UInt32>(unmade.size());
-            failureCount -= static_cast<Adesk::UInt32>(walked);
+            for (const auto& [connection, tee] : unmade)
+                if (!settled.count(connection)) failTeeConnection(tee, kRunStopped);
             // The pipes routed before stand replaced by their pieces: they go as at the end of a
             // whole run, and an end bend whose leg never comes gives the network back up to the
             // pipe's free end (a loop-through disc's two legs, one connection, go together).
-            failureCount += static_cast<Adesk::UInt32>(takeBackWaitingEndLegs());
+            takeBackWaitingEndLegs();
             eraseReplacedPipes();
             return;
         }
@@ -705,9 +719,8 @@ bool NvkSanitaerAutoVerbinden::keepPipeWhenNoLegStands(AcDbObjectId pipeId, int 
     return true;
 }
 
-int NvkSanitaerAutoVerbinden::takeBackWaitingEndLegs()
+void NvkSanitaerAutoVerbinden::takeBackWaitingEndLegs()
 {
-    int connections = 0;
     LoopLegs loop;
     for (const EndLeg& leg : endLegs) {
         if (!teeRoles.count(leg.tee) || teeRoles[leg.tee] == kRoleTee) continue;
@@ -716,14 +729,13 @@ int NvkSanitaerAutoVerbinden::takeBackWaitingEndLegs()
     }
     for (const EndLeg& leg : endLegs) {
         if (loop.dropped.count(leg.tee)) continue;
-        ++connections;
+        failTeeConnection(leg.tee, kRunStopped);
         if (loop.inlets.count(leg.tee))
             takeBackLoopDisc(leg, madeIds.length(), loop);
         else
             takeBackEndLeg(leg, madeIds.length());
     }
     endLegs.clear();
-    return connections;
 }
 
 std::unique_ptr<nvkDbBogen> NvkSanitaerAutoVerbinden::turnedEndBend(AcDbObjectId bendId, AcDbObjectId pipeId) const
@@ -1057,7 +1069,9 @@ AcDbObjectId NvkSanitaerAutoVerbinden::replaceByEndBend(const GroupPipe& group, 
         if (t) t->erase();
     }
     if (bendId.isNull()) {
-        ++failureCount;
+        // Counted and named like any connection not made; what the tee pass made for it goes.
+        failTeeConnection(teeId, kEndBendNotAdded);
+        takeBackLeg(teeId, madeIds.length());
         return bendId;
     }
     teeTargets[bendId] = teeTargets[teeId];
@@ -1215,8 +1229,10 @@ int NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
     GroupRun run;
     run.running = group.start;
     run.count = static_cast<int>(order.size());
-    for (int i = 0; i < run.count; ++i)
+    for (int i = 0; i < run.count; ++i) {
         if (!walkTee(group, run, order[i].tee, i)) return i;
+        walkedTees[order[i].tee] = true;
+    }
     closeGroup(group, run);
     return run.count;
 }
@@ -1301,6 +1317,9 @@ struct NvkSanitaerAutoVerbinden::Leg {
     AcDbObjectId bypassBend45, bypassPipe;
     double bypassRun = 0.0;
     std::unique_ptr<nvkDbBogen> guideBend;
+    // The network's own pipe stands in for a chain that was not found: the leg is made, but
+    // its connection is counted and named once it stands.
+    bool chainMissing = false;
 };
 
 // The run at the start's height, an elbow under or over the target and a riser, laid out before
@@ -1741,7 +1760,7 @@ bool NvkSanitaerAutoVerbinden::joinToCorner(Leg& leg, LegCorner& c)
             !way.normal().isCodirectionalTo(leg.from.normal, NvkAnschluss::getTol()) ||
             appendMade(newStraight(leg.look->getPartRecId(), leg.look, leg.from.position, reach)).isNull())
             return false;
-        ++failureCount;
+        leg.chainMissing = true;
     }
     for (AcDbEntity* part : chain) {
         if (auto* pipe = nvkDbRohr::cast(part)) c.runPipeRecord = pipe->getPartRecId();
@@ -1803,7 +1822,10 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
         int port = 0;
         if (madePartFacing(parts, leg.endPort, port).isNull()) return false;
     }
-    return radiatorPortFits(leg, mark);
+    if (!radiatorPortFits(leg, mark)) return false;
+    // Named once, and only when the leg stands: a leg taken back afterwards is named as not made.
+    if (leg.chainMissing) failTeeConnection(teeId, kNoChainToConnection);
+    return true;
 }
 
 AcDbObjectId NvkSanitaerAutoVerbinden::madePartFacing(const IdList& parts, const NvkAnschluss& at, int& port) const
@@ -1974,6 +1996,7 @@ void NvkSanitaerAutoVerbinden::beginRun(bool heatingRun)
     initCodeTables();
     heating = heatingRun;
     failureCount = 0;
+    countedLoopDiscs.clear();
     stopped = false;
     for (IdList* list : {&fixtureIds, &pipeIds, &componentIds, &allPipeIds, &selectedIds}) list->setLogicalLength(0);
     blockTypes.clear();

@@ -67,16 +67,26 @@ void NvkSanitaerAutoVerbinden::abandonRun(const IdList& untouchedDiscs)
 {
     // One connection per tee, except that the tees of one wall disc the run made (a loop-through
     // disc's two legs, a disc's feed) are one connection together.
-    std::vector<AcDbObjectId> counted;
-    auto countOnce = [&](const AcDbObjectId& key) {
-        if (std::find(counted.begin(), counted.end(), key) == counted.end()) counted.push_back(key);
+    // Each is named at its fixture, read before its parts go.
+    std::vector<std::pair<AcDbObjectId, AcGePoint3d>> counted;
+    auto countOnce = [&](const AcDbObjectId& key, const AcGePoint3d& at) {
+        if (std::find_if(counted.begin(), counted.end(), [&](const auto& c) { return c.first == key; }) ==
+            counted.end())
+            counted.emplace_back(key, at);
+    };
+    auto fixtureOfDisc = [&](const AcDbObjectId& id) {
+        AcDbObjectPointer<nvkDbNetComponent> disc(id, AcDb::kForRead);
+        return disc.openStatus() == Acad::eOk ? fixturePointOf(disc.object()) : AcGePoint3d();
     };
     const IdList tees = newTeeIds;
     for (const AcDbObjectId& tee : tees) {
         const auto port = teePorts.find(tee);
         const bool ownDisc =
             port != teePorts.end() && !port->second.isNull() && madeIds.contains(port->second.componentId);
-        countOnce(ownDisc ? port->second.componentId : tee);
+        if (ownDisc)
+            countOnce(port->second.componentId, fixtureOfDisc(port->second.componentId));
+        else
+            countOnce(tee, teeConnectionPoint(tee));
         takeBackLeg(tee, madeIds.length());
         madeIds.remove(tee);
         teePipes.erase(tee);
@@ -84,10 +94,13 @@ void NvkSanitaerAutoVerbinden::abandonRun(const IdList& untouchedDiscs)
     }
     newTeeIds.setLogicalLength(0);
     for (const AcDbObjectId& disc : untouchedDiscs) {
-        if (discPipes.count(disc)) countOnce(disc);
+        if (discPipes.count(disc)) countOnce(disc, fixtureOfDisc(disc));
         dropLoopDisc(disc, AcGePoint3d(), IdList(), nullptr);
     }
-    failureCount += static_cast<Adesk::UInt32>(counted.size());
+    for (const auto& [connection, at] : counted) {
+        connPoint = at;
+        failConnection(kSingleDiscMissing);
+    }
 }
 
 void NvkSanitaerAutoVerbinden::connectLoopThroughDiscs()

@@ -50,7 +50,7 @@ void NvkSanitaerAutoVerbinden::placeSanitaryTee()
                 made = insertWallDisc(loopThrough, disc, horizontal, connPoint, foot, pipe.object());
         }
         if (!made || !disc) {
-            ++failureCount;
+            failConnection(kNoWallDisc);
             return;
         }
         discId = disc->objectId();

@@ -2,10 +2,17 @@
 // connection gives the network back as it was, and a tee takes its pipe's insulation.
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "AcDbDatabaseReactor.h"
+#include "AcDbBlockTableRecord.h"
 #include "AcDbObjectPointer.h"
+#include "CDlgHeizungAnbinden.h"
+#include "CDlgSanitaerAnbinden.h"
+#include "DialogTemplate.h"
+#include "DlgFlexrohrAuswahl.h"
 #include "HostLog.h"
 #include "NvkAnschluss.h"
 #include "WinMessageBox.h"
@@ -272,24 +279,66 @@ TEST_F(GeneratorNetworkTest, OneLegFailingOnAPipeFreeAtBothEndsLeavesTheOtherOnT
     }
 }
 
+// The drawing takes nothing more once `tees` tees and `bends` bends are added (none: from the
+// start): model space refuses to be opened for write, so every later append fails (a wall disc,
+// or the bend that is to replace a tee at a free end or under a loop-through disc).
+class RefuseAppends : public AcDbDatabaseReactor {
+public:
+    RefuseAppends(AcDbDatabase* db, int tees, int bends) : db_(db), tees_(tees), bends_(bends)
+    {
+        armed_ = tees_ <= 0 && bends_ <= 0;
+        db_->addReactor(this);
+        arxSetWriteOpenObserver(&refuseModelSpace);
+    }
+    ~RefuseAppends() override
+    {
+        arxSetWriteOpenObserver(nullptr);
+        db_->removeReactor(this);
+    }
+    void objectAppended(const AcDbDatabase*, const AcDbObject* object) override
+    {
+        if (nvkDbTStueck::cast(object)) --tees_;
+        if (nvkDbBogen::cast(object)) --bends_;
+        if (tees_ <= 0 && bends_ <= 0) armed_ = true;
+    }
+
+private:
+    static bool refuseModelSpace(const AcDbObject* object)
+    {
+        return !armed_ || !AcDbBlockTableRecord::cast(object);
+    }
+    static inline bool armed_ = false;
+    AcDbDatabase* db_;
+    int tees_ = 0, bends_ = 0;
+};
+
 TEST_F(GeneratorNetworkTest, EveryConnectionNotMadeIsNamedOnceOnTheCommandLine)
 {
     // Each connection the run counts as not made gets one line naming it, whichever step gave up:
     // straight over its pipe, a riser shorter than any pipe behind a tee or at a free end, a level
     // radiator port facing along the pipe, the hose-set choice cancelled, a hose size the chosen
-    // set lacks.
+    // set lacks, the bend at a free end that the drawing refuses, no joint parts between an end
+    // bend and its connection (the network's own pipe runs on to it, made but counted).
     struct Case {
         const char* name;
         bool heating;
         bool joinedEnd;   // else the pipe's end is free
         AcGePoint3d at;   // the connection
-        AcGeVector3d normal;  // a radiator's port (heating)
+        AcGeVector3d normal;  // a radiator's port (heating); none: a block connection "VL"
         double dn;
         std::vector<std::wstring> dialog;
         const char* reason;
+        // The drawing refuses appends from the start, after the first tee, after a loop-through
+        // disc's two tees (no leg gets its bend) or after those and one bend (one leg gets it).
+        enum { kTakesAll, kRefusesAfterFirstTee, kRefusesAll, kRefusesAfterTwoTees, kRefusesAfterTwoTeesAndABend }
+            drawing = kTakesAll;
+        bool noHoseSetDialog = false;  // the hose-set choice cannot be shown: the run stops
+        std::optional<AcGePoint3d> named;  // the point the line names, if not the connection (a disc's port)
     };
     const std::vector<std::wstring> plain = {L"30047 click IDOK"};
     const std::vector<std::wstring> radiator = {L"30048 click IDOK"};
+    const std::vector<std::wstring> loopThrough = {L"30047 check 24047 1", L"30047 check 24048 1",
+                                                   L"30047 click IDOK"};
     const Case cases[] = {
         {"cold water straight over its pipe", false, true, {1500, 0, 700}, {}, 15, plain, "senkrecht über oder unter"},
         {"flow straight over its pipe", true, true, {1500, 0, 600}, -AcGeVector3d::kZAxis, 15, radiator,
@@ -302,6 +351,30 @@ TEST_F(GeneratorNetworkTest, EveryConnectionNotMadeIsNamedOnceOnTheCommandLine)
          "keine Anbindung vom freien Rohrende"},
         {"flow, the hose-set choice cancelled", true, true, {1500, 900, 400}, -AcGeVector3d::kZAxis, 15,
          {L"30048 check 3155 1", L"30048 click IDOK", L"30049 click IDCANCEL"}, "kein Schlauch-Teilesatz gewählt"},
+        {"cold water, the bend at a free end refused by the drawing", false, false, {3500, 800, 700}, {}, 15, plain,
+         "der Bogen am freien Rohrende kann nicht", Case::kRefusesAfterFirstTee},
+        {"flow, the bend at a free end refused by the drawing", true, false, {3500, 800, 0}, {}, 15, radiator,
+         "der Bogen am freien Rohrende kann nicht", Case::kRefusesAfterFirstTee},
+        {"cold water, the wall disc refused by the drawing", false, true, {1500, 800, 700}, {}, 15,
+         {L"30047 check 24047 1", L"30047 click IDOK"}, "keine Wandscheibe der gewählten Nennweite",
+         Case::kRefusesAll},
+        {"cold water, hoses wanted and the hose-set choice cannot be shown", false, true, {1500, 800, 700}, {}, 15,
+         {L"30047 check 3154 1", L"30047 click IDOK"}, "Auswahl des Schlauch-Teilesatzes kann nicht",
+         Case::kTakesAll, true},
+        {"flow, hoses wanted and the hose-set choice cannot be shown", true, true, {1500, 900, 400},
+         -AcGeVector3d::kZAxis, 15, {L"30048 check 3155 1", L"30048 click IDOK"},
+         "Auswahl des Schlauch-Teilesatzes kann nicht", Case::kTakesAll, true},
+        // A loop-through disc's two legs are one connection: one line, whichever legs fail.
+        {"cold water, a loop-through disc neither of whose legs gets its bend", false, true, {1500, 800, 700}, {}, 15,
+         loopThrough, "der Bogen am freien Rohrende kann nicht", Case::kRefusesAfterTwoTees, false,
+         AcGePoint3d(1470, 760, 670)},
+        {"cold water, a loop-through disc one of whose legs gets its bend", false, true, {1500, 800, 700}, {}, 15,
+         loopThrough, "der Bogen am freien Rohrende kann nicht", Case::kRefusesAfterTwoTeesAndABend, false,
+         AcGePoint3d(1530, 760, 670)},
+        // The end bend's outlet lies 52.4 beyond the pipe, its chain takes 51: 20 more is too
+        // short for a pipe between the fittings and too long for none.
+        {"flow, no joint parts from the end bend to a level block connection", true, false, {3500, 123.4, 0}, {}, 15,
+         radiator, "keine Übergangsteile bis zum Anschluss"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,15 +383,43 @@ TEST_F(GeneratorNetworkTest, EveryConnectionNotMadeIsNamedOnceOnTheCommandLine)
         const AcDbObjectId pipe = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, layer);
         join(addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, layer), 1, pipe, 0);
         if (c.joinedEnd) join(pipe, 1, addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, layer), 0);
-        const AcDbObjectId connection = c.heating ? addComponent({{c.at, c.normal, c.dn, L"", L"Heizung_VL"}})
-                                                  : addFixture(c.at - AcGeVector3d(10, 0, 0), {{L"KW", L""}});
+        const bool component = c.heating && !c.normal.isZeroLength();
+        const AcDbObjectId connection =
+            component ? addComponent({{c.at, c.normal, c.dn, L"", L"Heizung_VL"}})
+                      : addFixture(c.at - AcGeVector3d(10, 0, 0), {{c.heating ? L"VL" : L"KW", L""}});
         select({pipe, connection});
         for (const std::wstring& action : c.dialog) queueDialog(action);
+        if (c.noHoseSetDialog) {
+            mfcUnregisterDialogTemplates(AfxGetResourceHandle());
+            mfcRegisterDialogTemplate(c.heating ? radiatorConnectionDialogTemplate()
+                                                : sanitaryConnectionDialogTemplate(),
+                                      nullptr);
+        }
         HostLog::instance().clear();
-        if (c.heating)
-            engine.genPipesHz();
-        else
-            engine.genPipesTw();
+        {
+            std::optional<RefuseAppends> refuse;
+            if (c.drawing != Case::kTakesAll) {
+                const int tees = c.drawing == Case::kRefusesAll ? 0 : c.drawing == Case::kRefusesAfterFirstTee ? 1 : 2;
+                refuse.emplace(acdbHostApplicationServices()->workingDatabase(), tees,
+                               c.drawing == Case::kRefusesAfterTwoTeesAndABend ? 1 : 0);
+            }
+            if (c.heating)
+                engine.genPipesHz();
+            else
+                engine.genPipesTw();
+        }
+        if (c.noHoseSetDialog) {
+            for (const DlgTemplate& t :
+                 {sanitaryConnectionDialogTemplate(), radiatorConnectionDialogTemplate(), hoseSetDialogTemplate()})
+                mfcRegisterDialogTemplate(t, nullptr);
+        }
+        if (c.drawing != Case::kTakesAll) {
+            EXPECT_EQ(countMade<nvkDbTStueck>(), 0) << "the tee does not stay";
+            // (With one leg's bend made the pipe is cut for it; what then stands of the network
+            // is not what this table looks at.)
+            if (c.drawing != Case::kRefusesAfterTwoTeesAndABend)
+                EXPECT_TRUE(isLive(pipe)) << "the network pipe stays as it was";
+        }
         EXPECT_EQ(engine.failureCount, 1u);
         const std::string log = HostLog::instance().text();
         std::size_t lines = 0;
@@ -327,7 +428,8 @@ TEST_F(GeneratorNetworkTest, EveryConnectionNotMadeIsNamedOnceOnTheCommandLine)
         EXPECT_EQ(lines, 1u) << log;
         EXPECT_NE(log.find(c.reason), std::string::npos) << log;
         char where[64];
-        std::snprintf(where, sizeof where, "Anschluss bei %.0f,%.0f,%.0f: ", c.at.x, c.at.y, c.at.z);
+        const AcGePoint3d named = c.named.value_or(c.at);
+        std::snprintf(where, sizeof where, "Anschluss bei %.0f,%.0f,%.0f: ", named.x, named.y, named.z);
         EXPECT_NE(log.find(where), std::string::npos) << log;
         eraseAll();
     }

@@ -16,6 +16,7 @@
 #include "CDlgSanitaerAnbinden.h"
 #include "DlgFlexrohrAuswahl.h"
 #include "DialogTemplate.h"
+#include "HostLog.h"
 #include "NvkAnschluss.h"
 #include "NvkAppDbx.h"
 #include "WinMessageBox.h"
@@ -193,6 +194,7 @@ TEST_F(GeneratorUndoTest, AStopAtASingleWallDiscCountsEveryUnmadeConnectionAndTa
         for (const wchar_t* action : {L"30047 check 24047 1", L"30047 check 24048 1",
                                       L"30047 select 24049 \"Kaltwasser\"", L"30047 click IDOK"})
             queueDialog(action);
+        HostLog::instance().clear();
         {
             NoSingleWallDiscs missing;
             engine.genPipesTw();
@@ -200,6 +202,12 @@ TEST_F(GeneratorUndoTest, AStopAtASingleWallDiscCountsEveryUnmadeConnectionAndTa
         const auto boxes = nvkMessageBoxes::records();
         ASSERT_EQ(boxes.size(), 1u) << "the stop reports";
         EXPECT_EQ(engine.failureCount, c.expected);
+        // Each connection counted is named once on the command line.
+        const std::string log = HostLog::instance().text();
+        unsigned lines = 0;
+        for (std::size_t at = log.find("Anschluss bei"); at != std::string::npos; at = log.find("Anschluss bei", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.expected) << log;
         for (const AcDbObjectId& id : engine.madeIds) EXPECT_FALSE(isLive(id)) << "a part of an unmade connection";
         EXPECT_EQ(liveEntities(), before);
         for (const AcDbObjectId& pipe : {cold, hot, second})
