@@ -500,3 +500,22 @@ TEST(TransformedParts, EveryKindComesOutAsThePlacedPartMovedTurnedMirroredOrCopi
     EXPECT_EQ(placedClasses, everyPartClass());
     EXPECT_GT(placedCount, 0);
 }
+
+// A part made without naming a reference edge (as the generators and the chain search make
+// them) lies by its axis, whatever frame it is built in: a corner type would name another
+// corner in a mirrored drawing.
+TEST(TransformedParts, APartGivenNoReferenceEdgeLiesByItsAxis)
+{
+    tubecoreInit();
+    for (const std::string& name : everyPartClass()) {
+        SCOPED_TRACE(name);
+        const nvkPipeClassRecord* record = nvkFindPipeClassRecord(std::wstring(name.begin(), name.end()).c_str());
+        ASSERT_NE(record, nullptr);
+        AcRxObject* made = record->desc()->create();
+        auto* part = nvkDbPipeBaseObject::cast(made);
+        ASSERT_NE(part, nullptr);
+        for (int i = 0; i < part->anschlussAnzahl(false); ++i) EXPECT_EQ(part->getBezugTypeAt(i), kBezugAchse) << "port " << i;
+        EXPECT_EQ(part->getBezugType(), kBezugAchse);
+        delete made;
+    }
+}
