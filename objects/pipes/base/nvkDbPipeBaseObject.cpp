@@ -21,6 +21,7 @@
 #include "SolidbaseDbData.h"
 #include "SolidbaseDxf.h"
 #include "nvkBauteildaten.h"
+#include "nvkBezug.h"
 #include "nvkDrawingUtil.h"
 #include "nvkDynDimSeam.h"
 #include "nvkPartsDataDict.h"
@@ -69,7 +70,10 @@ nvkPipeGripStatusFunc getCentralPipeGripStatusChangedFunc() { return g_gripStatu
 
 // --- Construction ---
 
-nvkDbPipeBaseObject::nvkDbPipeBaseObject() = default;
+// A part nobody gave a reference edge lies by its axis. The class's first type is a corner of
+// whatever frame the part happens to be built in, so parts the generators and the chain search
+// make without naming an edge had it at a corner, and on another one in a mirrored drawing.
+nvkDbPipeBaseObject::nvkDbPipeBaseObject() { setBezugType(kBezugAchse); }
 
 nvkDbPipeBaseObject::~nvkDbPipeBaseObject() { deleteAusschnitte(); }
 

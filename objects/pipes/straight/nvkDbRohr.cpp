@@ -566,6 +566,9 @@ Acad::ErrorStatus nvkDbRohr::subTransformBy(const AcGeMatrix3d& transform)
         start.transformBy(transform);
         end.transformBy(transform);
         up.transformBy(transform);
+        // The mirrored up vector and run give the mirror image's left on the other side: an
+        // edge on the left (the wall the pipe runs along) must come out on the mirrored wall.
+        setBezugType(nvkBezug::spiegelbild(getBezugType(), true));
         if (!setGeometry(start, end, up)) return Acad::eNotApplicable;
         // The branches stay on the mirrored axis instead of being purged later.
         for (int i = 0; i < ausschnittAnzahl(); ++i) {

@@ -456,7 +456,12 @@ Acad::ErrorStatus nvkDbEndbauteil::subTransformBy(const AcGeMatrix3d& transform)
         start.transformBy(transform);
         dir.transformBy(transform);
         up.transformBy(transform);
+        // Rebuilt from the mirrored direction and up vector, whose left is the mirror image's
+        // right: an edge on the left must come out on the mirrored side.
+        setBezugType(nvkBezug::spiegelbild(getBezugType(), true));
         const int placed = setDataWithStartPoint(getPartRecId(), start, dir.normal(), up.normal());
+        // The same row only turns the part onto the new frame, carrying the old offset along.
+        recomputeBezugOffset();
         for (int i = 0; i < static_cast<int>(mirroredCuts.size()); ++i) {
             if (NvkAnschluss* cut = getAnschluss(1 + i)) *cut = mirroredCuts[static_cast<std::size_t>(i)];
         }

@@ -466,7 +466,12 @@ Acad::ErrorStatus nvkDbFlansch::subTransformBy(const AcGeMatrix3d& transform)
         up.transformBy(transform);
         dir.normalize();
         up.normalize();
+        // Rebuilt from the mirrored direction and up vector, whose left is the mirror image's
+        // right: an edge on the left must come out on the mirrored side.
+        setBezugType(nvkBezug::spiegelbild(getBezugType(), true));
         const int placed = setDataWithStartPoint(getPartRecId(), start, dir, up);
+        // The same row only turns the part onto the new frame, carrying the old offset along.
+        recomputeBezugOffset();
         for (int i = 0; i < static_cast<int>(cutOuts.size()); ++i)
             *getAnschluss(2 + i) = cutOuts[static_cast<std::size_t>(i)];
         return placed != 0 ? Acad::eOk : Acad::eNotApplicable;

@@ -491,6 +491,9 @@ Acad::ErrorStatus nvkDbUebergang::subTransformBy(const AcGeMatrix3d& transform)
             copy.doTransformBy(transform);
             cutOuts.push_back(copy);
         }
+        // The frame is rebuilt from the mirrored flow and up vector, whose left is the mirror
+        // image's right: an edge on the left must come out on the mirrored side.
+        setBezugType(nvkBezug::spiegelbild(getBezugType(), true));
         int placed = 1;
         if (m_rowValuesKnown) {
             const double zero = 0.0;
