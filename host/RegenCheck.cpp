@@ -22,9 +22,9 @@ constexpr double kTolerance = 1e-9;
 // in another one may add what that mode draws with to the drawing (the single-line view's
 // symbol blocks), which a check must never do.
 const int kDisplayModes[] = {nvkVpDispCfg::kVereinfacht, nvkVpDispCfg::kDetailliert, nvkVpDispCfg::kEinStrich};
-// The regeneration kinds the host's views draw with (pictures, SVG and DXF are all drawn as
-// the standard display).
-const AcGiRegenType kRegenTypes[] = {kAcGiStandardDisplay};
+// The regeneration kinds the views draw with; the host's own pictures, SVG and DXF are all drawn
+// as the standard display, the first.
+const AcGiRegenType kRegenTypes[] = {kAcGiStandardDisplay, kAcGiHideOrShadeCommand, kAcGiShadedDisplay};
 
 struct View {
     const wchar_t* name;
@@ -71,10 +71,11 @@ const std::vector<RegenCheck::Accepted>& RegenCheck::accepted()
     return known;
 }
 
-RegenCheck::RegenCheck()
+RegenCheck::RegenCheck(bool everyRegenerationKind)
 {
     for (int mode : kDisplayModes) {
         for (AcGiRegenType regen : kRegenTypes) {
+            if (!everyRegenerationKind && regen != kAcGiStandardDisplay) continue;
             for (const View& view : kViews) {
                 Setting setting;
                 setting.displayMode = mode;

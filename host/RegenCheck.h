@@ -20,7 +20,9 @@ class AcGiGraphicsCache;
 
 class RegenCheck {
 public:
-    RegenCheck();
+    // The host draws with the standard regeneration only; with everyRegenerationKind the hide and
+    // shaded regenerations are compared as well (what a plot or a shaded view draws).
+    explicit RegenCheck(bool everyRegenerationKind = false);
     ~RegenCheck();
     RegenCheck(const RegenCheck&) = delete;
     RegenCheck& operator=(const RegenCheck&) = delete;

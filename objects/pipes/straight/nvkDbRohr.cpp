@@ -103,6 +103,8 @@ Acad::ErrorStatus nvkDbRohr::setIsostaerke(double thickness)
     assertWriteEnabled();
     recordGraphicsModified(true);
     m_isostaerke = thickness;
+    // The insulation meshes are kept under a key without the thickness.
+    resetAllGeoCaches();
     return Acad::eOk;
 }
 

@@ -10,6 +10,7 @@
 #include "AcRxMembers.h"
 #include "CGripUtil.h"
 #include "CNode.h"
+#include "DwgMemoryFiler.h"
 #include "FilingVersion.h"
 #include "HostLog.h"
 #include "NvkDispRepMgr.h"
@@ -277,6 +278,7 @@ void nvkDbBaseObject::resetAllGeoCaches() const { m_geoCaches.clear(); }
 
 void nvkDbBaseObject::transformAllGeoCaches(const AcGeMatrix3d& transform) const
 {
+    m_geoCachesTransformed = true;
     for (const auto& entry : m_geoCaches) {
         entry->cache.transformBy(transform);
         entry->viewDirection.transformBy(transform);
@@ -495,6 +497,23 @@ Acad::ErrorStatus nvkDbBaseObject::subTransformBy(const AcGeMatrix3d& transform)
     if (transform.isUniScaledOrtho() && std::fabs(scale - 1.0) > 1e-12 && scale > 0.0) m_objZeinh *= scale;
     transformAllGeoCaches(transform);
     return Acad::eOk;
+}
+
+Acad::ErrorStatus nvkDbBaseObject::subClose()
+{
+    DwgMemoryFiler state(AcDb::kUndoFiler, database());
+    dwgOutFields(&state);
+    // FNV-1a over the filed bytes.
+    std::uint64_t digest = 14695981039346656037ull;
+    for (std::size_t i = 0; i < state.writtenSize(); ++i) {
+        digest ^= state.writtenData()[i];
+        digest *= 1099511628211ull;
+    }
+    // The kept graphics were transformed with the part: they still hold it (a move keeps them).
+    if (digest != m_filedDigest && !m_geoCachesTransformed) resetAllGeoCaches();
+    m_filedDigest = digest;
+    m_geoCachesTransformed = false;
+    return AcDbEntity::subClose();
 }
 
 void nvkDbBaseObject::subList() const

@@ -167,6 +167,10 @@ protected:
     Adesk::UInt32 subSetAttributes(AcGiDrawableTraits* traits) override;
     // A uniform scale multiplies the unit factor; the caches follow the transform.
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
+    // The end of a write open: when the filed state differs from the one at the last write
+    // close, the kept graphics are dropped, unless they were transformed with the part in this
+    // open. So a setter that forgets to reset them cannot leave the old picture on screen.
+    Acad::ErrorStatus subClose() override;
     // Lists class, handle, layer, unit factor, catalogue texts on the command line.
     void subList() const override;
     // Breaks the part into what its views draw in the explode regeneration, each piece appended
@@ -213,4 +217,6 @@ private:
     bool m_changed = false;
     Adesk::Int32 m_versionRead = 0;
     mutable std::vector<std::unique_ptr<GeoCacheEntry>> m_geoCaches;
+    std::uint64_t m_filedDigest = 0;          // of the filed state at the last write close
+    mutable bool m_geoCachesTransformed = false;  // in the current write open
 };

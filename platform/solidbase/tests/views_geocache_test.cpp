@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AcDbObjectPointer.h"
 #include "AcGeCylinder.h"
 #include "AcGeMatrix3d.h"
 #include "AcGiDrawRecorder.h"
@@ -104,6 +105,43 @@ TEST_F(GeoCacheViews, ATransformedPartReplaysItsTransformedMeshes)
     const DrawPrimitive& replayed = onlyMesh(after);
     for (std::size_t i = 0; i < built.points.size(); ++i) {
         EXPECT_TRUE(replayed.points[i].isEqualTo(built.points[i] + AcGeVector3d(0, 0, 500)));
+    }
+}
+
+// A part in a drawing: whatever a write open changed of what the part files draws anew at the
+// next draw, though no setter reset the caches; a move carries the kept meshes along.
+TEST_F(GeoCacheViews, AChangeOfTheFiledStateInAWriteOpenDrawsAnew)
+{
+    const struct {
+        const char* name;
+        std::function<void(nvkDbConnectedObject&)> change;
+        int builds;
+    } cases[] = {
+        {"opened for write, nothing changed", [](nvkDbConnectedObject&) {}, 1},
+        {"a filed value changed without a reset", [](nvkDbConnectedObject& p) {
+             p.assertWriteEnabled();
+             static_cast<SbTestPart&>(p).label = 7.0;
+         }, 2},
+        {"a port's data changed through the port", [](nvkDbConnectedObject& p) {
+             p.assertWriteEnabled();
+             p.getAnschluss(0)->setVerbindungsTyp(5);
+         }, 2},
+        {"moved", [](nvkDbConnectedObject& p) { p.transformBy(AcGeMatrix3d::translation({0, 0, 500})); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcDbDatabase db;
+        const AcDbObjectId id = addTestPart(db, {0, 0, 0}, {100, 0, 0});
+        auto drawIt = [&] {
+            AcDbObjectPointer<SbTestPart> part(id, AcDb::kForRead);
+            ASSERT_EQ(part.openStatus(), Acad::eOk);
+            draw(*part.object());
+        };
+        drawIt();
+        SbCachedView::builds() = 0;
+        edit(id, c.change);
+        drawIt();
+        EXPECT_EQ(SbCachedView::builds(), c.builds - 1);
     }
 }
 
