@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -354,6 +355,7 @@ public:
             rememberScope(database, dictionary, it->second);
             return it->second;
         }
+        keysChanged();
         DrawingScope& scope = m_drawings[key];
         scope.view = std::make_unique<NORVAKVARS>(database, dictionary.c_str());
         loadDrawing(database, dictionary, scope);
@@ -450,6 +452,7 @@ public:
     void forget(const void* database)
     {
         m_lastScope = nullptr;
+        keysChanged();
         for (auto it = m_drawings.begin(); it != m_drawings.end();) {
             if (it->first.first == database)
                 it = m_drawings.erase(it);
@@ -468,6 +471,7 @@ public:
         m_configCorrupt = m_dialogCorrupt = false;
         m_drawings.clear();
         m_lastScope = nullptr;
+        keysChanged();
         cfgInits.clear();
         dwgInits.clear();
         memInits.clear();
@@ -488,6 +492,7 @@ private:
         if (loaded)
             return scope;
         loaded = true;
+        keysChanged();
         std::error_code ec;
         if (!std::filesystem::exists(basekit::hostPath(path), ec)) {
             // A link that leads nowhere is no settings file either: named and set aside as one
@@ -661,6 +666,23 @@ private:
         return storage->save(database, dictionary, drawingText(scope.values, nullptr));
     }
 
+public:
+    // The answers of reads: where a key read in a scope was found (null: nowhere). An entry stays
+    // where it is in its map until its key is dropped, so a write of a value is what the next
+    // read answers; anything that adds or drops keys or scopes (a key declared or first set, a
+    // file or a drawing read, a drawing forgotten, a reset) starts the table afresh.
+    struct Answer {
+        const void* database;
+        std::wstring dictionary;
+        int saveType;
+        std::uint64_t objectId;
+        Entry* entry;
+        int kind;  // the ScopeKind the entry lives in
+    };
+    std::unordered_map<std::wstring, std::vector<Answer>> answers;
+    void keysChanged() { answers.clear(); }
+
+private:
     Scope m_config;
     Scope m_dialog;
     bool m_configLoaded = false;
@@ -751,6 +773,32 @@ Located locate(Backend& b, const void* bound, const std::wstring& dictionary, co
     return found;
 }
 
+// The entry a read or write means (see locate), answered from the table of earlier lookups when
+// it holds the key in that scope (a pass reads and stores the same few keys on every step).
+Located locateKept(Backend& b, const void* bound, const std::wstring& dictionary, const std::wstring& key,
+                   int saveType, const NvkVarObject& object)
+{
+    const void* database = b.resolveDatabase(bound, object);
+    const std::uint64_t objectId = object.key();
+    if (auto kept = b.answers.find(key); kept != b.answers.end()) {
+        for (const Backend::Answer& answer : kept->second) {
+            if (answer.database == database && answer.saveType == saveType && answer.objectId == objectId &&
+                answer.dictionary == dictionary)
+                return {answer.entry, static_cast<ScopeKind>(answer.kind), database};
+        }
+    }
+    // Looking may read a file or a drawing's values, which starts the table afresh: the answer
+    // goes in after it.
+    const Located found = locate(b, bound, dictionary, key, saveType, object);
+    // Reads of many objects' values or of keys made from names would grow it without end: it
+    // keeps a few scopes per key and starts afresh beyond a few thousand keys.
+    if (b.answers.size() >= 4096) b.answers.clear();
+    std::vector<Backend::Answer>& answers = b.answers[key];
+    if (answers.size() >= 8) answers.erase(answers.begin());
+    answers.push_back({found.database, dictionary, saveType, objectId, found.entry, static_cast<int>(found.kind)});
+    return found;
+}
+
 Scope* scopeFor(Backend& b, const void* db, const std::wstring& dictionary, int saveType, std::uint64_t objectId,
                 ScopeKind& kind)
 {
@@ -799,9 +847,10 @@ std::wstring homeConfigFolder()
 // The store's operations share one implementation per value type.
 namespace {
 
-std::map<std::wstring, std::pair<double, double>>& declaredRanges()
+std::unordered_map<std::wstring, std::pair<double, double>>& declaredRanges()
 {
-    static std::map<std::wstring, std::pair<double, double>> ranges;
+    // Asked for on every step of a pass (a pipe's remembered pressure): hashed, not searched.
+    static std::unordered_map<std::wstring, std::pair<double, double>> ranges;
     return ranges;
 }
 
@@ -834,6 +883,7 @@ int doMake(const void* bound, const std::wstring& dictionary, const std::wstring
     }
     ScopeKind kind = ScopeKind::None;
     Scope* scope = scopeFor(b, found.database, dictionary, saveType, objectId, kind);
+    b.keysChanged();
     Entry& e = (*scope)[key];
     e.defaultValue = value;
     e.value = value;
@@ -864,11 +914,12 @@ int doSet(const void* bound, const std::wstring& dictionary, const std::wstring&
         return kVarNoObject;
     Backend& b = Backend::instance();
     std::lock_guard<std::recursive_mutex> lock(b.mutex);
-    Located found = locate(b, bound, dictionary, key, saveType, object);
+    Located found = locateKept(b, bound, dictionary, key, saveType, object);
     if (!found.entry) {
         if (saveType == VST_DECLARED)
             return kVarUnknownKey;
         Scope* scope = scopeFor(b, found.database, dictionary, saveType, objectId, found.kind);
+        b.keysChanged();
         Entry& e = (*scope)[key];
         e.defaultValue = unsetOf(value.type);
         e.saveType = saveType;
@@ -910,13 +961,13 @@ bool doGet(const void* bound, const std::wstring& dictionary, const std::wstring
     }
     Backend& b = Backend::instance();
     std::lock_guard<std::recursive_mutex> lock(b.mutex);
-    const Located found = locate(b, bound, dictionary, key, saveType, object);
-    if (!found.entry) {
+    const Entry* entry = locateKept(b, bound, dictionary, key, saveType, object).entry;
+    if (!entry) {
         status = kVarUnknownKey;
         return false;
     }
     Value converted;
-    if (!convertTo(found.entry->current(), type, converted)) {
+    if (!convertTo(entry->current(), type, converted)) {
         status = kVarTypeMismatch;
         return false;
     }
@@ -1029,7 +1080,7 @@ bool NORVAKVARS::exists(const std::wstring& key, int saveType, const Object& obj
         return false;
     Backend& b = Backend::instance();
     std::lock_guard<std::recursive_mutex> lock(b.mutex);
-    return locate(b, m_database, m_dictionary, key, saveType, object).entry != nullptr;
+    return locateKept(b, m_database, m_dictionary, key, saveType, object).entry != nullptr;
 }
 
 std::vector<std::wstring> NORVAKVARS::objectKeys(const Object& object) const

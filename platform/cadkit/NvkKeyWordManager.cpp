@@ -206,41 +206,6 @@ void collectStates(const std::vector<NvkMenuItem>& items, std::vector<int>& out)
     }
 }
 
-// Sets or clears the bits on the entries with that keyword in a list of states as collectStates
-// gives it; true when there is such an entry.
-bool changeStates(const std::vector<NvkMenuItem>& items, const CString& keyword, int state, int flag,
-                  std::vector<int>& states, std::size_t& index)
-{
-    bool found = false;
-    for (const NvkMenuItem& item : items) {
-        int& mine = states[index++];
-        if (item.kind == NvkMenuItem::Kind::Entry && item.keyword.str() == keyword.str()) {
-            if (flag) mine |= state;
-            else mine &= ~state;
-            found = true;
-        }
-        if (item.kind == NvkMenuItem::Kind::SubMenu && changeStates(item.children, keyword, state, flag, states, index))
-            found = true;
-    }
-    return found;
-}
-
-// True when setting or clearing the bits on the entries with that keyword changes a state;
-// found tells whether there is such an entry.
-bool wouldChange(const std::vector<NvkMenuItem>& items, const CString& keyword, int state, int flag, bool& found)
-{
-    for (const NvkMenuItem& item : items) {
-        if (item.kind == NvkMenuItem::Kind::Entry && item.keyword.str() == keyword.str()) {
-            found = true;
-            const int changed = flag ? (item.state | state) : (item.state & ~state);
-            if (changed != item.state) return true;
-        }
-        if (item.kind == NvkMenuItem::Kind::SubMenu && wouldChange(item.children, keyword, state, flag, found))
-            return true;
-    }
-    return false;
-}
-
 void applyStates(std::vector<NvkMenuItem>& items, const std::vector<int>& states, std::size_t& index)
 {
     for (NvkMenuItem& item : items) {
@@ -308,12 +273,38 @@ int NvkMenuItem::bitmapId() const
 
 // One menu text as parsed, with the variants of its items that managers have given other
 // states. The items of a variant never change: a manager that changes a state moves to another.
+// The tables are made with the parse, so a state change or a typed word finds its entries
+// without walking the menu.
 struct NvkParsedMenu {
     CString prompt;
     CString keywordList;
     bool hasCommands = false;
     std::shared_ptr<const std::vector<NvkMenuItem>> items;
-    std::map<std::vector<int>, std::shared_ptr<const std::vector<NvkMenuItem>>> variants;
+    std::shared_ptr<const std::vector<int>> states;  // every item's state, as collectStates gives them
+    std::map<std::vector<int>, std::pair<std::shared_ptr<const std::vector<NvkMenuItem>>,
+                                         std::shared_ptr<const std::vector<int>>>>
+        variants;
+    // Entries by internal keyword: their places in the states, and the changes of state met so
+    // far (from which states, by which bits, to which variant), so that a step setting its states
+    // as the step before did finds each variant at once.
+    struct Move {
+        std::shared_ptr<const std::vector<int>> from;
+        int state;
+        int flag;
+        std::shared_ptr<const std::vector<NvkMenuItem>> items;
+        std::shared_ptr<const std::vector<int>> states;
+    };
+    struct Places {
+        std::vector<std::size_t> at;
+        std::vector<Move> moves;
+    };
+    std::unordered_map<std::wstring, Places> places;
+    // The selectable entries' internal keywords in keyword-list order.
+    std::vector<CString> entryKeywords;
+    // What a typed word (upper case) names, in the order of matchEntry: a global keyword typed
+    // with "_", an internal keyword, an alias, global keyword or list word, a display text.
+    // Each answers the first entry in menu order.
+    std::unordered_map<std::wstring, CString> byGlobal, byKeyword, byOther, byText;
 };
 
 namespace {
@@ -324,9 +315,53 @@ const std::shared_ptr<const std::vector<NvkMenuItem>>& noItems()
     return empty;
 }
 
+const std::shared_ptr<const std::vector<int>>& noStates()
+{
+    static const auto empty = std::make_shared<const std::vector<int>>();
+    return empty;
+}
+
+void collectPlaces(const std::vector<NvkMenuItem>& items, std::size_t& index,
+                   std::unordered_map<std::wstring, NvkParsedMenu::Places>& places)
+{
+    for (const NvkMenuItem& item : items) {
+        const std::size_t at = index++;
+        if (item.kind == NvkMenuItem::Kind::Entry) places[item.keyword.str()].at.push_back(at);
+        if (item.kind == NvkMenuItem::Kind::SubMenu) collectPlaces(item.children, index, places);
+    }
+}
+
+void fillTables(NvkParsedMenu& parsed)
+{
+    std::vector<int> states;
+    collectStates(*parsed.items, states);
+    parsed.states = std::make_shared<const std::vector<int>>(std::move(states));
+    std::size_t index = 0;
+    collectPlaces(*parsed.items, index, parsed.places);
+    std::vector<const NvkMenuItem*> offered;
+    collectEntries(*parsed.items, offered);
+    auto add = [](std::unordered_map<std::wstring, CString>& table, const CString& word, const CString& keyword) {
+        if (!word.IsEmpty()) table.emplace(upper(word.str()), keyword);
+    };
+    for (const NvkMenuItem* item : offered) {
+        parsed.entryKeywords.push_back(item->keyword);
+        add(parsed.byGlobal, item->effectiveGlobal(), item->keyword);
+        add(parsed.byGlobal, item->globalAlias, item->keyword);
+        add(parsed.byKeyword, item->keyword, item->keyword);
+        add(parsed.byOther, item->alias, item->keyword);
+        add(parsed.byOther, item->effectiveGlobal(), item->keyword);
+        add(parsed.byOther, item->globalAlias, item->keyword);
+        add(parsed.byOther, listWord(item->keyword), item->keyword);
+        add(parsed.byText, item->text, item->keyword);
+    }
+}
+
 }  // namespace
 
-NvkKeyWordManager::NvkKeyWordManager(bool contextMenu) : m_contextMenu(contextMenu), m_items(noItems()) {}
+NvkKeyWordManager::NvkKeyWordManager(bool contextMenu)
+    : m_contextMenu(contextMenu), m_items(noItems()), m_states(noStates())
+{
+}
 
 bool NvkKeyWordManager::init(const CString& menuText, bool flag, CWnd*)
 {
@@ -337,14 +372,14 @@ bool NvkKeyWordManager::init(const CString& menuText, bool flag, CWnd*)
     const std::wstring& source = menuText.str();
     if (auto found = parsedTexts.find(source); found != parsedTexts.end()) {
         m_parsed = found->second;
-        m_prompt = m_parsed->prompt;
-        m_keywordList = m_parsed->keywordList;
         m_items = m_parsed->items;
+        m_states = m_parsed->states;
         return m_parsed->hasCommands;
     }
 
     std::vector<NvkMenuItem> items;
     std::wstring text = source;
+    CString prompt;
     bool hasCommands = false;
     // A leading translation context "@...@" belongs to the translation, not to the prompt.
     if (text.size() > 1 && text[0] == L'@') {
@@ -354,26 +389,39 @@ bool NvkKeyWordManager::init(const CString& menuText, bool flag, CWnd*)
     }
     std::size_t marker = findCommandMarker(text);
     if (marker == std::wstring::npos) {
-        m_prompt = unescape(text);
+        prompt = unescape(text);
     } else {
-        m_prompt = unescape(text.substr(0, marker));
+        prompt = unescape(text.substr(0, marker));
         MenuParser parser(text.substr(marker + 5));
         items = parser.parse();
         hasCommands = true;
     }
     m_items = std::make_shared<const std::vector<NvkMenuItem>>(std::move(items));
-    rebuildKeywordList();
     auto parsed = std::make_shared<NvkParsedMenu>();
-    parsed->prompt = m_prompt;
-    parsed->keywordList = m_keywordList;
+    parsed->prompt = prompt;
+    parsed->keywordList = keywordListOfItems();
     parsed->hasCommands = hasCommands;
     parsed->items = m_items;
+    fillTables(*parsed);
+    m_states = parsed->states;
     m_parsed = parsed;
     // Menus are a handful per command; a session that makes many different texts (names from
     // data) starts the kept ones afresh rather than growing. Managers keep what they share.
     if (parsedTexts.size() >= 64) parsedTexts.clear();
     parsedTexts.emplace(source, std::move(parsed));
     return hasCommands;
+}
+
+const CString& NvkKeyWordManager::getPrompt() const
+{
+    static const CString none;
+    return m_parsed ? m_parsed->prompt : none;
+}
+
+const CString& NvkKeyWordManager::getKeyWordList() const
+{
+    static const CString none;
+    return m_parsed ? m_parsed->keywordList : none;
 }
 
 std::vector<const NvkMenuItem*> NvkKeyWordManager::entries() const
@@ -391,7 +439,7 @@ const NvkMenuItem* NvkKeyWordManager::findItem(const CString& keyword) const
     return nullptr;
 }
 
-void NvkKeyWordManager::rebuildKeywordList()
+CString NvkKeyWordManager::keywordListOfItems() const
 {
     std::wstring locals, globals;
     for (const NvkMenuItem* item : entries()) {
@@ -400,7 +448,7 @@ void NvkKeyWordManager::rebuildKeywordList()
         if (!globals.empty()) globals += L' ';
         globals += listWord(item->effectiveGlobal()).str();
     }
-    m_keywordList = locals.empty() ? std::wstring() : locals + L" _ " + globals;
+    return locals.empty() ? std::wstring() : locals + L" _ " + globals;
 }
 
 const NvkMenuItem* NvkKeyWordManager::matchEntry(const CString& answer, bool enabledOnly) const
@@ -440,14 +488,34 @@ const NvkMenuItem* NvkKeyWordManager::matchEntry(const CString& answer, bool ena
 
 CString NvkKeyWordManager::getInternalKeyWordFor(const CString& input) const
 {
-    if (const NvkMenuItem* item = matchEntry(input, false)) return item->keyword;
+    if (m_parsed) {
+        // The menu's own tables answer as matchEntry would, without walking the menu.
+        const std::wstring typed = upper(trimmed(input.str()));
+        if (!typed.empty()) {
+            const NvkParsedMenu& parsed = *m_parsed;
+            if (typed[0] == L'_' && typed.size() > 1) {
+                if (auto found = parsed.byGlobal.find(typed.substr(1)); found != parsed.byGlobal.end())
+                    return found->second;
+            }
+            for (const auto* table : {&parsed.byKeyword, &parsed.byOther, &parsed.byText}) {
+                if (auto found = table->find(typed); found != table->end()) return found->second;
+            }
+        }
+    } else if (const NvkMenuItem* item = matchEntry(input, false)) {
+        return item->keyword;
+    }
     std::wstring global;
-    int index = arxMatchKeyword(m_keywordList.str(), input.str(), global);
+    int index = arxMatchKeyword(getKeyWordList().str(), input.str(), global);
     return index > 0 ? getInternalKeyWordAt(index) : CString();
 }
 
 CString NvkKeyWordManager::getInternalKeyWordAt(int index) const
 {
+    if (m_parsed) {
+        const std::vector<CString>& keywords = m_parsed->entryKeywords;
+        if (index < 1 || index > static_cast<int>(keywords.size())) return CString();
+        return keywords[static_cast<std::size_t>(index - 1)];
+    }
     const std::vector<const NvkMenuItem*> offered = entries();
     if (index < 1 || index > static_cast<int>(offered.size())) return CString();
     return offered[static_cast<std::size_t>(index - 1)]->keyword;
@@ -455,25 +523,53 @@ CString NvkKeyWordManager::getInternalKeyWordAt(int index) const
 
 bool NvkKeyWordManager::setMenuItemState(const CString& keyword, int state, int flag)
 {
+    return setMenuItemState(keyword.str(), state, flag);
+}
+
+bool NvkKeyWordManager::setMenuItemState(const std::wstring& keyword, int state, int flag)
+{
+    if (!m_parsed) return false;
+    const auto found = m_parsed->places.find(keyword);
+    if (found == m_parsed->places.end()) return false;
+    NvkParsedMenu::Places& places = found->second;
     // Most calls of a step set what the states already are: they change nothing and copy nothing.
-    bool found = false;
-    if (!wouldChange(*m_items, keyword, state, flag, found)) return found;
-    std::vector<int> after;
-    collectStates(*m_items, after);
-    std::size_t index = 0;
-    changeStates(*m_items, keyword, state, flag, after, index);
-    auto& variants = m_parsed->variants;
-    if (auto known = variants.find(after); known != variants.end()) {
-        m_items = known->second;
-        return true;
+    const std::vector<int>& now = *m_states;
+    bool changes = false;
+    for (std::size_t at : places.at) {
+        if ((flag ? (now[at] | state) : (now[at] & ~state)) != now[at]) changes = true;
     }
-    auto changed = std::make_shared<std::vector<NvkMenuItem>>(*m_items);
-    index = 0;
-    applyStates(*changed, after, index);
-    // A menu shows few combinations of states; one that runs through many starts afresh.
-    if (variants.size() >= 32) variants.clear();
-    m_items = changed;
-    variants.emplace(std::move(after), m_items);
+    if (!changes) return true;
+    for (const NvkParsedMenu::Move& move : places.moves) {
+        if (move.from == m_states && move.state == state && move.flag == flag) {
+            m_items = move.items;
+            m_states = move.states;
+            return true;
+        }
+    }
+    std::vector<int> after = now;
+    for (std::size_t at : places.at) after[at] = flag ? (now[at] | state) : (now[at] & ~state);
+    auto& variants = m_parsed->variants;
+    NvkParsedMenu::Move move{m_states, state, flag, nullptr, nullptr};
+    if (auto known = variants.find(after); known != variants.end()) {
+        move.items = known->second.first;
+        move.states = known->second.second;
+    } else {
+        // A menu shows few combinations of states; one that runs through many starts afresh.
+        if (variants.size() >= 32) {
+            variants.clear();
+            for (auto& [word, other] : m_parsed->places) other.moves.clear();
+        }
+        auto changed = std::make_shared<std::vector<NvkMenuItem>>(*m_items);
+        std::size_t index = 0;
+        applyStates(*changed, after, index);
+        move.items = changed;
+        move.states = std::make_shared<const std::vector<int>>(after);
+        variants.emplace(std::move(after), std::make_pair(move.items, move.states));
+    }
+    m_items = move.items;
+    m_states = move.states;
+    if (places.moves.size() >= 16) places.moves.clear();
+    places.moves.push_back(std::move(move));
     return true;
 }
 

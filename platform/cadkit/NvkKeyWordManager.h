@@ -29,6 +29,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "CString.h"
@@ -73,11 +74,11 @@ public:
     bool init(const CString& menuText, bool flag = false, CWnd* window = nullptr);
 
     // The text before "|CMD|", escapes read.
-    const CString& getPrompt() const { return m_prompt; }
+    const CString& getPrompt() const;
     // "Local1 Local2 _ Global1 Global2" for acedInitGet and AcEdJig::setKeywordList: one word
     // per selectable entry in menu order (submenu entries where they stand). A keyword that
     // would not survive as one word (blank, leading "_", empty) appears NKWM::EncodeKeyWord-ed.
-    const CString& getKeyWordList() const { return m_keywordList; }
+    const CString& getKeyWordList() const;
 
     // The internal keyword for what the user typed: keyword, alias, global keyword, global
     // alias, display text (case-insensitive), then the host's abbreviation rule on the keyword
@@ -88,6 +89,11 @@ public:
     // Sets (flag non-zero) or clears the state bits on every entry with that internal keyword;
     // false when there is none.
     bool setMenuItemState(const CString& keyword, int state, int flag);
+    bool setMenuItemState(const std::wstring& keyword, int state, int flag);
+    bool setMenuItemState(const wchar_t* keyword, int state, int flag)
+    {
+        return setMenuItemState(std::wstring(keyword ? keyword : L""), state, flag);
+    }
 
     // Picks an entry from the next input (see above). position and point place a real menu;
     // headless they are kept only for the prompt.
@@ -106,19 +112,19 @@ public:
     bool contextMenu() const { return m_contextMenu; }
 
 private:
-    void rebuildKeywordList();
+    CString keywordListOfItems() const;
     const NvkMenuItem* matchEntry(const CString& answer, bool enabledOnly) const;
     CString describeMenu() const;
 
     bool m_contextMenu = true;
     bool m_menuCancelled = false;
     bool m_flag = false;
-    CString m_prompt;
-    CString m_keywordList;
     // The items are shared with the kept parse of the text and with every manager that has
     // the same states: a step builds its menu anew, and copying the items each time was most of
     // that cost. A state change finds or makes the variant with the new states.
     std::shared_ptr<const std::vector<NvkMenuItem>> m_items;
+    // The items' states in menu order (submenus' children after their title).
+    std::shared_ptr<const std::vector<int>> m_states;
     std::shared_ptr<struct NvkParsedMenu> m_parsed;
 };
 

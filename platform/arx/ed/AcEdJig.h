@@ -78,6 +78,8 @@ public:
 
     const wchar_t* dispPrompt() const { return m_prompt.c_str(); }
     void setDispPrompt(const wchar_t* prompt, ...);
+    // The prompt as given, not read as a format (a jig that sets a prompt made elsewhere).
+    void setDispPromptText(const std::wstring& prompt) { m_prompt = prompt; }
     const wchar_t* keywordList() const { return m_keywords.c_str(); }
     void setKeywordList(const wchar_t* keywords) { m_keywords = keywords ? keywords : L""; }
     UserInputControls userInputControls() const { return m_controls; }

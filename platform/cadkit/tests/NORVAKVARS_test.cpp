@@ -25,6 +25,7 @@
 #include <fstream>
 #include <iomanip>
 #include <limits>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -809,4 +810,73 @@ TEST_F(NorvakVarsTest, AKeyWithoutARangeOfItsOwnTakesItsPrefixRange)
     restartSession();
     double minimum = 0, maximum = 0;
     EXPECT_FALSE(NORVAKVARS::getRange(L"EXPN_SET_TABLE", minimum, maximum)) << "a new session starts without it";
+}
+
+// Reads are answered from what earlier reads found: every write, every new key and every change
+// of the scopes (another drawing current, a drawing forgotten, a reset) is what the next read
+// of the same key sees.
+TEST_F(NorvakVarsTest, ReadsAnswerWhatTheLastChangeLeft)
+{
+    FakeDrawingStorage storage;
+    struct Case {
+        const char* name;
+        bool withStorage;
+        std::function<void(NORVAKVARS&, const std::wstring&)> prepare;  // then the key is read once
+        std::function<void(NORVAKVARS&, const std::wstring&)> change;   // then it is read again
+        int readType;
+        bool found;
+        int value;
+    };
+    const Case cases[] = {
+        {"a write through another store (a side panel's field)", false,
+         [](NORVAKVARS& v, const std::wstring& k) { v.make(k, 1, VST_CONFIG); },
+         [](NORVAKVARS&, const std::wstring& k) { NORVAKVARS panel; panel.set(k, 2); }, VST_DECLARED, true, 2},
+        {"a drawing key declared over a configuration key", false,
+         [](NORVAKVARS& v, const std::wstring& k) { v.make(k, 1, VST_CONFIG); },
+         [](NORVAKVARS& v, const std::wstring& k) { v.make(k, 5, VST_DRAWING); }, VST_DECLARED, true, 5},
+        {"a key read before it existed", false, [](NORVAKVARS&, const std::wstring&) {},
+         [](NORVAKVARS& v, const std::wstring& k) { v.set(k, 3, VST_DRAWING); }, VST_DECLARED, true, 3},
+        {"a dialog-memory key set where none was", false, [](NORVAKVARS&, const std::wstring&) {},
+         [](NORVAKVARS& v, const std::wstring& k) { v.make_set(k, 4, VST_DIALOG); }, VST_DIALOG, true, 4},
+        {"another drawing current", true, [](NORVAKVARS& v, const std::wstring& k) { v.set(k, 1, VST_DRAWING); },
+         [&storage](NORVAKVARS&, const std::wstring&) { storage.current = &FakeDrawingStorage::drawingB; }, VST_DECLARED, false,
+         kVarUnsetInt},
+        {"the drawing forgotten", false, [](NORVAKVARS& v, const std::wstring& k) { v.set(k, 1, VST_DRAWING); },
+         [](NORVAKVARS&, const std::wstring&) { NORVAKVARS::forgetDrawing(nullptr); }, VST_DECLARED, false, kVarUnsetInt},
+        {"the session reset", false, [](NORVAKVARS& v, const std::wstring& k) { v.set(k, 1, VST_DRAWING); },
+         [](NORVAKVARS&, const std::wstring&) { NORVAKVARS::resetSession(); }, VST_DECLARED, false, kVarUnsetInt},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A key of each case's own: configuration values stay in their file over a reset.
+        const std::wstring k = L"K" + std::to_wstring(n++);
+        NORVAKVARS::resetSession();
+        storage.current = &FakeDrawingStorage::drawingA;
+        NORVAKVARS::setDrawingStorage(c.withStorage ? &storage : nullptr);
+        NORVAKVARS vars;
+        c.prepare(vars, k);
+        int before = 0;
+        vars.get(k, before, c.readType);
+        c.change(vars, k);
+        int value = 0;
+        EXPECT_EQ(vars.get(k, value, c.readType), c.found);
+        EXPECT_EQ(value, c.value);
+        NORVAKVARS::setDrawingStorage(nullptr);
+    }
+}
+
+// Per-object values of many objects, read in turns, each answer their own object's value.
+TEST_F(NorvakVarsTest, ManyObjectsReadInTurnsAnswerTheirOwnValues)
+{
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    constexpr int kObjects = 40;
+    for (int id = 1; id <= kObjects; ++id) ASSERT_EQ(vars->make_set(L"HOEHE", id * 10, VST_OBJECT, id), kVarOk);
+    for (int round = 0; round < 3; ++round) {
+        for (int id = 1; id <= kObjects; ++id) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(vars->getInt(L"HOEHE", kVarUnsetInt, VST_OBJECT, id), id * 10 + round);
+            ASSERT_EQ(vars->set(L"HOEHE", id * 10 + round + 1, VST_OBJECT, id), kVarOk);
+        }
+    }
 }

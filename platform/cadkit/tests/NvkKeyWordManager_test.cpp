@@ -302,3 +302,65 @@ TEST(NvkKeyWordManager, HintGoesInFrontOfThePrompt)
     EXPECT_EQ(manager.getPrompt().str(), NKWM::GetContextMenuHint().str());
     EXPECT_FALSE(NKWM::GetContextMenuHint().IsEmpty());
 }
+
+// A typed word is looked up in the menu's own tables; the answer is the one the menu's order
+// gives: "_" and a global keyword first, then internal keywords, then aliases, global keywords
+// and list words, then display texts, each time the first entry in menu order.
+TEST(NvkKeyWordManager, TypedWordsFollowTheMenusOrderOfPrecedence)
+{
+    NvkKeyWordManager manager(true);
+    manager.init(L"|CMD|<Rohr|Bogen|Tee><-|-|Mehr<BOGEN,R|Ende|Rohr><Tee|TEE2,TA|Weiter>>"
+                 L"<Ende,E|Ende|Schluss><Mit Blank||Zweiter Text><Zweite|Schluss|Tee>");
+    struct Case {
+        const char* name;
+        const wchar_t* input;
+        const wchar_t* keyword;
+    };
+    const Case cases[] = {
+        {"a keyword before an alias and a text of earlier entries", L"bogen", L"BOGEN"},
+        {"a keyword before a global keyword of an earlier entry", L"ende", L"Ende"},
+        {"a global keyword with \"_\" before the keyword of that name", L"_Ende", L"BOGEN"},
+        {"a global alias with \"_\"", L"_ta", L"Tee"},
+        {"an alias before a text", L"r", L"BOGEN"},
+        {"an internal keyword before the text of an earlier entry", L"TEE", L"Tee"},
+        {"a global keyword without \"_\", first in menu order", L"SCHLUSS", L"Zweite"},
+        {"a list word of a keyword with a blank", L"Mit.0020Blank", L"Mit Blank"},
+        {"a display text", L"zweiter text", L"Mit Blank"},
+        {"blanks around the word", L"  Zweite  ", L"Zweite"},
+        {"\"_\" and a word that is no global keyword", L"_Zweite", L""},
+        {"an abbreviation of the keyword list", L"Zw", L"Zweite"},
+        {"nothing of the menu", L"Pumpe", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(manager.getInternalKeyWordFor(c.input).str(), c.keyword);
+    }
+}
+
+// A keyword that stands twice in a menu has both entries changed; a copy of a manager (a step
+// starting from a kept menu) changes its own states only, and numbers still name entries in
+// keyword-list order whatever the states.
+TEST(NvkKeyWordManager, StatesChangeEveryEntryOfTheKeywordAndOnlyTheirOwnMenus)
+{
+    NvkKeyWordManager kept(true);
+    kept.init(L"Weiter:|CMD|<REDO|REDO|Vor><-|-|Mehr<REDO|REDO|Auch vor><EBENE|EBENE|Ebene>>");
+    NvkKeyWordManager step = kept;
+    EXPECT_TRUE(step.setMenuItemState(L"REDO", kNvkMenuDisabled, 1));
+    EXPECT_TRUE(step.setMenuItemState(CString(L"EBENE"), kNvkMenuChecked, 1));
+    EXPECT_TRUE(step.setMenuItemState(L"EBENE", kNvkMenuChecked, 1));  // already so: nothing changes
+    EXPECT_FALSE(step.setMenuItemState(CString(L"Mehr"), kNvkMenuDisabled, 1));
+    EXPECT_FALSE(step.items()[0].isEnabled());
+    EXPECT_FALSE(step.items()[1].children[0].isEnabled());
+    EXPECT_TRUE(step.items()[1].children[1].isChecked());
+    EXPECT_TRUE(step.items()[1].isEnabled());
+    for (const NvkKeyWordManager* manager : {&kept, &step}) {
+        EXPECT_EQ(manager->getInternalKeyWordAt(2).str(), L"REDO");
+        EXPECT_EQ(manager->getInternalKeyWordAt(3).str(), L"EBENE");
+    }
+    EXPECT_TRUE(kept.items()[0].isEnabled());
+    EXPECT_TRUE(kept.items()[1].children[0].isEnabled());
+    EXPECT_FALSE(kept.items()[1].children[1].isChecked());
+    EXPECT_TRUE(step.setMenuItemState(L"REDO", kNvkMenuDisabled, 0));
+    EXPECT_TRUE(step.items()[1].children[0].isEnabled());
+    EXPECT_TRUE(step.items()[1].children[1].isChecked());
+}

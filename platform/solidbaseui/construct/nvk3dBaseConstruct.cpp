@@ -107,6 +107,8 @@ int nvk3dBaseConstruct::doIt(nvk3dBaseConstructData* seed)
 {
     releaseAll();
     m_runaway = false;
+    static std::uint64_t passes = 0;
+    m_passNumber = ++passes;
     own(seed);
     PassUndoGroup undoGroup;
     initializeJiggerClasses();

@@ -29,6 +29,8 @@
 //   takes two steps, so a pass of 500,000 pipes still ends by itself).
 #pragma once
 
+#include <cstdint>
+
 #include <map>
 #include <memory>
 #include <set>
@@ -54,6 +56,9 @@ public:
     int doIt(nvk3dBaseConstructData* seed);
     // The last pass was stopped by the run-away guard.
     bool runawayStopped() const { return m_runaway; }
+    // A number of the running (or last) doIt, never the same for two passes of the session: what
+    // the steps of one pass keep for each other (a catalogue's angles) is known by it.
+    std::uint64_t passNumber() const { return m_passNumber; }
 
     virtual void initializeJiggerClasses();
     virtual nvk3dBaseConstructData* getStartData(nvk3dBaseConstructData* seed) = 0;
@@ -99,4 +104,5 @@ private:
     StepRecord m_lastStep;
     nvk3dBaseConstructData* m_current = nullptr;
     bool m_runaway = false;
+    std::uint64_t m_passNumber = 0;
 };

@@ -1,13 +1,16 @@
 #include "nvkDrawBogenJigger.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <numbers>
 
 #include "AcDbDatabase.h"
 #include "AcEdUcs.h"
+#include "ArxChangeStamp.h"
 #include "CDialog.h"
 #include "CDlgInput.h"
+#include "CTranslationManager.h"
 #include "GeometryConstants.h"
 #include "nvk3dBaseConstruct.h"
 #include "nvk3dBaseConstructData.h"
@@ -128,47 +131,86 @@ bool nvkDrawBogenJigger::createStepPart()
 
 void nvkDrawBogenJigger::loadCatalogueAngles()
 {
+    // Every bend of a run reads the same table for the same size: the angles are read once per
+    // pass, and again when the table or one of the rows it listed changed.
+    struct Kept {
+        std::uint64_t pass = 0;
+        AcDbObjectId row;
+        double dn = 0.0;
+        AcDbObjectIdArray watched;  // the table, then the rows listed
+        std::vector<std::uint64_t> stamps;
+        std::vector<double> angles;
+        AcDbObjectIdArray records;
+    };
+    thread_local Kept kept;
+    const std::uint64_t pass = m_construct ? m_construct->passNumber() : 0;
+    const AcDbObjectId rowId = m_bend->getPartRecId();
+    const double dn = m_bend->dn();
+    auto unchanged = [&] {
+        if (pass == 0 || kept.pass != pass || kept.row != rowId || kept.dn != dn) return false;
+        for (int i = 0; i < kept.watched.length(); ++i) {
+            if (arxChangeStamp(kept.watched[i]) != kept.stamps[static_cast<std::size_t>(i)]) return false;
+        }
+        return true;
+    };
+    if (unchanged()) {
+        m_catalogueAngles = kept.angles;
+        m_catalogueRecords = kept.records;
+        return;
+    }
+    kept = Kept();
     m_catalogueAngles.clear();
     m_catalogueRecords.removeAll();
     nvkPartsDataDictRecord* row = nullptr;
-    if (acdbOpenObject(row, m_bend->getPartRecId(), AcDb::kForRead) != Acad::eOk) return;
+    if (acdbOpenObject(row, rowId, AcDb::kForRead) != Acad::eOk) return;
     const AcDbObjectId tableId = row->ownerId();
     row->close();
     nvkPartsDataDict* table = nullptr;
     if (acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) return;
-    table->getL2DataArray(m_bend->dn(), m_catalogueAngles);
-    table->getL2RecordIds(m_bend->dn(), m_catalogueRecords);
+    table->getL2DataArray(dn, m_catalogueAngles);
+    table->getL2RecordIds(dn, m_catalogueRecords);
     table->close();
+    kept.pass = pass;
+    kept.row = rowId;
+    kept.dn = dn;
+    kept.watched.append(tableId);
+    kept.watched.append(m_catalogueRecords);
+    for (int i = 0; i < kept.watched.length(); ++i) kept.stamps.push_back(arxChangeStamp(kept.watched[i]));
+    kept.angles = m_catalogueAngles;
+    kept.records = m_catalogueRecords;
 }
 
-std::wstring nvkDrawBogenJigger::buildMenu() const
+const std::wstring& nvkDrawBogenJigger::buildMenu() const
 {
     // Every bend of a run asks for the same menu: the text is made again only when something it
-    // shows changes (the angles, the hold, the raster, the language of its template).
+    // shows changes (the angles, the hold, the raster, the language it is shown in).
     struct Shown {
         int mode = -1;
         bool fixed = false, height = false, hold = false;
         double angle = 0.0, defaultAngle = 0.0, raster = 0.0;
         std::vector<double> angles;
-        std::wstring pattern;
-        bool operator==(const Shown&) const = default;
+        std::wstring language;
+        const CTranslationModule* translation = nullptr;
     };
     thread_local Shown lastShown;
     thread_local std::wstring lastMenu;
-    Shown shown;
-    shown.mode = m_mode;
-    shown.fixed = isFixedAngle();
-    shown.hold = m_holdAtAxis;
-    shown.angle = m_bend ? m_bend->angle() : m_defaultAngle;
-    shown.defaultAngle = m_defaultAngle;
-    shown.angles = m_catalogueAngles;
-    if (m_mode == 0 && m_bend)
-        shown.height = m_bend->eingangVec().angleTo(AcGeVector3d::kZAxis, m_bend->normal()) > 3.0 * kDeg;
-    if (m_mode != 0 && !shown.fixed) shown.raster = nvkJigSettingDouble(L"3DT_RASTER_ANGLE", 15.0 * kDeg);
-    shown.pattern = nvkTubeplanText(m_mode == 0 ? kOrientationMenu : kAngleMenu);
-    if (lastShown.mode >= 0 && shown == lastShown) return lastMenu;
+    const int mode = m_mode;
+    const bool fixed = isFixedAngle();
+    const double angle = m_bend ? m_bend->angle() : m_defaultAngle;
+    const bool height = m_mode == 0 && m_bend &&
+                        m_bend->eingangVec().angleTo(AcGeVector3d::kZAxis, m_bend->normal()) > 3.0 * kDeg;
+    const double raster = m_mode != 0 && !fixed ? nvkJigSettingDouble(L"3DT_RASTER_ANGLE", 15.0 * kDeg) : 0.0;
+    const std::wstring language = CTranslationManager::GetInstance()->GetActualLanguage();
+    const CTranslationModule* translation = nvkTubeplanTranslation();
+    const Shown& last = lastShown;
+    if (last.mode >= 0 && last.mode == mode && last.fixed == fixed && last.height == height &&
+        last.hold == m_holdAtAxis && last.angle == angle && last.defaultAngle == m_defaultAngle &&
+        last.raster == raster && last.angles == m_catalogueAngles && last.language == language &&
+        last.translation == translation)
+        return lastMenu;
     lastMenu = composeMenu();
-    lastShown = std::move(shown);
+    lastShown = Shown{mode, fixed, height, m_holdAtAxis, angle, m_defaultAngle, raster, m_catalogueAngles, language,
+                      translation};
     return lastMenu;
 }
 

@@ -27,6 +27,7 @@
 #include "nvkPipeConstructItems.h"
 #include "nvkJigDistances.h"
 #include "nvkSetUcs.h"
+#include "CTranslationManager.h"
 #include "nvkTubeplanModule.h"
 #include "standardRealtimeCheckDialog.h"
 #include "nvkJigJoining.h"
@@ -147,10 +148,28 @@ nvkDrawRohrJigger::~nvkDrawRohrJigger()
 
 AcDbEntity* nvkDrawRohrJigger::entity() const { return m_pipe; }
 
-std::wstring nvkDrawRohrJigger::buildMenu() const
+const std::wstring& nvkDrawRohrJigger::buildMenu() const
+{
+    // Every pipe of a run asks for the same menu: it is made again only when the distance tables
+    // or the language it is shown in change.
+    struct Shown {
+        std::vector<std::wstring> tables;
+        std::wstring language;
+        const CTranslationModule* translation = nullptr;
+        bool operator==(const Shown&) const = default;
+    };
+    thread_local Shown lastShown;
+    thread_local std::wstring lastMenu;
+    Shown shown{nvkJigDistanceTables(), CTranslationManager::GetInstance()->GetActualLanguage(), nvkTubeplanTranslation()};
+    if (!lastMenu.empty() && shown == lastShown) return lastMenu;
+    lastMenu = composeMenu(shown.tables);
+    lastShown = std::move(shown);
+    return lastMenu;
+}
+
+std::wstring nvkDrawRohrJigger::composeMenu(const std::vector<std::wstring>& tables) const
 {
     std::wstring options = nvkTubeplanText(L"<NO-DEFDISTS||keine Standardabstände verwenden>");
-    const std::vector<std::wstring> tables = nvkJigDistanceTables();
     for (std::size_t i = 0; i < tables.size(); ++i) {
         // Table names come from data: escaped, so they stay one entry.
         options += L"<USE-DEFDISTS-" + std::to_wstring(i) + L"||" +

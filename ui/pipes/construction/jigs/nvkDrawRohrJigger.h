@@ -69,7 +69,9 @@ public:
     void applySample(const AcGePoint3d& point);
 
 private:
-    std::wstring buildMenu() const;
+    // The menu text of the step; the reference stays good until the next call.
+    const std::wstring& buildMenu() const;
+    std::wstring composeMenu(const std::vector<std::wstring>& tables) const;
     void refreshAxis();
 
     nvkDbRohr* m_pipe = nullptr;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <algorithm>
 
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
@@ -10,6 +11,7 @@
 #include "AcGePlane.h"
 #include "CDialog.h"
 #include "CDynDimUtil.h"
+#include "CTranslationManager.h"
 #include "nvk3dBaseConstruct.h"
 #include "nvk3dBaseConstructData.h"
 #include "NvkAnschluss.h"
@@ -215,16 +217,39 @@ std::wstring nvkPipeBaseJigger::keywordOf(int status) const
 
 void nvkPipeBaseJigger::setMenu(const std::wstring& menuText)
 {
-    const std::wstring text = std::wstring(NKWM::GetContextMenuHint().GetString()) + nvkTubeplanText(menuText);
-    m_keywords.init(CString(text.c_str()));
-    m_keywordList = m_keywords.getKeyWordList().GetString();
+    // The steps of a command ask for the same few menus again and again, and each step's jig is
+    // new: a text is translated and parsed once per language and its manager kept here; a step
+    // starts from a copy (the parse is shared, the states are the step's own). A run alternates
+    // between a handful of texts: they are compared, not hashed.
+    struct Kept {
+        std::wstring text;
+        std::wstring language;
+        const CTranslationModule* translation = nullptr;
+        NvkKeyWordManager manager;
+    };
+    thread_local std::vector<Kept> kept;
+    constexpr std::size_t kKeptMenus = 16;
+    const std::wstring language = CTranslationManager::GetInstance()->GetActualLanguage();
+    const CTranslationModule* translation = nvkTubeplanTranslation();
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& menu) { return menu.text == menuText; });
+    if (found == kept.end() || found->language != language || found->translation != translation) {
+        if (found != kept.end()) kept.erase(found);
+        if (kept.size() >= kKeptMenus) kept.pop_back();  // the oldest
+        Kept fresh{menuText, language, translation, NvkKeyWordManager()};
+        const std::wstring text = std::wstring(NKWM::GetContextMenuHint().GetString()) + nvkTubeplanText(menuText);
+        fresh.manager.init(CString(text.c_str()));
+        kept.insert(kept.begin(), std::move(fresh));
+        found = kept.begin();
+    }
+    m_keywords = found->manager;
+    m_keywordList = m_keywords.getKeyWordList().str();
     setKeywordList(m_keywordList.c_str());
-    setDispPrompt(L"%ls", m_keywords.getPrompt().GetString());
+    setDispPromptText(m_keywords.getPrompt().GetString());
 }
 
 void nvkPipeBaseJigger::setItemState(const std::wstring& keyword, int state, bool on)
 {
-    m_keywords.setMenuItemState(CString(keyword.c_str()), state, on ? 1 : 0);
+    m_keywords.setMenuItemState(keyword, state, on ? 1 : 0);
 }
 
 nvk3dBaseConstructData* nvkPipeBaseJigger::setNextItem(int item)

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <fstream>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -17,7 +19,9 @@
 #include "NvkAnschluss.h"
 #include "SolidbaseDbData.h"
 #include "WinMessageBox.h"
+#include "nvk3dBaseConstruct.h"
 #include "nvk3dBaseConstructData.h"
+#include "nvkPartsDataDictRecord.h"
 #include "nvkConstructInput.h"
 #include "nvkDbBogen.h"
 #include "nvkDbBogenDataDict.h"
@@ -40,6 +44,9 @@
 #include "catalogue_fixture.h"
 #include "joining_fixture.h"
 #include "nvkTubeplanModule.h"
+#include "CTranslationManager.h"
+#include "CTranslationModule.h"
+#include "TextCodec.h"
 #include "step_services_stub.h"
 
 namespace {
@@ -1006,4 +1013,117 @@ TEST_F(JigTest, ATeeTurnsItsBranchTowardsTheCursorAsSeenInTheView)
         jig.endStep();
     }
     arxSetCurrentView(before);
+}
+
+// Every step makes a new jig and asks for its menu: the menu of a text is kept for the command,
+// yet a step starts from the text's own states, and a menu is shown in the language of the moment.
+TEST_F(JigTest, AKeptMenuStartsEachStepFreshAndFollowsTheLanguage)
+{
+    const std::wstring menu = L"Test:|CMD|<Ende,E|Ende,E|Ende><EBENE|EBENE|Ebene>";
+    nvkDrawRohrJigger first;
+    first.setMenu(menu);
+    first.setItemState(L"EBENE", kNvkMenuDisabled, true);
+    nvkDrawRohrJigger second;
+    second.setMenu(menu);
+    EXPECT_TRUE(second.keywords().findItem(L"EBENE")->isEnabled());
+    EXPECT_FALSE(first.keywords().findItem(L"EBENE")->isEnabled());
+    EXPECT_EQ(std::wstring(second.keywordList()), L"Ende EBENE _ Ende EBENE");
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "jigwbkXXXXXX").string();
+    const std::filesystem::path books(::mkdtemp(pattern.data()));
+    std::ofstream(books / "jig.EN.wbk") << "[WORDBOOK]\nLANGUAGE=EN\nWeiter=Continue\n[/WORDBOOK]\n";
+    CTranslationManager* manager = CTranslationManager::GetInstance();
+    const std::wstring language = manager->GetActualLanguage();
+    CTranslationModule* const before = nvkTubeplanTranslation();
+    nvkTubeplanTranslation() = manager->AddModule(reinterpret_cast<HINSTANCE>(0x7a1c));
+    nvkTubeplanTranslation()->ScanDirectory(basekit::fromUtf8Lenient(books.string()));
+    const std::wstring hint = NKWM::GetContextMenuHint().str();
+    const struct {
+        const wchar_t* language;
+        const wchar_t* prompt;
+    } cases[] = {{L"DE", L"Weiter"}, {L"EN", L"Continue"}, {L"EN", L"Continue"}, {L"DE", L"Weiter"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::wstring(c.language).size());
+        manager->SetLanguage(c.language);
+        nvkDrawRohrJigger step;
+        step.setMenu(L"Weiter");
+        EXPECT_EQ(std::wstring(step.dispPrompt()), hint + c.prompt);
+    }
+    manager->SetLanguage(language);
+    nvkTubeplanTranslation() = before;
+    std::filesystem::remove_all(books);
+}
+
+namespace {
+
+// A pass that ends at once: its number is what the steps of a command share.
+class EmptyPass : public nvk3dBaseConstruct {
+public:
+    nvk3dBaseConstructData* getStartData(nvk3dBaseConstructData*) override
+    {
+        auto* end = new nvk3dBaseConstructData();
+        end->constructItem = 1;
+        return end;
+    }
+    void getNextItem(nvk3dBaseConstructData*) override {}
+};
+
+}  // namespace
+
+// The bends of one pass read their catalogue angles once; a row changed or added on the way is
+// offered at the next bend all the same.
+TEST_F(JigTest, ABendOffersTheCatalogueAnglesAsTheTableHasThemNow)
+{
+    BuiltPartsSet set(setId);
+    const AcDbObjectId table = set.addTable(new nvkDbBogenDataDict(), L"BOGENF_JIG", 1, 1, 1, 40, 2);
+    auto fixedRow = [&](double angle) {
+        auto* row = new nvkDbBogenDataDictRecord();
+        row->durchmesser = 60.3;
+        row->bogenRadius = 76;
+        row->wandstaerke = 2.9;
+        row->winkelVariabel = 0;
+        return BuiltPartsSet::addRow(table, row, 50, angle);
+    };
+    const AcDbObjectId row45 = fixedRow(45);
+    fixedRow(90);
+    set.setLastUsed(L"Boegen", table);
+    const AcDbObjectId previous = addPipe(g_pipeRow, {0, 0, 0}, {1000, 0, 0});
+    EmptyPass pass;
+    pass.doIt(new nvk3dBaseConstructData());
+    auto offered = [&] {
+        bendStepAtEndOf(previous);
+        nvkDrawBogenJigger jig;
+        jig.setConstruct(&pass);
+        jig.setData(&data);
+        std::vector<std::wstring> angles;
+        EXPECT_TRUE(jig.createStepPart());
+        if (!jig.bend()) return angles;
+        EXPECT_TRUE(jig.bend()->isAngleFix());
+        jig.updateMenuStates();
+        for (const NvkMenuItem* item : jig.keywords().entries())
+            if (item->keyword.str().rfind(L"FIXANGLE", 0) == 0) angles.push_back(item->text.str());
+        jig.endStep();
+        return angles;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::wstring> angles;
+    } cases[] = {
+        {"as built", [] {}, {L"45°", L"90°"}},
+        {"nothing changed", [] {}, {L"45°", L"90°"}},
+        {"a row's angle changed",
+         [&] {
+             AcDbObjectPointer<nvkPartsDataDictRecord> row(row45, AcDb::kForWrite);
+             ASSERT_EQ(row.openStatus(), Acad::eOk);
+             row->setDimValue(2, 30);
+         },
+         {L"30°", L"90°"}},
+        {"a row added", [&] { fixedRow(60); }, {L"30°", L"90°", L"60°"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_EQ(offered(), c.angles);
+    }
 }
