@@ -387,7 +387,7 @@ Acad::ErrorStatus checkHeader(AcDbDatabase& database, const std::wstring& path)
 class FileImage {
 public:
     FileImage() = default;
-    ~FileImage() { arxReleaseScratchRegion(m_data, m_mapped); }
+    ~FileImage() { arxReleaseScratchRegion(m_data, m_mapped, m_size); }
     FileImage(const FileImage&) = delete;
     FileImage& operator=(const FileImage&) = delete;
 
@@ -404,7 +404,10 @@ public:
                   static_cast<std::uint64_t>(info.st_size) < (std::uint64_t{1} << 40);
         std::size_t size = ok ? static_cast<std::size_t>(info.st_size) : 0;
         if (ok) {
-            m_data = static_cast<std::uint8_t*>(arxMapScratchRegion(size, m_mapped));
+            // Any spare large enough serves: right after a save that is the save's room, whose
+            // pages hold this very file already (fresh pages cleared on first touch cost more
+            // than reading the drawing).
+            m_data = static_cast<std::uint8_t*>(arxMapScratchRegion(size, m_mapped, true));
             ok = m_data != nullptr;
         }
         while (ok && m_size < size) {

@@ -15,6 +15,7 @@
 #include "AcDbProxyObject.h"
 #include "ArxChangeStamp.h"
 #include "DrawingFile.h"
+#include "MappedRegion.h"
 #include "db_test_support.h"
 
 namespace {
@@ -374,6 +375,34 @@ TEST_F(StoredObjectsTest, DrawingsOpenedOneAfterAnotherReadTheirOwnObjects)
             expectParts(b, 1000.0);
         }
     }
+}
+
+// A file image may take any spare region that holds it (right after a save, the save's room,
+// whose pages hold the file already); other scratch requests take only a spare less than twice
+// their size, so they do not keep a large region busy.
+TEST(ScratchRegions, OnlyAFileImageTakesASpareMuchLargerThanItNeeds)
+{
+    constexpr std::size_t kLarge = std::size_t{96} << 20, kSmall = std::size_t{4} << 20;
+    std::size_t mapped = 0;
+    void* large = arxMapScratchRegion(kLarge, mapped);
+    ASSERT_NE(large, nullptr);
+    ASSERT_GE(mapped, kLarge);
+    static_cast<unsigned char*>(large)[0] = 7;
+    const std::size_t largeMapped = mapped;
+    arxReleaseScratchRegion(large, largeMapped, kSmall);
+
+    std::size_t plainMapped = 0;
+    void* plain = arxMapScratchRegion(kSmall, plainMapped);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NE(plain, large);
+    EXPECT_LT(plainMapped, largeMapped);
+
+    std::size_t imageMapped = 0;
+    void* image = arxMapScratchRegion(kSmall, imageMapped, true);
+    EXPECT_EQ(image, large);
+    EXPECT_EQ(imageMapped, largeMapped);
+    arxReleaseScratchRegion(image, imageMapped, kSmall);
+    arxReleaseScratchRegion(plain, plainMapped);
 }
 
 }  // namespace
