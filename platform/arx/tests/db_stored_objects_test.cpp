@@ -16,6 +16,7 @@
 #include "ArxChangeStamp.h"
 #include "DrawingFile.h"
 #include "MappedRegion.h"
+#include "StoredObjectRows.h"
 #include "db_test_support.h"
 
 namespace {
@@ -374,6 +375,65 @@ TEST_F(StoredObjectsTest, DrawingsOpenedOneAfterAnotherReadTheirOwnObjects)
             expectParts(a, 5000.0);
             expectParts(b, 1000.0);
         }
+    }
+}
+
+// A row shorter than a page of the file is read where it lies in the file's image, which the
+// drawing keeps; only a longer row is copied. Both read back whole, also once another drawing
+// was opened and closed meanwhile (its image given back and handed out again).
+TEST_F(StoredObjectsTest, RowsAreReadInPlaceFromTheFileImageAndLongRowsAreCopied)
+{
+    const std::wstring longLabel(20000, L'x');
+    // What is copied: nothing for a few parts; for many, only the model space's record, which
+    // lists every part's handle and runs over several pages; with a part of a long label, that part.
+    struct Case {
+        const char* name;
+        int parts;
+        bool withLongRow;
+        std::size_t leastCopied, mostCopied;
+    };
+    for (const Case& c : {Case{"short rows, small file", 300, false, 0, 0},
+                          Case{"short rows, large file", 20000, false, 8 * 20000, 12 * 20000},
+                          Case{"one row longer than a page", 300, true, 20000, 90000}}) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = folder / (std::to_string(c.parts) + (c.withLongRow ? "long" : "short") + ".dwg");
+        {
+            AcDbDatabase db;
+            AcDbBlockTableRecord* space = nullptr;
+            ASSERT_EQ(acdbOpenObject(space, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+            for (int i = 0; i < c.parts; ++i) {
+                auto* part = new TestPart();
+                part->length = 10.0 + i;
+                part->label = c.withLongRow && i == c.parts / 2 ? longLabel : L"Teil " + std::to_wstring(i);
+                ASSERT_EQ(space->appendAcDbEntity(part), Acad::eOk);
+                part->close();
+            }
+            space->close();
+            ASSERT_EQ(db.saveAs(file.wstring().c_str()), Acad::eOk);
+        }
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(file.wstring().c_str()), Acad::eOk);
+        ASSERT_NE(db.storedRows(), nullptr);
+        EXPECT_GE(db.storedRows()->copiedBytes(), c.leastCopied);
+        EXPECT_LE(db.storedRows()->copiedBytes(), c.mostCopied);
+        {
+            AcDbDatabase other(false, true);
+            ASSERT_EQ(other.readDwgFile(path.wstring().c_str()), Acad::eOk);
+            EXPECT_EQ(parts(other).size(), std::size_t{kParts});
+        }
+        const std::vector<AcDbObjectId> ids = parts(db);
+        ASSERT_EQ(static_cast<int>(ids.size()), c.parts);
+        for (int i : {0, c.parts / 2 - 1, c.parts / 2, c.parts / 2 + 1, c.parts - 1}) {
+            TestPart* part = nullptr;
+            ASSERT_EQ(acdbOpenObject(part, ids[i], AcDb::kForRead), Acad::eOk);
+            EXPECT_EQ(part->length, 10.0 + i);
+            EXPECT_EQ(part->label, c.withLongRow && i == c.parts / 2 ? longLabel : L"Teil " + std::to_wstring(i));
+            part->close();
+        }
+        // Saved again from the rows as they were kept: the same file.
+        const std::filesystem::path again = folder / "again.dwg";
+        ASSERT_EQ(db.saveAs(again.wstring().c_str()), Acad::eOk);
+        EXPECT_EQ(fileBytes(again), fileBytes(file));
     }
 }
 
