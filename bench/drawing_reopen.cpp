@@ -1,40 +1,43 @@
-// Opening a drawing right after drawing one, against opening the same file in a fresh process.
+// Opening a drawing right after drawing one in a session, against opening the same file in a
+// fresh session.
 //
-// A straight DN 80 run of N pipes of 3 m of the sample steel set (2,000 and 20,000), each pipe
-// joined to the one before, drawn in one undo group as one command draws it, with the drawing's
-// spatial index asked near every new pipe as the construction's collision test does; then saved.
+// Each session is the host's own (the session cadhost runs, linked into this program) in a child
+// process of this program, with the modules loaded as cadhost --load Tubecore loads them. The
+// drawing session draws a straight DN 80 run of N pipes of 3 m (2,000 and 20,000) of the sample
+// steel set with "startPiping" (each pipe joined to the last with ROHR), as a planner draws it:
+// with the jig, its undo states, the module's state and the viewer's graphics; then SAVEAS and
+// OPEN of the file just saved. The fresh session loads Tubeplan and opens that file.
 //
-// BM_ReopenAfterDrawing/N  the open as the host does it with that drawing still open: the file
-//                          read into a new database, made the working one, the drawn one freed
-//                          (its objects, undo records, spatial index)
-// BM_OpenInFreshProcess/N  the same file read in a process of its own that has drawn nothing
-//                          (this program started again with --open-fresh)
+// BM_ReopenAfterDrawing/N  one drawing session and one fresh session per iteration; the time is
+//                          the CPU time (user and system) of the drawing session's OPEN command
+//                          (reading the file, freeing the drawn drawing, the modules' set-up),
+//                          as manual time. Counters: reopen_ms and fresh_ms (CPU time of each
+//                          OPEN), ratio (the two inside one iteration), reopen_wall_ms and
+//                          fresh_wall_ms, peak_MB (the drawing session's peak resident memory,
+//                          drawing, saving and reopening) and fresh_peak_MB.
 //
-// Both times are the CPU time (user and system) of that step alone, as manual time; the reopen's
-// counters read_ms and free_ms split it into the read and the freeing of the drawn drawing. Goals: the
-// reopen grows linearly with N, and takes no more than twice the fresh open.
+// Goals: the reopen within 1.2x the fresh open, and the drawing session's peak memory not above
+// what it was (242 MB at 20,000 pipes). Run it several times (--benchmark_repetitions) and take
+// medians: each iteration is two processes.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "AcDbDatabase.h"
-#include "AcDbExtents.h"
-#include "catalogue_fixture.h"
-#include "nvkDbConnectedObject.h"
-#include "nvkDbRohr.h"
-#include "nvkPartSpatialIndex.h"
+#include "CadHost.h"
+#include "DialogAutomation.h"
+#include "HostLog.h"
+#include "ScriptReader.h"
 
 extern char** environ;
 
@@ -42,13 +45,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kPipeLength = 3000.0;
+#ifndef NORVAK_SOURCE_DIR
+#error "NORVAK_SOURCE_DIR must name the source folder (data/ is read from there)"
+#endif
 
 fs::path benchFolder()
 {
     static const fs::path folder = [] {
         fs::path path = fs::temp_directory_path() / ("norvak-reopen-" + std::to_string(::getpid()));
-        fs::create_directories(path);
+        fs::create_directories(path / "settings");
         std::atexit([] {
             std::error_code ignored;
             fs::remove_all(fs::temp_directory_path() / ("norvak-reopen-" + std::to_string(::getpid())), ignored);
@@ -58,6 +63,12 @@ fs::path benchFolder()
     return folder;
 }
 
+fs::path self()
+{
+    std::error_code error;
+    return fs::read_symlink("/proc/self/exe", error);
+}
+
 double cpuSeconds()
 {
     timespec now{};
@@ -65,58 +76,123 @@ double cpuSeconds()
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-// The drawn run, still open and the working drawing.
-std::unique_ptr<ConstructionDrawing> drawRun(int pipes)
+double wallSeconds()
 {
-    auto drawing = std::make_unique<ConstructionDrawing>();
-    const AcDbObjectId set = drawing->loadSampleSet(L"RWB_STAHL_PN16");
-    drawing->setCurrentPartsSet(L"RWB_STAHL_PN16");
-    const AcDbObjectId row = TestDrawing::row(drawing->table(set, L"RWB_ROHR"), 80);
-    AcDbDatabase* db = drawing->db();
-    nvkPartSpatialIndex* index = nvkPartSpatialIndex::forDatabase(db);
-    std::vector<AcDbObjectId> near;
-    db->beginUndoGroup();
-    AcDbObjectId previous;
-    for (int i = 0; i < pipes; ++i) {
-        const AcGePoint3d start(kPipeLength * i, 0, 0), end(kPipeLength * (i + 1), 0, 0);
-        auto* pipe = new nvkDbRohr();
-        pipe->setDimensions(row);
-        pipe->setGeometry(start, end, AcGeVector3d::kZAxis);
-        const AcDbObjectId id = addToModelSpace(db, pipe);
-        if (!previous.isNull()) nvkDbConnectedObject::connectAnschluesse(previous, 1, id, 0);
-        index->query(AcDbExtents(AcGePoint3d(end.x - 100, -100, -100), AcGePoint3d(end.x + 100, 100, 100)), near);
-        previous = id;
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// The start data of the sample steel set at 16 bar, DN 80, then the run itself.
+std::string drawingLines(int pipes)
+{
+    std::string text =
+        "NEW\n"
+        "ARXLOAD Tubeplan\n"
+        "@dialog 27257 select 3002 \"Rohrwerk Beispielstadt\"\n"
+        "@dialog 27257 select 3001 \"16.0 bar\"\n"
+        "@dialog 27257 select 3020 \"Rohr EN\"\n"
+        "@dialog 27257 select 3004 \"Bogen 90\"\n"
+        "@dialog 27257 select 3021 \"DN 80\"\n"
+        "@dialog 27259 click IDOK\n"
+        "startPiping\n0,0,0\nAchse\n";
+    for (int i = 1; i <= pipes; ++i) {
+        text += std::to_string(3000 * i) + ",0,0\n";
+        text += i < pipes ? "ROHR\n" : "Ende\n";
     }
-    db->endUndoGroup();
-    return drawing;
+    return text;
 }
 
-fs::path savedRun(int pipes)
+// --- The child: one session ---
+
+// With NORVAK_PERF_CONTROL="control-fifo,ack-fifo" (perf record -D -1 --control
+// fifo:control-fifo,ack-fifo) the profile is taken of the OPEN alone.
+void profileOpen(bool on)
 {
-    const fs::path path = benchFolder() / ("run" + std::to_string(pipes) + ".dwg");
-    if (fs::exists(path)) return path;
-    auto drawing = drawRun(pipes);
-    if (drawing->db()->saveAs(path.wstring().c_str()) != Acad::eOk) return {};
-    return path;
+    const char* fifos = std::getenv("NORVAK_PERF_CONTROL");
+    const char* comma = fifos ? std::strchr(fifos, ',') : nullptr;
+    if (!comma) return;
+    const std::string control(fifos, comma), ack(comma + 1);
+    if (FILE* file = std::fopen(control.c_str(), "w")) {
+        std::fputs(on ? "enable\n" : "disable\n", file);
+        std::fclose(file);
+    }
+    if (FILE* file = std::fopen(ack.c_str(), "r")) {
+        char answer[16];
+        if (!std::fgets(answer, sizeof answer, file)) answer[0] = 0;
+        std::fclose(file);
+    }
 }
 
-// The CPU seconds of the open in a new process of this program; negative when it failed.
-double openInFreshProcess(const fs::path& drawing)
+// Runs `before` in a session of its own, then times OPEN of `drawing`, prints "cpu wall" in
+// seconds and ends with the drawing open (as the session would go on with it). 1 when a line
+// failed.
+int timeOpenInSession(const std::string& before, const std::string& drawing)
 {
-    std::error_code error;
-    const std::string self = fs::read_symlink("/proc/self/exe", error).string();
-    std::vector<std::string> args = {self, "--open-fresh", drawing.string()};
+    HostLog::instance().setEcho(false);
+    nvkDialogs::setLogSink([](const std::wstring& line) { HostLog::instance().write(L"\n" + line + L"\n"); });
+    nvkDialogs::setErrorSink([](const std::wstring& line) { HostLog::instance().error(line); });
+    auto* host = new CadHost;  // never deleted: the process ends with the session as it is
+    host->setModuleFolder((self().parent_path().parent_path() / "modules").string());
+    host->loadModule(L"Tubecore");
+    host->startDrawing(L"");
+    ScriptReader first;
+    first.loadText(fromUtf8(before));
+    int failures = host->runScript(first);
+    ScriptReader open;
+    open.loadText(L"OPEN \"" + fromUtf8(drawing) + L"\"\n");
+    profileOpen(true);
+    const double cpu = cpuSeconds(), wall = wallSeconds();
+    failures += host->runScript(open);
+    const double cpuTaken = cpuSeconds() - cpu, wallTaken = wallSeconds() - wall;
+    profileOpen(false);
+    failures += host->reportUndeclaredErrors();
+    if (failures) {
+        std::fputs(HostLog::instance().text().c_str(), stderr);
+        return 1;
+    }
+    std::printf("%.9f %.9f\n", cpuTaken, wallTaken);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// --- The parent ---
+
+struct OpenTimes {
+    bool ok = false;
+    double cpu = 0, wall = 0, peakMegabytes = 0;
+};
+
+// Runs this program with `arguments` as a child session; its answer and peak memory.
+OpenTimes runChild(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (text.rfind("XDG_CONFIG_HOME=", 0) == 0 || text.rfind("NORVAK_DATA_DIR=", 0) == 0) continue;
+        environment.push_back(text);
+    }
+    environment.push_back("XDG_CONFIG_HOME=" + (benchFolder() / "settings").string());
+    environment.push_back(std::string("NORVAK_DATA_DIR=") + NORVAK_SOURCE_DIR + "/data");
+    std::vector<char*> envp;
+    for (std::string& text : environment) envp.push_back(text.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = {self().string()};
+    args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& text : args) argv.push_back(text.data());
     argv.push_back(nullptr);
+
+    OpenTimes times;
     int channel[2];
-    if (::pipe(channel) != 0) return -1.0;
+    if (::pipe(channel) != 0) return times;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, channel[1], 1);
     posix_spawn_file_actions_addclose(&actions, channel[0]);
+    posix_spawn_file_actions_addchdir_np(&actions, benchFolder().c_str());
     pid_t child = 0;
-    const bool started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    const bool started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
     ::close(channel[1]);
     std::string answer;
@@ -124,91 +200,69 @@ double openInFreshProcess(const fs::path& drawing)
     for (ssize_t got; started && (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, got);
     ::close(channel[0]);
     int status = 0;
-    if (!started || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
-    return std::strtod(answer.c_str(), nullptr);
-}
-
-int openFreshChild(const char* path)
-{
-    initTubecoreForTests();
-    const std::wstring name = fs::path(path).wstring();
-    const double before = cpuSeconds();
-    auto db = std::make_unique<AcDbDatabase>(false, true);
-    const bool ok = db->readDwgFile(name.c_str()) == Acad::eOk;
-    acdbHostApplicationServices()->setWorkingDatabase(db.get());
-    const double seconds = cpuSeconds() - before;
-    if (!ok) return 1;
-    std::printf("%.9f\n", seconds);
-    std::fflush(stdout);
-    // The process ends with the drawing open, as a fresh session would go on with it.
-    std::_Exit(0);
+    struct rusage usage {};
+    if (!started || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return times;
+    times.ok = std::sscanf(answer.c_str(), "%lf %lf", &times.cpu, &times.wall) == 2;
+    times.peakMegabytes = usage.ru_maxrss / 1024.0;  // ru_maxrss is in kilobytes
+    return times;
 }
 
 void BM_ReopenAfterDrawing(benchmark::State& state)
 {
     const int pipes = static_cast<int>(state.range(0));
-    const fs::path path = savedRun(pipes);
-    if (path.empty()) {
-        state.SkipWithError("the run could not be saved");
-        return;
+    const std::string drawing = (benchFolder() / ("run" + std::to_string(pipes) + ".dwg")).string();
+    const fs::path script = benchFolder() / ("draw" + std::to_string(pipes) + ".scr");
+    if (FILE* file = std::fopen(script.c_str(), "w")) {
+        const std::string text = drawingLines(pipes) + "SAVEAS \"" + drawing + "\"\n";
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
     }
-    const std::wstring name = path.wstring();
-    double objects = 0, readSeconds = 0, freeSeconds = 0;
+    double reopen = 0, fresh = 0, reopenWall = 0, freshWall = 0, peak = 0, freshPeak = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        auto drawn = drawRun(pipes);
-        state.ResumeTiming();
-        const double before = cpuSeconds();
-        auto opened = std::make_unique<AcDbDatabase>(false, true);
-        if (opened->readDwgFile(name.c_str()) != Acad::eOk) {
-            state.SkipWithError("open failed");
+        const OpenTimes after = runChild({"--after-drawing", script.string(), drawing});
+        const OpenTimes first = after.ok ? runChild({"--fresh", drawing}) : OpenTimes{};
+        if (!after.ok || !first.ok) {
+            state.SkipWithError("a session failed");
             return;
         }
-        acdbHostApplicationServices()->setWorkingDatabase(opened.get());
-        const double read = cpuSeconds();
-        drawn.reset();
-        acdbHostApplicationServices()->setWorkingDatabase(opened.get());
-        const double after = cpuSeconds();
-        state.SetIterationTime(after - before);
-        readSeconds += read - before;
-        freeSeconds += after - read;
-        state.PauseTiming();
-        objects = static_cast<double>(opened->numberOfObjects());
-        acdbHostApplicationServices()->setWorkingDatabase(nullptr);
-        opened.reset();
-        state.ResumeTiming();
+        state.SetIterationTime(after.cpu);
+        reopen += after.cpu;
+        fresh += first.cpu;
+        reopenWall += after.wall;
+        freshWall += first.wall;
+        peak = std::max(peak, after.peakMegabytes);
+        freshPeak = std::max(freshPeak, first.peakMegabytes);
     }
-    state.counters["objects"] = objects;
-    state.counters["read_ms"] = 1e3 * readSeconds / static_cast<double>(state.iterations());
-    state.counters["free_ms"] = 1e3 * freeSeconds / static_cast<double>(state.iterations());
-    state.counters["file_MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
-}
-
-void BM_OpenInFreshProcess(benchmark::State& state)
-{
-    const fs::path path = savedRun(static_cast<int>(state.range(0)));
-    if (path.empty()) {
-        state.SkipWithError("the run could not be saved");
-        return;
-    }
-    for (auto _ : state) {
-        const double seconds = openInFreshProcess(path);
-        if (seconds < 0) {
-            state.SkipWithError("the fresh process failed to open the drawing");
-            return;
-        }
-        state.SetIterationTime(seconds);
-    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["reopen_ms"] = 1e3 * reopen / n;
+    state.counters["fresh_ms"] = 1e3 * fresh / n;
+    state.counters["ratio"] = fresh > 0 ? reopen / fresh : 0.0;
+    state.counters["reopen_wall_ms"] = 1e3 * reopenWall / n;
+    state.counters["fresh_wall_ms"] = 1e3 * freshWall / n;
+    state.counters["peak_MB"] = peak;
+    state.counters["fresh_peak_MB"] = freshPeak;
 }
 
 BENCHMARK(BM_ReopenAfterDrawing)->Arg(2000)->Arg(20000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenInFreshProcess)->Arg(2000)->Arg(20000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+std::string readScript(const char* path)
+{
+    std::string text;
+    if (FILE* file = std::fopen(path, "r")) {
+        char buffer[65536];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
+        std::fclose(file);
+    }
+    return text;
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--open-fresh") == 0) return openFreshChild(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--after-drawing") == 0) return timeOpenInSession(readScript(argv[2]), argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "--fresh") == 0) return timeOpenInSession("ARXLOAD Tubeplan\n", argv[2]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

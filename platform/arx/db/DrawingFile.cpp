@@ -32,6 +32,7 @@
 #include "DwgMemoryFiler.h"
 #include "HandleRange.h"
 #include "HostLog.h"
+#include "ImageRows.h"
 #include "MappedRegion.h"
 #include "ReplacingFile.h"
 #include "RowChecksum.h"
@@ -387,7 +388,7 @@ Acad::ErrorStatus checkHeader(AcDbDatabase& database, const std::wstring& path)
 class FileImage {
 public:
     FileImage() = default;
-    ~FileImage() { arxReleaseScratchRegion(m_data, m_mapped); }
+    ~FileImage() { arxReleaseScratchRegion(m_data, m_mapped, m_size); }
     FileImage(const FileImage&) = delete;
     FileImage& operator=(const FileImage&) = delete;
 
@@ -404,7 +405,10 @@ public:
                   static_cast<std::uint64_t>(info.st_size) < (std::uint64_t{1} << 40);
         std::size_t size = ok ? static_cast<std::size_t>(info.st_size) : 0;
         if (ok) {
-            m_data = static_cast<std::uint8_t*>(arxMapScratchRegion(size, m_mapped));
+            // Any spare large enough serves: right after a save that is the save's room, whose
+            // pages hold this very file already (fresh pages cleared on first touch cost more
+            // than reading the drawing).
+            m_data = static_cast<std::uint8_t*>(arxMapScratchRegion(size, m_mapped, true));
             ok = m_data != nullptr;
         }
         while (ok && m_size < size) {
@@ -432,6 +436,16 @@ public:
         const std::string mmap = "PRAGMA mmap_size=" + std::to_string(m_size);
         sqlite3_exec(db, mmap.c_str(), nullptr, nullptr, nullptr);
         return db;
+    }
+
+    const std::uint8_t* data() const { return m_data; }
+    std::size_t size() const { return m_size; }
+    // Hands the image over to rows that point into it.
+    void handTo(StoredObjectRows& rows)
+    {
+        rows.adoptImage(m_data, m_mapped, m_size);
+        m_data = nullptr;
+        m_mapped = m_size = 0;
     }
 
 private:
@@ -591,6 +605,15 @@ void DrawingFile::setSaveInterruptHook(SaveInterruptHook hook) { interruptHook()
 StoredObjectRows::~StoredObjectRows()
 {
     for (const Block& block : m_blocks) arxReleaseScratchRegion(block.bytes, block.size);
+    arxReleaseScratchRegion(m_image, m_imageMapped, m_imageSize);
+}
+
+void StoredObjectRows::adoptImage(std::uint8_t* data, std::size_t mapped, std::size_t size)
+{
+    arxReleaseScratchRegion(m_image, m_imageMapped, m_imageSize);
+    m_image = data;
+    m_imageMapped = mapped;
+    m_imageSize = size;
 }
 
 std::uint32_t StoredObjectRows::addRow(const Row& row)
@@ -626,6 +649,7 @@ const std::uint8_t* StoredObjectRows::keep(const void* data, std::size_t size)
     std::uint8_t* copy = m_blocks.back().bytes + m_blockUsed;
     std::memcpy(copy, data, size);
     m_blockUsed += size;
+    m_copied += size;
     return copy;
 }
 
@@ -879,9 +903,11 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     if (es != Acad::eOk) return es;
     removeStaleTemporaries(nvkFileWrite::resolveLinks(toUtf8(path)));
 
-    // The image lives until the rows are read; the rows keep copies of their bytes.
+    // A row whose bytes lie whole in the image is kept pointing there, and the drawing keeps the
+    // image; other rows keep copies of their bytes, and the image goes once they are read.
     FileImage image;
     sqlite3* raw = image.load(toUtf8(path)) ? image.open() : nullptr;
+    const bool fromImage = raw != nullptr;
     // One thread uses the connection: SQLite's per-call locking is left out.
     if (!raw &&
         sqlite3_open_v2(toUtf8(path).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
@@ -996,7 +1022,15 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
         classIndex[id] = static_cast<std::uint32_t>(stored->classes.size());
         stored->classes.push_back(std::move(storedClass));
     }
-    {
+    std::unique_ptr<ImageRows> inImage;
+    if (fromImage) {
+        Statement root = prepare(db.get(), "SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = 'objects'");
+        if (root && sqlite3_step(root.get()) == SQLITE_ROW) {
+            const sqlite3_int64 page = sqlite3_column_int64(root.get(), 0);
+            if (page > 0 && page <= UINT32_MAX)
+                inImage = std::make_unique<ImageRows>(image.data(), image.size(), static_cast<std::uint32_t>(page), 3);
+        }
+    } else {
         // The rows' bytes are at most the file's.
         Statement pages = prepare(db.get(), "PRAGMA page_count");
         Statement pageSize = prepare(db.get(), "PRAGMA page_size");
@@ -1031,6 +1065,7 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     std::int64_t lastClassId = 0;  // objects of one class mostly come in runs
     std::uint32_t lastClassIndex = kNoClass;
     std::size_t rowsRead = 0;
+    std::size_t rowsInPlace = 0;
     struct UnknownClassRow {
         AcDbObjectSlot* slot;
         std::int64_t classId;
@@ -1078,7 +1113,9 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
         }
         if (intact && cls.buildable) {
             StoredObjectRows::Row stored_row;
-            stored_row.data = stored->keep(blob, size);
+            const std::uint8_t* inPlace = inImage ? inImage->find(rawHandle, blob, size) : nullptr;
+            if (inPlace) ++rowsInPlace;
+            stored_row.data = inPlace ? inPlace : stored->keep(blob, size);
             stored_row.size = static_cast<std::uint32_t>(size);
             stored_row.classIndex = lastClassIndex;
             stored_row.owner = owner;
@@ -1157,6 +1194,8 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     }
     stmt.reset();
     db.reset();
+    inImage.reset();
+    if (rowsInPlace > 0) image.handTo(*stored);
 
     // A file without row checksums cannot tell a damaged record from a whole one: there
     // every stored record is read once now, so what cannot be read is named at open rather

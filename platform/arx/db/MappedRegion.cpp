@@ -89,6 +89,17 @@ SpareRegion* bestSpare(SpareRegion (&spares)[N], std::size_t bytes)
     return best;
 }
 
+// The smallest spare of `spares` that holds `bytes`, whatever its size; null when none does.
+template <std::size_t N>
+SpareRegion* smallestHolding(SpareRegion (&spares)[N], std::size_t bytes)
+{
+    SpareRegion* best = nullptr;
+    for (SpareRegion& spare : spares) {
+        if (spare.address && spare.mapped >= bytes && (!best || spare.mapped < best->mapped)) best = &spare;
+    }
+    return best;
+}
+
 // The place a released region goes to: an empty one, else the smallest spare when it is
 // smaller than `mapped`; null when every spare is at least as large (the region is let go).
 template <std::size_t N>
@@ -104,7 +115,7 @@ SpareRegion* placeFor(SpareRegion (&spares)[N], std::size_t mapped)
 
 }  // namespace
 
-void* arxMapScratchRegion(std::size_t bytes, std::size_t& mapped)
+void* arxMapScratchRegion(std::size_t bytes, std::size_t& mapped, bool anyLarger)
 {
     mapped = 0;
     if (bytes == 0) return nullptr;
@@ -131,6 +142,7 @@ void* arxMapScratchRegion(std::size_t bytes, std::size_t& mapped)
     }
     std::lock_guard<std::mutex> lock(g_sparesMutex);
     SpareRegion* best = bestSpare(g_spares, bytes);
+    if (!best && anyLarger) best = smallestHolding(g_spares, bytes);
     if (!best) return arxMapRegion(bytes, mapped);
     void* address = best->address;
     mapped = best->mapped;

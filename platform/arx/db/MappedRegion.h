@@ -16,7 +16,11 @@ void arxUnmapRegion(void* address, std::size_t mapped);
 // so opening one drawing after another does not touch fresh pages each time. Regions under a
 // huge page come from the heap and are kept as they are for the next small drawing.
 // `used` is how much of the region was written (all of it when not known).
-void* arxMapScratchRegion(std::size_t bytes, std::size_t& mapped);
+// A spare is handed out only when it is less than twice the size asked for, so a small
+// request does not keep a large region busy; `anyLarger` lets a larger spare serve when no
+// closer one does (a drawing's file image: the room of the save just made holds the very pages
+// the same drawing's file needs, already populated).
+void* arxMapScratchRegion(std::size_t bytes, std::size_t& mapped, bool anyLarger = false);
 void arxReleaseScratchRegion(void* address, std::size_t mapped, std::size_t used = SIZE_MAX);
 
 // A growable block of mapped memory holding trivially copyable values, each written before

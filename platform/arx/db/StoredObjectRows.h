@@ -1,5 +1,7 @@
 // Internal: the object rows of a drawing file kept as read, for objects built on first
-// access. The bytes of all rows live in a few large blocks owned here.
+// access. A row's bytes stay where they lie in the file's image, which is then kept here; the
+// bytes of other rows (longer than a page of the file, or read from the file itself) are copied
+// into a few large blocks owned here.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +48,11 @@ struct StoredObjectRows {
     // Copies bytes into the blocks; the copy lives as long as this. Null when no memory
     // is left (or for no bytes).
     const std::uint8_t* keep(const void* data, std::size_t size);
+    // Takes over the file's image (a scratch region, `size` bytes of it written) that rows point
+    // into; it is given back when this goes.
+    void adoptImage(std::uint8_t* data, std::size_t mapped, std::size_t size);
+    // Bytes copied into the blocks so far.
+    std::size_t copiedBytes() const { return m_copied; }
 
 private:
     struct Block {
@@ -58,4 +65,8 @@ private:
     std::size_t m_rowCount = 0;
     std::vector<Block> m_blocks;
     std::size_t m_blockUsed = 0;
+    std::size_t m_copied = 0;
+    std::uint8_t* m_image = nullptr;
+    std::size_t m_imageMapped = 0;
+    std::size_t m_imageSize = 0;
 };

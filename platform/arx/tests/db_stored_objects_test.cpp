@@ -15,6 +15,8 @@
 #include "AcDbProxyObject.h"
 #include "ArxChangeStamp.h"
 #include "DrawingFile.h"
+#include "MappedRegion.h"
+#include "StoredObjectRows.h"
 #include "db_test_support.h"
 
 namespace {
@@ -374,6 +376,93 @@ TEST_F(StoredObjectsTest, DrawingsOpenedOneAfterAnotherReadTheirOwnObjects)
             expectParts(b, 1000.0);
         }
     }
+}
+
+// A row shorter than a page of the file is read where it lies in the file's image, which the
+// drawing keeps; only a longer row is copied. Both read back whole, also once another drawing
+// was opened and closed meanwhile (its image given back and handed out again).
+TEST_F(StoredObjectsTest, RowsAreReadInPlaceFromTheFileImageAndLongRowsAreCopied)
+{
+    const std::wstring longLabel(20000, L'x');
+    // What is copied: nothing for a few parts; for many, only the model space's record, which
+    // lists every part's handle and runs over several pages; with a part of a long label, that part.
+    struct Case {
+        const char* name;
+        int parts;
+        bool withLongRow;
+        std::size_t leastCopied, mostCopied;
+    };
+    for (const Case& c : {Case{"short rows, small file", 300, false, 0, 0},
+                          Case{"short rows, large file", 20000, false, 8 * 20000, 12 * 20000},
+                          Case{"one row longer than a page", 300, true, 20000, 90000}}) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = folder / (std::to_string(c.parts) + (c.withLongRow ? "long" : "short") + ".dwg");
+        {
+            AcDbDatabase db;
+            AcDbBlockTableRecord* space = nullptr;
+            ASSERT_EQ(acdbOpenObject(space, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+            for (int i = 0; i < c.parts; ++i) {
+                auto* part = new TestPart();
+                part->length = 10.0 + i;
+                part->label = c.withLongRow && i == c.parts / 2 ? longLabel : L"Teil " + std::to_wstring(i);
+                ASSERT_EQ(space->appendAcDbEntity(part), Acad::eOk);
+                part->close();
+            }
+            space->close();
+            ASSERT_EQ(db.saveAs(file.wstring().c_str()), Acad::eOk);
+        }
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(file.wstring().c_str()), Acad::eOk);
+        ASSERT_NE(db.storedRows(), nullptr);
+        EXPECT_GE(db.storedRows()->copiedBytes(), c.leastCopied);
+        EXPECT_LE(db.storedRows()->copiedBytes(), c.mostCopied);
+        {
+            AcDbDatabase other(false, true);
+            ASSERT_EQ(other.readDwgFile(path.wstring().c_str()), Acad::eOk);
+            EXPECT_EQ(parts(other).size(), std::size_t{kParts});
+        }
+        const std::vector<AcDbObjectId> ids = parts(db);
+        ASSERT_EQ(static_cast<int>(ids.size()), c.parts);
+        for (int i : {0, c.parts / 2 - 1, c.parts / 2, c.parts / 2 + 1, c.parts - 1}) {
+            TestPart* part = nullptr;
+            ASSERT_EQ(acdbOpenObject(part, ids[i], AcDb::kForRead), Acad::eOk);
+            EXPECT_EQ(part->length, 10.0 + i);
+            EXPECT_EQ(part->label, c.withLongRow && i == c.parts / 2 ? longLabel : L"Teil " + std::to_wstring(i));
+            part->close();
+        }
+        // Saved again from the rows as they were kept: the same file.
+        const std::filesystem::path again = folder / "again.dwg";
+        ASSERT_EQ(db.saveAs(again.wstring().c_str()), Acad::eOk);
+        EXPECT_EQ(fileBytes(again), fileBytes(file));
+    }
+}
+
+// A file image may take any spare region that holds it (right after a save, the save's room,
+// whose pages hold the file already); other scratch requests take only a spare less than twice
+// their size, so they do not keep a large region busy.
+TEST(ScratchRegions, OnlyAFileImageTakesASpareMuchLargerThanItNeeds)
+{
+    constexpr std::size_t kLarge = std::size_t{96} << 20, kSmall = std::size_t{4} << 20;
+    std::size_t mapped = 0;
+    void* large = arxMapScratchRegion(kLarge, mapped);
+    ASSERT_NE(large, nullptr);
+    ASSERT_GE(mapped, kLarge);
+    static_cast<unsigned char*>(large)[0] = 7;
+    const std::size_t largeMapped = mapped;
+    arxReleaseScratchRegion(large, largeMapped, kSmall);
+
+    std::size_t plainMapped = 0;
+    void* plain = arxMapScratchRegion(kSmall, plainMapped);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NE(plain, large);
+    EXPECT_LT(plainMapped, largeMapped);
+
+    std::size_t imageMapped = 0;
+    void* image = arxMapScratchRegion(kSmall, imageMapped, true);
+    EXPECT_EQ(image, large);
+    EXPECT_EQ(imageMapped, largeMapped);
+    arxReleaseScratchRegion(image, imageMapped, kSmall);
+    arxReleaseScratchRegion(plain, plainMapped);
 }
 
 }  // namespace
