@@ -392,3 +392,33 @@ TEST(CableTrayMirror, TheReferenceEdgeStaysOnTheMirroredSideWhenTheWidthChanges)
         }
     }
 }
+
+// Re-fitting a mirrored reducing tee or transition at a reference edge gives the mirror image
+// of the original re-fitted at the mirror image of that edge (top and bottom swap names, left
+// and right keep theirs).
+TEST(CableTrayMirror, RealigningAMirroredCopyAtTheMirroredEdgeGivesTheMirrorImage)
+{
+    traycoreInit();
+    const PartCase parts[] = {{"reducing tee", &reducingTee}, {"asymmetric reducer", &reducer}};
+    const int types[] = {kBezugMitteLinks, kBezugMitteRechts, kBezugObenLinks, kBezugUntenRechts, kBezugObenMitte};
+    const MirrorCase planes[] = {
+        {"upright plane", AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(-500, 0, 0), AcGeVector3d::kXAxis))},
+        {"slanted plane", AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(10, 20, 30), AcGeVector3d(1, 2, 3)))}};
+    for (const PartCase& part : parts) {
+        for (int port = 0; port < 2; ++port) {
+            for (int type : types) {
+                for (const MirrorCase& plane : planes) {
+                    SCOPED_TRACE(testing::Message() << part.name << ", port " << port << ", type " << type << ", "
+                                                    << plane.name);
+                    std::unique_ptr<nvkDbCableTray> original = part.make();
+                    std::unique_ptr<nvkDbCableTray> copy(static_cast<nvkDbCableTray*>(original->clone()));
+                    ASSERT_TRUE(copy);
+                    ASSERT_EQ(copy->transformBy(plane.matrix), Acad::eOk);
+                    original->realignWithBezug(port, type);
+                    copy->realignWithBezug(port, nvkBezug::spiegelbild(type, false));
+                    expectMirrorImage(*original, *copy, plane.matrix);
+                }
+            }
+        }
+    }
+}
