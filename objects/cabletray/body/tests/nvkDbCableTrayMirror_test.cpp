@@ -17,6 +17,7 @@
 #include "nvkBezug.h"
 #include "nvkDbCableTray.h"
 #include "nvkDbCableTrayAusschnitt.h"
+#include "nvkDbCabletrayDataDict.h"
 #include "traycore_mesh_checks.h"
 #include "traycore_test_support.h"
 
@@ -294,6 +295,130 @@ TEST(CableTrayMirror, ScaledAndTurnedOrMirroredCopiesAreTheImageOfTheOriginal)
             EXPECT_EQ(facesNotMirrored(*original, *copy, matrix.matrix), 0);
             EXPECT_NEAR(copy->objZeinh(), original->objZeinh() * matrix.matrix.scale(), 1e-12);
             EXPECT_EQ(copy->getParameterDouble(2), original->getParameterDouble(2));
+        }
+    }
+}
+
+namespace {
+
+bool samePoint(const AcGePoint3d& actual, AcGePoint3d expected, const AcGeMatrix3d& mirror)
+{
+    expected.transformBy(mirror);
+    return actual.isEqualTo(expected, AcGeTol(1e-6, 1e-6));
+}
+
+// Ports, reference points (at both ends and in the middle) and body of the copy are the
+// mirror image of the original's.
+void expectMirrorImage(const nvkDbCableTray& original, nvkDbCableTray& copy, const AcGeMatrix3d& mirror)
+{
+    ASSERT_EQ(copy.anschlussAnzahl(false), original.anschlussAnzahl(false));
+    for (int i = 0; i < original.anschlussAnzahl(false); ++i) {
+        const nvkDbCableTrayAnschluss* port = original.getKanalAnschluss(i);
+        const nvkDbCableTrayAnschluss* copied = copy.getKanalAnschluss(i);
+        EXPECT_TRUE(samePoint(copied->getPosition(), port->getPosition(), mirror)) << "port " << i;
+        AcGeVector3d normal = port->getNormal();
+        normal.transformBy(mirror);
+        EXPECT_TRUE(copied->getNormal().isEqualTo(normal, AcGeTol(1e-6, 1e-6))) << "port " << i;
+        EXPECT_DOUBLE_EQ(copied->getBreite(), port->getBreite()) << "port " << i;
+    }
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(samePoint(copy.bezugPointAt(i), original.bezugPointAt(i), mirror)) << "reference point " << i;
+    }
+    EXPECT_TRUE(samePoint(copy.bezugPointAtMid(), original.bezugPointAtMid(), mirror));
+    // The edge the reference-edge view draws is the mirror image of the original's edge.
+    AcGePoint3dArray edges, copyEdges;
+    original.getBezugskanten(0, 1, 50.0, edges);
+    copy.getBezugskanten(0, 1, 50.0, copyEdges);
+    const int type = original.getBezugType(), copyType = copy.getBezugType();
+    ASSERT_TRUE(nvkBezug::isValid(copyType));
+    // Nine edges of equally many points each (two for a straight run, three round a corner).
+    const int perEdge = edges.length() / 9;
+    ASSERT_GE(perEdge, 2);
+    ASSERT_EQ(edges.length(), 9 * perEdge);
+    ASSERT_EQ(copyEdges.length(), edges.length());
+    for (int i = 0; i < perEdge; ++i) {
+        EXPECT_TRUE(samePoint(copyEdges[copyType * perEdge + i], edges[type * perEdge + i], mirror))
+            << "edge point " << i;
+    }
+    EXPECT_EQ(facesNotMirrored(const_cast<nvkDbCableTray&>(original), copy, mirror), 0);
+}
+
+}  // namespace
+
+// A copy made the way the host's MIRROR makes it (a filed clone, then the mirroring transform)
+// keeps its reference edge on the mirrored side: left becomes right where the mirror swaps the
+// sides, and a new width grows away from that edge, not into the wall the original stood at.
+TEST(CableTrayMirror, TheReferenceEdgeStaysOnTheMirroredSideWhenTheWidthChanges)
+{
+    traycoreInit();
+    // Straight trays take a new width only from a catalogue row; the fittings carry it.
+    TrayDrawing drawing;
+    nvkDbCabletrayDataDict* trays = nullptr;
+    ASSERT_EQ(acdbOpenObject(trays, drawing.table(drawing.loadSampleSet(), L"NTK_RINNE"), AcDb::kForRead),
+              Acad::eOk);
+    const AcDbObjectId wideRow = trays->getAt(60.0, 400.0);
+    trays->close();
+    ASSERT_FALSE(wideRow.isNull());
+    const struct {
+        PartCase part;
+        AcDbObjectId row;
+    } parts[] = {{{"straight", &ladder}, wideRow}, {{"bend", &bend}, {}}, {{"tee", &tee}, {}}};
+    const int types[] = {kBezugMitteLinks, kBezugMitteRechts, kBezugObenLinks, kBezugUntenRechts,
+                         kBezugUntenLinks, kBezugObenRechts, kBezugObenMitte, kBezugUntenMitte};
+    const MirrorCase planes[] = {
+        {"upright plane", AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(-500, 0, 0), AcGeVector3d::kXAxis))},
+        {"XZ plane", AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kYAxis))},
+        {"slanted plane", AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(10, 20, 30), AcGeVector3d(1, 2, 3)))}};
+    for (const auto& [part, row] : parts) {
+        for (int type : types) {
+            for (const MirrorCase& plane : planes) {
+                SCOPED_TRACE(testing::Message() << part.name << ", type " << type << ", " << plane.name);
+                std::unique_ptr<nvkDbCableTray> original = part.make();
+                original->setBezugTypeAt(0, type);
+                std::unique_ptr<nvkDbCableTray> copy(static_cast<nvkDbCableTray*>(original->clone()));
+                ASSERT_TRUE(copy);
+                ASSERT_EQ(copy->transformBy(plane.matrix), Acad::eOk);
+                expectMirrorImage(*original, *copy, plane.matrix);
+                // Re-dimensioned to a wider tray: both keep their reference edge in place.
+                const double height = original->getKanalAnschluss(0)->getHoehe();
+                const AcGePoint3d edge = original->bezugPointAtMid();
+                ASSERT_EQ(original->takeOverDimensions(row, nullptr, 400.0, height), 1);
+                ASSERT_EQ(copy->takeOverDimensions(row, nullptr, 400.0, height), 1);
+                EXPECT_DOUBLE_EQ(copy->getParameterDouble(2), 400.0);
+                EXPECT_DOUBLE_EQ(copy->getKanalAnschluss(0)->getBreite(), 400.0);
+                EXPECT_TRUE(original->bezugPointAtMid().isEqualTo(edge, AcGeTol(1e-6, 1e-6)));
+                expectMirrorImage(*original, *copy, plane.matrix);
+            }
+        }
+    }
+}
+
+// Re-fitting a mirrored reducing tee or transition at a reference edge gives the mirror image
+// of the original re-fitted at the mirror image of that edge (top and bottom swap names, left
+// and right keep theirs).
+TEST(CableTrayMirror, RealigningAMirroredCopyAtTheMirroredEdgeGivesTheMirrorImage)
+{
+    traycoreInit();
+    const PartCase parts[] = {{"reducing tee", &reducingTee}, {"asymmetric reducer", &reducer}};
+    const int types[] = {kBezugMitteLinks, kBezugMitteRechts, kBezugObenLinks, kBezugUntenRechts, kBezugObenMitte};
+    const MirrorCase planes[] = {
+        {"upright plane", AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(-500, 0, 0), AcGeVector3d::kXAxis))},
+        {"slanted plane", AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(10, 20, 30), AcGeVector3d(1, 2, 3)))}};
+    for (const PartCase& part : parts) {
+        for (int port = 0; port < 2; ++port) {
+            for (int type : types) {
+                for (const MirrorCase& plane : planes) {
+                    SCOPED_TRACE(testing::Message() << part.name << ", port " << port << ", type " << type << ", "
+                                                    << plane.name);
+                    std::unique_ptr<nvkDbCableTray> original = part.make();
+                    std::unique_ptr<nvkDbCableTray> copy(static_cast<nvkDbCableTray*>(original->clone()));
+                    ASSERT_TRUE(copy);
+                    ASSERT_EQ(copy->transformBy(plane.matrix), Acad::eOk);
+                    original->realignWithBezug(port, type);
+                    copy->realignWithBezug(port, nvkBezug::spiegelbild(type, false));
+                    expectMirrorImage(*original, *copy, plane.matrix);
+                }
+            }
         }
     }
 }
