@@ -38,6 +38,7 @@
 #include "DialogAutomation.h"
 #include "HostLog.h"
 #include "ScriptReader.h"
+#include "pipe_run_script.h"
 
 extern char** environ;
 
@@ -83,25 +84,6 @@ double wallSeconds()
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-// The start data of the sample steel set at 16 bar, DN 80, then the run itself.
-std::string drawingLines(int pipes)
-{
-    std::string text =
-        "NEW\n"
-        "ARXLOAD Tubeplan\n"
-        "@dialog 27257 select 3002 \"Rohrwerk Beispielstadt\"\n"
-        "@dialog 27257 select 3001 \"16.0 bar\"\n"
-        "@dialog 27257 select 3020 \"Rohr EN\"\n"
-        "@dialog 27257 select 3004 \"Bogen 90\"\n"
-        "@dialog 27257 select 3021 \"DN 80\"\n"
-        "@dialog 27259 click IDOK\n"
-        "startPiping\n0,0,0\nAchse\n";
-    for (int i = 1; i <= pipes; ++i) {
-        text += std::to_string(3000 * i) + ",0,0\n";
-        text += i < pipes ? "ROHR\n" : "Ende\n";
-    }
-    return text;
-}
 
 // --- The child: one session ---
 
@@ -214,7 +196,7 @@ void BM_ReopenAfterDrawing(benchmark::State& state)
     const std::string drawing = (benchFolder() / ("run" + std::to_string(pipes) + ".dwg")).string();
     const fs::path script = benchFolder() / ("draw" + std::to_string(pipes) + ".scr");
     if (FILE* file = std::fopen(script.c_str(), "w")) {
-        const std::string text = drawingLines(pipes) + "SAVEAS \"" + drawing + "\"\n";
+        const std::string text = bench::pipeRunScript(pipes) + "SAVEAS \"" + drawing + "\"\n";
         std::fwrite(text.data(), 1, text.size(), file);
         std::fclose(file);
     }

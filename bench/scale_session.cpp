@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "pipe_run_script.h"
+
 extern char** environ;
 
 namespace {
@@ -63,25 +65,6 @@ fs::path cadhost()
     return self.parent_path() / "cadhost";
 }
 
-// The start data of the sample steel set at 16 bar, DN 80, then the run itself.
-std::string drawingLines(int pipes)
-{
-    std::string text =
-        "NEW\n"
-        "ARXLOAD Tubeplan\n"
-        "@dialog 27257 select 3002 \"Rohrwerk Beispielstadt\"\n"
-        "@dialog 27257 select 3001 \"16.0 bar\"\n"
-        "@dialog 27257 select 3020 \"Rohr EN\"\n"
-        "@dialog 27257 select 3004 \"Bogen 90\"\n"
-        "@dialog 27257 select 3021 \"DN 80\"\n"
-        "@dialog 27259 click IDOK\n"
-        "startPiping\n0,0,0\nAchse\n";
-    for (int i = 1; i <= pipes; ++i) {
-        text += std::to_string(3000 * i) + ",0,0\n";
-        text += i < pipes ? "ROHR\n" : "Ende\n";
-    }
-    return text;
-}
 
 fs::path writeScript(const std::string& name, const std::string& text)
 {
@@ -162,7 +145,7 @@ fs::path savedDrawing(int pipes)
     auto found = drawings.find(pipes);
     if (found != drawings.end()) return found->second;
     const std::string name = "run" + std::to_string(pipes) + ".dwg";
-    const fs::path script = writeScript("save" + std::to_string(pipes) + ".scr", drawingLines(pipes) + "SAVEAS " + name + "\n");
+    const fs::path script = writeScript("save" + std::to_string(pipes) + ".scr", bench::pipeRunScript(pipes) + "SAVEAS " + name + "\n");
     const RunResult run = runCadhost({"--script", script.string()});
     const fs::path drawing = run.ok ? benchFolder() / name : fs::path();
     drawings[pipes] = drawing;
@@ -173,7 +156,7 @@ void BM_ScaleDraw(benchmark::State& state)
 {
     const int pipes = static_cast<int>(state.range(0));
     if (skipped(state, pipes)) return;
-    const fs::path script = writeScript("draw" + std::to_string(pipes) + ".scr", drawingLines(pipes));
+    const fs::path script = writeScript("draw" + std::to_string(pipes) + ".scr", bench::pipeRunScript(pipes));
     for (auto _ : state) report(state, runCadhost({"--script", script.string()}), "draw");
 }
 
@@ -182,7 +165,7 @@ void BM_ScaleSession(benchmark::State& state)
     const int pipes = static_cast<int>(state.range(0));
     if (skipped(state, pipes)) return;
     const std::string name = "session" + std::to_string(pipes);
-    const fs::path script = writeScript(name + ".scr", drawingLines(pipes) + "SAVEAS " + name + ".dwg\nOPEN " + name +
+    const fs::path script = writeScript(name + ".scr", bench::pipeRunScript(pipes) + "SAVEAS " + name + ".dwg\nOPEN " + name +
                                                            ".dwg\nPNGOUT " + name + ".png Plan\n");
     for (auto _ : state) report(state, runCadhost({"--script", script.string()}), "session");
 }
