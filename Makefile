@@ -47,7 +47,8 @@ test-main: configure
 # The sanitizer build: every test program, every example session and the fuzz targets under
 # AddressSanitizer and UBSan (clang; any UB report stops the program). Unoptimised, with
 # assertions on: -O0 compiles fastest, and a cold `make test` compiles everything once here
-# (the test programs marked OPTIMIZED get -O1, see NorvakTargets.cmake).
+# (the test programs marked OPTIMIZED get -O1, see NorvakTargets.cmake). It links with lld,
+# which links the instrumented libraries and programs in a fraction of the time of GNU ld.
 $(FUZZ_BUILD)/build.ninja: CMakeLists.txt | deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DNORVAK_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -55,8 +56,8 @@ $(FUZZ_BUILD)/build.ninja: CMakeLists.txt | deps
 	  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
 	  "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
 	  "-DCMAKE_C_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
-	  "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined" \
-	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
+	  "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined -fuse-ld=lld" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined -fuse-ld=lld"
 
 # LeakSanitizer stays off (detect_leaks=0): the system's font library, which every program that
 # renders text loads, keeps its caches for the life of the process and never frees them, so each

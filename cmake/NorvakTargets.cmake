@@ -506,7 +506,7 @@ function(_norvak_test_compile_setup name optimized)
     add_executable(norvak_test_pch ${CMAKE_SOURCE_DIR}/cmake/test_pch_main.cpp)
     target_compile_options(norvak_test_pch PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0> -Winvalid-pch)
     target_link_libraries(norvak_test_pch PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
-    target_precompile_headers(norvak_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    target_precompile_headers(norvak_test_pch PRIVATE ${NORVAK_STD_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
   endif()
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0> -Winvalid-pch)
   target_precompile_headers(${name} REUSE_FROM norvak_test_pch)
@@ -672,6 +672,58 @@ endfunction()
 set(NORVAK_LIBRARY_BATCH_SIZE 8 CACHE STRING "Library sources per compiled batch (1: one object per file)")
 function(_norvak_library_batches name)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL _norvak_batches [[${name}]] [[${NORVAK_LIBRARY_BATCH_SIZE}]] TRUE)")
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _norvak_library_pch [[${name}]])")
+endfunction()
+
+# The standard library headers most of our sources include. Parsing them is more than a third
+# of the compile time of a library source in the sanitizer build, so there they are parsed once
+# into a precompiled header that every library and package shares (the test programs' header
+# holds them too).
+set(NORVAK_STD_PCH_HEADERS
+  <algorithm> <array> <cerrno> <cfloat> <climits> <cmath> <cstddef> <cstdint> <cstdio>
+  <cstdlib> <cstring> <cwchar> <cwctype> <deque> <filesystem> <fstream> <functional>
+  <iterator> <limits> <map> <memory> <mutex> <numbers> <optional> <set> <sstream>
+  <stdexcept> <string> <string_view> <tuple> <unordered_map> <unordered_set> <utility> <vector>)
+
+# Libraries compiled by clang share the standard library header (see NORVAK_STD_PCH_HEADERS).
+# A precompiled header is valid only for sources compiled with its options, so a target with
+# options of its own (e.g. another symbol visibility) compiles without it, as does a source that
+# defines or undefines a macro or opens a namespace to the whole file: included first, the
+# standard headers would no longer see its macros, or its names could clash with theirs.
+function(_norvak_library_pch name)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  # Every target starts with the options of the top folder (the warnings).
+  get_target_property(options ${name} COMPILE_OPTIONS)
+  get_directory_property(common DIRECTORY ${CMAKE_SOURCE_DIR} COMPILE_OPTIONS)
+  if(NOT "${options}" STREQUAL "${common}")
+    return()
+  endif()
+  if(NOT TARGET norvak_library_pch)
+    add_library(norvak_library_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/library_pch_main.cpp)
+    target_compile_options(norvak_library_pch PRIVATE -Winvalid-pch)
+    target_precompile_headers(norvak_library_pch PRIVATE ${NORVAK_STD_PCH_HEADERS})
+  endif()
+  get_property(sources TARGET ${name} PROPERTY NORVAK_UNBATCHED_SOURCES)
+  if(NOT sources)
+    get_target_property(sources ${name} SOURCES)
+  endif()
+  foreach(f IN LISTS sources)
+    if(f MATCHES "^\\$<")
+      continue()
+    endif()
+    get_filename_component(abs ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(NOT abs MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
+    file(STRINGS ${abs} reaching REGEX "^[ \t]*#[ \t]*(define|undef)[ \t]|^using[ \t]+namespace[ \t]")
+    if(reaching)
+      set_source_files_properties(${abs} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+  target_compile_options(${name} PRIVATE -Winvalid-pch)
+  target_precompile_headers(${name} REUSE_FROM norvak_library_pch)
 endfunction()
 
 function(_norvak_batches name size strict)
@@ -795,8 +847,12 @@ function(add_unit_test name)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL _norvak_test_batches [[${name}]])")
   # Every test process gets a settings home of its own (see private-home.sh).
   set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/private-home.sh)
+  # The listing runs when ctest starts, one program after the other; on a machine busy with
+  # other builds a program loading the whole platform under the sanitizers can take longer
+  # than the default 5 s to list its tests, and one late listing fails the whole run.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "XDG_CONFIG_HOME=${NORVAK_TEST_HOME};NORVAK_DATA_DIR=${CMAKE_SOURCE_DIR}/data;NORVAK_MODULE_DIR=${NORVAK_MODULE_DIR};${A_ENVIRONMENT}")
 endfunction()

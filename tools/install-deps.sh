@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the examples need, when missing.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build ccache pkg-config clang lld libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libcairo2-dev fonts-dejavu-core
   libboost-dev libpolyclipping-dev
