@@ -220,6 +220,8 @@ TEST(WinFiles, PathsAndEnvironment)
         EXPECT_EQ(ExpandEnvironmentStringsW(c.input, out.data(), needed), needed);
         EXPECT_EQ(std::wstring(out.data()), c.expected);
     }
+    // The other tests in this process start without it.
+    unsetenv("NVK_TEST_ROOT");
     const DWORD tempLength = GetTempPathW(MAX_PATH, buffer);
     EXPECT_EQ(buffer[tempLength - 1], L'/');
 
