@@ -29,11 +29,13 @@ run: build
 # The plain build runs only the tests that must run plain: the build's own checks (they
 # configure small projects of their own or read the sources as text, nothing of ours runs in
 # them: the package check, the raw-printf check, the write-open check and the raw-open check)
-# and the module loader's test of a common base library that is nowhere to be found (the sanitizer's runtime takes over
-# every library load from the program itself, so the program's own library path finds the
-# library the test hides), and the layout library's test of a failing copy, which brings its own
-# operator new (the sanitizer's runtime owns that one). Every other test runs in the sanitizer build below. `make run` and
-# the benchmarks stay on the plain, optimised build.
+# and the module loader's test of a common base library that is nowhere to be found (the
+# sanitizer's runtime takes over every library load from the program itself, so the program's
+# own library path finds the library the test hides), and the layout library's test of a
+# failing copy, which brings its own operator new (the sanitizer's runtime owns that one);
+# those two are CTest entries of their own (ALONE in their folders' CMakeLists.txt), left out
+# of their programs' other entries. Every other test runs in the sanitizer build below.
+# `make run` and the benchmarks stay on the plain, optimised build.
 PLAIN_TESTS := ^cmake_|^raw_format_check|^write_open_check|^raw_open_check|^ModuleLoader\.MissingCommonBaseLibraryShowsBothMessagesOnce$$|^LayoutEntry\.AFailingCopyIntoTheCallersArrayGivesTheFallback$$
 
 # Only the programs of those tests are built here: the rest of the plain build is for `make run`

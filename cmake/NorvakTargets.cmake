@@ -810,14 +810,135 @@ function(_norvak_batches name size strict)
   set_property(TARGET ${name} PROPERTY SOURCES ${out})
 endfunction()
 
+# The main every test program links (common/testmain): GoogleTest's main with every test
+# isolated from the others that run in its process.
+function(add_test_main)
+  cmake_parse_arguments(A "" "" "SOURCES" ${ARGN})
+  add_library(norvak_test_main STATIC ${A_SOURCES})
+  # Its folder is its own: a folder more on every test source's command line would compile
+  # every test again.
+  target_include_directories(norvak_test_main PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(norvak_test_main PUBLIC GTest::gtest)
+endfunction()
+
+# A probe of the process-wide state a library keeps (see ProcessIsolation.h): its objects are
+# linked into every test program whose link closure holds the library it WATCHES.
+function(add_test_probe name)
+  cmake_parse_arguments(A "" "WATCHES" "SOURCES" ${ARGN})
+  add_library(${name} OBJECT ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE norvak_test_main ${A_WATCHES})
+  set_property(GLOBAL APPEND PROPERTY NORVAK_TEST_PROBES "${name}=${A_WATCHES}")
+endfunction()
+
+# Every target a target links, directly or through the libraries it links.
+function(_norvak_link_closure target out)
+  set(seen "")
+  set(todo ${target})
+  while(todo)
+    list(POP_FRONT todo t)
+    if(t IN_LIST seen OR NOT TARGET ${t})
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    set(libs "")
+    get_target_property(type ${t} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${t} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND libs ${direct})
+      endif()
+    endif()
+    get_target_property(interface ${t} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND libs ${interface})
+    endif()
+    foreach(l IN LISTS libs)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" l "${l}")
+      if(NOT l MATCHES "^(\\$<|::@)")
+        list(APPEND todo ${l})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Once every folder is read: each test program gets the probes of the libraries it links.
+function(_norvak_attach_test_probes)
+  get_property(tests GLOBAL PROPERTY NORVAK_UNIT_TESTS)
+  get_property(probes GLOBAL PROPERTY NORVAK_TEST_PROBES)
+  foreach(t IN LISTS tests)
+    _norvak_link_closure(${t} closure)
+    foreach(p IN LISTS probes)
+      string(REPLACE "=" ";" p "${p}")
+      list(GET p 0 probe)
+      list(GET p 1 watched)
+      if(watched IN_LIST closure AND NOT t STREQUAL probe)
+        target_link_libraries(${t} PRIVATE ${probe})
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _norvak_attach_test_probes)
+
+# Tests a test program runs in one process (one CTest entry); a program with more is split
+# into shards of about this many, run side by side. Each test start in a program that loads
+# the whole platform under the sanitizers costs more than most tests do, so tests share it.
+set(NORVAK_TESTS_PER_PROCESS 60 CACHE STRING "Tests per test process (about)")
+
+# The CTest entries of a test program: its tests in shards (see NORVAK_TESTS_PER_PROCESS), each
+# entry named after the program (with "/<shard>" when split); a failing test is named in the
+# entry's output. ALONE: tests that run in a process of their own, each an entry named after the
+# test, and left out of the shards.
+function(_norvak_test_entries name sources alone environment)
+  set(count 0)
+  foreach(f IN LISTS sources)
+    get_filename_component(abs ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(STRINGS ${abs} tests REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*\\(")
+    list(LENGTH tests n)
+    math(EXPR count "${count} + ${n}")
+  endforeach()
+  math(EXPR shards "(${count} + ${NORVAK_TESTS_PER_PROCESS} - 1) / ${NORVAK_TESTS_PER_PROCESS}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  # Every test process gets a settings home of its own (see private-home.sh) and every test in
+  # it one more (see common/testmain).
+  set(run ${CMAKE_SOURCE_DIR}/cmake/private-home.sh $<TARGET_FILE:${name}>)
+  set(env "XDG_CONFIG_HOME=${NORVAK_TEST_HOME};NORVAK_DATA_DIR=${CMAKE_SOURCE_DIR}/data;NORVAK_MODULE_DIR=${NORVAK_MODULE_DIR};${environment}")
+  set(left_out "")
+  foreach(t IN LISTS alone)
+    add_test(NAME ${t} COMMAND ${run} --gtest_filter=${t} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${t} PROPERTIES ENVIRONMENT "${env}")
+    list(APPEND left_out ${t})
+  endforeach()
+  set(filter "")
+  if(left_out)
+    list(JOIN left_out ":" left_out)
+    set(filter --gtest_filter=-${left_out})
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    if(shards EQUAL 1)
+      set(entry ${name})
+    else()
+      set(entry ${name}/${i})
+    endif()
+    add_test(NAME ${entry} COMMAND ${run} ${filter} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+  endforeach()
+endfunction()
+
+# ALONE: see _norvak_test_entries.
 function(add_unit_test name)
-  cmake_parse_arguments(A "OPTIMIZED" "" "SOURCES;DEPENDS;ENVIRONMENT;PACKAGES;INCLUDE_DIRS" ${ARGN})
+  cmake_parse_arguments(A "OPTIMIZED" "" "SOURCES;DEPENDS;ENVIRONMENT;PACKAGES;INCLUDE_DIRS;ALONE" ${ARGN})
   if(NOT A_SOURCES)
     return()
   endif()
   add_executable(${name} ${A_SOURCES})
   _norvak_test_compile_setup(${name} "${A_OPTIMIZED}")
-  target_link_libraries(${name} PRIVATE ${A_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${A_DEPENDS} norvak_test_main GTest::gtest GTest::gmock)
+  set_property(GLOBAL APPEND PROPERTY NORVAK_UNIT_TESTS ${name})
   # INCLUDE_DIRS: folders (relative to the calling folder) of set-up shared with other tests.
   foreach(d IN LISTS A_INCLUDE_DIRS)
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${d})
@@ -845,16 +966,7 @@ function(add_unit_test name)
   endforeach()
   # Batched once the folder is read: its file may still set definitions on single sources.
   cmake_language(EVAL CODE "cmake_language(DEFER CALL _norvak_test_batches [[${name}]])")
-  # Every test process gets a settings home of its own (see private-home.sh).
-  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/private-home.sh)
-  # The listing runs when ctest starts, one program after the other; on a machine busy with
-  # other builds a program loading the whole platform under the sanitizers can take longer
-  # than the default 5 s to list its tests, and one late listing fails the whole run.
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "XDG_CONFIG_HOME=${NORVAK_TEST_HOME};NORVAK_DATA_DIR=${CMAKE_SOURCE_DIR}/data;NORVAK_MODULE_DIR=${NORVAK_MODULE_DIR};${A_ENVIRONMENT}")
+  _norvak_test_entries(${name} "${A_SOURCES}" "${A_ALONE}" "${A_ENVIRONMENT}")
 endfunction()
 
 # A Google Benchmark program in bench/.
