@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "AcDbAlignedDimension.h"
+#include "AcGePlane.h"
 #include "AcDbExtents.h"
 #include "AcDbLayout.h"
 #include "AcDbLayoutManager.h"
@@ -280,6 +281,46 @@ TEST_F(AssemblyTest, EqualLengthsShareANumber)
     for (const AcDbObjectId& id : profiles) numbers.push_back(itemNumberOf(id));
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 1, 3, 2, 4, 2}));
     EXPECT_TRUE(allOfType(L"NvkPosNr").isEmpty());  // the edition labels in the layouts instead
+}
+
+// The host's MOVE, ROTATE and MIRROR set a rail's scale again from the transform, its last digit
+// or two changed: the rail keeps the number of its length, as the rails it was drawn beside.
+TEST_F(AssemblyTest, ARailTheHostMovedTurnedOrMirroredKeepsTheNumberOfItsLength)
+{
+    setHmVersion(5);
+    resetHmVersion5Cache();
+    const double deg = 3.14159265358979323846 / 180.0;
+    const struct {
+        const char* name;
+        AcGeMatrix3d by;
+    } cases[] = {
+        {"moved far", AcGeMatrix3d::translation(AcGeVector3d(123456.5, -65432.25, 0))},
+        {"turned 37 degrees", AcGeMatrix3d::rotation(37 * deg, AcGeVector3d::kZAxis, AcGePoint3d(300, -200, 0))},
+        {"turned 200 degrees", AcGeMatrix3d::rotation(200 * deg, AcGeVector3d::kZAxis, AcGePoint3d(0, 0, 0))},
+        {"mirrored about a slanted upright plane",
+         AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(3000, 1000, 0), AcGeVector3d(2, 1, 0).normal()))},
+    };
+    const std::vector<double> lengths = {1447.3, 1120.0, 853.25, 1519.6, 297.1};
+    std::vector<AcDbObjectId> drawn, moved;
+    for (double length : lengths) drawn.push_back(profile(length));
+    bool changed = false;
+    for (const auto& c : cases) {
+        for (double length : lengths) {
+            const AcDbObjectId id = profile(length);
+            AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForWrite);
+            ASSERT_EQ(reference.openStatus(), Acad::eOk);
+            ASSERT_EQ(reference->transformBy(c.by), Acad::eOk);
+            changed = changed || std::fabs(reference->scaleFactors().sx) != length;
+            moved.push_back(id);
+        }
+    }
+    ASSERT_TRUE(changed) << "some scale carries the transform's last digits";
+    ASSERT_EQ(renumberProfiles(), 1);
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        SCOPED_TRACE(std::string(cases[i / lengths.size()].name) + ", " + std::to_string(lengths[i % lengths.size()]));
+        EXPECT_EQ(itemNumberOf(moved[i]), itemNumberOf(drawn[i % lengths.size()]));
+    }
+    EXPECT_EQ(itemNumberOf(drawn.back()), static_cast<int>(lengths.size())) << "one number per length";
 }
 
 TEST_F(AssemblyTest, NumbersGetModelSpaceLabelsWithoutTheEdition)
