@@ -1456,7 +1456,8 @@ void expectSameLists(const UnitLists& got, const UnitLists& placed)
 // copied beside it, and framed again: the frame is the placed frame moved, turned or mirrored,
 // and the cladding list, both saw lists and the saw labels read line by line as the placed ones
 // (a mirror changes no length and no count). A copy is a unit of its own, with its own number in
-// its name; the original keeps its frame and lists.
+// its name; the original keeps its frame and lists. The sides keep their names under a mirror:
+// "A-Seite" is the image of the side it named, though it now stands on the other hand.
 TEST_F(CornerModules, AUnitMovedTurnedMirroredOrCopiedGetsThePlacedFrameAndLists)
 {
     const double deg = kPi / 180.0;
@@ -1489,10 +1490,12 @@ TEST_F(CornerModules, AUnitMovedTurnedMirroredOrCopiedGetsThePlacedFrameAndLists
         double a, b, gammaDeg, height;
         bool wallA, wallB, wallC;
         int preAssembly;
+        bool preWalls = false;  // the legs stand against pre-walls instead of wall lines
     } units[] = {
         {"form 1 between two walls, under the storey, pre-assembled", 5, 1300, 1000, 90, 1500, true, true, false, 1},
         {"form 1 between walls at 80 degrees, storey high", 5, 1100, 1400, 80, 2750, true, true, false, 0},
         {"form 2 against a wall, free legs, under the storey", 6, 1200, 1200, 90, 1400, false, false, true, 0},
+        {"form 1 between two pre-walls, under the storey", 5, 1300, 1250, 90, 1500, true, true, false, 0, true},
     };
     for (const auto& u : units) {
         for (const auto& t : transforms) {
@@ -1517,9 +1520,17 @@ TEST_F(CornerModules, AUnitMovedTurnedMirroredOrCopiedGetsThePlacedFrameAndLists
             const AcGePoint3d P1 = drawn.origin, P2 = P1 + drawn.dirB * drawn.sideB, P3 = P1 + drawn.dirA * drawn.sideA;
             // The building's walls the unit stands against, each 1 m past the unit's side.
             std::vector<AcDbObjectId> walls;
+            // A pre-wall's depth lies to the right of its run: each runs so that it stands behind
+            // the unit's side.
             auto wallAlong = [&](const AcGePoint3d& from, const AcGePoint3d& to) {
                 const AcGeVector3d d = (to - from).normal();
-                walls.push_back(line(from - d * 1000, to + d * 1000));
+                if (!u.preWalls) {
+                    walls.push_back(line(from - d * 1000, to + d * 1000));
+                } else if (d.crossProduct(P1 - from).z > 0) {
+                    walls.push_back(preWall(from - d * 300, to + d * 300, 150, u.height));
+                } else {
+                    walls.push_back(preWall(to + d * 300, from - d * 300, 150, u.height));
+                }
             };
             if (u.wallA) wallAlong(P1, P3);
             if (u.wallB) wallAlong(P1, P2);
@@ -1549,6 +1560,14 @@ TEST_F(CornerModules, AUnitMovedTurnedMirroredOrCopiedGetsThePlacedFrameAndLists
             ASSERT_GT(placed.frame.size(), 10u) << HostLog::instance().text();
             ASSERT_FALSE(placed.cladding.empty());
             ASSERT_FALSE(placed.sorted.empty());
+            // The sides against the neighbours are not clad: the unit stands where it should.
+            auto clad = [&](const wchar_t* side) {
+                return std::any_of(placed.cladding.begin(), placed.cladding.end(),
+                                   [&](const std::wstring& l) { return l.find(side) != std::wstring::npos; });
+            };
+            EXPECT_EQ(clad(L"A-Seite"), !u.wallA);
+            EXPECT_EQ(clad(L"B-Seite"), !u.wallB);
+            EXPECT_EQ(clad(L"C-Seite"), !u.wallC);
             const std::vector<std::wstring> told = boxTexts();
 
             // The unit, its frame, its modules and the walls it stands against, as the planner
