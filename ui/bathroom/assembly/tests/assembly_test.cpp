@@ -1064,3 +1064,63 @@ TEST_F(AssemblyTest, DimWallRunAgainReplacesItsDimensions)
     dimWall(first);
     EXPECT_EQ(drawn(), both) << "the other wall's dimensions stay";
 }
+
+// The assembly plan of a corner unit looks at its front from the room, however the unit was
+// turned, moved or mirrored: the front view of a mirrored unit is the mirror image of the placed
+// unit's front view, not a view from behind its building walls.
+TEST_F(AssemblyTest, ACornerUnitsPlanLooksAtItsFrontFromTheRoomTurnedOrMirrored)
+{
+    const double deg = 3.14159265358979323846 / 180.0;
+    const struct {
+        const char* name;
+        AcGeMatrix3d by;
+    } cases[] = {
+        {"as drawn", AcGeMatrix3d()},
+        {"turned 200 degrees", AcGeMatrix3d::rotation(200 * deg, AcGeVector3d::kZAxis, AcGePoint3d(300, 0, 0))},
+        {"mirrored about an upright plane", AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(-500, 0, 0), AcGeVector3d::kXAxis))},
+        {"mirrored, then turned 75 degrees",
+         AcGeMatrix3d::rotation(75 * deg, AcGeVector3d::kZAxis, AcGePoint3d(0, 0, 0)) *
+             AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(4000, 0, 0), AcGeVector3d(2, 1, 0).normal()))},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId body = corner(AcGePoint3d(10000.0 * made++, 0, 0), 1000, 1200, -4, 1500);
+        {
+            AcDbObjectPointer<AcDbEntity> entity(body, AcDb::kForWrite);
+            ASSERT_EQ(entity.openStatus(), Acad::eOk);
+            ASSERT_EQ(entity->transformBy(c.by), Acad::eOk);
+        }
+        std::unique_ptr<CInstwand> wall(openInstwand(body, 0));
+        auto* unit = dynamic_cast<CEcke*>(wall.get());
+        ASSERT_NE(unit, nullptr);
+        // The room side of the front: from the unit's corner (the walls' corner) across the front.
+        const AcGePoint3d corner = unit->netGeometry.vertices[1];
+        const AcGePoint3d frontMiddle = unit->netGeometry.vertices[2] + (unit->netGeometry.vertices[3] - unit->netGeometry.vertices[2]) / 2.0;
+        const AcGeVector3d towardsRoom = (frontMiddle - corner).normal();
+        nvkDialogs::queueAction(L"nvkDlgStringSelect select 1001 1");
+        nvkDialogs::queueAction(L"nvkDlgStringSelect click IDOK");
+        const AcDbObjectId layoutId = unit->createMontagePlan();
+        nvkDialogs::clearActions();
+        ASSERT_FALSE(layoutId.isNull());
+        AcDbObjectIdArray viewports;
+        {
+            AcDbObjectPointer<AcDbLayout> layout(layoutId, AcDb::kForRead);
+            ASSERT_EQ(layout.openStatus(), Acad::eOk);
+            viewports = layout->getViewportArray();
+        }
+        bool front = false;
+        for (int i = 0; i < viewports.length(); ++i) {
+            AcGeVector3d direction(0, 0, 0);
+            bool numbers = false, dimensions = false;
+            readViewportIwProps(viewports[i], direction, numbers, dimensions);
+            if (!direction.isEqualTo(viewKeywordDirection(L"FRONT"))) continue;
+            AcDbObjectPointer<AcDbViewport> viewport(viewports[i], AcDb::kForRead);
+            ASSERT_EQ(viewport.openStatus(), Acad::eOk);
+            front = true;
+            // The view direction points from the target to the eye: into the room.
+            EXPECT_GT(viewport->viewDirection().normal().dotProduct(towardsRoom), 0.5);
+        }
+        EXPECT_TRUE(front) << "the template holds a front view";
+    }
+}
