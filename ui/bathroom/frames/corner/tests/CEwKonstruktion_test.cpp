@@ -1622,3 +1622,101 @@ TEST_F(CornerModules, AUnitMovedTurnedMirroredOrCopiedGetsThePlacedFrameAndLists
     }
     acDocManager->reset();
 }
+
+// A unit drawn far from the drawing's origin (site coordinates) or turned there is the same unit:
+// its two equal legs stay equal for the plain case, whose stiffening follows from it.
+TEST_F(CornerConstruction, AUnitFarFromTheOriginOrTurnedThereIsThePlacedUnit)
+{
+    const struct {
+        const char* name;
+        AcGePoint3d at;
+        AcGeVector3d along;
+    } cases[] = {
+        {"at the origin", {0, 0, 0}, AcGeVector3d::kXAxis},
+        {"100 m away, turned 37 degrees", {123456.5, -65432.25, 0}, AcGeVector3d(std::cos(0.65), std::sin(0.65), 0)},
+        {"in site coordinates, turned 200 degrees", {32512345678.5, 5712345678.25, 0},
+         AcGeVector3d(std::cos(3.49), std::sin(3.49), 0)},
+        {"in site coordinates, turned 37 degrees", {512345678.5, 5712345678.25, 0},
+         AcGeVector3d(std::cos(0.65), std::sin(0.65), 0)},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        m_unit.reset();
+        freshDrawing();
+        ASSERT_NO_FATAL_FAILURE(drawRightAngledUnit(k.at, k.along, 1000, 1150));
+        m_unit->joinA = m_unit->joinB = 0;
+        m_unit->joinC = 1;
+        CEwKonstruktion c(m_unit.get());
+        c.collect(false);
+        EXPECT_TRUE(c.isLongFreeSide(0));
+        EXPECT_TRUE(c.isLongFreeSide(1));
+        EXPECT_TRUE(c.isPlainCase()) << "legs " << c.sideLength(0) << " and " << c.sideLength(1) << " differ by "
+                                     << c.sideLength(0) - c.sideLength(1);
+    }
+}
+
+// The frame of a unit in site coordinates, far from the drawing's origin, is the frame of the
+// same unit at the origin moved there: as many parts in every list, of the same lengths, with
+// the same connectors.
+TEST_F(CornerConstruction, AUnitInSiteCoordinatesGetsTheFrameItGetsAtTheOrigin)
+{
+    const struct {
+        const char* name;
+        int joinA, joinB, joinC, preAssembly, form;
+        double height;
+    } units[] = {
+        {"form 1 legs at walls, storey high, pre-assembled", 1, 1, 0, 1, 5, 2750},
+        {"form 1 legs at walls, 1600 high", 1, 1, 0, 0, 5, 1600},
+        {"form 2 front at a wall, free legs, 1600 high", 0, 0, 1, 0, 6, 1600},
+        {"free-standing, storey high", 0, 0, 0, 0, 5, 2750},
+        {"side 1 at a wall, low", 0, 1, 0, 0, 5, 1150},
+    };
+    const AcGeVector3d along(std::cos(0.65), std::sin(0.65), 0);
+    auto summary = [](const CEwKonstruktion& c) {
+        std::vector<std::wstring> lines;
+        auto profiles = [&](const wchar_t* list, const std::vector<CIwKonsProfil*>& all) {
+            std::vector<std::wstring> parts;
+            for (const CIwKonsProfil* p : all) {
+                if (!p) continue;
+                int connectors = 0;
+                for (const CIwKonsConnector* k : p->connectors) connectors += k ? 1 : 0;
+                parts.push_back(sformat(L"%s %.2f %d", list, p->length, connectors));
+            }
+            std::sort(parts.begin(), parts.end());
+            lines.insert(lines.end(), parts.begin(), parts.end());
+        };
+        for (const auto& rails : c.floorRails) profiles(L"floor", rails);
+        profiles(L"top", c.topRails);
+        for (const auto& verticals : c.sideVerticals) profiles(L"side", verticals);
+        profiles(L"corner", std::vector<CIwKonsProfil*>(std::begin(c.cornerVerticals), std::end(c.cornerVerticals)));
+        profiles(L"depth", c.depthProfiles);
+        profiles(L"stiffening", c.stiffeningProfiles);
+        profiles(L"extra", c.extraProfiles);
+        lines.push_back(sformat(L"brackets %d", static_cast<int>(c.brackets.size())));
+        return lines;
+    };
+    for (const auto& u : units) {
+        std::vector<std::wstring> atOrigin;
+        for (const AcGePoint3d& at : {AcGePoint3d(0, 0, 0), AcGePoint3d(512345678.5, 5712345678.25, 0),
+                                      AcGePoint3d(32512345678.5, 5712345678.25, 0)}) {
+            SCOPED_TRACE(::testing::Message() << u.name << " at " << at.x);
+            m_unit.reset();
+            freshDrawing();
+            ASSERT_NO_FATAL_FAILURE(drawRightAngledUnit(at, along, 1000, u.height));
+            m_unit->joinA = u.joinA;
+            m_unit->joinB = u.joinB;
+            m_unit->joinC = u.joinC;
+            m_unit->preAssembly = u.preAssembly;
+            m_unit->formCode = u.form;
+            CEwKonstruktion c(m_unit.get());
+            c.planner = &m_boxes;
+            c.collect(false);
+            c.construct();
+            if (atOrigin.empty()) {
+                atOrigin = summary(c);
+                continue;
+            }
+            EXPECT_EQ(summary(c), atOrigin);
+        }
+    }
+}
