@@ -1469,6 +1469,8 @@ TEST_F(CornerModules, AUnitMovedTurnedMirroredOrCopiedGetsThePlacedFrameAndLists
         bool copy;
     } transforms[] = {
         {"moved far", AcGeMatrix3d::translation(far.asVector()), L"MOVE", false},
+        {"moved into site coordinates", AcGeMatrix3d::translation(AcGeVector3d(512345678.5, 5712345678.25, 0)), L"MOVE",
+         false},
         {"turned 37 degrees", AcGeMatrix3d::rotation(37 * deg, AcGeVector3d::kZAxis, AcGePoint3d(300, -200, 0)), L"ROTATE", false},
         {"turned 200 degrees far away",
          AcGeMatrix3d::translation(far.asVector()) * AcGeMatrix3d::rotation(200 * deg, AcGeVector3d::kZAxis), L"ROTATE", false},
