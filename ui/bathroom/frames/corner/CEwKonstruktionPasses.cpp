@@ -129,7 +129,7 @@ void CEwKonstruktion::buildTopRails()
         const AcGeVector3d D = sideAxes[1].direction, N = sideAxes[1].normal;
         if (isSideFree(2))
             attachConnector(profile, inEnd(profile, false, N), N, D, kPi / 2.0 - cornerAngles[0], true);
-        if (isSideFree(0) && (cornerAngles[2] <= kPi / 2.0 || std::fabs(cornerAngles[2] - kPi / 2.0) <= 1e-10))
+        if (isSideFree(0) && (cornerAngles[2] <= kPi / 2.0 || std::fabs(cornerAngles[2] - kPi / 2.0) <= kSameCornerAngle))
             attachConnector(profile, inEnd(profile, true, N), N, -D, kPi / 2.0 - cornerAngles[2], true);
         addBrackets(profile, 130, 110);
     }

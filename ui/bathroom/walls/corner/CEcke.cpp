@@ -125,8 +125,18 @@ AcDbObjectId CEcke::createMontagePlan()
     setCurrentLayout(layout);
     AcGeVector3d direction, normal, up;
     getSideVectors(2, direction, normal, up);
+    // The view looks at the front from the room: a mirrored body's normal points there already.
+    if (isMirroredBody()) normal = -normal;
     createWallViewport(layout, -normal, entityId, wallNumber);
     return layout;
+}
+
+bool CEcke::isMirroredBody() const
+{
+    if (netGeometry.vertices.size() < 4) return false;
+    const AcGePoint3d& P1 = netGeometry.vertices[1];
+    // A unit is drawn with P3 clockwise from P2 seen from above.
+    return (netGeometry.vertices[2] - P1).crossProduct(netGeometry.vertices[3] - P1).z > 0.0;
 }
 
 int CEcke::solveTriangle(bool needGamma)
