@@ -22,11 +22,6 @@
 
 #include <unistd.h>
 
-#include "AcDb3dSolid.h"
-#include "AcDbBlockReference.h"
-#include "AcDbBlockTableRecord.h"
-#include "AcDbExtents.h"
-#include "AcDbIdMapping.h"
 #include "AcDbObjectPointer.h"
 #include "AcGeMatrix3d.h"
 #include "AcGePlane.h"
@@ -35,213 +30,21 @@
 #include "CNorvakBehaelterStutzen.h"
 #include "DialogAutomation.h"
 #include "HostInput.h"
-#include "NvkAnschluss.h"
 #include "WinMessageBox.h"
+#include "component_placement.h"
 #include "nvKBehBauMainDlg.h"
 #include "nvkBehDialogIds.h"
-#include "nvkDbNetComponent.h"
-#include "nvkDbRohr.h"
-#include "nvkPartCreation.h"
-#include "TestDrawing.h"
 #include "vessel_fixture.h"
 
 using namespace behIds;
 
 namespace {
 
-// One point of the drawn vessel with two directions, named for the failure message; link names
-// what a port is joined to, by its place in the probed set (so a copy's link reads the same).
-struct Probe {
-    std::string what;
-    AcGePoint3d at;
-    AcGeVector3d normal;
-    AcGeVector3d xVec;
-    double size = 0.0;
-    std::string link;
-    bool placeless = false;  // a text: compared as it is
-    bool ownX = false;       // X under a mirror is the part's own (see below)
-};
-
-std::string nameOf(AcDbObjectId id, AcDbObjectId component, const std::vector<AcDbObjectId>& pipes)
-{
-    if (id.isNull()) return "free";
-    if (id == component) return "vessel";
-    for (std::size_t i = 0; i < pipes.size(); ++i)
-        if (pipes[i] == id) return "pipe " + std::to_string(i);
-    return "something else";
-}
-
-void addPorts(const nvkDbConnectedObject& part, const AcGeMatrix3d& to, const std::string& what,
-              std::vector<Probe>& probes, AcDbObjectId component = {}, const std::vector<AcDbObjectId>& pipes = {},
-              bool ownX = false)
-{
-    for (int i = 0; i < part.anschlussAnzahl(true); ++i) {
-        const NvkAnschluss* port = part.getAnschluss(i);
-        if (!port) continue;
-        AcGePoint3d at = port->getPosition();
-        AcGeVector3d normal = port->getNormal(), x = port->getXVec();
-        at.transformBy(to);
-        normal.transformBy(to);
-        x.transformBy(to);
-        std::string link;
-        if (!pipes.empty() || !component.isNull())
-            link = nameOf(port->getConBauteilId(), component, pipes) +
-                   (port->isConnected() ? " port " + std::to_string(port->getConAnsNr()) : "");
-        probes.push_back({what + " port " + std::to_string(i), at, normal, x, port->getDn(), link, false, ownX});
-    }
-}
-
-// The parts inside the vessel's block, in drawing coordinates through the placement.
-void addBlock(AcDbObjectId blockId, const AcGeMatrix3d& placement, std::vector<Probe>& probes)
-{
-    AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForRead);
-    ASSERT_EQ(block.openStatus(), Acad::eOk);
-    int n = 0;
-    for (const AcDbObjectId& id : block->entityIds()) {
-        const std::string what = "block piece " + std::to_string(n++);
-        AcDbEntity* entity = nullptr;
-        if (id.isErased() || acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) continue;
-        if (auto* part = nvkDbConnectedObject::cast(entity)) {
-            addPorts(*part, placement, what, probes);
-        } else if (auto* reference = AcDbBlockReference::cast(entity)) {
-            // A foot or plate: its insertion and its scaled axes.
-            const AcGeMatrix3d to = placement * reference->blockTransform();
-            AcGePoint3d at = AcGePoint3d::kOrigin;
-            AcGeVector3d z = AcGeVector3d::kZAxis, x = AcGeVector3d::kXAxis;
-            probes.push_back({what + " reference", at.transformBy(to), z.transformBy(to), x.transformBy(to)});
-        } else if (AcDb3dSolid::cast(entity)) {
-            AcDbExtents extents;
-            EXPECT_EQ(entity->getGeomExtents(extents), Acad::eOk);
-            AcGePoint3d low = extents.minPoint(), high = extents.maxPoint();
-            AcGeVector3d z = AcGeVector3d::kZAxis, x = AcGeVector3d::kXAxis;
-            z.transformBy(placement);
-            x.transformBy(placement);
-            probes.push_back({what + " body low", low.transformBy(placement), z, x});
-            probes.push_back({what + " body high", high.transformBy(placement), z, x});
-        }
-        entity->close();
-    }
-}
-
-// The component (placement, ports and links, its block's parts) and the pipes joined to it.
-std::vector<Probe> probeVessel(AcDbObjectId componentId, const std::vector<AcDbObjectId>& pipes)
-{
-    std::vector<Probe> probes;
-    AcDbObjectPointer<nvkDbNetComponent> component(componentId, AcDb::kForRead);
-    EXPECT_EQ(component.openStatus(), Acad::eOk);
-    if (component.openStatus() != Acad::eOk) return probes;
-    const AcGeMatrix3d placement = component->getTransform();
-    AcGePoint3d origin;
-    AcGeVector3d x, y, z;
-    placement.getCoordSystem(origin, x, y, z);
-    probes.push_back({"placement", origin, z, x});
-    addPorts(*component.object(), AcGeMatrix3d::kIdentity, "vessel", probes, componentId, pipes);
-    std::unique_ptr<nvkBauteildaten> data(component->getBauteilDaten(nvkDbBaseObject::kBtAllData));
-    std::string line(data->getKurztext().begin(), data->getKurztext().end());
-    probes.push_back({"list line", AcGePoint3d::kOrigin, {}, {}, 0.0, line, true});
-    addBlock(component->getBlockId(0), placement, probes);
-    component.close();
-    for (std::size_t i = 0; i < pipes.size(); ++i) {
-        AcDbObjectPointer<nvkDbRohr> pipe(pipes[i], AcDb::kForRead);
-        EXPECT_EQ(pipe.openStatus(), Acad::eOk);
-        if (pipe.openStatus() == Acad::eOk)
-            addPorts(*pipe.object(), AcGeMatrix3d::kIdentity, "pipe " + std::to_string(i), probes, componentId, pipes,
-                     true);
-    }
-    return probes;
-}
-
-// Names the probes that are not where the transform puts them (the first few, and how many).
-void expectTransformed(const std::vector<Probe>& placed, const AcGeMatrix3d& transform, const std::vector<Probe>& now)
-{
-    ASSERT_EQ(now.size(), placed.size());
-    std::string wrong;
-    int count = 0;
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-        AcGePoint3d at = placed[i].at;
-        AcGeVector3d normal = placed[i].normal, x = placed[i].xVec;
-        if (!placed[i].placeless) {
-            at.transformBy(transform);
-            normal.transformBy(transform);
-            x.transformBy(transform);
-        }
-        if (placed[i].ownX && transform.det() < 0.0) x = now[i].xVec;
-        // Far from the origin a point keeps about 1e-16 of its distance.
-        const double tolerance = 1e-6 + 1e-12 * at.asVector().length();
-        const double off = now[i].at.distanceTo(at);
-        const bool turned = (now[i].normal - normal).length() > 1e-9 || (now[i].xVec - x).length() > 1e-9;
-        const bool same = now[i].what == placed[i].what && std::abs(now[i].size - placed[i].size) < 1e-9 &&
-                          now[i].link == placed[i].link;
-        if (same && off < tolerance && !turned) continue;
-        if (++count <= 6)
-            wrong += "\n" + placed[i].what + (now[i].what != placed[i].what ? " is now " + now[i].what : "") + ": " +
-                     std::to_string(off) + " mm off" + (turned ? ", turned" : "") +
-                     (now[i].link != placed[i].link ? ", joined to " + now[i].link + " not " + placed[i].link : "") +
-                     (std::abs(now[i].size - placed[i].size) >= 1e-9 ? ", size " + std::to_string(now[i].size) : "");
-    }
-    EXPECT_EQ(count, 0) << count << " of " << placed.size() << " probes wrong:" << wrong;
-}
-
-// A pipe of the nozzle's own row joined to every free port of the vessel, running straight out.
-std::vector<AcDbObjectId> joinPipes(AcDbDatabase* db, AcDbObjectId componentId, AcDbObjectId row)
-{
-    std::vector<AcDbObjectId> pipes;
-    AcDbObjectPointer<nvkDbNetComponent> component(componentId, AcDb::kForWrite);
-    EXPECT_EQ(component.openStatus(), Acad::eOk);
-    for (int i = 0; i < component->anschlussAnzahl(true); ++i) {
-        NvkAnschluss* port = component->getAnschluss(i);
-        if (!port || !port->isFree()) continue;
-        auto* pipe = new nvkDbRohr();
-        AcCmColor colour;
-        const AcGeVector3d out = port->getNormal();
-        AcGeVector3d up = out.perpVector();
-        EXPECT_TRUE(initNewRohr(pipe, 1.0, colour, db->layerZero(), AcDbObjectId(), -1, 6.0, 0, row, 4, L"", 0.0,
-                                AcDbObjectId(), port->getPosition(), port->getPosition() + 400.0 * out, up));
-        const AcDbObjectId id = addToModelSpace(db, pipe);
-        EXPECT_FALSE(id.isNull());
-        AcDbObjectPointer<nvkDbRohr> joined(id, AcDb::kForWrite);
-        EXPECT_EQ(joined.openStatus(), Acad::eOk);
-        if (joined.openStatus() == Acad::eOk) EXPECT_EQ(joined->connectTo(0, component.object(), i), Acad::eOk);
-        pipes.push_back(id);
-    }
-    return pipes;
-}
-
-// The host's edits: a copy is a deep clone in model space, transformed; in place, the objects
-// themselves are transformed.
-std::vector<AcDbObjectId> transformAll(AcDbDatabase* db, const std::vector<AcDbObjectId>& ids,
-                                       const AcGeMatrix3d& transform, bool copy)
-{
-    std::vector<AcDbObjectId> targets = ids;
-    if (copy) {
-        AcDbObjectIdArray sources;
-        for (const AcDbObjectId& id : ids) sources.append(id);
-        AcDbIdMapping idMap;
-        EXPECT_EQ(db->deepCloneObjects(sources, db->modelSpaceId(), idMap), Acad::eOk);
-        for (AcDbObjectId& id : targets) {
-            AcDbIdPair pair(id, AcDbObjectId::kNull, false);
-            EXPECT_TRUE(idMap.compute(pair) && pair.isCloned());
-            id = pair.value();
-        }
-    }
-    for (const AcDbObjectId& id : targets) {
-        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
-        EXPECT_EQ(entity.openStatus(), Acad::eOk);
-        if (entity.openStatus() == Acad::eOk) EXPECT_EQ(entity->transformBy(transform), Acad::eOk);
-    }
-    return targets;
-}
-
 std::string treeOf(CNorvakBehaelter& vessel)
 {
     std::unique_ptr<CNode> tree(vessel.toNode());
     const std::wstring text = tree->WriteToString(L':');
     return std::string(text.begin(), text.end());
-}
-
-AcGeMatrix3d mirrorAcross(const AcGePoint3d& point, const AcGeVector3d& normal)
-{
-    return AcGeMatrix3d::mirroring(AcGePlane(point, normal.normal()));
 }
 
 class VesselPlacementTest : public ::testing::Test {
@@ -375,7 +178,7 @@ TEST_F(VesselPlacementTest, MovedTurnedMirroredAndCopiedVesselsAreThePlacedVesse
             const AcDbObjectId row = dialog->aktBehaelter.stutzenBoden[0]->rohrSatz;
             const std::vector<AcDbObjectId> pipes = joinPipes(drawing.db(), placedId, row);
             ASSERT_GE(pipes.size(), 3u) << "a pipe at every nozzle";
-            const std::vector<Probe> placed = probeVessel(placedId, pipes);
+            const std::vector<Probe> placed = probeComponent(placedId, pipes);
 
             std::vector<AcDbObjectId> ids{placedId};
             ids.insert(ids.end(), pipes.begin(), pipes.end());
@@ -384,18 +187,18 @@ TEST_F(VesselPlacementTest, MovedTurnedMirroredAndCopiedVesselsAreThePlacedVesse
             const std::vector<AcDbObjectId> targetPipes(targets.begin() + 1, targets.end());
             {
                 SCOPED_TRACE("as transformed");
-                expectTransformed(placed, t.matrix, probeVessel(target, targetPipes));
+                expectTransformed(placed, t.matrix, probeComponent(target, targetPipes));
             }
             if (t.copy) {
                 SCOPED_TRACE("the original after the copy");
-                expectTransformed(placed, AcGeMatrix3d::kIdentity, probeVessel(placedId, pipes));
+                expectTransformed(placed, AcGeMatrix3d::kIdentity, probeComponent(placedId, pipes));
             }
             if (!t.copy) {
                 HostInput::instance().push(L"x");
                 click(kAendern);
                 ASSERT_EQ(dialog->gezeichneterBehaelter, target);
                 SCOPED_TRACE("changed in place");
-                expectTransformed(placed, t.matrix, probeVessel(target, targetPipes));
+                expectTransformed(placed, t.matrix, probeComponent(target, targetPipes));
             }
             click(kNeu);
             HostInput::instance().push(target.handle().text());
@@ -407,11 +210,11 @@ TEST_F(VesselPlacementTest, MovedTurnedMirroredAndCopiedVesselsAreThePlacedVesse
             ASSERT_EQ(dialog->gezeichneterBehaelter, target);
             {
                 SCOPED_TRACE("taken back and changed");
-                expectTransformed(placed, t.matrix, probeVessel(target, targetPipes));
+                expectTransformed(placed, t.matrix, probeComponent(target, targetPipes));
             }
             if (t.copy) {
                 SCOPED_TRACE("the original after the copy was changed");
-                expectTransformed(placed, AcGeMatrix3d::kIdentity, probeVessel(placedId, pipes));
+                expectTransformed(placed, AcGeMatrix3d::kIdentity, probeComponent(placedId, pipes));
             }
             dialog->DestroyWindow();
             dialog.reset();
@@ -420,6 +223,68 @@ TEST_F(VesselPlacementTest, MovedTurnedMirroredAndCopiedVesselsAreThePlacedVesse
     }
     EXPECT_TRUE(nvkMessageBoxes::records().empty());
     EXPECT_TRUE(drawing.nothingLeftOpen());
+}
+
+// A mirrored and turned vessel with its pipes, saved and opened again, is the same vessel: its
+// ports, links, parts and list line, and the builder takes it back and draws it again in place.
+TEST_F(VesselPlacementTest, ATransformedVesselReadsBackFromItsDrawingFile)
+{
+    const AcGeMatrix3d transform = mirrorAcross(AcGePoint3d(-200, 50, 400), AcGeVector3d(1, -2, 3)) *
+                                   AcGeMatrix3d::rotation(0.8, AcGeVector3d::kZAxis, AcGePoint3d(5e4, 0, 0));
+    open();
+    standing(dialog->aktBehaelter);
+    const std::string tree = treeOf(dialog->aktBehaelter);
+    HostInput::instance().push(L"1000,2000,0");
+    click(kZeichnen);
+    const AcDbObjectId placedId = dialog->gezeichneterBehaelter;
+    ASSERT_FALSE(placedId.isNull());
+    const std::vector<AcDbObjectId> pipes =
+        joinPipes(drawing.db(), placedId, dialog->aktBehaelter.stutzenBoden[0]->rohrSatz);
+    const std::vector<Probe> placed = probeComponent(placedId, pipes);
+    std::vector<AcDbObjectId> ids{placedId};
+    ids.insert(ids.end(), pipes.begin(), pipes.end());
+    transformAll(drawing.db(), ids, transform, false);
+    dialog->DestroyWindow();
+    dialog.reset();
+    std::vector<std::wstring> handles;
+    for (const AcDbObjectId& id : ids) handles.push_back(id.handle().text());
+
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("vessel_placement_" + std::to_string(::getpid()) + ".dwg");
+    ASSERT_EQ(drawing.db()->saveAs(file.wstring().c_str()), Acad::eOk);
+    {
+        auto reopened = std::make_unique<AcDbDatabase>(false, true);
+        ASSERT_EQ(reopened->readDwgFile(file.wstring().c_str()), Acad::eOk);
+        std::filesystem::remove(file);
+        std::vector<AcDbObjectId> back;
+        for (const std::wstring& handle : handles) {
+            AcDbObjectId id;
+            ASSERT_EQ(reopened->getAcDbObjectId(id, false, AcDbHandle(handle.c_str())), Acad::eOk);
+            back.push_back(id);
+        }
+        const std::vector<AcDbObjectId> backPipes(back.begin() + 1, back.end());
+        acdbHostApplicationServices()->setWorkingDatabase(reopened.get());
+        {
+            SCOPED_TRACE("opened again");
+            expectTransformed(placed, transform, probeComponent(back[0], backPipes));
+        }
+        open();
+        HostInput::instance().push(handles[0]);
+        click(kHolen);
+        EXPECT_EQ(dialog->gezeichneterBehaelter, back[0]) << "taken back";
+        EXPECT_EQ(treeOf(dialog->aktBehaelter), tree);
+        HostInput::instance().push(L"x");
+        click(kAendern);
+        {
+            SCOPED_TRACE("opened again and changed");
+            expectTransformed(placed, transform, probeComponent(back[0], backPipes));
+        }
+        dialog->DestroyWindow();
+        dialog.reset();
+        acdbHostApplicationServices()->setWorkingDatabase(drawing.db());
+    }
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
 }
 
 }  // namespace
