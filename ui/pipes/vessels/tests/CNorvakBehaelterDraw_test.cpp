@@ -457,3 +457,29 @@ TEST(VesselDraw, ChangingAVesselKeepsThePipesAtNozzlesThatStayAndFreesTheOthers)
     }
     EXPECT_TRUE(drawing.nothingLeftOpen());
 }
+
+// A flat end closes the body: the body pipe's end there is no connection of the vessel, so
+// the drawn vessel offers only its nozzles' free ends, never a port the size of its shell.
+TEST(VesselDraw, AFlatEndIsNoConnectionOfTheVessel)
+{
+    VesselDrawing drawing;
+    for (const bool lying : {false, true}) {
+        SCOPED_TRACE(lying ? "lying" : "standing");
+        auto vessel = drawing.standingVessel();
+        if (lying) {
+            vessel->setLage(1);
+            vessel->hoeheUeberBoden = 600;
+        }
+        ASSERT_EQ(vessel->setBodenKatalogByText(true, L"Flachboden"), 1);
+        ASSERT_EQ(vessel->setBodenKatalogByText(false, L"Flachboden"), 1);
+        VesselDrawing::addNozzle(*vessel, vessel->stutzenKoerper, 50, 300, 0, 500);
+        HostInput::instance().clear();
+        HostInput::instance().push(L"0,0,0");
+        const AcDbObjectId id = vessel->draw(AcDbObjectId());
+        ASSERT_FALSE(id.isNull());
+        AcDbObjectPointer<nvkDbNetComponent> component(id, AcDb::kForRead);
+        ASSERT_EQ(component->anschlussAnzahl(true), 1) << "the nozzle's flange only";
+        EXPECT_NEAR(component->getAnschluss(0)->getDn(), 50, 1e-9);
+    }
+    EXPECT_TRUE(drawing.nothingLeftOpen());
+}
