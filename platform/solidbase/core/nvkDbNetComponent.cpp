@@ -145,11 +145,14 @@ void adoptBlockPorts(nvkDbNetComponent* component)
         if (port && port->isConnected()) joined.push_back({*port, i});
     }
     component->removeAllAnschluesse();
+    std::vector<bool> kept(joined.size(), false);
     for (int j = 0; j < adopted.length(); ++j) {
-        for (const Joined& old : joined) {
-            if (!adopted[j]->getPosition().isEqualTo(old.port.getPosition()) ||
+        for (std::size_t k = 0; k < joined.size(); ++k) {
+            const Joined& old = joined[k];
+            if (kept[k] || !adopted[j]->getPosition().isEqualTo(old.port.getPosition()) ||
                 !adopted[j]->getNormal().isEqualTo(old.port.getNormal()))
                 continue;
+            kept[k] = true;
             adopted[j]->setConnection(old.port.getConBauteilId(), old.port.getConAnsNr());
             if (old.index != j && !component->objectId().isNull()) {
                 nvkDbConnectedObject* partner = nullptr;
@@ -161,6 +164,18 @@ void adoptBlockPorts(nvkDbNetComponent* component)
             }
             break;
         }
+    }
+    // A joined port that no new port takes the place of (its nozzle moved or went) is gone: its
+    // partner is freed too, so the network shows two open ends instead of a link one side holds.
+    for (std::size_t k = 0; k < joined.size(); ++k) {
+        if (kept[k] || component->objectId().isNull()) continue;
+        const Joined& old = joined[k];
+        nvkDbConnectedObject* partner = nullptr;
+        if (acdbOpenObject(partner, old.port.getConBauteilId(), AcDb::kForWrite) != Acad::eOk) continue;
+        NvkAnschluss* back = partner->getAnschluss(old.port.getConAnsNr());
+        if (back && back->getConBauteilId() == component->objectId() && back->getConAnsNr() == old.index)
+            back->clearConnection();
+        partner->close();
     }
     component->appendNewAnschluesse(adopted);
 }
