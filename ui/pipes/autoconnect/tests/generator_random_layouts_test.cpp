@@ -66,6 +66,8 @@ double segmentDistance(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGeP
     return ((p0 + d1 * s) - (q0 + d2 * t)).length();
 }
 
+std::string narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
 std::string text(const AcGePoint3d& p)
 {
     std::ostringstream s;
@@ -84,6 +86,7 @@ protected:
         bool wallDiscs = false;  // fixtures only
         double crossingX0 = 0, crossingX1 = 0, crossingY = 0;
         double insulation = 0;  // of the network pipes
+        int prefDn = 0;         // chosen in the dialog; 0: the dialog's own
         std::vector<AcGePoint3d> connections;
         std::string text() const
         {
@@ -93,6 +96,7 @@ protected:
             s << (startFed ? " fed start" : " free start") << (endFed ? " fed end" : " free end");
             if (crossing) s << " crossing " << crossingX0 << ".." << crossingX1 << " at y " << crossingY;
             if (insulation > 0) s << " insulated " << insulation;
+            if (prefDn > 0) s << " DN " << prefDn;
             for (const AcGePoint3d& c : connections) s << " | " << c.x << ',' << c.y << ',' << c.z;
             return s.str();
         }
@@ -136,6 +140,8 @@ protected:
         }
         const double insulations[] = {0.0, 9.0, 20.0};
         l.insulation = insulations[pick(3)];
+        const int dns[] = {0, 15, 18, 22};
+        l.prefDn = dns[pick(4)];
         return l;
     }
 
@@ -400,6 +406,18 @@ protected:
         auto passes = [&](double z) { return l.bypassBelow ? z <= -bypass + kOn : z >= bypass - kOn; };
         for (const AcDbObjectId& id : engine.madeIds) {
             if (!isLive(id)) continue;
+            if (!isKind(id, nvkDbNetComponent::desc())) {
+                // A branch reaches its connection at the connection's size: the DN chosen in the
+                // dialog for a fixture's or radiator's attribute (a wall disc's ports are its own).
+                AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+                for (int k = 0; k < part->anschlussAnzahl(false); ++k) {
+                    const AcGePoint3d at = local(part->getAnschluss(k)->getPosition());
+                    for (const AcGePoint3d& c : l.connections)
+                        if (at.distanceTo(c) <= engine.tol.equalPoint())
+                            EXPECT_EQ(part->getAnschluss(k)->getDn(), engine.prefDn) << "at the connection " << text(c) << " port " << k << " of a "
+                                                                            << narrow(part->isA()->name());
+                }
+            }
             if (isKind(id, nvkDbTStueck::desc())) {
                 AcDbObjectPointer<nvkDbTStueck> tee(id, AcDb::kForRead);
                 const std::string at = " tee at " + text(local(tee->axisPoint()));
@@ -470,6 +488,7 @@ protected:
         const wchar_t* dialog = l.heating ? L"30048" : L"30047";
         if (l.bypassBelow) queueDialog(std::wstring(dialog) + L" check 24046 1");
         if (l.wallDiscs) queueDialog(std::wstring(dialog) + L" check 24047 1");
+        if (l.prefDn > 0) queueDialog(std::wstring(dialog) + L" select 24053 \"DN " + std::to_wstring(l.prefDn) + L"\"");
         queueDialog(std::wstring(dialog) + L" click IDOK");
         if (l.heating)
             engine.genPipesHz();
