@@ -87,6 +87,7 @@ protected:
         double crossingX0 = 0, crossingX1 = 0, crossingY = 0;
         double insulation = 0;  // of the network pipes
         int prefDn = 0;         // chosen in the dialog; 0: the dialog's own
+        double dn = 20;         // of the network pipes
         std::vector<AcGePoint3d> connections;
         std::string text() const
         {
@@ -97,6 +98,7 @@ protected:
             if (crossing) s << " crossing " << crossingX0 << ".." << crossingX1 << " at y " << crossingY;
             if (insulation > 0) s << " insulated " << insulation;
             if (prefDn > 0) s << " DN " << prefDn;
+            if (dn != 20) s << " network DN " << dn;
             for (const AcGePoint3d& c : connections) s << " | " << c.x << ',' << c.y << ',' << c.z;
             return s.str();
         }
@@ -142,6 +144,8 @@ protected:
         l.insulation = insulations[pick(3)];
         const int dns[] = {0, 15, 18, 22};
         l.prefDn = dns[pick(4)];
+        const double networkDns[] = {20, 15, 28};
+        l.dn = networkDns[pick(3)];
         return l;
     }
 
@@ -373,7 +377,6 @@ protected:
     }
 
     AcDbObjectId crossingId;
-    static constexpr double kNetworkDn = 20;
     static constexpr double kBypassDepth = 5;  // the dialogs' default
 
     // The pieces: none shorter than the shortest pipe; the network's own pieces and tees keep its
@@ -424,7 +427,7 @@ protected:
                 EXPECT_EQ(tee->isostaerkeA(), l.insulation) << at;
                 EXPECT_EQ(tee->isostaerkeE(), l.insulation) << at;
                 EXPECT_EQ(tee->isostaerkeT(), l.insulation) << at;
-                for (int k = 0; k < 2; ++k) EXPECT_EQ(tee->getAnschluss(k)->getDn(), kNetworkDn) << at;
+                for (int k = 0; k < 2; ++k) EXPECT_EQ(tee->getAnschluss(k)->getDn(), l.dn) << at;
                 continue;
             }
             if (!isKind(id, nvkDbRohr::desc())) continue;
@@ -433,7 +436,7 @@ protected:
             const std::string at = " pipe " + text(a) + " " + text(b);
             EXPECT_GE(a.distanceTo(b), kLeastPipe - 1e-6) << "shorter than the shortest pipe:" << at;
             if (onAxis(a) && onAxis(b)) {
-                EXPECT_EQ(pipe->getAnschluss(0)->getDn(), kNetworkDn) << "network piece:" << at;
+                EXPECT_EQ(pipe->getAnschluss(0)->getDn(), l.dn) << "network piece:" << at;
                 EXPECT_EQ(pipe->isostaerke(), l.insulation) << "network piece:" << at;
             }
             if (l.crossing) {
@@ -467,7 +470,7 @@ protected:
         std::vector<AcDbObjectId> network;
         AcDbObjectIdArray picked;
         for (std::size_t i = 0; i + 1 < l.joints.size(); ++i) {
-            network.push_back(addCopperPipe(20, {l.joints[i], 0, 0}, {l.joints[i + 1], 0, 0}, layer));
+            network.push_back(addCopperPipe(l.dn, {l.joints[i], 0, 0}, {l.joints[i + 1], 0, 0}, layer));
             picked.append(network.back());
             if (l.insulation > 0) {
                 AcDbObjectPointer<nvkDbRohr> pipe(network.back(), AcDb::kForWrite);
@@ -477,8 +480,8 @@ protected:
         }
         const double lo = l.joints.front(), hi = l.joints.back();
         AcDbObjectId feedStart, feedEnd;
-        if (l.startFed) join(feedStart = addCopperPipe(20, {lo - 1000, 0, 0}, {lo, 0, 0}, layer), 1, network.front(), 0);
-        if (l.endFed) join(network.back(), 1, feedEnd = addCopperPipe(20, {hi, 0, 0}, {hi + 1000, 0, 0}, layer), 0);
+        if (l.startFed) join(feedStart = addCopperPipe(l.dn, {lo - 1000, 0, 0}, {lo, 0, 0}, layer), 1, network.front(), 0);
+        if (l.endFed) join(network.back(), 1, feedEnd = addCopperPipe(l.dn, {hi, 0, 0}, {hi + 1000, 0, 0}, layer), 0);
         crossingId = AcDbObjectId();
         if (l.crossing)
             crossingId = addCopperPipe(20, {l.crossingX0, l.crossingY, 0}, {l.crossingX1, l.crossingY, 0}, other);
