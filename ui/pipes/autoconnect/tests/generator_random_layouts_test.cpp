@@ -30,6 +30,7 @@
 namespace {
 
 constexpr double kOn = 1e-6;
+constexpr double kPi = 3.14159265358979323846;
 // Ports that meet, parts in one place: within this.
 constexpr double kMeet = 1e-3;
 // The shortest straight pipe there is.
@@ -435,6 +436,15 @@ protected:
             const AcGePoint3d a = local(pipe->startPoint()), b = local(pipe->endPoint());
             const std::string at = " pipe " + text(a) + " " + text(b);
             EXPECT_GE(a.distanceTo(b), kLeastPipe - 1e-6) << "shorter than the shortest pipe:" << at;
+            // A bypass keeps its bends apart: the gap to a 45-degree bend is at least the sum of
+            // the socket depths and never less than 20.
+            for (int k = 0; k < 2; ++k) {
+                const AcDbObjectId next = pipe->getAnschluss(k)->getConBauteilId();
+                if (next.isNull() || !isKind(next, nvkDbBogen::desc())) continue;
+                AcDbObjectPointer<nvkDbBogen> bend(next, AcDb::kForRead);
+                if (std::fabs(bend->angle() - 45.0) < 1e-6 || std::fabs(bend->angle() - kPi / 4) < 1e-9)
+                    EXPECT_GE(a.distanceTo(b), 20.0 - 1e-6) << "too near a 45-degree bend:" << at;
+            }
             if (onAxis(a) && onAxis(b)) {
                 EXPECT_EQ(pipe->getAnschluss(0)->getDn(), l.dn) << "network piece:" << at;
                 EXPECT_EQ(pipe->isostaerke(), l.insulation) << "network piece:" << at;
