@@ -89,6 +89,20 @@ protected:
         double insulation = 0;  // of the network pipes
         int prefDn = 0;         // chosen in the dialog; 0: the dialog's own
         double dn = 20;         // of the network pipes
+        // Radiators as network components, one flow port each at its connection, facing down or
+        // level towards the network (heating only); otherwise block attributes.
+        bool components = false;
+        std::vector<bool> levelPorts;
+        AcGeVector3d portNormal(std::size_t i) const
+        {
+            if (!levelPorts[i]) return -AcGeVector3d::kZAxis;
+            return connections[i].y > 0 ? -AcGeVector3d::kYAxis : AcGeVector3d::kYAxis;
+        }
+        // Where the leg of a connection ends: a level port is connected 150 in front of itself.
+        AcGePoint3d target(std::size_t i) const
+        {
+            return components && levelPorts[i] ? connections[i] + portNormal(i) * 150.0 : connections[i];
+        }
         std::vector<AcGePoint3d> connections;
         std::string text() const
         {
@@ -100,6 +114,10 @@ protected:
             if (insulation > 0) s << " insulated " << insulation;
             if (prefDn > 0) s << " DN " << prefDn;
             if (dn != 20) s << " network DN " << dn;
+            if (components) {
+                s << " radiator ports";
+                for (bool level : levelPorts) s << (level ? " level" : " down");
+            }
             for (const AcGePoint3d& c : connections) s << " | " << c.x << ',' << c.y << ',' << c.z;
             return s.str();
         }
@@ -147,6 +165,8 @@ protected:
         l.prefDn = dns[pick(4)];
         const double networkDns[] = {20, 15, 28};
         l.dn = networkDns[pick(3)];
+        l.components = l.heating && pick(2) == 1;
+        for (std::size_t i = 0; i < l.connections.size(); ++i) l.levelPorts.push_back(pick(2) == 1);
         return l;
     }
 
@@ -378,6 +398,7 @@ protected:
     }
 
     AcDbObjectId crossingId;
+    static constexpr double kComponentDn = 15;
     static constexpr double kBypassDepth = 5;  // the dialogs' default
 
     // The pieces: none shorter than the shortest pipe; the network's own pieces and tees keep its
@@ -398,6 +419,7 @@ protected:
             c1 = local(crossing->endPoint());
         }
         std::vector<AcGePoint3d> targets = l.connections;
+        for (std::size_t i = 0; i < l.connections.size(); ++i) targets.push_back(l.target(i));
         for (const AcDbObjectId& id : engine.madeIds) {
             if (!isLive(id) || !isKind(id, nvkDbNetComponent::desc())) continue;
             AcDbObjectPointer<nvkDbConnectedObject> disc(id, AcDb::kForRead);
@@ -418,7 +440,8 @@ protected:
                     const AcGePoint3d at = local(part->getAnschluss(k)->getPosition());
                     for (const AcGePoint3d& c : l.connections)
                         if (at.distanceTo(c) <= engine.tol.equalPoint())
-                            EXPECT_EQ(part->getAnschluss(k)->getDn(), engine.prefDn) << "at the connection " << text(c) << " port " << k << " of a "
+                            EXPECT_EQ(part->getAnschluss(k)->getDn(), l.components ? kComponentDn : engine.prefDn)
+                                << "at the connection " << text(c) << " port " << k << " of a "
                                                                             << narrow(part->isA()->name());
                 }
             }
@@ -456,9 +479,18 @@ protected:
             const AcGeVector3d d = b - a;
             const double across = std::hypot(d.x, d.y);
             if (across < kOn) {
-                const bool under = std::any_of(targets.begin(), targets.end(), [&](const AcGePoint3d& c) {
+                bool under = std::any_of(targets.begin(), targets.end(), [&](const AcGePoint3d& c) {
                     return std::hypot(c.x - a.x, c.y - a.y) <= engine.tol.equalPoint();
                 });
+                // A level port is met 150 in front of it by a height bend set on by its start
+                // point: the riser stands under that bend's outlet, further along the port.
+                for (std::size_t i = 0; l.components && i < l.connections.size(); ++i) {
+                    if (!l.levelPorts[i]) continue;
+                    const AcGeVector3d n = l.portNormal(i);
+                    const AcGeVector3d off(a.x - l.connections[i].x, a.y - l.connections[i].y, 0);
+                    under |= off.dotProduct(n) >= 150 - engine.tol.equalPoint() &&
+                             (off - n * off.dotProduct(n)).length() <= engine.tol.equalPoint();
+                }
                 EXPECT_TRUE(under) << "a riser under no connection:" << at;
             } else if (std::fabs(d.z) < kOn) {
                 const bool level = passes(a.z) || std::any_of(levels.begin(), levels.end(), [&](double z) {
@@ -495,7 +527,15 @@ protected:
         crossingId = AcDbObjectId();
         if (l.crossing)
             crossingId = addCopperPipe(20, {l.crossingX0, l.crossingY, 0}, {l.crossingX1, l.crossingY, 0}, other);
-        for (const AcGePoint3d& c : l.connections) picked.append(addFixture(c - AcGeVector3d(10, 0, 0), {{tag, L""}}));
+        std::vector<AcDbObjectId> radiators;
+        for (std::size_t i = 0; i < l.connections.size(); ++i) {
+            const AcGePoint3d& c = l.connections[i];
+            if (l.components)
+                radiators.push_back(addComponent({{c, l.portNormal(i), kComponentDn, L"", L"Heizung_VL"}}));
+            else
+                radiators.push_back(addFixture(c - AcGeVector3d(10, 0, 0), {{tag, L""}}));
+            picked.append(radiators.back());
+        }
         if (posed) transformEverything(pose);
         select(picked);
         const wchar_t* dialog = l.heating ? L"30048" : L"30047";
@@ -510,11 +550,13 @@ protected:
 
         // The failure count is the number of connections not reached.
         unsigned notReached = 0;
-        for (const AcGePoint3d& c : l.connections) notReached += reachesNear(c) ? 0 : 1;
+        for (std::size_t i = 0; i < l.connections.size(); ++i)
+            notReached += (l.components ? portJoined(radiators[i], 0) : reachesNear(l.connections[i])) ? 0 : 1;
         EXPECT_EQ(engine.failureCount, notReached);
 
         // Every port joined, on its connection, or at a network end that was free before.
-        std::vector<AcGePoint3d> open = l.connections;
+        std::vector<AcGePoint3d> open;
+        if (!l.components) open = l.connections;
         if (!l.startFed) open.push_back({lo, 0, 0});
         if (!l.endFed) open.push_back({hi, 0, 0});
         // A tee put in beyond a free end whose start or end bend was taken back ends the network
