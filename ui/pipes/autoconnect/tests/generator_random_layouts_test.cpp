@@ -89,6 +89,7 @@ protected:
         double insulation = 0;  // of the network pipes
         int prefDn = 0;         // chosen in the dialog; 0: the dialog's own
         double dn = 20;         // of the network pipes
+        int bypassDepth = 5;    // the dialogs' "Tiefe"/"Abstand" of the bypass
         // Radiators as network components, one flow port each at its connection, facing down or
         // level towards the network (heating only); otherwise block attributes.
         bool components = false;
@@ -114,6 +115,7 @@ protected:
             if (insulation > 0) s << " insulated " << insulation;
             if (prefDn > 0) s << " DN " << prefDn;
             if (dn != 20) s << " network DN " << dn;
+            if (bypassDepth != 5) s << " bypass depth " << bypassDepth;
             if (components) {
                 s << " radiator ports";
                 for (bool level : levelPorts) s << (level ? " level" : " down");
@@ -167,6 +169,8 @@ protected:
         l.dn = networkDns[pick(3)];
         l.components = l.heating && pick(2) == 1;
         for (std::size_t i = 0; i < l.connections.size(); ++i) l.levelPorts.push_back(pick(2) == 1);
+        const int depths[] = {5, 0, 60, 150};
+        l.bypassDepth = depths[pick(4)];
         return l;
     }
 
@@ -399,7 +403,6 @@ protected:
 
     AcDbObjectId crossingId;
     static constexpr double kComponentDn = 15;
-    static constexpr double kBypassDepth = 5;  // the dialogs' default
 
     // The pieces: none shorter than the shortest pipe; the network's own pieces and tees keep its
     // size and insulation ("the network pipe's insulation description, its insulation thickness,
@@ -427,7 +430,7 @@ protected:
         }
         std::vector<double> levels{0.0};
         for (const AcGePoint3d& c : targets) levels.push_back(c.z);
-        const double bypass = crossingRadius + kBypassDepth;
+        const double bypass = crossingRadius + l.bypassDepth;
         // A crossing pipe, or another branch a leg is led around.
         auto passes = [&](double z) { return l.bypassBelow ? z <= -bypass + kOn : z >= bypass - kOn; };
         for (const AcDbObjectId& id : engine.madeIds) {
@@ -541,6 +544,7 @@ protected:
         const wchar_t* dialog = l.heating ? L"30048" : L"30047";
         if (l.bypassBelow) queueDialog(std::wstring(dialog) + L" check 24046 1");
         if (l.wallDiscs) queueDialog(std::wstring(dialog) + L" check 24047 1");
+        if (l.bypassDepth != 5) queueDialog(std::wstring(dialog) + L" set 24050 " + std::to_wstring(l.bypassDepth));
         if (l.prefDn > 0) queueDialog(std::wstring(dialog) + L" select 24053 \"DN " + std::to_wstring(l.prefDn) + L"\"");
         queueDialog(std::wstring(dialog) + L" click IDOK");
         if (l.heating)
@@ -548,6 +552,7 @@ protected:
         else
             engine.genPipesTw();
 
+        ASSERT_EQ(engine.bypassDepth, l.bypassDepth) << "the dialog's bypass depth";
         // The failure count is the number of connections not reached.
         unsigned notReached = 0;
         for (std::size_t i = 0; i < l.connections.size(); ++i)
