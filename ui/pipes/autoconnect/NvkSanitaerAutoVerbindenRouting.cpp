@@ -96,12 +96,32 @@ AcGePoint3dArray twoPoints(const AcGePoint3d& a, const AcGePoint3d& b)
     return path;
 }
 
+// A piece takes over the network pipe's insulation (record, thickness, description): the
+// network keeps its insulation where it is cut into pieces.
+void takeInsulation(nvkDbPipeBaseObject* piece, const nvkDbConnectedObject* pipe)
+{
+    const auto* from = nvkDbPipeBaseObject::cast(pipe);
+    if (!from) return;
+    AcDbObjectId record;
+    double thickness = 0.0;
+    std::wstring description;
+    if (!from->getIsoData(0, record, thickness, description)) return;
+    piece->setIsoDictRecId(record);
+    piece->setIsoDescription(description);
+    piece->setIsostaerke(thickness);
+}
+
 // A piece of the network pipe from a to b: a copy of it, straight or flexible like it.
 AcDbEntity* networkCopy(const nvkDbConnectedObject* pipe, const AcGePoint3d& a, const AcGePoint3d& b)
 {
     const AcGeVector3d run = (b - a).normal();
-    if (pipe->isKindOf(nvkDbFlexRohr::desc())) return newFlexible(pipe->getPartRecId(), pipe, twoPoints(a, b), -run, run);
-    return newStraight(pipe->getPartRecId(), pipe, a, b);
+    nvkDbPipeBaseObject* piece = nullptr;
+    if (pipe->isKindOf(nvkDbFlexRohr::desc()))
+        piece = newFlexible(pipe->getPartRecId(), pipe, twoPoints(a, b), -run, run);
+    else
+        piece = newStraight(pipe->getPartRecId(), pipe, a, b);
+    takeInsulation(piece, pipe);
+    return piece;
 }
 
 // A part opened for write by id; closed when it goes.
