@@ -273,8 +273,11 @@ TEST_F(VwFramingTest, AbutmentRails)
         double zTop, angle;
         std::size_t rails;
     };
-    // The upper frame edge of this wall lies at 2000 - 40 - 12.5.
-    for (const Case& c : {Case{1200, 0, 2}, Case{1200, 0.3, 0}, Case{1947.5, 0, 0}, Case{1947.4, 0, 2}}) {
+    // The upper frame edge of this wall lies at 2000 - 40 - 12.5. The rail over the other wall's
+    // top is 40 high: closer under the edge it would lie in this wall's top rail, which carries
+    // the cladding there, and only the rail under the other wall's cladding is laid.
+    for (const Case& c : {Case{1200, 0, 2}, Case{1200, 0.3, 0}, Case{1947.5, 0, 0}, Case{1947.4, 0, 1},
+                          Case{1907.5, 0, 2}, Case{1907.6, 0, 1}}) {
         SCOPED_TRACE(testing::Message() << c.zTop << " " << c.angle);
         CVorwand wall;
         plain(wall, 3000, 200, 2000);

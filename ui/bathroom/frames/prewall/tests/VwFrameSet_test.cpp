@@ -150,6 +150,36 @@ TEST_F(VwFrameSetTest, InnerCornerAndPartitionWall)
     expectSound(walls);
 }
 
+// A wall standing with its end against the front face of a higher wall: over the lower wall's
+// top a rail carries the higher wall's cladding, unless the higher wall's own top rail already
+// lies there; the two never take the same place.
+TEST_F(VwFrameSetTest, TheRailOverALowerCornerWallKeepsOutOfTheTopRail)
+{
+    const struct {
+        double height;  // of the corner wall, the other being 2000 high under 12.5 of cladding
+        int upperRails;
+    } cases[] = {{1959, 0}, {1920, 0}, {1907.5, 1}, {1800, 1}, {1961, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "corner wall " << c.height << " high");
+        freshDrawing();
+        GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 12.5, 0);
+        const AcDbObjectId high = draw({AcGePoint3d(0, 0, 0), AcGePoint3d(3000, 0, 0), 200, 2000, 0, 0, {}});
+        draw({AcGePoint3d(3000, -200, 0), AcGePoint3d(3000, -2200, 0), 300, c.height, 0, 0, {}});
+        std::string summary;
+        for (const std::string& f : frameFaults(high, 0, summary)) ADD_FAILURE() << f;
+        std::unique_ptr<CInstwand> opened(openInstwand(high, 1));
+        ASSERT_TRUE(opened && asVorwand(opened));
+        detectVorwandCouplings(asVorwand(opened), nullptr, 0);
+        auto k = collected(*asVorwand(opened));
+        ASSERT_TRUE(k->construct());
+        ASSERT_TRUE(k->frontEndCorner) << "the corner wall stands against the front face";
+        int upper = 0;
+        for (const CIwKonsProfil* p : k->extraProfiles)
+            upper += p->active && std::fabs(p->direction.x) > 0.99 && std::fabs(p->getStartPoint().z - c.height - 20) < 1e-6;
+        EXPECT_EQ(upper, c.upperRails);
+    }
+}
+
 // Parts that do not depend on the level or that another pass has laid are made once: the short
 // holders on the back of a thin wall (1100 to 1250, the same at every level of its back rails),
 // and the profile through the depth at the head of a vertical beside an opening open to the top
