@@ -531,6 +531,37 @@ TEST_F(VwKonsTest, ThePieceOverAnOpeningContinuesTheTopRail)
     }
 }
 
+// The profile at the bottom of a niche stands on the line of the face's profiles the niche
+// opens towards: behind the front cladding for a niche opening on the front, on the back line for
+// one opening on the back (20 mm from an unclad back face, behind the cladding of a partition's
+// back), whatever the cladding is; it never leaves the wall.
+TEST_F(VwKonsTest, TheNicheProfileStandsOnTheLineOfItsFace)
+{
+    for (int kind : {0, 1}) {
+        for (double cladding : {12.5, 20.0, 25.0}) {
+            for (int side : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << "kind " << kind << " cladding " << cladding << " side " << side);
+                GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", cladding, 0);
+                CVorwand wall;
+                plain(wall, 3000, 200, 2000);
+                wall.wallKind = kind;
+                wall.openings.push_back(tOpening{1000, 600, 600, 500, 80, side, 0});
+                auto k = collected(wall);
+                ASSERT_TRUE(k->construct());
+                const double line = side != 0 ? cladding + kHalfProfile
+                                              : 200.0 - (kind == 1 ? cladding : 0.0) - kHalfProfile;
+                int niches = 0;
+                for (const CIwKonsProfil* p : k->extraProfiles) {
+                    if (!p->active || std::fabs(p->direction.z) < 0.99) continue;
+                    ++niches;
+                    EXPECT_NEAR(p->getStartPoint().y, line, 1e-9);
+                }
+                EXPECT_GT(niches, 0) << "the verticals over the niche stand on its profiles";
+            }
+        }
+    }
+}
+
 // The rails of every top form, on walls at the edges of what the wall rules let through (a
 // ridge 150 from an end, a ridge 18 m above the ends, doors that overlap or span the wall),
 // stay within the wall's length and height, and no floor-rail piece runs through a door.
