@@ -135,7 +135,12 @@ bool CVwKonstruktion::frameCouplings()
         }
         const double topZ = atStart ? backStartTop.z : backEndTop.z;
         const CVorwand* coupled = atStart ? w.startNeighbour : w.endNeighbour;
-        if (topZ - (n->zTop - n->zBottom) > kTol && w.lowerWallId.isNull() && coupled && coupled->upperWallId.isNull()) {
+        // Over a lower neighbour the profile through the depth closes a square end. A mitred end
+        // has no such place: square to the wall the profile would run across the mitre, outside
+        // the wall (as the rail end offsets, the profile is for ends without skew).
+        const bool square = std::fabs(atStart ? startSkew : endSkew) <= kTol;
+        if (square && topZ - (n->zTop - n->zBottom) > kTol && w.lowerWallId.isNull() && coupled &&
+            coupled->upperWallId.isNull()) {
             if (CIwKonsProfil* p = makeDepthProfile(x, n->zTop + kHalfProfile, s * X, true, true)) extraProfiles.push_back(p);
         }
     };
