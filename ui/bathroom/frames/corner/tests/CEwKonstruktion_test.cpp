@@ -1722,3 +1722,47 @@ TEST_F(CornerConstruction, AUnitInSiteCoordinatesGetsTheFrameItGetsAtTheOrigin)
         }
     }
 }
+
+// Modules in a unit in site coordinates are held as at the origin: their holders stand where the
+// verticals between them would, and no upright is laid twice.
+TEST_F(CornerModules, ModulesOfAUnitInSiteCoordinatesAreHeldAsAtTheOrigin)
+{
+    const AcGeVector3d along(std::cos(0.65), std::sin(0.65), 0);
+    std::vector<std::wstring> atOrigin;
+    for (const AcGePoint3d& at : {AcGePoint3d(0, 0, 0), AcGePoint3d(512345678.5, 5712345678.25, 0),
+                                  AcGePoint3d(32512345678.5, 5712345678.25, 0)}) {
+        SCOPED_TRACE(::testing::Message() << "at " << at.x);
+        m_unit.reset();
+        freshDrawing();
+        ASSERT_NO_FATAL_FAILURE(drawRightAngledUnit(at, along, 1400, 1600));
+        m_unit->joinA = m_unit->joinB = 1;
+        CEwKonstruktion probe(m_unit.get());
+        probe.collect(false);
+        const AcGePoint3d S = probe.sideStartBase(2);
+        const AcGeVector3d D = probe.sideAxes[2].direction, N = probe.sideAxes[2].normal;
+        // Two modules side by side, 40 apart, sharing the holder between them.
+        placeModule(S + D * 550 + N * 100 + AcGeVector3d(0, 0, 200), L"WC-100");
+        placeModule(S + D * (550 + 510 + 40) + N * 100 + AcGeVector3d(0, 0, 200), L"WC-100");
+        CEwKonstruktion c(m_unit.get());
+        c.planner = &m_boxes;
+        c.collect(false);
+        ASSERT_EQ(c.sideModules[2].size(), 2u);
+        c.construct();
+        std::vector<std::wstring> lines;
+        for (const auto* list : {&c.sideVerticals[0], &c.sideVerticals[1], &c.sideVerticals[2], &c.extraProfiles,
+                                 &c.depthProfiles, &c.stiffeningProfiles, &c.topRails}) {
+            std::vector<std::wstring> parts;
+            for (const CIwKonsProfil* p : *list) parts.push_back(sformat(L"%.2f", p->length));
+            std::sort(parts.begin(), parts.end());
+            std::wstring line;
+            for (const auto& p : parts) line += p + L" ";
+            lines.push_back(line);
+        }
+        lines.push_back(sformat(L"%d", static_cast<int>(positions(c, 2, c.sideVerticals[2]).size())));
+        if (atOrigin.empty()) {
+            atOrigin = lines;
+            continue;
+        }
+        EXPECT_EQ(lines, atOrigin);
+    }
+}
