@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <memory>
 
 #include "AcApDocManager.h"
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbObjectPointer.h"
+#include "CEcke.h"
 #include "CIwKonstruktion.h"
 #include "WallForm.h"
 #include "FrameConstruction.h"
@@ -19,6 +21,7 @@
 #include "PreWallDrawing.h"
 #include "WallLinkIndex.h"
 #include "sformat.h"
+#include "tNetGeometry.h"
 
 namespace {
 
@@ -240,6 +243,58 @@ TEST_F(WallCommandsTest, ACornerUnitRefusedByItsLimitsIsShownOneWarningAndDrawsN
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].text, c.message);
         EXPECT_EQ(records[0].icon, L"warning");
+    }
+}
+
+// The planner changes a drawn unit's height in the dialog: the same body is reshaped at once,
+// its corner, legs and front where they were; a height the limits refuse leaves the body as it is.
+TEST_F(WallCommandsTest, ACornerUnitsHeightChangedFromTheFormReshapesItsOwnBody)
+{
+    const double deg = 3.14159265358979323846 / 180.0;
+    const AcDbObjectId body = corner({300, 200, 0}, 1000, 800);
+    {
+        // Turned, so a rebuild that lost the legs' directions would show.
+        AcDbObjectPointer<AcDbEntity> entity(body, AcDb::kForWrite);
+        ASSERT_EQ(entity.openStatus(), Acad::eOk);
+        ASSERT_EQ(entity->transformBy(AcGeMatrix3d::rotation(37 * deg, AcGeVector3d::kZAxis, AcGePoint3d(300, 200, 0))),
+                  Acad::eOk);
+    }
+    tNetGeometry before;
+    ASSERT_TRUE(getPNet(body, before));
+    const struct {
+        const char* name;
+        double height;
+        double drawn;  // the body's height afterwards
+        bool refused;
+    } cases[] = {
+        {"lower", 1500, 1500, false},
+        {"higher", 2400, 2400, false},
+        {"too low", 150, 2400, true},
+        {"too high", 5081, 2400, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkMessageBoxes::clearRecords();
+        std::unique_ptr<CInstwand> opened(openInstwand(body, 0));
+        CEcke* unit = opened ? asEcke(opened.get()) : nullptr;
+        ASSERT_NE(unit, nullptr);
+        WallForm form;
+        formFromCorner(*unit, form);
+        form.fields[WallForm::kHeight1] = DimensionField::of(c.height);
+        answer({});
+        EXPECT_EQ(drawWallFromForm(form, body), body) << "changed in its own body";
+        EXPECT_EQ(nvkMessageBoxes::records().size(), c.refused ? 1u : 0u);
+        tNetGeometry mesh;
+        ASSERT_TRUE(getPNet(body, mesh));
+        ASSERT_EQ(mesh.vertices.size(), before.vertices.size());
+        for (int i = 1; i <= 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_LT(mesh.vertices[i].distanceTo(before.vertices[i]), 1e-6) << "the ground plan stays";
+            EXPECT_LT(mesh.vertices[i + 3].distanceTo(before.vertices[i] + AcGeVector3d(0, 0, c.drawn)), 1e-6);
+        }
+        std::unique_ptr<CInstwand> stored(openInstwand(body, 0));
+        ASSERT_TRUE(stored);
+        EXPECT_NEAR(stored->getHeight({}), c.drawn, 1e-6) << "the stored unit is the drawn one";
     }
 }
 

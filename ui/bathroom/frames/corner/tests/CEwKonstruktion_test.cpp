@@ -1722,3 +1722,96 @@ TEST_F(CornerConstruction, AUnitInSiteCoordinatesGetsTheFrameItGetsAtTheOrigin)
         }
     }
 }
+
+// Modules in a unit in site coordinates are held as at the origin: their holders stand where the
+// verticals between them would, and no upright is laid twice.
+TEST_F(CornerModules, ModulesOfAUnitInSiteCoordinatesAreHeldAsAtTheOrigin)
+{
+    const AcGeVector3d along(std::cos(0.65), std::sin(0.65), 0);
+    std::vector<std::wstring> atOrigin;
+    for (const AcGePoint3d& at : {AcGePoint3d(0, 0, 0), AcGePoint3d(512345678.5, 5712345678.25, 0),
+                                  AcGePoint3d(32512345678.5, 5712345678.25, 0)}) {
+        SCOPED_TRACE(::testing::Message() << "at " << at.x);
+        m_unit.reset();
+        freshDrawing();
+        ASSERT_NO_FATAL_FAILURE(drawRightAngledUnit(at, along, 1400, 1600));
+        m_unit->joinA = m_unit->joinB = 1;
+        CEwKonstruktion probe(m_unit.get());
+        probe.collect(false);
+        const AcGePoint3d S = probe.sideStartBase(2);
+        const AcGeVector3d D = probe.sideAxes[2].direction, N = probe.sideAxes[2].normal;
+        // Two modules side by side, 40 apart, sharing the holder between them.
+        placeModule(S + D * 550 + N * 100 + AcGeVector3d(0, 0, 200), L"WC-100");
+        placeModule(S + D * (550 + 510 + 40) + N * 100 + AcGeVector3d(0, 0, 200), L"WC-100");
+        CEwKonstruktion c(m_unit.get());
+        c.planner = &m_boxes;
+        c.collect(false);
+        ASSERT_EQ(c.sideModules[2].size(), 2u);
+        c.construct();
+        std::vector<std::wstring> lines;
+        for (const auto* list : {&c.sideVerticals[0], &c.sideVerticals[1], &c.sideVerticals[2], &c.extraProfiles,
+                                 &c.depthProfiles, &c.stiffeningProfiles, &c.topRails}) {
+            std::vector<std::wstring> parts;
+            for (const CIwKonsProfil* p : *list) parts.push_back(sformat(L"%.2f", p->length));
+            std::sort(parts.begin(), parts.end());
+            std::wstring line;
+            for (const auto& p : parts) line += p + L" ";
+            lines.push_back(line);
+        }
+        lines.push_back(sformat(L"%d", static_cast<int>(positions(c, 2, c.sideVerticals[2]).size())));
+        if (atOrigin.empty()) {
+            atOrigin = lines;
+            continue;
+        }
+        EXPECT_EQ(lines, atOrigin);
+    }
+}
+
+// Two modules 40 apart share the holder between them wherever the unit stands: in site
+// coordinates the two holders' places are worked out to a few millionths of a millimetre apart,
+// and they are still one upright with the four connectors of both modules.
+TEST_F(CornerModules, ModulesFortyApartShareOneHolderInSiteCoordinatesToo)
+{
+    const double deg37 = 37.0 * 3.14159265358979323846 / 180.0;
+    const struct {
+        const char* name;
+        AcGePoint3d at;
+        double angle;
+        double first;  // the first module's insertion point along the front
+    } cases[] = {
+        {"at the origin, turned 37 degrees", {0, 0, 0}, deg37, 700},
+        {"in site coordinates, along X", {512345678.5, 5712345678.25, 0}, 0.0, 700},
+        {"in site coordinates, turned 37 degrees", {512345678.5, 5712345678.25, 0}, deg37, 700},
+        {"a million metres out, turned 37 degrees", {1e9 + 0.3, -1e9 + 0.7, 0}, deg37, 713.3},
+        {"32 million metres out, turned 37 degrees", {32512345678.5, 5712345678.25, 0}, deg37, 700},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        m_unit.reset();
+        freshDrawing();
+        ASSERT_NO_FATAL_FAILURE(drawRightAngledUnit(k.at, AcGeVector3d(std::cos(k.angle), std::sin(k.angle), 0), 1400, 1600));
+        m_unit->joinA = m_unit->joinB = 1;
+        CEwKonstruktion probe(m_unit.get());
+        probe.collect(false);
+        const AcGePoint3d S = probe.sideStartBase(2);
+        const AcGeVector3d D = probe.sideAxes[2].direction, N = probe.sideAxes[2].normal;
+        // The module reaches 250 left and 260 right of its insertion point.
+        placeModule(S + D * k.first + N * 100 + AcGeVector3d(0, 0, 200), L"WC-100");
+        placeModule(S + D * (k.first + 260 + 40 + 250) + N * 100 + AcGeVector3d(0, 0, 200), L"WC-100");
+        CEwKonstruktion c(m_unit.get());
+        c.planner = &m_boxes;
+        c.collect(false);
+        ASSERT_EQ(c.sideModules[2].size(), 2u);
+        c.construct();
+        int between = 0;
+        for (const CIwKonsProfil* v : c.sideVerticals[2]) {
+            const double x = positions(c, 2, {const_cast<CIwKonsProfil*>(v)})[0];
+            if (x < k.first + 260 - 1 || x > k.first + 300 + 1) continue;
+            ++between;
+            int connectors = 0;
+            for (const CIwKonsConnector* connector : v->connectors) connectors += connector ? 1 : 0;
+            EXPECT_EQ(connectors, 4) << "the holder holds both modules";
+        }
+        EXPECT_EQ(between, 1) << "one upright between the modules";
+    }
+}

@@ -304,10 +304,10 @@ TEST_F(CladdingTest, TheFrontsEdgesAreNoJoints)
     }
 }
 
-// A corner unit the host moved, turned or mirrored is clad as it was placed: its sides, the joints
-// of their uprights and its shelf keep their whole millimetres, though the sizes worked out from
+// A corner unit or a pre-wall the host moved, turned or mirrored is clad as it was placed: its
+// faces, the joints of their uprights and its shelf keep their whole millimetres, though the sizes worked out from
 // the moved body come out a last digit short at times.
-TEST_F(CladdingTest, ACornerUnitTheHostMovedTurnedOrMirroredHasThePlacedPieces)
+TEST_F(CladdingTest, AUnitOrWallTheHostMovedTurnedOrMirroredHasThePlacedPieces)
 {
     const double deg = 3.14159265358979323846 / 180.0;
     const AcGePoint3d far(123456.5, -65432.25, 0);
@@ -326,13 +326,17 @@ TEST_F(CladdingTest, ACornerUnitTheHostMovedTurnedOrMirroredHasThePlacedPieces)
              AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(4000, 0, 0), AcGeVector3d::kXAxis))},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+      for (bool unit : {true, false}) {
+        SCOPED_TRACE(std::string(c.name) + (unit ? ", corner unit" : ", pre-wall with a window"));
         freshDrawing();
-        // Free-standing, under the storey: three clad sides and the shelf.
-        const AcDbObjectId body = corner({0, 0, 0}, 1200, 1200, -4, 1400);
+        // Free-standing, under the storey: three clad sides and the shelf; or a free pre-wall
+        // with a window, its ends and its shelf.
+        const AcDbObjectId body = unit ? corner({0, 0, 0}, 1200, 1200, -4, 1400)
+                                       : freeWall({0, 0, 0}, {2400, 0, 0}, 1400, 0, {{1200, 300, 600, 700}});
         CBeplankungsliste placedList;
         const std::vector<std::string> placed = piecesOf(body, placedList);
-        ASSERT_EQ(placed.size(), 4u);
+        if (unit) ASSERT_EQ(placed.size(), 4u);
+        ASSERT_GE(placed.size(), 4u);
         {
             AcDbObjectPointer<AcDbEntity> entity(body, AcDb::kForWrite);
             ASSERT_EQ(entity.openStatus(), Acad::eOk);
@@ -340,5 +344,6 @@ TEST_F(CladdingTest, ACornerUnitTheHostMovedTurnedOrMirroredHasThePlacedPieces)
         }
         CBeplankungsliste list;
         EXPECT_EQ(piecesOf(body, list), placed);
+      }
     }
 }
