@@ -1,8 +1,11 @@
 #include "nvkDbNetComponent.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
+#include "AcDbAnschluss.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDwgFiler.h"
 #include "AcDbExtents.h"
@@ -114,10 +117,27 @@ void adoptBlockPorts(nvkDbNetComponent* component)
     AcDbBlockTableRecord* block = nullptr;
     if (fullBlock.isNull() || acdbOpenObject(block, fullBlock, AcDb::kForRead) != Acad::eOk) return;
     AcArray<NvkAnschluss*> adopted;
+    // Connection points stand for connections no part of the block makes (a threaded end on a
+    // face): each becomes a port with its place, axes and connection data, after the parts'
+    // ports, in the order of their switch-point numbers.
+    std::vector<std::pair<int, NvkAnschluss*>> points;
     bool holdsParts = false;
     for (const AcDbObjectId& id : block->entityIds()) {
+        if (id.isErased()) continue;
+        AcDbAnschluss* point = nullptr;
+        if (acdbOpenObject(point, id, AcDb::kForRead) == Acad::eOk) {
+            holdsParts = true;
+            auto* own = new NvkAnschluss();
+            own->setPosition(point->position());
+            own->setCoords(point->xAxis(), point->yAxis());
+            own->setData(point->getBauteilData());
+            own->doTransformBy(transform);
+            points.emplace_back(point->getSwpNr(), own);
+            point->close();
+            continue;
+        }
         nvkDbConnectedObject* part = nullptr;
-        if (id.isErased() || acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) continue;
+        if (acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) continue;
         holdsParts = true;
         const int count = part->anschlussAnzahl(true);
         for (int i = 0; i < count; ++i) {
@@ -132,6 +152,9 @@ void adoptBlockPorts(nvkDbNetComponent* component)
         part->close();
     }
     block->close();
+    std::stable_sort(points.begin(), points.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& point : points) adopted.append(point.second);
     if (!holdsParts) return;
 
     // Joined ports of the old set keep their partner where a new port takes their place.

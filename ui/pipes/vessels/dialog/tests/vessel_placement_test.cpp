@@ -216,6 +216,27 @@ TEST_F(VesselPlacementTest, MovedTurnedMirroredAndCopiedVesselsAreThePlacedVesse
                 SCOPED_TRACE("the original after the copy was changed");
                 expectTransformed(placed, AcGeMatrix3d::kIdentity, probeComponent(placedId, pipes));
             }
+            {
+                // One nozzle made longer: its pipe is freed on both sides, the others stay joined.
+                SCOPED_TRACE("a nozzle changed");
+                CNorvakBehaelter& vessel = dialog->aktBehaelter;
+                CNorvakStutzenListe& first = vessel.form == 1 ? vessel.stutzenBoden : vessel.stutzenKoerper;
+                first[0]->auskragung += 100;
+                HostInput::instance().push(L"x");
+                click(kAendern);
+                std::size_t joined = 0;
+                for (const Probe& probe : probeComponent(target, targetPipes)) {
+                    if (probe.what.rfind("pipe ", 0) != 0 || probe.link.rfind("vessel", 0) != 0) continue;
+                    ++joined;
+                    const std::string pipe = probe.what.substr(0, probe.what.find(" port"));
+                    bool namedBack = false;
+                    for (const Probe& port : probeComponent(target, targetPipes))
+                        namedBack = namedBack || (port.what + " -> " + port.link ==
+                                                  probe.link + " -> " + pipe + " port 0");
+                    EXPECT_TRUE(namedBack) << probe.what << " names " << probe.link << ", which does not name it";
+                }
+                EXPECT_EQ(joined, targetPipes.size() - 1);
+            }
             dialog->DestroyWindow();
             dialog.reset();
             EXPECT_EQ(HostInput::instance().queued(), 0u);

@@ -1,4 +1,4 @@
-// A drawn plate heat exchanger with pipes at its flanged connections, moved far, turned,
+// A drawn plate heat exchanger with pipes at its connections, flanged and threaded, moved far, turned,
 // mirrored (a copy and in place) and copied, is the placed exchanger transformed: its ports and
 // links, the plate pack, stubs, flanges and threaded connection points inside its block, the
 // joined pipes and its list line; again after it is taken back from the drawing and drawn
@@ -7,9 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "AcDbDatabase.h"
 #include "AcDbObjectPointer.h"
 #include "ArxDrawingSettingsStorage.h"
 #include "HostInput.h"
@@ -99,7 +104,7 @@ TEST(PwtPlacement, MovedTurnedMirroredAndCopiedExchangersAreThePlacedExchangerTr
         const AcDbObjectId placedId = pwtDraw(config, AcDbObjectId());
         ASSERT_FALSE(placedId.isNull());
         const std::vector<AcDbObjectId> pipes = joinPipes(drawing.db(), placedId, pipeRow);
-        ASSERT_EQ(pipes.size(), 2u) << "a pipe at each flange";
+        ASSERT_EQ(pipes.size(), 4u) << "a pipe at every connection, flanged or threaded";
         const std::vector<Probe> placed = probeComponent(placedId, pipes);
         std::vector<AcDbObjectId> ids{placedId};
         ids.insert(ids.end(), pipes.begin(), pipes.end());
@@ -126,4 +131,55 @@ TEST(PwtPlacement, MovedTurnedMirroredAndCopiedExchangersAreThePlacedExchangerTr
     EXPECT_EQ(HostInput::instance().queued(), 0u);
     EXPECT_TRUE(nvkMessageBoxes::records().empty());
     EXPECT_TRUE(drawing.nothingLeftOpen());
+}
+
+TEST(PwtPlacement, AMirroredExchangerWithPipesAtItsThreadedEndsReadsBackFromItsDrawingFile)
+{
+    PwtPlacementDrawing drawing;
+    const AcGeMatrix3d transform = mirrorAcross(AcGePoint3d(-200, 50, 400), AcGeVector3d(1, -2, 3)) *
+                                   AcGeMatrix3d::rotation(0.8, AcGeVector3d::kZAxis, AcGePoint3d(5e4, 0, 0));
+    const tPwtConfig config = exchanger();
+    const AcDbObjectId pipeRow = pwtLookup().findArmaturRohr(16, 25);
+    ASSERT_FALSE(pipeRow.isNull());
+    HostInput::instance().push(L"1000,2000,0");
+    const AcDbObjectId placedId = pwtDraw(config, AcDbObjectId());
+    ASSERT_FALSE(placedId.isNull());
+    const std::vector<AcDbObjectId> pipes = joinPipes(drawing.db(), placedId, pipeRow);
+    ASSERT_EQ(pipes.size(), 4u);
+    const std::vector<Probe> placed = probeComponent(placedId, pipes);
+    std::vector<AcDbObjectId> ids{placedId};
+    ids.insert(ids.end(), pipes.begin(), pipes.end());
+    transformAll(drawing.db(), ids, transform, false);
+    std::vector<std::wstring> handles;
+    for (const AcDbObjectId& id : ids) handles.push_back(id.handle().text());
+
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("pwt_placement_" + std::to_string(::getpid()) + ".dwg");
+    ASSERT_EQ(drawing.db()->saveAs(file.wstring().c_str()), Acad::eOk);
+    auto reopened = std::make_unique<AcDbDatabase>(false, true);
+    ASSERT_EQ(reopened->readDwgFile(file.wstring().c_str()), Acad::eOk);
+    std::filesystem::remove(file);
+    std::vector<AcDbObjectId> back;
+    for (const std::wstring& handle : handles) {
+        AcDbObjectId id;
+        ASSERT_EQ(reopened->getAcDbObjectId(id, false, AcDbHandle(handle.c_str())), Acad::eOk);
+        back.push_back(id);
+    }
+    const std::vector<AcDbObjectId> backPipes(back.begin() + 1, back.end());
+    acdbHostApplicationServices()->setWorkingDatabase(reopened.get());
+    {
+        SCOPED_TRACE("opened again");
+        expectTransformed(placed, transform, probeComponent(back[0], backPipes));
+    }
+    tPwtConfig taken;
+    HostInput::instance().push(handles[0]);
+    ASSERT_EQ(pwtPickFromDrawing(taken, AcDbObjectId()), back[0]);
+    ASSERT_EQ(pwtDraw(taken, back[0]), back[0]);
+    {
+        SCOPED_TRACE("opened again and changed");
+        expectTransformed(placed, transform, probeComponent(back[0], backPipes));
+    }
+    acdbHostApplicationServices()->setWorkingDatabase(drawing.db());
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
 }
