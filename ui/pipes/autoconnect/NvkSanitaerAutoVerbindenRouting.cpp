@@ -1744,7 +1744,11 @@ AcDbEntity* NvkSanitaerAutoVerbinden::legPiece(const Leg& leg, const AcGePoint3d
     // pipe is flexible.
     if (leg.mode == kLegPieces)
         return newFlexible(flexRecordPref, leg.look, twoPoints(a, b), (a - b).normal(), (b - a).normal());
-    return newStraight(pipeRecordPref, leg.look, a, b);
+    nvkDbRohr* piece = newStraight(pipeRecordPref, leg.look, a, b);
+    // A radiator leg's straight piece is a copy of the network pipe's properties: it is insulated
+    // as the network is.
+    if (heating) takeInsulation(piece, leg.look);
+    return piece;
 }
 
 bool NvkSanitaerAutoVerbinden::joinToCorner(Leg& leg, LegCorner& c)

@@ -482,6 +482,9 @@ protected:
             const AcGeVector3d d = b - a;
             const double across = std::hypot(d.x, d.y);
             if (across < kOn) {
+                // A radiator leg's piece up or down to its connection copies the network pipe's
+                // properties, its insulation among them.
+                if (l.heating) EXPECT_EQ(pipe->isostaerke(), l.insulation) << "a radiator riser:" << at;
                 bool under = std::any_of(targets.begin(), targets.end(), [&](const AcGePoint3d& c) {
                     return std::hypot(c.x - a.x, c.y - a.y) <= engine.tol.equalPoint();
                 });
