@@ -1304,7 +1304,12 @@ AcDbObjectId NvkSanitaerAutoVerbinden::returnToLevel(const AcGePoint3d& fromPosi
         if (!found) return AcDbObjectId();
     }
     if ((corner - levelOut).dotProduct(along) < reach + kMinGap) return AcDbObjectId();
-    appendMade(newStraight(pipeRecordId, look, fromPosition, downIn));
+    nvkDbRohr* levelRun = newStraight(pipeRecordId, look, fromPosition, downIn);
+    // A radiator leg's level run past the crossing pipe is a copy of the network pipe's
+    // properties: it is insulated as the network is. The sloped pipe back to the leg's height
+    // takes only the record.
+    if (heating) takeInsulation(levelRun, nvkDbConnectedObject::cast(look));
+    appendMade(levelRun);
     appendMade(down.release());
     appendMade(newStraight(pipeRecordId, look, downOut, levelIn));
     return appendMade(level.release());
@@ -1744,7 +1749,11 @@ AcDbEntity* NvkSanitaerAutoVerbinden::legPiece(const Leg& leg, const AcGePoint3d
     // pipe is flexible.
     if (leg.mode == kLegPieces)
         return newFlexible(flexRecordPref, leg.look, twoPoints(a, b), (a - b).normal(), (b - a).normal());
-    return newStraight(pipeRecordPref, leg.look, a, b);
+    nvkDbRohr* piece = newStraight(pipeRecordPref, leg.look, a, b);
+    // A radiator leg's straight piece is a copy of the network pipe's properties: it is insulated
+    // as the network is.
+    if (heating) takeInsulation(piece, leg.look);
+    return piece;
 }
 
 bool NvkSanitaerAutoVerbinden::joinToCorner(Leg& leg, LegCorner& c)

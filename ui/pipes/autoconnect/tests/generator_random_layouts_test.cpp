@@ -482,6 +482,9 @@ protected:
             const AcGeVector3d d = b - a;
             const double across = std::hypot(d.x, d.y);
             if (across < kOn) {
+                // A radiator leg's piece up or down to its connection copies the network pipe's
+                // properties, its insulation among them.
+                if (l.heating) EXPECT_EQ(pipe->isostaerke(), l.insulation) << "a radiator riser:" << at;
                 bool under = std::any_of(targets.begin(), targets.end(), [&](const AcGePoint3d& c) {
                     return std::hypot(c.x - a.x, c.y - a.y) <= engine.tol.equalPoint();
                 });
@@ -496,6 +499,21 @@ protected:
                 }
                 EXPECT_TRUE(under) << "a riser under no connection:" << at;
             } else if (std::fabs(d.z) < kOn) {
+                // A radiator leg's level run past a crossing pipe, between the 45-degree bend that
+                // leaves the branch and the one that turns back to the leg's height, copies the
+                // network pipe's properties. Not copies, and so not checked: the joint pieces
+                // from the tee (or from the end bend) to the first 45-degree bend, the sloped
+                // pipe between the two bends that return to the leg's height, and the pipe
+                // between an end bend's replacement and the bypass's first 45-degree bend.
+                int bends45 = 0;
+                for (int k = 0; k < 2; ++k) {
+                    const AcDbObjectId next = pipe->getAnschluss(k)->getConBauteilId();
+                    if (next.isNull() || !isKind(next, nvkDbBogen::desc())) continue;
+                    AcDbObjectPointer<nvkDbBogen> bend(next, AcDb::kForRead);
+                    if (std::fabs(bend->angle() - 45.0) < 1e-6 || std::fabs(bend->angle() - kPi / 4) < 1e-9) ++bends45;
+                }
+                if (l.heating && bends45 == 2)
+                    EXPECT_EQ(pipe->isostaerke(), l.insulation) << "a radiator leg's run past a crossing:" << at;
                 const bool level = passes(a.z) || std::any_of(levels.begin(), levels.end(), [&](double z) {
                                                       return std::fabs(a.z - z) <= engine.tol.equalPoint();
                                                   });
@@ -671,6 +689,19 @@ TEST_F(GeneratorRandomLayoutTest, LayoutsOnceFoundHoldTheGeometry)
          crossing(layout(false, {0, 2500, 5500}, false, false, 0, {{5040, 1200, 0}, {3150, -1100, 300}}), 3840, 5040, 250)},
         {"heating: a crossing pipe ends beside the branch's axis",
          crossing(layout(true, {0, 2000}, false, false, 0, {{1530, 500, -400}}), 1540, 2740, 200)},
+        // A radiator leg led past a crossing pipe keeps the network's insulation on its level run.
+        {"insulated heating network: a leg passes below a crossing pipe", [&] {
+             Layout l = crossing(layout(true, {0, 1000}, true, true, 20, {{470, 1000, 300}}), -130, 1070, 200);
+             l.bypassBelow = true;
+             return l;
+         }()},
+        {"insulated heating network: a leg from the free end passes a crossing pipe", [&] {
+             Layout l = crossing(layout(true, {0, 2500, 5500, 8500}, false, false, 20, {{9070, 1100, -400}}), 8470,
+                                 9670, 200);
+             l.prefDn = 15;
+             l.bypassDepth = 60;
+             return l;
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << ": " << c.layout.text());
