@@ -420,6 +420,46 @@ TEST_F(WallCommandsTest, APreWallOverlappingAnotherInItsLineIsRefusedAndChangesN
     EXPECT_NEAR(mitred.endExtension, -200.0, 1e-6) << "the neighbour was drawn again, mitred";
 }
 
+// A pre-wall of another depth than the wall standing in a room corner, drawn to that corner, is
+// refused with the corner wall named and the drawing as it was, whether it is the deeper or the
+// shallower; started at the corner wall's face, or of the same depth (mitred in the corner), it
+// is drawn.
+TEST_F(WallCommandsTest, APreWallOfAnotherDepthDrawnIntoAnOccupiedCornerIsRefused)
+{
+    const struct {
+        const char* name;
+        double depth, length;
+        std::initializer_list<const wchar_t*> answers;  // start, direction, build-up side
+        bool refused;
+    } cases[] = {
+        {"shallower, to the corner", 150, 1500, {L"0,-1500", L"0,0", L"500,-700"}, true},
+        {"deeper, to the corner", 300, 1500, {L"0,-1500", L"0,0", L"500,-700"}, true},
+        {"deeper, from the corner", 300, 1500, {L"0,0", L"0,-1500", L"500,-700"}, true},
+        {"shallower, from the face", 150, 1300, {L"0,-200", L"0,-1500", L"500,-700"}, false},
+        {"deeper, from the face", 300, 1300, {L"0,-200", L"0,-1500", L"500,-700"}, false},
+        {"same depth, to the corner", 200, 1500, {L"0,-1500", L"0,0", L"500,-700"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshDrawing();
+        // The corner at the origin, the room towards +x and -y: the wall along y = 0, 200 deep.
+        const AcDbObjectId standing = preWall({0, 0, 0}, {2000, 0, 0});
+        const std::vector<AcDbObjectId> before = selectAllWallBodies();
+        nvkMessageBoxes::clearRecords();
+        WallForm form = plainWallForm(c.length);
+        form.fields[WallForm::kDepth] = DimensionField::fromMillimetres(c.depth);
+        answer(c.answers);
+        const AcDbObjectId drawn = drawWallFromForm(form, AcDbObjectId::kNull);
+        EXPECT_EQ(drawn.isNull(), c.refused);
+        EXPECT_EQ(messageContains(L"den Körper der Installationswand " + handleTextOf(standing) + L" überlappen"),
+                  c.refused);
+        if (c.refused) {
+            EXPECT_EQ(selectAllWallBodies(), before) << "nothing drawn, nothing redrawn";
+            EXPECT_FALSE(standing.isErased());
+        }
+    }
+}
+
 namespace {
 
 // The real frame constructions, no weights set by the test.

@@ -529,6 +529,17 @@ TEST_F(VwFrameSetTest, RandomRoomsOfJoinedWallsWithDoorsAndWindows)
         const AcGeMatrix3d toRoom = room.inverse();
         std::vector<FramedProfile> framed;
         const std::vector<AcDbObjectId> bodies = selectAllWallBodies();
+        {
+            // Walls meeting as a planner draws them are no overlap the placement would refuse.
+            std::vector<std::unique_ptr<CInstwand>> opened;
+            std::vector<const CInstwand*> walls;
+            for (const AcDbObjectId& id : bodies) {
+                opened.emplace_back(openInstwand(id, 0));
+                walls.push_back(opened.back().get());
+            }
+            EXPECT_TRUE(planOverlaps(walls).empty()) << plan.str();
+            EXPECT_TRUE(inLineOverlaps(walls).empty()) << plan.str();
+        }
         // Every body in plan (drawing axes) and its heights.
         struct Body {
             std::vector<AcGePoint2d> plan;
