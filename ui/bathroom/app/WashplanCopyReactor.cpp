@@ -30,6 +30,10 @@
 namespace {
 
 AcDbObjectId g_lastEntity;
+// What the last COPYCLIP or COPYBASE was given, in selection order: the sources of what a paste
+// brings back. The previous selection at the paste's end is whatever the planner selected
+// since, another wall or a line.
+std::vector<AcDbObjectId> g_clipboardSources;
 
 bool isOneOf(const wchar_t* name, std::initializer_list<const wchar_t*> names)
 {
@@ -334,12 +338,33 @@ void relinkWalls(const std::vector<AcDbObjectId>& selection, const std::vector<A
     DesktopUtils::UpdateData(L"Installationswände", 0);
 }
 
-void relinkCopies()
+// The sources of the pasted entities: what the last copy to the clipboard was given, when
+// it lies in the drawing pasted into and the paste brought back one entity of the same class
+// for each (a copy to the clipboard that selected nothing leaves the clipboard as it was, and
+// the remembered sources would be of another copy). None otherwise: a paste from another
+// drawing has no source here.
+std::vector<AcDbObjectId> pastedSources(const std::vector<AcDbObjectId>& pasted)
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (g_clipboardSources.empty() || pasted.size() != g_clipboardSources.size()) return {};
+    for (std::size_t k = 0; k < pasted.size(); ++k) {
+        const AcDbObjectId source = g_clipboardSources[k];
+        if (source.database() != db || source.isErased()) return {};
+        AcDbObjectPointer<AcDbObject> from(source, AcDb::kForRead);
+        AcDbObjectPointer<AcDbObject> to(pasted[k], AcDb::kForRead);
+        if (from.openStatus() != Acad::eOk || to.openStatus() != Acad::eOk || from->isA() != to->isA()) return {};
+    }
+    return g_clipboardSources;
+}
+
+void relinkCopies(bool paste)
 {
     // The notification comes after the command has ended: the changes take the lock themselves.
     AcAxDocLock lock;
-    const std::vector<AcDbObjectId> selection = previousSelection();
     const std::vector<AcDbObjectId> after = entitiesAfterRemembered();
+    // COPY and MIRROR end right after their own selection; a paste's sources are what the copy
+    // to the clipboard was given.
+    const std::vector<AcDbObjectId> selection = paste ? pastedSources(after) : previousSelection();
     carryModuleValues(selection, after);
     const CopiesMade made = copiesMade(selection, after);
     putRightKeptValues(made, false);
@@ -362,7 +387,11 @@ void washplanCommandWillStart(const wchar_t* globalName)
 void washplanCommandEnded(const wchar_t* globalName)
 {
     if (isOneOf(globalName, {L"COPY", L"MIRROR", L"PASTECLIP"})) {
-        relinkCopies();
+        relinkCopies(isOneOf(globalName, {L"PASTECLIP"}));
+        return;
+    }
+    if (isOneOf(globalName, {L"COPYCLIP", L"COPYBASE"})) {
+        g_clipboardSources = previousSelection();
         return;
     }
     if (!isOneOf(globalName, {L"LAYOUT_CONTROL"})) return;

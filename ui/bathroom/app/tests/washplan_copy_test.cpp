@@ -3,6 +3,7 @@
 // a paste starts from what the drawing held when it started.
 #include "washplan_test_support.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <map>
 
@@ -40,6 +41,21 @@ void select(const std::vector<AcDbObjectId>& ids)
     ASSERT_EQ(acedSSGet(nullptr, nullptr, nullptr, nullptr, set), RTNORM);
     acedSSFree(set);
     HostInput::instance().setSource(nullptr);
+}
+
+// The start of a copy command given the entities: COPY and MIRROR select them; a paste
+// brings back what COPYCLIP was given just before.
+void startCopy(const wchar_t* command, const std::vector<AcDbObjectId>& ids)
+{
+    if (std::wstring(command) == L"PASTECLIP") {
+        washplanCommandWillStart(L"COPYCLIP");
+        select(ids);
+        washplanCommandEnded(L"COPYCLIP");
+        washplanCommandWillStart(L"PASTECLIP");
+        return;
+    }
+    washplanCommandWillStart(command);
+    select(ids);
 }
 
 // What the host's copy does: a moved clone of each entity, appended in selection order.
@@ -162,14 +178,73 @@ TEST_F(WashplanTest, APasteStartsFromTheDrawingItIsPastedInto)
 {
     const AcDbObjectId wall = corner({0, 0, 0});
     washplanCommandWillStart(L"COPYCLIP");
+    select({wall});
+    washplanCommandEnded(L"COPYCLIP");
     // A fitting inserted for the wall after the copy to the clipboard.
     const AcDbObjectId later = fitting(wall, {200, 200, 600});
     washplanCommandWillStart(L"PASTECLIP");
-    select({wall});
     const std::vector<AcDbObjectId> pasted = copyEntities({wall}, {0, 6000, 0});
     washplanCommandEnded(L"PASTECLIP");
     EXPECT_EQ(linkOf(later), handleTextOf(wall)) << "the later fitting stays with the source wall";
     EXPECT_EQ(getInstwandNumber(pasted[0]), 2);
+}
+
+// A paste brings back what COPYCLIP was given, whatever the planner selected since: the pasted
+// wall is numbered as a copy of the wall copied to the clipboard, its fitting follows it, and
+// the wall or line selected in between keeps its number and its fitting's link.
+TEST_F(WashplanTest, APasteAfterAnotherSelectionIsACopyOfWhatWasCopiedToTheClipboard)
+{
+    const struct {
+        const char* name;
+        bool otherWall;   // else a room line is selected in between
+        bool copyOther;   // the selection is COPY's, which copies it
+        int pastes;
+    } cases[] = {{"another wall selected", true, false, 1},
+                 {"a line selected", false, false, 1},
+                 {"another wall copied", true, true, 1},
+                 {"pasted twice after another wall was selected", true, false, 2}};
+    double y = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        y += 20000;
+        const AcDbObjectId wall = corner({0, y, 0});
+        const AcDbObjectId basin = fitting(wall, {300, y + 300, 800});
+        const AcDbObjectId other = corner({3000, y, 0});
+        const AcDbObjectId otherBasin = fitting(other, {3300, y + 300, 800});
+        const AcDbObjectId roomLine = line({0, y - 500, 0}, {4000, y - 500, 0});
+        const int wallNumber = getInstwandNumber(wall), otherNumber = getInstwandNumber(other);
+        ASSERT_NE(wallNumber, otherNumber);
+
+        washplanCommandWillStart(L"COPYCLIP");
+        select({wall, basin});
+        washplanCommandEnded(L"COPYCLIP");
+        if (c.copyOther) {
+            washplanCommandWillStart(L"COPY");
+            select({other, otherBasin});
+            copyEntities({other, otherBasin}, {0, 8000, 0});
+            washplanCommandEnded(L"COPY");
+        } else {
+            // MOVE (no copy command): the selection becomes the previous one.
+            select(c.otherWall ? std::vector<AcDbObjectId>{other, otherBasin} : std::vector<AcDbObjectId>{roomLine});
+        }
+        std::vector<int> numbers = {wallNumber, otherNumber};
+        for (int k = 0; k < c.pastes; ++k) {
+            washplanCommandWillStart(L"PASTECLIP");
+            const std::vector<AcDbObjectId> pasted = copyEntities({wall, basin}, {0, 4000.0 * (k + 1), 0});
+            washplanCommandEnded(L"PASTECLIP");
+            ASSERT_EQ(pasted.size(), 2u);
+            const int number = getInstwandNumber(pasted[0]);
+            EXPECT_EQ(std::count(numbers.begin(), numbers.end(), number), 0) << "the pasted wall has a number of its own";
+            numbers.push_back(number);
+            EXPECT_EQ(linkOf(pasted[1]), handleTextOf(pasted[0])) << "the pasted fitting follows the pasted wall";
+        }
+        EXPECT_EQ(getInstwandNumber(wall), wallNumber);
+        EXPECT_EQ(linkOf(basin), handleTextOf(wall));
+        EXPECT_EQ(getInstwandNumber(other), otherNumber) << "the other selection is left as it was";
+        EXPECT_EQ(linkOf(otherBasin), handleTextOf(other));
+        EXPECT_FALSE(other.isErased());
+        EXPECT_FALSE(roomLine.isErased());
+    }
 }
 
 // A wall's pre-assembly setting is kept by its body's id; the copy made by the host carries it
@@ -202,8 +277,7 @@ TEST_F(WashplanTest, ACopyKeepsTheWallsPreAssemblySetting)
                     wall = corner({0, y, 0});
                     GetNorvakVarsPtr()->set(L"IW_VORFERTIGUNG", preAssembly, 4, wall);
                 }
-                washplanCommandWillStart(command);
-                select({wall});
+                startCopy(command, {wall});
                 const std::vector<AcDbObjectId> copies = copyEntities({wall}, {0, 2500, 0});
                 washplanCommandEnded(command);
                 ASSERT_EQ(copies.size(), 1u);
@@ -324,8 +398,7 @@ TEST_F(WashplanTest, ACopyKeepsExactlyTheValuesTheTableSays)
             std::vector<AcDbObjectId> selected;
             for (const auto& [kind, id] : sources) selected.push_back(id);
 
-            washplanCommandWillStart(command);
-            select(selected);
+            startCopy(command, selected);
             const std::vector<AcDbObjectId> copies = hostCopies(db(), selected, placementOf(command, y), deep);
             washplanCommandEnded(command);
             ASSERT_EQ(copies.size(), selected.size());
@@ -393,8 +466,7 @@ TEST_F(WashplanTest, ACopiedProfileNamesOnlyALabelCopiedAlong)
                 std::vector<AcDbObjectId> selected = {profile};
                 if (labelToo) selected.push_back(label);
 
-                washplanCommandWillStart(command);
-                select(selected);
+                startCopy(command, selected);
                 const std::vector<AcDbObjectId> copies = hostCopies(db(), selected, placementOf(command, y), deep);
                 washplanCommandEnded(command);
                 ASSERT_EQ(copies.size(), selected.size());
