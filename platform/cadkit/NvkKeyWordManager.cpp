@@ -278,6 +278,8 @@ int NvkMenuItem::bitmapId() const
 struct NvkParsedMenu {
     CString prompt;
     CString keywordList;
+    // The keyword list read for matching, handed to every prompt that offers this menu.
+    std::shared_ptr<const ArxKeywordList> keywordTable;
     bool hasCommands = false;
     std::shared_ptr<const std::vector<NvkMenuItem>> items;
     std::shared_ptr<const std::vector<int>> states;  // every item's state, as collectStates gives them
@@ -400,6 +402,7 @@ bool NvkKeyWordManager::init(const CString& menuText, bool flag, CWnd*)
     auto parsed = std::make_shared<NvkParsedMenu>();
     parsed->prompt = prompt;
     parsed->keywordList = keywordListOfItems();
+    parsed->keywordTable = arxReadKeywordList(parsed->keywordList.str());
     parsed->hasCommands = hasCommands;
     parsed->items = m_items;
     fillTables(*parsed);
@@ -422,6 +425,12 @@ const CString& NvkKeyWordManager::getKeyWordList() const
 {
     static const CString none;
     return m_parsed ? m_parsed->keywordList : none;
+}
+
+const std::shared_ptr<const ArxKeywordList>& NvkKeyWordManager::keywordTable() const
+{
+    static const std::shared_ptr<const ArxKeywordList> none = arxReadKeywordList(std::wstring());
+    return m_parsed ? m_parsed->keywordTable : none;
 }
 
 std::vector<const NvkMenuItem*> NvkKeyWordManager::entries() const
