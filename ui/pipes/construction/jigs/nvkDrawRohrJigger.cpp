@@ -258,7 +258,7 @@ void nvkDrawRohrJigger::updateMenuStates()
 {
     setItemState(L"NO-DEFDISTS", kNvkMenuChecked, !m_useDefaultDistances);
     const int assigned = nvkJigDistanceTableOf(partsSetNameOf(m_pipe));
-    const std::size_t count = nvkJigDistanceTables().size();
+    const std::size_t count = nvkJigDistanceTableCount();
     for (std::size_t i = 0; i < count; ++i)
         setItemState(L"USE-DEFDISTS-" + std::to_wstring(i), kNvkMenuChecked,
                      m_useDefaultDistances && static_cast<int>(i) == assigned);
