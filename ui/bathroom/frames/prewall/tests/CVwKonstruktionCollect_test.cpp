@@ -526,6 +526,7 @@ TEST_F(VwCollectTest, TwoModulesSideBySideInSiteCoordinatesGetTheFrameTheyGetAtT
         {"5e8 along x, turned 37 degrees", {5e8, 0, 0}, turned},
         {"1e9 along x, turned 37 degrees", {1e9, 0, 0}, turned},
         {"1e9 + 0.3 along x and 0.7 along y, turned 37 degrees", {1e9 + 0.3, 0.7, 0}, turned},
+        {"5e9 along y, turned 37 degrees", {0, 5e9, 0}, turned},
     };
     NvkAppDbx::setDataRoot(m_oldRoot);
     resetMontageBesonderheiten();
