@@ -91,19 +91,21 @@ AcDbObjectId drawCorner(WallForm& form, AcDbObjectId id)
     return unit.entityId;
 }
 
+// Names the pre-wall the placed or changed wall would overlap, if there is one, and says so.
+bool refuseOverlapWith(AcDbObjectId other, const wchar_t* message)
+{
+    if (other.isNull()) return false;
+    AfxMessageBox(sformat(washplanText(message).c_str(), handleTextOf(other).c_str()).c_str(), MB_ICONWARNING);
+    return true;
+}
+
 // Two pre-walls sharing a stretch of one line against the same face would be two bodies in one
 // space that neither couple nor frame as one: the placed or changed wall is refused, named.
 bool refuseInLineOverlap(const CVorwand& wall)
 {
-    const AcDbObjectId other = findInLineOverlap(wall);
-    if (other.isNull()) return false;
-    AfxMessageBox(sformat(washplanText(L"Die Vorwand würde die Installationswand %ls in derselben Flucht überlappen; "
-                                       L"die Zeichnung bleibt unverändert.")
-                              .c_str(),
-                          handleTextOf(other).c_str())
-                      .c_str(),
-                  MB_ICONWARNING);
-    return true;
+    return refuseOverlapWith(findInLineOverlap(wall),
+                             L"Die Vorwand würde die Installationswand %ls in derselben Flucht überlappen; "
+                             L"die Zeichnung bleibt unverändert.");
 }
 
 // Two pre-walls whose plans share an area otherwise, such as two walls of unequal depth both drawn
@@ -111,15 +113,8 @@ bool refuseInLineOverlap(const CVorwand& wall)
 // too, named.
 bool refusePlanOverlap(const CVorwand& wall)
 {
-    const AcDbObjectId other = findPlanOverlap(wall);
-    if (other.isNull()) return false;
-    AfxMessageBox(sformat(washplanText(L"Die Vorwand würde den Körper der Installationswand %ls überlappen; "
-                                       L"die Zeichnung bleibt unverändert.")
-                              .c_str(),
-                          handleTextOf(other).c_str())
-                      .c_str(),
-                  MB_ICONWARNING);
-    return true;
+    return refuseOverlapWith(findPlanOverlap(wall), L"Die Vorwand würde den Körper der Installationswand %ls überlappen; "
+                                                    L"die Zeichnung bleibt unverändert.");
 }
 
 AcDbObjectId drawPreWall(WallForm& form, AcDbObjectId wall)

@@ -182,7 +182,11 @@ AcDbObjectId findPlanOverlap(const CVorwand& wall)
     return findOverlapNear(wall, [&](const CVorwand& other) { return overlapsInPlan(wall, other, tolerance); });
 }
 
-std::vector<std::pair<AcDbObjectId, AcDbObjectId>> planOverlaps(const std::vector<const CInstwand*>& walls)
+namespace {
+
+// Every pair of pre-walls among the walls for which the test holds, each pair once.
+std::vector<std::pair<AcDbObjectId, AcDbObjectId>> overlappingPairs(
+    const std::vector<const CInstwand*>& walls, bool (*overlaps)(const CVorwand&, const CVorwand&, double))
 {
     std::vector<std::pair<AcDbObjectId, AcDbObjectId>> pairs;
     const double tolerance = couplingTolerance();
@@ -191,21 +195,19 @@ std::vector<std::pair<AcDbObjectId, AcDbObjectId>> planOverlaps(const std::vecto
         if (const CVorwand* preWall = dynamic_cast<const CVorwand*>(wall)) preWalls.push_back(preWall);
     for (std::size_t i = 0; i < preWalls.size(); ++i)
         for (std::size_t j = i + 1; j < preWalls.size(); ++j)
-            if (overlapsInPlan(*preWalls[i], *preWalls[j], tolerance))
+            if (overlaps(*preWalls[i], *preWalls[j], tolerance))
                 pairs.emplace_back(preWalls[i]->entityId, preWalls[j]->entityId);
     return pairs;
 }
 
+} // namespace
+
+std::vector<std::pair<AcDbObjectId, AcDbObjectId>> planOverlaps(const std::vector<const CInstwand*>& walls)
+{
+    return overlappingPairs(walls, overlapsInPlan);
+}
+
 std::vector<std::pair<AcDbObjectId, AcDbObjectId>> inLineOverlaps(const std::vector<const CInstwand*>& walls)
 {
-    std::vector<std::pair<AcDbObjectId, AcDbObjectId>> pairs;
-    const double tolerance = couplingTolerance();
-    std::vector<const CVorwand*> preWalls;
-    for (const CInstwand* wall : walls)
-        if (const CVorwand* preWall = dynamic_cast<const CVorwand*>(wall)) preWalls.push_back(preWall);
-    for (std::size_t i = 0; i < preWalls.size(); ++i)
-        for (std::size_t j = i + 1; j < preWalls.size(); ++j)
-            if (overlapsInLine(*preWalls[i], *preWalls[j], tolerance))
-                pairs.emplace_back(preWalls[i]->entityId, preWalls[j]->entityId);
-    return pairs;
+    return overlappingPairs(walls, overlapsInLine);
 }
