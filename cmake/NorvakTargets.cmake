@@ -795,8 +795,11 @@ function(add_unit_test name)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL _norvak_test_batches [[${name}]])")
   # Every test process gets a settings home of its own (see private-home.sh).
   set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/private-home.sh)
+  # Listing a program that loads the whole platform can take more than the default 5 s on a
+  # busy machine, and a listing that times out fails the whole ctest run.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "XDG_CONFIG_HOME=${NORVAK_TEST_HOME};NORVAK_DATA_DIR=${CMAKE_SOURCE_DIR}/data;NORVAK_MODULE_DIR=${NORVAK_MODULE_DIR};${A_ENVIRONMENT}")
 endfunction()
