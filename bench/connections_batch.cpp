@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -70,6 +71,15 @@ double cpuMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// This thread's CPU time in user space in milliseconds: the part of a file's cost that is the
+// program's own, without the kernel's work for the disk.
+double userMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3;
+}
+
 double wallMs()
 {
     timespec t{};
@@ -79,7 +89,7 @@ double wallMs()
 
 // What a file costs at least, whatever the batch does with it: its bytes read, written whole to a
 // temporary beside it, synced and renamed over it, as a save does.
-bool copyInPlace(const std::filesystem::path& file)
+bool copyInPlace(const std::filesystem::path& file, bool syncFolder = false)
 {
     std::vector<char> bytes(static_cast<std::size_t>(std::filesystem::file_size(file)));
     const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -91,29 +101,44 @@ bool copyInPlace(const std::filesystem::path& file)
     if (out < 0) return false;
     const bool written = ::write(out, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(out) == 0;
     ::close(out);
-    return read && written && std::rename(temporary.c_str(), file.c_str()) == 0;
+    if (!read || !written || std::rename(temporary.c_str(), file.c_str()) != 0) return false;
+    if (!syncFolder) return true;
+    // The save also syncs the folder, so the renamed file is there after a crash.
+    const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    const bool synced = ::fsync(folder) == 0;
+    ::close(folder);
+    return synced;
 }
 
 // The batch's cost per file against the physical cost of the same files, both measured in each
 // iteration one after the other, so the machine's load and the disk's state weigh on both alike.
+// The physical cost is given twice: the bytes alone, and with the folder synced after the rename
+// as the save does (a second wait for the disk per file that no batch can leave out).
 void BM_BatchAgainstPhysicalCost(benchmark::State& state)
 {
     const int files = static_cast<int>(state.range(0));
     SampleFolder sample(files);
-    double batchWall = 0, batchCpu = 0, physicalWall = 0, physicalCpu = 0;
+    double batchWall = 0, batchCpu = 0, physicalWall = 0, physicalCpu = 0, folderWall = 0, batchUser = 0, physicalUser = 0;
     for (auto _ : state) {
-        double w0 = wallMs(), c0 = cpuMs();
+        double w0 = wallMs(), c0 = cpuMs(), u0 = userMs();
         runBatchEdit(sample.folder.wstring(), sample.names,
                      [](NvkAnschlussBauteilData& data) { return replaceDn(data, 50.0, 50.0); },
                      BatchSaveRule::kEveryFileRead);
-        double w1 = wallMs(), c1 = cpuMs();
+        double w1 = wallMs(), c1 = cpuMs(), u1 = userMs();
         for (const auto& name : sample.names)
             if (!copyInPlace(sample.folder / name)) state.SkipWithError("the physical copy failed");
-        double w2 = wallMs(), c2 = cpuMs();
+        double w2 = wallMs(), c2 = cpuMs(), u2 = userMs();
+        for (const auto& name : sample.names)
+            if (!copyInPlace(sample.folder / name, true)) state.SkipWithError("the physical copy failed");
+        double w3 = wallMs();
         batchWall += w1 - w0;
         batchCpu += c1 - c0;
         physicalWall += w2 - w1;
         physicalCpu += c2 - c1;
+        folderWall += w3 - w2;
+        batchUser += u1 - u0;
+        physicalUser += u2 - u1;
     }
     const double perFile = 1.0 / (static_cast<double>(state.iterations()) * files);
     state.counters["batch_wall_ms"] = batchWall * perFile;
@@ -121,6 +146,10 @@ void BM_BatchAgainstPhysicalCost(benchmark::State& state)
     state.counters["physical_wall_ms"] = physicalWall * perFile;
     state.counters["physical_cpu_ms"] = physicalCpu * perFile;
     state.counters["ratio_wall"] = batchWall / physicalWall;
+    state.counters["physical_folder_sync_wall_ms"] = folderWall * perFile;
+    state.counters["ratio_wall_folder_sync"] = batchWall / folderWall;
+    state.counters["batch_user_ms"] = batchUser * perFile;
+    state.counters["physical_user_ms"] = physicalUser * perFile;
 }
 BENCHMARK(BM_BatchAgainstPhysicalCost)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

@@ -148,22 +148,12 @@ struct OpenTimes {
 // Runs this program with `arguments` as a child session; its answer and peak memory.
 OpenTimes runChild(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        if (text.rfind("XDG_CONFIG_HOME=", 0) == 0 || text.rfind("NORVAK_DATA_DIR=", 0) == 0) continue;
-        environment.push_back(text);
-    }
-    environment.push_back("XDG_CONFIG_HOME=" + (benchFolder() / "settings").string());
-    environment.push_back(std::string("NORVAK_DATA_DIR=") + NORVAK_SOURCE_DIR + "/data");
-    std::vector<char*> envp;
-    for (std::string& text : environment) envp.push_back(text.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> environment =
+        bench::childEnvironment(environ, (benchFolder() / "settings").string(), std::string(NORVAK_SOURCE_DIR) + "/data");
+    const std::vector<char*> envp = bench::spawnList(environment);
     std::vector<std::string> args = {self().string()};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& text : args) argv.push_back(text.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = bench::spawnList(args);
 
     OpenTimes times;
     int channel[2];

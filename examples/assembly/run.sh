@@ -16,6 +16,9 @@ source "$(dirname "$0")/../example_setup.sh" "$1" "$2"
 "$build/bin/assembly_sample_data" "$out/catalogue-data" "$out/data" > /dev/null
 export NORVAK_DATA_DIR="$out/data"
 export NORVAK_HM_VERSION=5
+# The host undoes every command after it ran and compares the drawing: the plans, lists, saw
+# labels and BP_UpdatePosnr give back exactly the drawing they were given.
+export NORVAK_HOST_CHECKS=regen,undo
 "$build/bin/cadhost" --load Washplan --load BathroomView --script "$here/assembly.cadhost" --log session.log > /dev/null
 for wall in 1 2; do
   text="$(pdftotext "assembly-wall$wall.pdf" -)"

@@ -57,6 +57,23 @@ TEST_F(CadhostKeptValuesTest, CopiesHoldWhatTheTablesOfKeptValuesSay)
     }
 }
 
+// A paste after another selection (the line KEPTSET drew last, erased and brought back) brings
+// back copies of what COPYCLIP was given, holding what the tables say; the line is no source.
+TEST_F(CadhostKeptValuesTest, APasteAfterAnotherSelectionHoldsWhatTheTablesSay)
+{
+    const ScriptRun result = run(drawEveryKind() + "KEPTSET\nALL\n\nCOPYCLIP\nP\n\nERASE\nL\n\nUNDO\n1\n"
+                                                   "PASTECLIP\n0,100000\nKEPTCHECK\n",
+                                 kLoads, home());
+    EXPECT_EQ(result.exitCode, 0) << result.log;
+    expectInOrder(result.log, {"Kept values set: ", "1 erased.", "PASTECLIP", "Kept values checked: ", " 0 fault(s)."});
+    EXPECT_EQ(result.log.find("Kept fault"), std::string::npos) << result.log;
+    for (const char* row : {"AcDbPolyFaceMesh setting IW_ID", "AcDbPolyFaceMesh setting IW_VORFERTIGUNG",
+                            "AcDbBlockReference extended data NORVAK_IwEinricht", "AcDbBlockReference setting GT_PIN"}) {
+        SCOPED_TRACE(row);
+        EXPECT_NE(result.log.find(std::string("Kept row checked: ") + row + "\n"), std::string::npos) << result.log;
+    }
+}
+
 // A value no table lists is named on every copy that has it or whose original has it.
 TEST_F(CadhostKeptValuesTest, AValueNoTableListsIsNamed)
 {

@@ -680,7 +680,13 @@ public:
         int kind;  // the ScopeKind the entry lives in
     };
     std::unordered_map<std::wstring, std::vector<Answer>> answers;
-    void keysChanged() { answers.clear(); }
+    // The same for keys made once (NvkVarKey), by the key's number.
+    std::vector<std::vector<Answer>> numberedAnswers;
+    void keysChanged()
+    {
+        answers.clear();
+        for (std::vector<Answer>& kept : numberedAnswers) kept.clear();
+    }
 
 private:
     Scope m_config;
@@ -773,15 +779,25 @@ Located locate(Backend& b, const void* bound, const std::wstring& dictionary, co
     return found;
 }
 
+// The number of a key given as text alone (NvkVarKey numbers count from 0).
+constexpr std::size_t kUnnumbered = static_cast<std::size_t>(-1);
+
 // The entry a read or write means (see locate), answered from the table of earlier lookups when
-// it holds the key in that scope (a pass reads and stores the same few keys on every step).
+// it holds the key in that scope (a pass reads and stores the same few keys on every step); a
+// key made once is found there by its number.
 Located locateKept(Backend& b, const void* bound, const std::wstring& dictionary, const std::wstring& key,
-                   int saveType, const NvkVarObject& object)
+                   std::size_t number, int saveType, const NvkVarObject& object)
 {
     const void* database = b.resolveDatabase(bound, object);
     const std::uint64_t objectId = object.key();
-    if (auto kept = b.answers.find(key); kept != b.answers.end()) {
-        for (const Backend::Answer& answer : kept->second) {
+    const std::vector<Backend::Answer>* known = nullptr;
+    if (number != kUnnumbered) {
+        if (number < b.numberedAnswers.size()) known = &b.numberedAnswers[number];
+    } else if (auto kept = b.answers.find(key); kept != b.answers.end()) {
+        known = &kept->second;
+    }
+    if (known) {
+        for (const Backend::Answer& answer : *known) {
             if (answer.database == database && answer.saveType == saveType && answer.objectId == objectId &&
                 answer.dictionary == dictionary)
                 return {answer.entry, static_cast<ScopeKind>(answer.kind), database};
@@ -792,10 +808,16 @@ Located locateKept(Backend& b, const void* bound, const std::wstring& dictionary
     const Located found = locate(b, bound, dictionary, key, saveType, object);
     // Reads of many objects' values or of keys made from names would grow it without end: it
     // keeps a few scopes per key and starts afresh beyond a few thousand keys.
-    if (b.answers.size() >= 4096) b.answers.clear();
-    std::vector<Backend::Answer>& answers = b.answers[key];
-    if (answers.size() >= 8) answers.erase(answers.begin());
-    answers.push_back({found.database, dictionary, saveType, objectId, found.entry, static_cast<int>(found.kind)});
+    std::vector<Backend::Answer>* answers = nullptr;
+    if (number != kUnnumbered) {
+        if (number >= b.numberedAnswers.size()) b.numberedAnswers.resize(number + 1);
+        answers = &b.numberedAnswers[number];
+    } else {
+        if (b.answers.size() >= 4096) b.answers.clear();
+        answers = &b.answers[key];
+    }
+    if (answers->size() >= 8) answers->erase(answers->begin());
+    answers->push_back({found.database, dictionary, saveType, objectId, found.entry, static_cast<int>(found.kind)});
     return found;
 }
 
@@ -899,7 +921,7 @@ int doMake(const void* bound, const std::wstring& dictionary, const std::wstring
 }
 
 int doSet(const void* bound, const std::wstring& dictionary, const std::wstring& key, const Value& value, int saveType,
-          const NvkVarObject& object)
+          const NvkVarObject& object, std::size_t number = kUnnumbered)
 {
     const std::uint64_t objectId = object.key();
     if (key.empty())
@@ -914,7 +936,7 @@ int doSet(const void* bound, const std::wstring& dictionary, const std::wstring&
         return kVarNoObject;
     Backend& b = Backend::instance();
     std::lock_guard<std::recursive_mutex> lock(b.mutex);
-    Located found = locateKept(b, bound, dictionary, key, saveType, object);
+    Located found = locateKept(b, bound, dictionary, key, number, saveType, object);
     if (!found.entry) {
         if (saveType == VST_DECLARED)
             return kVarUnknownKey;
@@ -943,7 +965,7 @@ int doSet(const void* bound, const std::wstring& dictionary, const std::wstring&
 }
 
 bool doGet(const void* bound, const std::wstring& dictionary, const std::wstring& key, VarType type, Value& out,
-           int saveType, const NvkVarObject& object, int& status)
+           int saveType, const NvkVarObject& object, int& status, std::size_t number = kUnnumbered)
 {
     const std::uint64_t objectId = object.key();
     out = unsetOf(type);
@@ -961,7 +983,7 @@ bool doGet(const void* bound, const std::wstring& dictionary, const std::wstring
     }
     Backend& b = Backend::instance();
     std::lock_guard<std::recursive_mutex> lock(b.mutex);
-    const Entry* entry = locateKept(b, bound, dictionary, key, saveType, object).entry;
+    const Entry* entry = locateKept(b, bound, dictionary, key, number, saveType, object).entry;
     if (!entry) {
         status = kVarUnknownKey;
         return false;
@@ -971,7 +993,7 @@ bool doGet(const void* bound, const std::wstring& dictionary, const std::wstring
         status = kVarTypeMismatch;
         return false;
     }
-    out = converted;
+    out = std::move(converted);
     status = kVarOk;
     return true;
 }
@@ -1051,7 +1073,57 @@ bool NORVAKVARS::get(const std::wstring& key, std::wstring& value, int saveType,
 {
     Value out;
     const bool ok = doGet(m_database, m_dictionary, key, VarType::Text, out, saveType, object, m_lastStatus);
-    value = out.s;
+    value = std::move(out.s);
+    return ok;
+}
+
+NvkVarKey::NvkVarKey(std::wstring name) : m_name(std::move(name))
+{
+    static std::mutex mutex;
+    static std::unordered_map<std::wstring, std::size_t> numbers;
+    std::lock_guard<std::mutex> lock(mutex);
+    m_number = numbers.emplace(m_name, numbers.size()).first->second;
+}
+
+int NORVAKVARS::set(const NvkVarKey& key, int value, int saveType, const Object& object)
+{
+    return m_lastStatus = doSet(m_database, m_dictionary, key.name(), makeValue(value), saveType, object, key.number());
+}
+
+int NORVAKVARS::set(const NvkVarKey& key, double value, int saveType, const Object& object)
+{
+    return m_lastStatus = doSet(m_database, m_dictionary, key.name(), makeValue(value), saveType, object, key.number());
+}
+
+int NORVAKVARS::set(const NvkVarKey& key, const std::wstring& value, int saveType, const Object& object)
+{
+    return m_lastStatus = doSet(m_database, m_dictionary, key.name(), makeValue(value), saveType, object, key.number());
+}
+
+bool NORVAKVARS::get(const NvkVarKey& key, int& value, int saveType, const Object& object) const
+{
+    Value out;
+    const bool ok =
+        doGet(m_database, m_dictionary, key.name(), VarType::Int, out, saveType, object, m_lastStatus, key.number());
+    value = out.i;
+    return ok;
+}
+
+bool NORVAKVARS::get(const NvkVarKey& key, double& value, int saveType, const Object& object) const
+{
+    Value out;
+    const bool ok =
+        doGet(m_database, m_dictionary, key.name(), VarType::Double, out, saveType, object, m_lastStatus, key.number());
+    value = out.d;
+    return ok;
+}
+
+bool NORVAKVARS::get(const NvkVarKey& key, std::wstring& value, int saveType, const Object& object) const
+{
+    Value out;
+    const bool ok =
+        doGet(m_database, m_dictionary, key.name(), VarType::Text, out, saveType, object, m_lastStatus, key.number());
+    value = std::move(out.s);
     return ok;
 }
 
@@ -1080,7 +1152,7 @@ bool NORVAKVARS::exists(const std::wstring& key, int saveType, const Object& obj
         return false;
     Backend& b = Backend::instance();
     std::lock_guard<std::recursive_mutex> lock(b.mutex);
-    return locateKept(b, m_database, m_dictionary, key, saveType, object).entry != nullptr;
+    return locateKept(b, m_database, m_dictionary, key, kUnnumbered, saveType, object).entry != nullptr;
 }
 
 std::vector<std::wstring> NORVAKVARS::objectKeys(const Object& object) const

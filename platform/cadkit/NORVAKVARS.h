@@ -93,6 +93,21 @@ enum NvkVarStatus : int {
 constexpr int kVarUnsetInt = 2147483647;
 constexpr double kVarUnsetDouble = DBL_MAX;
 
+// A key a caller reads or writes again and again (a pass uses the same few keys on every step),
+// made once where it is used (a static): the store finds where its value lies by the key's
+// number, without building, hashing or comparing the key's text. Keys of the same name share
+// a number.
+class NvkVarKey {
+public:
+    explicit NvkVarKey(std::wstring name);
+    const std::wstring& name() const { return m_name; }
+    std::size_t number() const { return m_number; }
+
+private:
+    std::wstring m_name;
+    std::size_t m_number;
+};
+
 class NORVAKVARS {
 public:
     using InitFunc = std::function<void(NORVAKVARS*)>;
@@ -124,6 +139,14 @@ public:
     bool get(const std::wstring& key, double& value, int saveType = VST_DECLARED, const Object& object = {}) const;
     bool get(const std::wstring& key, std::wstring& value, int saveType = VST_DECLARED,
              const Object& object = {}) const;
+
+    // The same for a key made once (see NvkVarKey).
+    int set(const NvkVarKey& key, int value, int saveType = VST_DECLARED, const Object& object = {});
+    int set(const NvkVarKey& key, double value, int saveType = VST_DECLARED, const Object& object = {});
+    int set(const NvkVarKey& key, const std::wstring& value, int saveType = VST_DECLARED, const Object& object = {});
+    bool get(const NvkVarKey& key, int& value, int saveType = VST_DECLARED, const Object& object = {}) const;
+    bool get(const NvkVarKey& key, double& value, int saveType = VST_DECLARED, const Object& object = {}) const;
+    bool get(const NvkVarKey& key, std::wstring& value, int saveType = VST_DECLARED, const Object& object = {}) const;
 
     int getInt(const std::wstring& key, int readDefault = kVarUnsetInt, int saveType = VST_DECLARED,
                const Object& object = {}) const;

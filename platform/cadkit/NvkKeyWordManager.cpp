@@ -276,8 +276,15 @@ int NvkMenuItem::bitmapId() const
 // The tables are made with the parse, so a state change or a typed word finds its entries
 // without walking the menu.
 struct NvkParsedMenu {
+    // placeList points into places: a parse is shared, never copied.
+    NvkParsedMenu() = default;
+    NvkParsedMenu(const NvkParsedMenu&) = delete;
+    NvkParsedMenu& operator=(const NvkParsedMenu&) = delete;
+
     CString prompt;
     CString keywordList;
+    // The keyword list read for matching, handed to every prompt that offers this menu.
+    std::shared_ptr<const ArxKeywordList> keywordTable;
     bool hasCommands = false;
     std::shared_ptr<const std::vector<NvkMenuItem>> items;
     std::shared_ptr<const std::vector<int>> states;  // every item's state, as collectStates gives them
@@ -299,6 +306,20 @@ struct NvkParsedMenu {
         std::vector<Move> moves;
     };
     std::unordered_map<std::wstring, Places> places;
+    // The same entries in a list, for a menu of few entries: a step sets a handful of states, and
+    // comparing lengths first finds a keyword sooner than hashing it.
+    std::vector<std::pair<std::wstring, Places*>> placeList;
+    Places* findPlaces(const std::wstring& keyword)
+    {
+        if (placeList.empty()) {
+            auto found = places.find(keyword);
+            return found == places.end() ? nullptr : &found->second;
+        }
+        for (auto& [word, at] : placeList) {
+            if (word.size() == keyword.size() && word == keyword) return at;
+        }
+        return nullptr;
+    }
     // The selectable entries' internal keywords in keyword-list order.
     std::vector<CString> entryKeywords;
     // What a typed word (upper case) names, in the order of matchEntry: a global keyword typed
@@ -338,6 +359,9 @@ void fillTables(NvkParsedMenu& parsed)
     parsed.states = std::make_shared<const std::vector<int>>(std::move(states));
     std::size_t index = 0;
     collectPlaces(*parsed.items, index, parsed.places);
+    if (parsed.places.size() <= 32) {
+        for (auto& [word, at] : parsed.places) parsed.placeList.emplace_back(word, &at);
+    }
     std::vector<const NvkMenuItem*> offered;
     collectEntries(*parsed.items, offered);
     auto add = [](std::unordered_map<std::wstring, CString>& table, const CString& word, const CString& keyword) {
@@ -400,6 +424,7 @@ bool NvkKeyWordManager::init(const CString& menuText, bool flag, CWnd*)
     auto parsed = std::make_shared<NvkParsedMenu>();
     parsed->prompt = prompt;
     parsed->keywordList = keywordListOfItems();
+    parsed->keywordTable = arxReadKeywordList(parsed->keywordList.str());
     parsed->hasCommands = hasCommands;
     parsed->items = m_items;
     fillTables(*parsed);
@@ -422,6 +447,12 @@ const CString& NvkKeyWordManager::getKeyWordList() const
 {
     static const CString none;
     return m_parsed ? m_parsed->keywordList : none;
+}
+
+const std::shared_ptr<const ArxKeywordList>& NvkKeyWordManager::keywordTable() const
+{
+    static const std::shared_ptr<const ArxKeywordList> none = arxReadKeywordList(std::wstring());
+    return m_parsed ? m_parsed->keywordTable : none;
 }
 
 std::vector<const NvkMenuItem*> NvkKeyWordManager::entries() const
@@ -529,9 +560,9 @@ bool NvkKeyWordManager::setMenuItemState(const CString& keyword, int state, int 
 bool NvkKeyWordManager::setMenuItemState(const std::wstring& keyword, int state, int flag)
 {
     if (!m_parsed) return false;
-    const auto found = m_parsed->places.find(keyword);
-    if (found == m_parsed->places.end()) return false;
-    NvkParsedMenu::Places& places = found->second;
+    NvkParsedMenu::Places* const found = m_parsed->findPlaces(keyword);
+    if (!found) return false;
+    NvkParsedMenu::Places& places = *found;
     // Most calls of a step set what the states already are: they change nothing and copy nothing.
     const std::vector<int>& now = *m_states;
     bool changes = false;

@@ -35,6 +35,7 @@
 #include "CString.h"
 
 class AcGePoint3d;
+class ArxKeywordList;
 class CWnd;
 
 // Menu item states for setMenuItemState (the menu flags' values).
@@ -79,6 +80,9 @@ public:
     // per selectable entry in menu order (submenu entries where they stand). A keyword that
     // would not survive as one word (blank, leading "_", empty) appears NKWM::EncodeKeyWord-ed.
     const CString& getKeyWordList() const;
+    // That list read for matching typed words, shared by every manager of the same menu text
+    // (AcEdJig::setKeywordList takes it).
+    const std::shared_ptr<const ArxKeywordList>& keywordTable() const;
 
     // The internal keyword for what the user typed: keyword, alias, global keyword, global
     // alias, display text (case-insensitive), then the host's abbreviation rule on the keyword

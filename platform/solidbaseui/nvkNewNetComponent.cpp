@@ -55,45 +55,24 @@ int newNetComponent(nvkDbNetComponent*& component, double scale, const std::wstr
     const AcDbObjectId blockId = SolidbaseUiWrapper::BlockDefLoad(file, blockName, database);
     if (blockId.isNull()) return 0;
 
-    struct Marker {
-        int number;
-        AcGePoint3d position;
-        AcGeVector3d x, y;
-        NvkAnschlussBauteilData data;
-    };
-    std::vector<Marker> markers;
-    int drawn = 0;
+    // A drawing without any entity makes no component. Its markers become the component's
+    // ports when the main data are set.
+    int entities = 0;
     {
         AcDbBlockTableRecord* block = nullptr;
         if (acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk) return 0;
         for (const AcDbObjectId& id : block->entityIds()) {
             AcDbEntity* entity = nullptr;
             if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) continue;
-            if (const AcDbAnschluss* marker = AcDbAnschluss::cast(entity)) {
-                markers.push_back({marker->getSwpNr(), marker->position(), marker->xAxis(), marker->yAxis(),
-                                   marker->getBauteilData()});
-            } else {
-                ++drawn;
-            }
+            ++entities;
             entity->close();
         }
         block->close();
     }
-    if (drawn == 0 && markers.empty()) return 0;
-    std::stable_sort(markers.begin(), markers.end(),
-                     [](const Marker& a, const Marker& b) { return a.number < b.number; });
+    if (entities == 0) return 0;
 
     auto* made = new nvkDbNetComponent();
     made->setMainData(blockId, AcDbObjectId(), AcDbObjectId(), AcDbObjectId(), AcDbObjectId());
-    AcArray<NvkAnschluss*> ports;
-    for (const Marker& marker : markers) {
-        auto* port = new NvkAnschluss();
-        port->setPosition(marker.position);
-        port->setCoords(marker.x, marker.y);
-        port->setData(marker.data);
-        ports.append(port);
-    }
-    made->appendNewAnschluesse(ports);
     if (scale != 1.0) made->transformBy(AcGeMatrix3d::scaling(scale));
     component = made;
     return 1;

@@ -414,9 +414,27 @@ Acad::ErrorStatus AcDbDatabase::setClayer(AcDbObjectId layerId)
 namespace {
 AcDbDatabase::UndoneListener g_undoneListener = nullptr;
 AcDbDatabase::ClonedListener g_clonedListener = nullptr;
+std::vector<AcDbDatabase::ClonedListener>& addedClonedListeners()
+{
+    static std::vector<AcDbDatabase::ClonedListener> listeners;
+    return listeners;
+}
 }  // namespace
 
 void AcDbDatabase::setClonedListener(ClonedListener listener) { g_clonedListener = listener; }
+
+void AcDbDatabase::addClonedListener(ClonedListener listener)
+{
+    auto& listeners = addedClonedListeners();
+    if (listener && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(listener);
+}
+
+void AcDbDatabase::removeClonedListener(ClonedListener listener)
+{
+    auto& listeners = addedClonedListeners();
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+}
 
 Acad::ErrorStatus AcDbDatabase::deepCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId ownerId,
                                                  AcDbIdMapping& idMap, bool deferXlation)
@@ -440,6 +458,9 @@ Acad::ErrorStatus AcDbDatabase::deepCloneObjects(const AcDbObjectIdArray& ids, A
     arxCarryReferencedData(idMap);
     if (!deferXlation) arxTranslateClonedIds(idMap);
     if (g_clonedListener) g_clonedListener(idMap);
+    // A copy: a listener that removes itself while called does not disturb the others.
+    const std::vector<ClonedListener> listeners = addedClonedListeners();
+    for (ClonedListener listener : listeners) listener(idMap);
     return Acad::eOk;
 }
 

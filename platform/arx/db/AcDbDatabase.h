@@ -133,9 +133,12 @@ public:
     static void setUndoneListener(UndoneListener listener);
     // Called at the end of every deep clone (COPY, MIRROR, paste, WBLOCK) with its map: whoever
     // keeps values per object outside the objects (the settings store) gives the clones theirs.
-    // One listener, set by the host.
+    // The listener set by the host is called first; then each one added, in the order added
+    // (an application that follows its own copies by the map). Adding one twice adds it once.
     using ClonedListener = void (*)(const AcDbIdMapping& idMap);
     static void setClonedListener(ClonedListener listener);
+    static void addClonedListener(ClonedListener listener);
+    static void removeClonedListener(ClonedListener listener);
     std::size_t undoGroupCount() const { return m_undoGroups.size(); }
     // Called by objects on their first change inside a write open (state before it).
     void recordUndo(AcDbObject* object, const std::vector<std::uint8_t>& state);

@@ -93,21 +93,96 @@ DrawingFile::SaveProgressHook& saveHook()
     return hook;
 }
 
-struct SqliteCloser {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
 struct StatementCloser {
     void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 };
-using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
 using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
 
-Statement prepare(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return nullptr;
-    return Statement(stmt);
-}
+// A connection kept for the thread from one drawing to the next, with the statements compiled on
+// it. For a batch of small drawings, opening a connection, compiling its statements and parsing
+// each file's tables to do so cost more than reading the rows themselves. A database given to
+// the connection replaces the one before (its pages are gone from the cache with it); statements
+// compiled for the tables of one file serve another only when its tables are the same ones at the
+// same pages, which the caller checks or makes sure of. Any failure drops the connection and its
+// statements; the next drawing starts a new one.
+class KeptConnection {
+public:
+    KeptConnection() = default;
+    ~KeptConnection() { drop(); }
+    KeptConnection(const KeptConnection&) = delete;
+    KeptConnection& operator=(const KeptConnection&) = delete;
+
+    sqlite3* db() const { return m_db; }
+    // Takes over a connection opened elsewhere (the file itself, not an image of it).
+    void adopt(sqlite3* db)
+    {
+        drop();
+        m_db = db;
+    }
+
+    // Takes data (size bytes in room bytes) as the main database; `setup` is run once when the
+    // connection is made. Null when SQLite refuses.
+    sqlite3* attach(unsigned char* data, std::size_t size, std::size_t room, unsigned flags,
+                    const std::vector<const char*>& setup)
+    {
+        if (!m_db) {
+            if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+                drop();
+                return nullptr;
+            }
+            for (const char* sql : setup) sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+        }
+        if (sqlite3_deserialize(m_db, "main", data, static_cast<sqlite3_int64>(size), static_cast<sqlite3_int64>(room),
+                                flags) != SQLITE_OK) {
+            drop();
+            return nullptr;
+        }
+        return m_db;
+    }
+
+    // Gives the database back: the connection keeps no pointer into memory its caller frees, and
+    // SQLite's cache for it goes now, while the drawing's memory still lies beyond it (freed at
+    // the next drawing instead, it would give the top of the heap back to the system each time,
+    // and the next drawing take fresh pages again).
+    void detach()
+    {
+        if (m_db && sqlite3_deserialize(m_db, "main", nullptr, 0, 0, SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) drop();
+    }
+
+    // The statement of `sql` in slot `which`, compiled on first use and kept; null (and nothing
+    // kept) when it does not compile. The caller resets it once done.
+    sqlite3_stmt* statement(std::size_t which, const char* sql)
+    {
+        if (which >= m_statements.size()) m_statements.resize(which + 1);
+        if (!m_statements[which]) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK) return nullptr;
+            m_statements[which].reset(stmt);
+        }
+        return m_statements[which].get();
+    }
+
+    // Forgets the statements compiled for the tables of an earlier file.
+    void forgetStatements(std::size_t from)
+    {
+        for (std::size_t i = from; i < m_statements.size(); ++i) m_statements[i].reset();
+    }
+
+    void drop()
+    {
+        m_statements.clear();
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+
+    // True while a drawing uses the connection: a drawing read or saved meanwhile (from a hook)
+    // takes a connection of its own.
+    bool busy = false;
+
+private:
+    sqlite3* m_db = nullptr;
+    std::vector<Statement> m_statements;
+};
 
 std::wstring columnText(sqlite3_stmt* stmt, int column)
 {
@@ -381,6 +456,56 @@ Acad::ErrorStatus checkHeader(AcDbDatabase& database, const std::wstring& path)
     return Acad::eOk;
 }
 
+constexpr const char* kLenientSchema = "PRAGMA writable_schema=ON";
+
+// The statements of reading a drawing, by their slots on the reading connection.
+enum ReadStatement : std::size_t {
+    kReadTables,
+    kReadApplicationId,
+    kReadMeta,
+    kReadClasses,
+    kReadObjectsRoot,
+    kReadPageCount,
+    kReadPageSize,
+    kReadHighestHandle,
+    kReadObjects,
+    kReadObjectsUnchecked,
+};
+
+// The thread's connection for drawings read from their image, with the rows of the schema table
+// its statements were compiled for.
+struct KeptReader {
+    KeptConnection connection;
+    std::vector<std::string> tables;
+};
+
+KeptReader& keptReader()
+{
+    thread_local KeptReader kept;
+    return kept;
+}
+
+// A statement in use, reset when its block ends: the connection outlives the drawing, and a
+// statement left stepping would keep the file's pages in use.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    StatementUse(KeptConnection& connection, std::size_t which, const char* sql) : m_stmt(connection.statement(which, sql)) {}
+    ~StatementUse() { reset(); }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+    sqlite3_stmt* get() const { return m_stmt; }
+    explicit operator bool() const { return m_stmt != nullptr; }
+    void reset()
+    {
+        if (m_stmt) sqlite3_reset(m_stmt);
+        m_stmt = nullptr;
+    }
+
+private:
+    sqlite3_stmt* m_stmt;
+};
+
 // The whole file read into memory once, for SQLite to read its pages from there: reading
 // through the file costs a system call and a page-cache copy per page, several times what
 // the rows themselves cost. Empty when the file cannot be taken whole; the file is then read
@@ -435,6 +560,44 @@ public:
         // Pages are taken from the image in place rather than copied into SQLite's cache.
         const std::string mmap = "PRAGMA mmap_size=" + std::to_string(m_size);
         sqlite3_exec(db, mmap.c_str(), nullptr, nullptr, nullptr);
+        return db;
+    }
+
+    // Takes the image read-only as the main database of the kept connection; null when SQLite
+    // refuses, or when the file's text encoding or schema format is not what this system
+    // writes (such a file is read on a connection of its own). `tables` are the rows of the
+    // schema table the kept statements were compiled for; statements compiled for other tables
+    // are forgotten, as are all once the schema table cannot be read.
+    sqlite3* open(KeptConnection& connection, std::vector<std::string>& tables) const
+    {
+        auto headerNumber = [&](std::size_t at) {
+            return (std::uint32_t{m_data[at]} << 24) | (std::uint32_t{m_data[at + 1]} << 16) |
+                   (std::uint32_t{m_data[at + 2]} << 8) | m_data[at + 3];
+        };
+        const std::uint32_t schemaFormat = headerNumber(44), encoding = headerNumber(56);
+        if (schemaFormat < 1 || schemaFormat > 4 || encoding != 1) return nullptr;
+        // Pages are taken from the image in place rather than copied into SQLite's cache (the
+        // limit is cut to SQLite's own largest).
+        static const std::vector<const char*> setup = {"PRAGMA mmap_size=1099511627776", kLenientSchema};
+        sqlite3* db = connection.attach(m_data, m_size, m_size, SQLITE_DESERIALIZE_READONLY, setup);
+        if (!db) return nullptr;
+        std::vector<std::string> found;
+        sqlite3_stmt* stmt = connection.statement(kReadTables, "SELECT type, name, tbl_name, rootpage, sql FROM sqlite_master");
+        int rc = stmt ? SQLITE_ROW : SQLITE_ERROR;
+        while (stmt && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            std::string row;
+            for (int column = 0; column < 5; ++column) {
+                const unsigned char* text = sqlite3_column_text(stmt, column);
+                // A null is told apart from an empty text.
+                row += text ? "+" + std::string(reinterpret_cast<const char*>(text)) : "-";
+                row += '\0';
+            }
+            found.push_back(std::move(row));
+        }
+        if (stmt) sqlite3_reset(stmt);
+        if (rc != SQLITE_DONE) found.clear();
+        if (found.empty() || found != tables) connection.forgetStatements(kReadTables + 1);
+        tables = std::move(found);
         return db;
     }
 
@@ -506,6 +669,13 @@ const std::vector<unsigned char>& emptyDrawingImage()
     return image;
 }
 
+// The thread's connection for saves in memory.
+KeptConnection& keptSaveConnection()
+{
+    thread_local KeptConnection kept;
+    return kept;
+}
+
 // Room for a drawing being saved: SQLite builds the file in it, and it is written to disk in
 // one piece. Letting SQLite write to the file itself costs a system call per page whenever
 // its cache fills. The room is address space only; pages are taken as they are written.
@@ -545,9 +715,10 @@ public:
     SaveImage(const SaveImage&) = delete;
     SaveImage& operator=(const SaveImage&) = delete;
 
-    // A database with the drawing's tables and no rows in the room, on a connection of its own;
-    // null when SQLite refuses. `withTables` tells whether the tables are there already.
-    sqlite3* open(bool& withTables) const
+    // A database with the drawing's tables and no rows in the room, on the given connection;
+    // null when SQLite refuses. `withTables` tells whether the tables are there already: then
+    // they are always the very tables of the empty drawing, at the same pages.
+    sqlite3* open(KeptConnection& connection, bool& withTables) const
     {
         withTables = false;
         if (!m_data) return nullptr;
@@ -557,14 +728,16 @@ public:
             std::memcpy(m_data, empty.data(), empty.size());
             size = empty.size();
         }
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
-            sqlite3_deserialize(db, "main", m_data, static_cast<sqlite3_int64>(size), static_cast<sqlite3_int64>(m_room),
-                                0) != SQLITE_OK) {
-            sqlite3_close(db);
+        sqlite3* db = connection.attach(m_data, size, m_room, 0, {});
+        withTables = db && size > 0;
+        // SQLite writes records by the file format its parsed tables hold, and a kept statement
+        // does not have them parsed: unparsed, rows would be written in the older record format
+        // (the same rows, other bytes). The tables are parsed here, as compiling would.
+        if (withTables && sqlite3_table_column_metadata(db, "main", "meta", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                        nullptr) != SQLITE_OK) {
+            connection.drop();
             return nullptr;
         }
-        withTables = size > 0;
         return db;
     }
 
@@ -906,25 +1079,45 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     // A row whose bytes lie whole in the image is kept pointing there, and the drawing keeps the
     // image; other rows keep copies of their bytes, and the image goes once they are read.
     FileImage image;
-    sqlite3* raw = image.load(toUtf8(path)) ? image.open() : nullptr;
-    const bool fromImage = raw != nullptr;
+    // A file read from its image goes through the thread's kept connection; one read from the
+    // file itself, or while the kept one is in use, through a connection of its own.
+    KeptConnection own;
+    KeptConnection* connection = &own;
+    const bool imageLoaded = image.load(toUtf8(path));
+    if (imageLoaded && !keptReader().connection.busy && image.open(keptReader().connection, keptReader().tables))
+        connection = &keptReader().connection;
+    else if (imageLoaded)
+        own.adopt(image.open());
+    const bool fromImage = connection->db() != nullptr;
     // One thread uses the connection: SQLite's per-call locking is left out.
-    if (!raw &&
-        sqlite3_open_v2(toUtf8(path).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        sqlite3_close(raw);
-        return fail(database, path, Acad::eFileAccessErr, L"the file cannot be opened.");
+    if (!fromImage) {
+        sqlite3* raw = nullptr;
+        if (sqlite3_open_v2(toUtf8(path).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            sqlite3_close(raw);
+            return fail(database, path, Acad::eFileAccessErr, L"the file cannot be opened.");
+        }
+        own.adopt(raw);
     }
-    SqliteHandle db(raw);
+    // A connection is dropped after a read that failed: the next file starts on a new one.
+    bool finished = false;
+    connection->busy = true;
+    std::unique_ptr<KeptConnection, std::function<void(KeptConnection*)>> release(connection, [&](KeptConnection* used) {
+        if (finished) used->detach();
+        else used->drop();
+        used->busy = false;
+    });
+    sqlite3* db = connection->db();
     // A file cut short claims more pages than it has; SQLite then refuses the whole file
-    // unless the schema is taken leniently. The connection reads only.
-    sqlite3_exec(db.get(), "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+    // unless the schema is taken leniently. The connection reads only. (The kept connection
+    // was told so once: the pragma makes SQLite compile every kept statement anew.)
+    if (connection == &own) sqlite3_exec(db, kLenientSchema, nullptr, nullptr, nullptr);
     const std::wstring damaged = L"the file is damaged (";
 
     int applicationId = 0;
     {
-        Statement stmt = prepare(db.get(), "PRAGMA application_id");
+        StatementUse stmt(*connection, kReadApplicationId, "PRAGMA application_id");
         if (!stmt || sqlite3_step(stmt.get()) != SQLITE_ROW) {
-            return fail(database, path, Acad::eDwgCorrupt, damaged + fromUtf8(sqlite3_errmsg(db.get())) + L").");
+            return fail(database, path, Acad::eDwgCorrupt, damaged + fromUtf8(sqlite3_errmsg(db)) + L").");
         }
         applicationId = sqlite3_column_int(stmt.get(), 0);
     }
@@ -934,7 +1127,7 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
 
     std::map<std::string, std::string> meta;
     {
-        Statement stmt = prepare(db.get(), "SELECT key, value FROM meta");
+        StatementUse stmt(*connection, kReadMeta, "SELECT key, value FROM meta");
         if (!stmt) return fail(database, path, Acad::eDwgCorrupt, damaged + L"no header table).");
         int rc;
         while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
@@ -944,7 +1137,7 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
         }
         // What was read of a damaged header may still hold every entry needed; checked below.
         if (rc != SQLITE_DONE && meta.empty()) {
-            return fail(database, path, Acad::eDwgCorrupt, damaged + fromUtf8(sqlite3_errmsg(db.get())) + L").");
+            return fail(database, path, Acad::eDwgCorrupt, damaged + fromUtf8(sqlite3_errmsg(db)) + L").");
         }
     }
     auto metaNumber = [&](const char* key, std::uint64_t& value) {
@@ -976,12 +1169,12 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     // What SQLite could not return: the first reason is named once everything readable is in.
     std::wstring unreadable;
     auto noteUnreadable = [&] {
-        if (unreadable.empty()) unreadable = fromUtf8(sqlite3_errmsg(db.get()));
+        if (unreadable.empty()) unreadable = fromUtf8(sqlite3_errmsg(db));
     };
 
     std::map<std::int64_t, ClassRow> classes;
     {
-        Statement stmt = prepare(db.get(), "SELECT id, name, dxf_name, app_name, proxy_flags, is_entity FROM classes");
+        StatementUse stmt(*connection, kReadClasses, "SELECT id, name, dxf_name, app_name, proxy_flags, is_entity FROM classes");
         if (!stmt) return fail(database, path, Acad::eDwgCorrupt, damaged + L"no class table).");
         int rc;
         while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
@@ -1024,7 +1217,8 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     }
     std::unique_ptr<ImageRows> inImage;
     if (fromImage) {
-        Statement root = prepare(db.get(), "SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = 'objects'");
+        StatementUse root(*connection, kReadObjectsRoot,
+                          "SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = 'objects'");
         if (root && sqlite3_step(root.get()) == SQLITE_ROW) {
             const sqlite3_int64 page = sqlite3_column_int64(root.get(), 0);
             if (page > 0 && page <= UINT32_MAX)
@@ -1032,8 +1226,8 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
         }
     } else {
         // The rows' bytes are at most the file's.
-        Statement pages = prepare(db.get(), "PRAGMA page_count");
-        Statement pageSize = prepare(db.get(), "PRAGMA page_size");
+        StatementUse pages(*connection, kReadPageCount, "PRAGMA page_count");
+        StatementUse pageSize(*connection, kReadPageSize, "PRAGMA page_size");
         if (pages && pageSize && sqlite3_step(pages.get()) == SQLITE_ROW && sqlite3_step(pageSize.get()) == SQLITE_ROW) {
             const sqlite3_int64 bytes = sqlite3_column_int64(pages.get(), 0) * sqlite3_column_int64(pageSize.get(), 0);
             if (bytes > 0 && bytes < (sqlite3_int64{1} << 34)) stored->reserveBytes(static_cast<std::size_t>(bytes));
@@ -1043,7 +1237,7 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     {
         // The highest handle (a look at the end of the rowid tree, not a count of the rows)
         // sizes the slot table.
-        Statement highest = prepare(db.get(), "SELECT max(handle) FROM objects");
+        StatementUse highest(*connection, kReadHighestHandle, "SELECT max(handle) FROM objects");
         if (highest && sqlite3_step(highest.get()) == SQLITE_ROW) {
             const sqlite3_int64 top = sqlite3_column_int64(highest.get(), 0);
             if (top > 0 && top < (sqlite3_int64{1} << 26)) {
@@ -1056,10 +1250,14 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     // Drawings saved before rows carried a checksum have no such column; they open unchecked.
     const char* const withChecksums =
         "SELECT handle, class_id, owner, data, checksum FROM objects WHERE handle >= ? ORDER BY handle";
-    Statement stmt = prepare(db.get(), withChecksums);
-    const bool hasChecksums = stmt != nullptr;
-    if (!stmt) stmt = prepare(db.get(), "SELECT handle, class_id, owner, data FROM objects WHERE handle >= ? ORDER BY handle");
-    if (!stmt) return fail(database, path, Acad::eDwgCorrupt, damaged + L"no object table).");
+    sqlite3_stmt* rows = connection->statement(kReadObjects, withChecksums);
+    const bool hasChecksums = rows != nullptr;
+    if (!rows) {
+        rows = connection->statement(kReadObjectsUnchecked,
+                                     "SELECT handle, class_id, owner, data FROM objects WHERE handle >= ? ORDER BY handle");
+    }
+    if (!rows) return fail(database, path, Acad::eDwgCorrupt, damaged + L"no object table).");
+    StatementUse stmt(rows);
 
     constexpr std::uint32_t kNoClass = UINT32_MAX;
     std::int64_t lastClassId = 0;  // objects of one class mostly come in runs
@@ -1193,7 +1391,8 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
         if (from >= handleLimit) break;
     }
     stmt.reset();
-    db.reset();
+    finished = true;
+    release.reset();
     inImage.reset();
     if (rowsInPlace > 0) image.handTo(*stored);
 
@@ -1344,32 +1543,66 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
 
     std::unique_ptr<SaveImage> image;
     int imageFd = -1;  // the temporary file, created at once so an unwritable folder shows now
-    sqlite3* raw = nullptr;
+    // A save in memory goes through the thread's kept connection: its room always starts as the
+    // empty drawing, so the statements compiled for one save serve the next.
+    KeptConnection own;
+    KeptConnection* connection = &own;
     bool withTables = false;
     if (inMemory) {
         imageFd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (imageFd < 0) return reportSaveError(L"the folder cannot be written.");
         image = std::make_unique<SaveImage>(database.numberOfObjects());
-        raw = image->open(withTables);
-        if (!raw) {
+        if (!keptSaveConnection().busy) connection = &keptSaveConnection();
+        if (!image->open(*connection, withTables)) {
             ::close(imageFd);
             std::remove(temporary.c_str());
             tooLarge = true;  // no room to be had: through the file
             return Acad::eOutOfMemory;
         }
-    } else if (sqlite3_open_v2(temporary.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                               nullptr) != SQLITE_OK) {
-        sqlite3_close(raw);
-        std::remove(temporary.c_str());
-        return reportSaveError(L"the folder cannot be written.");
+        if (!withTables) {
+            // Made here from the start: tables made anew are not the kept statements' tables.
+            connection->drop();
+            connection = &own;
+            if (!image->open(own, withTables)) {
+                ::close(imageFd);
+                std::remove(temporary.c_str());
+                tooLarge = true;
+                return Acad::eOutOfMemory;
+            }
+        }
+    } else {
+        sqlite3* raw = nullptr;
+        if (sqlite3_open_v2(temporary.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            sqlite3_close(raw);
+            std::remove(temporary.c_str());
+            return reportSaveError(L"the folder cannot be written.");
+        }
+        own.adopt(raw);
     }
-    SqliteHandle db(raw);
-    auto exec = [&](const char* sql) { return sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+    // The kept connection is released whatever way the save ends: dropped unless it completed,
+    // so a failed save leaves no transaction, binding or statement behind for the next one.
+    bool completed = false;
+    connection->busy = true;
+    std::unique_ptr<KeptConnection, std::function<void(KeptConnection*)>> release(connection, [&](KeptConnection* used) {
+        if (completed) used->detach();
+        else used->drop();
+        used->busy = false;
+    });
+    sqlite3* db = connection->db();
+    auto exec = [&](const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+    auto run = [&](std::size_t which, const char* sql) {
+        sqlite3_stmt* stmt = connection->statement(which, sql);
+        if (!stmt) return false;
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        return rc == SQLITE_DONE || rc == SQLITE_ROW;
+    };
     auto abandon = [&](const std::wstring& reason) {
-        const bool full = inMemory && sqlite3_errcode(db.get()) == SQLITE_FULL;
+        const bool full = inMemory && sqlite3_errcode(db) == SQLITE_FULL;
         std::wstring detail = reason;
-        if (sqlite3_errcode(db.get()) != SQLITE_OK) detail += L" (" + fromUtf8(sqlite3_errmsg(db.get())) + L")";
-        db.reset();
+        if (sqlite3_errcode(db) != SQLITE_OK) detail += L" (" + fromUtf8(sqlite3_errmsg(db)) + L")";
+        release.reset();
         if (imageFd >= 0) ::close(imageFd);
         std::remove(temporary.c_str());
         if (full) {
@@ -1379,15 +1612,19 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
         return reportSaveError(detail);
     };
 
-    // The temporary file is renamed only once complete and synced, so no journal is needed.
-    if (!exec("PRAGMA journal_mode=OFF") || !exec("PRAGMA synchronous=OFF") ||
-        (withTables ? !exec("BEGIN") : !createSchema(db.get(), true))) {
+    // The temporary file is renamed only once complete and synced, so no journal is needed. The
+    // kept connection's room keeps the journal it comes with, in memory: that pragma runs only
+    // once per compiling, and compiling it parses the tables again, a tenth of a small save.
+    // The room has nothing to sync either; a connection of its own is told both.
+    enum : std::size_t { kBegin, kCommit, kInsertClass, kInsertObject, kInsertMeta };
+    if ((connection == &own && (!exec("PRAGMA journal_mode=OFF") || !exec("PRAGMA synchronous=OFF"))) ||
+        (withTables ? !run(kBegin, "BEGIN") : !createSchema(db, true))) {
         return abandon(L"the file cannot be created");
     }
 
-    Statement insertClass = prepare(db.get(), "INSERT INTO classes VALUES(?,?,?,?,?,?)");
-    Statement insertObject = prepare(db.get(), "INSERT INTO objects VALUES(?,?,?,?,?)");
-    Statement insertMeta = prepare(db.get(), "INSERT INTO meta VALUES(?,?)");
+    sqlite3_stmt* insertClass = connection->statement(kInsertClass, "INSERT INTO classes VALUES(?,?,?,?,?,?)");
+    sqlite3_stmt* insertObject = connection->statement(kInsertObject, "INSERT INTO objects VALUES(?,?,?,?,?)");
+    sqlite3_stmt* insertMeta = connection->statement(kInsertMeta, "INSERT INTO meta VALUES(?,?)");
     if (!insertClass || !insertObject || !insertMeta) return abandon(L"the file cannot be prepared");
 
     std::map<std::wstring, std::int64_t> classIds;
@@ -1396,14 +1633,14 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
         if (it != classIds.end()) return it->second;
         std::int64_t id = static_cast<std::int64_t>(classIds.size()) + 1;
         std::string name = toUtf8(info.className), dxf = toUtf8(info.dxfName), app = toUtf8(info.appName);
-        sqlite3_bind_int64(insertClass.get(), 1, id);
-        sqlite3_bind_text(insertClass.get(), 2, name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insertClass.get(), 3, dxf.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insertClass.get(), 4, app.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(insertClass.get(), 5, info.proxyFlags);
-        sqlite3_bind_int(insertClass.get(), 6, info.isEntity ? 1 : 0);
-        int rc = sqlite3_step(insertClass.get());
-        sqlite3_reset(insertClass.get());
+        sqlite3_bind_int64(insertClass, 1, id);
+        sqlite3_bind_text(insertClass, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insertClass, 3, dxf.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insertClass, 4, app.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(insertClass, 5, info.proxyFlags);
+        sqlite3_bind_int(insertClass, 6, info.isEntity ? 1 : 0);
+        int rc = sqlite3_step(insertClass);
+        sqlite3_reset(insertClass);
         if (rc != SQLITE_DONE) return -1;
         classIds[info.className] = id;
         return id;
@@ -1492,17 +1729,17 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
         std::uint64_t handle = slot->handle.value();
         // What could not be read back is never written.
         if (!arxIsValidHandle(handle)) return abandon(L"object " + slot->handle.text() + L" has a handle outside the valid range");
-        sqlite3_bind_int64(insertObject.get(), 1, static_cast<std::int64_t>(handle));
-        sqlite3_bind_int64(insertObject.get(), 2, classId);
-        sqlite3_bind_int64(insertObject.get(), 3, static_cast<std::int64_t>(owner));
+        sqlite3_bind_int64(insertObject, 1, static_cast<std::int64_t>(handle));
+        sqlite3_bind_int64(insertObject, 2, classId);
+        sqlite3_bind_int64(insertObject, 3, static_cast<std::int64_t>(owner));
         // A zero-length blob is still a blob (a null pointer would store NULL).
         static const std::uint8_t kNoBytes = 0;
-        sqlite3_bind_blob(insertObject.get(), 4, data ? data : &kNoBytes, static_cast<int>(size), SQLITE_STATIC);
+        sqlite3_bind_blob(insertObject, 4, data ? data : &kNoBytes, static_cast<int>(size), SQLITE_STATIC);
         std::uint32_t checksum = arxRowChecksum(handle, classId, owner, data, size);
         if (damage && damage->damaged) checksum = damagedRowChecksum(*damage, checksum);
-        sqlite3_bind_int64(insertObject.get(), 5, checksum);
-        int rc = sqlite3_step(insertObject.get());
-        sqlite3_reset(insertObject.get());
+        sqlite3_bind_int64(insertObject, 5, checksum);
+        int rc = sqlite3_step(insertObject);
+        sqlite3_reset(insertObject);
         if (rc != SQLITE_DONE) return abandon(L"an object cannot be written");
         ++written;
         if (saveHook()) saveHook()(written);
@@ -1525,20 +1762,20 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
         {"handseed", std::to_string(database.handseed().value())},
     };
     for (const auto& [key, value] : metaRows) {
-        sqlite3_bind_text(insertMeta.get(), 1, key, -1, SQLITE_STATIC);
-        sqlite3_bind_text(insertMeta.get(), 2, value.c_str(), -1, SQLITE_TRANSIENT);
-        int rc = sqlite3_step(insertMeta.get());
-        sqlite3_reset(insertMeta.get());
+        sqlite3_bind_text(insertMeta, 1, key, -1, SQLITE_STATIC);
+        sqlite3_bind_text(insertMeta, 2, value.c_str(), -1, SQLITE_TRANSIENT);
+        int rc = sqlite3_step(insertMeta);
+        sqlite3_reset(insertMeta);
         if (rc != SQLITE_DONE) return abandon(L"the header cannot be written");
     }
-    insertClass.reset();
-    insertObject.reset();
-    insertMeta.reset();
-    if (!exec("COMMIT")) return abandon(L"the file cannot be completed");
+    // Bindings may point at object bytes that go with the drawing.
+    for (sqlite3_stmt* stmt : {insertClass, insertObject, insertMeta}) sqlite3_clear_bindings(stmt);
+    if (!run(kCommit, "COMMIT")) return abandon(L"the file cannot be completed");
     if (inMemory) {
-        const bool written = image->writeTo(db.get(), imageFd);
+        const bool written = image->writeTo(db, imageFd);
         const int error = errno;
-        db.reset();
+        completed = written;
+        release.reset();
         image.reset();
         ::close(imageFd);
         if (!written) {
@@ -1547,7 +1784,8 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
             return reportSaveError(L"the file cannot be completed (" + fromUtf8(std::strerror(error)) + L")");
         }
     }
-    db.reset();
+    completed = true;
+    release.reset();
 
     // The replacement keeps the owner, group and permission bits of the file it replaces (a
     // private drawing stays private, another user's file stays theirs). Where the copy cannot

@@ -141,10 +141,9 @@ void arxSetLastPoint(const ads_point point)
     for (int i = 0; i < 3; ++i) state().lastPoint[i] = point[i];
 }
 
-namespace {
-
 // A keyword list read into its words, with what matching needs of each word worked out once.
-struct KeywordTable {
+class ArxKeywordList {
+public:
     struct Word {
         std::wstring local, global;            // as written
         std::wstring localUpper, globalUpper;  // for the case-insensitive comparison
@@ -152,7 +151,12 @@ struct KeywordTable {
     };
     std::wstring source;
     std::vector<Word> words;
+    // The upper-case first characters of the local and of the global words: a typed text that
+    // starts with none of them (a point, a number) is no keyword, whatever the list's length.
+    std::wstring localFirsts, globalFirsts;
 };
+
+namespace {
 
 std::size_t leadingCapitals(const std::wstring& word)
 {
@@ -161,7 +165,7 @@ std::size_t leadingCapitals(const std::wstring& word)
     return capitals;
 }
 
-KeywordTable readKeywordTable(const std::wstring& keywordList)
+std::shared_ptr<ArxKeywordList> readKeywordList(const std::wstring& keywordList)
 {
     std::vector<std::wstring> locals, globals;
     bool inGlobals = false;
@@ -177,52 +181,57 @@ KeywordTable readKeywordTable(const std::wstring& keywordList)
         else word += c;
     }
     flush();
-    KeywordTable table;
-    table.source = keywordList;
+    auto table = std::make_shared<ArxKeywordList>();
+    table->source = keywordList;
     for (std::size_t i = 0; i < locals.size(); ++i) {
-        KeywordTable::Word entry;
+        ArxKeywordList::Word entry;
         entry.local = locals[i];
         entry.global = i < globals.size() ? globals[i] : locals[i];
         entry.localUpper = upper(entry.local);
         entry.globalUpper = upper(entry.global);
         entry.localCapitals = leadingCapitals(entry.local);
         entry.globalCapitals = leadingCapitals(entry.global);
-        table.words.push_back(std::move(entry));
+        if (table->localFirsts.find(entry.localUpper[0]) == std::wstring::npos) table->localFirsts += entry.localUpper[0];
+        if (table->globalFirsts.find(entry.globalUpper[0]) == std::wstring::npos) table->globalFirsts += entry.globalUpper[0];
+        table->words.push_back(std::move(entry));
     }
     return table;
 }
 
-// A prompt asks with the same list for every input of a step and the steps of a command repeat
-// their lists: the last few lists read are kept, so matching a typed word reads no list again.
-const KeywordTable& keywordTable(const std::wstring& keywordList)
-{
-    constexpr std::size_t kKept = 8;
-    thread_local std::vector<KeywordTable> kept;
-    thread_local std::size_t next = 0;
-    for (const KeywordTable& table : kept) {
-        if (table.source == keywordList) return table;
-    }
-    if (kept.size() < kKept) {
-        kept.push_back(readKeywordTable(keywordList));
-        return kept.back();
-    }
-    KeywordTable& slot = kept[next];
-    next = (next + 1) % kKept;
-    slot = readKeywordTable(keywordList);
-    return slot;
-}
-
 }  // namespace
 
-int arxMatchKeyword(const std::wstring& keywordList, const std::wstring& typed, std::wstring& global)
+// A prompt asks with the same list for every input of a step and the steps of a command repeat
+// their lists: the last few lists read are kept, so matching a typed word reads no list again.
+std::shared_ptr<const ArxKeywordList> arxReadKeywordList(const std::wstring& keywordList)
 {
-    const KeywordTable& table = keywordTable(keywordList);
-    std::wstring text = upper(typed);
-    bool wantsGlobal = !text.empty() && text[0] == L'_';
-    if (wantsGlobal) text.erase(0, 1);
-    if (text.empty()) return 0;
+    constexpr std::size_t kKept = 8;
+    thread_local std::vector<std::shared_ptr<const ArxKeywordList>> kept;
+    thread_local std::size_t next = 0;
+    for (const auto& table : kept) {
+        if (table->source == keywordList) return table;
+    }
+    std::shared_ptr<const ArxKeywordList> table = readKeywordList(keywordList);
+    if (kept.size() < kKept) {
+        kept.push_back(table);
+    } else {
+        kept[next] = table;
+        next = (next + 1) % kKept;
+    }
+    return table;
+}
+
+const std::wstring& arxKeywordListText(const ArxKeywordList& keywordList) { return keywordList.source; }
+
+int arxMatchKeyword(const ArxKeywordList& table, const std::wstring& typed, std::wstring& global)
+{
+    const bool wantsGlobal = !typed.empty() && typed[0] == L'_';
+    const std::size_t first = wantsGlobal ? 1 : 0;
+    if (typed.size() <= first) return 0;
+    const std::wstring& firsts = wantsGlobal ? table.globalFirsts : table.localFirsts;
+    if (firsts.find(static_cast<wchar_t>(std::towupper(typed[first]))) == std::wstring::npos) return 0;
+    const std::wstring text = upper(typed.substr(first));
     for (std::size_t i = 0; i < table.words.size(); ++i) {
-        const KeywordTable::Word& word = table.words[i];
+        const ArxKeywordList::Word& word = table.words[i];
         const std::wstring& full = wantsGlobal ? word.globalUpper : word.localUpper;
         const std::size_t capitals = wantsGlobal ? word.globalCapitals : word.localCapitals;
         bool matches = text == full ||
@@ -233,6 +242,11 @@ int arxMatchKeyword(const std::wstring& keywordList, const std::wstring& typed, 
         }
     }
     return 0;
+}
+
+int arxMatchKeyword(const std::wstring& keywordList, const std::wstring& typed, std::wstring& global)
+{
+    return arxMatchKeyword(*arxReadKeywordList(keywordList), typed, global);
 }
 
 int acedInitGet(int flags, const wchar_t* keywordList)

@@ -3,6 +3,7 @@
 // test); what does not parse as the input asked for is re-prompted as the host would.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "AcDbObjectId.h"
@@ -73,6 +74,14 @@ void arxSetLastPoint(const ads_point point);
 // prefix at least as long as its leading capitals ("LInks" as "LI" or "LIN"); "_" in front
 // of the typed text matches the global names.
 int arxMatchKeyword(const std::wstring& keywordList, const std::wstring& typed, std::wstring& global);
+// A keyword list read once into what matching needs. A menu that offers the same list to many
+// prompts keeps the one it read and hands it on (AcEdJig::setKeywordList), so no prompt reads or
+// looks for the list again; the last few lists read are kept and given out again.
+class ArxKeywordList;
+std::shared_ptr<const ArxKeywordList> arxReadKeywordList(const std::wstring& keywordList);
+// The list's text as it was read.
+const std::wstring& arxKeywordListText(const ArxKeywordList& keywordList);
+int arxMatchKeyword(const ArxKeywordList& keywordList, const std::wstring& typed, std::wstring& global);
 
 // Parses "x,y" / "x,y,z" / "@dx,dy[,dz]" (relative to LASTPOINT); false for anything else.
 bool arxParsePoint(const std::wstring& text, ads_point point);

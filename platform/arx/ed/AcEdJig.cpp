@@ -61,6 +61,16 @@ void AcEdJig::setDispPrompt(const wchar_t* prompt, ...)
 
 const DrawRecord& AcEdJig::lastPreview() const { return m_recorder->record(); }
 
+const wchar_t* AcEdJig::keywordList() const { return m_keywords ? arxKeywordListText(*m_keywords).c_str() : L""; }
+
+void AcEdJig::setKeywordList(const wchar_t* keywords)
+{
+    // Samplers set the same list on every input: it is read again only when it changes.
+    const wchar_t* text = keywords ? keywords : L"";
+    if (m_keywords && arxKeywordListText(*m_keywords) == text) return;
+    m_keywords = *text ? arxReadKeywordList(text) : nullptr;
+}
+
 AcEdJig::DragStatus AcEdJig::drag()
 {
     m_previews = 0;
@@ -112,7 +122,9 @@ AcEdJig::DragStatus AcEdJig::acquireInput(InputKind kind, AcGePoint3d& point, do
             HostLog::instance().error(requirement);
             continue;
         }
-        if (int k = arxMatchKeyword(m_keywords, text, m_lastKeyword); k > 0) return static_cast<DragStatus>(k);
+        if (m_keywords) {
+            if (int k = arxMatchKeyword(*m_keywords, text, m_lastKeyword); k > 0) return static_cast<DragStatus>(k);
+        }
         bool hover = text[0] == L'>';
         if (hover) text.erase(0, 1);
         ads_point typed;

@@ -18,6 +18,7 @@
 #include "AcRxObject.h"
 
 class AcDbEntity;
+class ArxKeywordList;
 class AcDbDimData;
 class AcGiDrawRecorder;
 struct DrawRecord;
@@ -80,8 +81,10 @@ public:
     void setDispPrompt(const wchar_t* prompt, ...);
     // The prompt as given, not read as a format (a jig that sets a prompt made elsewhere).
     void setDispPromptText(const std::wstring& prompt) { m_prompt = prompt; }
-    const wchar_t* keywordList() const { return m_keywords.c_str(); }
-    void setKeywordList(const wchar_t* keywords) { m_keywords = keywords ? keywords : L""; }
+    const wchar_t* keywordList() const;
+    void setKeywordList(const wchar_t* keywords);
+    // A list read once by its maker (a menu's own): matching typed words reads no list text.
+    void setKeywordList(std::shared_ptr<const ArxKeywordList> keywords) { m_keywords = std::move(keywords); }
     UserInputControls userInputControls() const { return m_controls; }
     void setUserInputControls(UserInputControls controls) { m_controls = controls; }
     void setUserInputControls(int controls) { m_controls = static_cast<UserInputControls>(controls); }
@@ -105,7 +108,7 @@ private:
     DragStatus acquireInput(InputKind kind, AcGePoint3d& point, double& number, const AcGePoint3d* basePoint);
 
     std::wstring m_prompt;
-    std::wstring m_keywords;
+    std::shared_ptr<const ArxKeywordList> m_keywords;  // null: none
     std::wstring m_lastKeyword;
     UserInputControls m_controls = static_cast<UserInputControls>(0);
     CursorType m_cursor = kCrosshair;

@@ -395,7 +395,11 @@ int acedSSGet(const wchar_t* modeText, const void* point1, const void* point2, c
         break;
     }
     if (ids.empty()) return RTERROR;
-    state().previous = ids;
+    // Only what the planner picked becomes the previous selection ("P"): at a prompt or picked
+    // before the command. A module's own look at the drawing ("_X", the last entity, a window
+    // of given corners, a filtered "_P") leaves the planner's previous selection as it was, so
+    // "P" after COPY still selects what COPY was given.
+    if (mode.kind == Mode::kUser || mode.kind == Mode::kImplied) state().previous = ids;
     newSet(std::move(ids), set);
     return RTNORM;
 }

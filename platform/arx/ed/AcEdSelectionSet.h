@@ -6,7 +6,7 @@
 // Modes of acedSSGet (a leading "_" is optional, any case):
 //   null or ""  user selection at "Select objects: " until Enter (see below)
 //   "X"         every entity of model space and the paper spaces that is not erased
-//   "P"         the previous selection (the last set acedSSGet made)
+//   "P"         the previous selection (the last set the planner selected, see Results)
 //   "I"         the pick-first set (acedSSSetFirst)
 //   "L"         the last entity of the current space
 //   "C", "W"    crossing / window: point1 and point2 are two 3D corners (ads_point); an
@@ -27,7 +27,8 @@
 //
 // Results: RTNORM with a new set; RTERROR when nothing was selected (also for a filter
 // nothing passes) or the filter does not parse (the reason is logged); RTCAN on cancel.
-// Every RTNORM result becomes the previous selection.
+// A user selection or the pick-first set ("I") that answers RTNORM becomes the previous
+// selection; the other modes ("X", "P", "L", "C", "W") leave it as it was.
 //
 // Keyword callbacks get the text as typed. Their result chain (freed by the editor):
 // null goes on; an RTPICKS item adds its set's members; RTSTR is printed; RTNONE ends the

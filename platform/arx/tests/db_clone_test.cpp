@@ -5,6 +5,9 @@
 #include "AcDbIdMapping.h"
 #include "db_test_support.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(DeepClone, CopiesOfConnectedPartsConnectToEachOther)
@@ -58,3 +61,67 @@ TEST(DeepClone, CopiesOfConnectedPartsConnectToEachOther)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string>& clonedCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+void hostListener(const AcDbIdMapping& idMap) { clonedCalls().push_back("host " + std::to_string(idMap.pairs().size())); }
+void firstAdded(const AcDbIdMapping&) { clonedCalls().push_back("first"); }
+void secondAdded(const AcDbIdMapping&) { clonedCalls().push_back("second"); }
+
+// Clones one part in its own drawing and answers the listeners called, in order.
+std::vector<std::string> listenersCalledByOneClone()
+{
+    clonedCalls().clear();
+    AcDbDatabase db;
+    AcDbBlockTableRecord* space = nullptr;
+    if (acdbOpenObject(space, db.modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return {"no model space"};
+    AcDbObjectId id;
+    auto* part = new TestPart();
+    space->appendAcDbEntity(id, part);
+    part->close();
+    space->close();
+    AcDbObjectIdArray ids;
+    ids.append(id);
+    AcDbIdMapping idMap;
+    if (db.deepCloneObjects(ids, db.modelSpaceId(), idMap) != Acad::eOk) return {"clone failed"};
+    return clonedCalls();
+}
+
+}  // namespace
+
+TEST(DeepClone, EveryCloneListenerHearsTheMapAfterTheHostsOwn)
+{
+    registerTestPart();
+    struct Reset {
+        ~Reset()
+        {
+            AcDbDatabase::setClonedListener(nullptr);
+            AcDbDatabase::removeClonedListener(&firstAdded);
+            AcDbDatabase::removeClonedListener(&secondAdded);
+        }
+    } reset;
+    AcDbDatabase::addClonedListener(&firstAdded);
+    AcDbDatabase::setClonedListener(&hostListener);
+    AcDbDatabase::addClonedListener(&secondAdded);
+    AcDbDatabase::addClonedListener(&firstAdded);  // once only
+    AcDbDatabase::addClonedListener(nullptr);
+    const std::vector<std::string> all = listenersCalledByOneClone();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].rfind("host ", 0), 0u) << all[0];
+    EXPECT_NE(all[0], "host 0");  // the host's own listener still gets the filled map
+    EXPECT_EQ(all[1], "first");
+    EXPECT_EQ(all[2], "second");
+
+    // Setting the host's listener again replaces only it; the added ones stay.
+    AcDbDatabase::setClonedListener(nullptr);
+    EXPECT_EQ(listenersCalledByOneClone(), (std::vector<std::string>{"first", "second"}));
+    AcDbDatabase::removeClonedListener(&firstAdded);
+    EXPECT_EQ(listenersCalledByOneClone(), (std::vector<std::string>{"second"}));
+    AcDbDatabase::removeClonedListener(&secondAdded);
+    EXPECT_TRUE(listenersCalledByOneClone().empty());
+}

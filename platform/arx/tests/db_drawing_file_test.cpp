@@ -597,3 +597,152 @@ TEST(DrawingFileInterrupt, InterruptedSaveKeepsThePreviousFile)
 }
 
 }  // namespace
+
+namespace {
+
+std::string schemaTableText(const std::filesystem::path& file)
+{
+    sqlite3* db = nullptr;
+    std::string text;
+    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name, rootpage, sql FROM sqlite_master ORDER BY name", -1, &stmt, nullptr);
+        while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int column = 0; column < 3; ++column) {
+                const unsigned char* value = sqlite3_column_text(stmt, column);
+                text += value ? reinterpret_cast<const char*>(value) : "";
+                text += '|';
+            }
+            text += '\n';
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return text;
+}
+
+int schemaVersion(const std::filesystem::path& file)
+{
+    sqlite3* db = nullptr;
+    int version = -1;
+    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &stmt, nullptr);
+        if (stmt && sqlite3_step(stmt) == SQLITE_ROW) version = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return version;
+}
+
+// Drawings read one after another are each read by their own tables: also a file whose tables
+// carry the same schema version with other columns (saved before rows had checksums) or the same
+// table texts at other pages (made in another order by another writer).
+TEST_F(DrawingFileTest, DrawingsWithOtherTablesReadOneAfterAnotherReadWhole)
+{
+    saveSample(3);
+    const std::filesystem::path reordered = folder / "reordered.dwg";
+    const std::string attach = "ATTACH '" + path.string() + "' AS source";
+    const std::string version = "PRAGMA schema_version=" + std::to_string(schemaVersion(path));
+    {
+        // The same tables, the object table first, then the same rows and application id.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(reordered.string().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, attach.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        for (const char* table : {"objects", "classes", "meta"}) {
+            sqlite3_stmt* stmt = nullptr;
+            const std::string query = std::string("SELECT sql FROM source.sqlite_master WHERE name='") + table + "'";
+            ASSERT_EQ(sqlite3_prepare_v2(db, query.c_str(), -1, &stmt, nullptr), SQLITE_OK);
+            ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+            const std::string create = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            sqlite3_finalize(stmt);
+            ASSERT_EQ(sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+            const std::string copy = std::string("INSERT INTO main.") + table + " SELECT * FROM source." + table;
+            ASSERT_EQ(sqlite3_exec(db, copy.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        }
+        ASSERT_EQ(sqlite3_exec(db, "DETACH source", nullptr, nullptr, nullptr), SQLITE_OK);
+        // The same schema version as the saved file: SQLite's own check cannot tell them apart.
+        ASSERT_EQ(sqlite3_exec(db, version.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA application_id=1314278212", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ASSERT_NE(schemaTableText(reordered), schemaTableText(path));
+    ASSERT_EQ(schemaVersion(reordered), schemaVersion(path));
+    const std::filesystem::path old = std::filesystem::path(ARX_TEST_DATA_DIR) / "drawing-before-row-checksums.dwg";
+
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+        bool sample;  // the sample drawing; else the old block drawing, read whole
+    } cases[] = {
+        {"saved", path, true},     {"older tables", old, false}, {"saved again", path, true},
+        {"reordered", reordered, true}, {"saved after reordered", path, true}, {"older after saved", old, false},
+    };
+    std::size_t oldObjects = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostLog::instance().clear();
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(c.file.wstring().c_str()), Acad::eOk) << toUtf8(db.lastFileError());
+        EXPECT_EQ(HostLog::instance().text().find("damaged"), std::string::npos) << HostLog::instance().text();
+        int proxies = 0;
+        for (const AcDbObjectId& id : db.allObjectIds()) {
+            AcDbObject* object = arxSlotObject(id.slot());
+            if (AcDbProxyObject::cast(object) || AcDbProxyEntity::cast(object)) ++proxies;
+        }
+        EXPECT_EQ(proxies, 0);
+        if (c.sample) {
+            expectSample(db, 3);
+        } else {
+            if (oldObjects == 0) oldObjects = db.allObjectIds().size();
+            EXPECT_EQ(db.allObjectIds().size(), oldObjects);
+            EXPECT_GT(oldObjects, 10u);
+        }
+    }
+}
+
+// Saves one after another, a save made while another is under way (from its progress hook) and a
+// save after an interrupted one all write the very same bytes for the same drawing.
+TEST_F(DrawingFileTest, SavesOneAfterAnotherNestedOrAfterAFailureWriteTheSameBytes)
+{
+    saveSample(4);
+    AcDbDatabase drawing(false, true);
+    ASSERT_EQ(drawing.readDwgFile(path.wstring().c_str()), Acad::eOk);
+    AcDbDatabase other(false, true);
+    ASSERT_EQ(other.readDwgFile(path.wstring().c_str()), Acad::eOk);
+    other.registerApplication(L"ANOTHER_DRAWING");
+    auto save = [&](AcDbDatabase& db, const char* name) {
+        const std::filesystem::path target = folder / name;
+        EXPECT_EQ(db.saveAs(target.wstring().c_str()), Acad::eOk) << toUtf8(db.lastFileError());
+        return readAll(target);
+    };
+    const std::vector<char> first = save(drawing, "first.dwg");
+    save(other, "other.dwg");
+    const std::vector<char> consecutive = save(drawing, "consecutive.dwg");
+
+    bool nestedDone = false;
+    std::vector<char> nested;
+    DrawingFile::setSaveProgressHook([&](std::size_t) {
+        if (nestedDone) return;
+        nestedDone = true;
+        nested = save(drawing, "nested.dwg");
+    });
+    save(other, "outer.dwg");
+    DrawingFile::setSaveProgressHook(nullptr);
+    ASSERT_TRUE(nestedDone);
+
+    DrawingFile::setSaveInterruptHook([](const std::wstring&, std::size_t rows) { return rows >= 3; });
+    EXPECT_NE(other.saveAs((folder / "interrupted.dwg").wstring().c_str()), Acad::eOk);
+    DrawingFile::setSaveInterruptHook(nullptr);
+    const std::vector<char> afterFailure = save(drawing, "after-failure.dwg");
+
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(consecutive, first);
+    EXPECT_EQ(nested, first);
+    EXPECT_EQ(afterFailure, first);
+    AcDbDatabase back(false, true);
+    ASSERT_EQ(back.readDwgFile((folder / "after-failure.dwg").wstring().c_str()), Acad::eOk);
+    expectSample(back, 4);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "AcDbDatabase.h"
 #include "AcDbGripData.h"
+#include "AcEdInput.h"
 #include "AcEdJig.h"
 #include "AcEdUcs.h"
 #include "AcGeMatrix3d.h"
@@ -73,6 +74,61 @@ TEST(Jig, DragStatusesForEachKindOfInput)
         EXPECT_EQ(jig.previewCount(), c.updates);
         EXPECT_EQ(jig.part.length, c.length);
     }
+    HostInput::instance().clear();
+    unregisterTestPart();
+}
+
+// A keyword list read once and handed to the jig answers every input as the same list given as
+// text: full words, short forms, globals, a word that starts with digits (typed in full only),
+// and points that only look like the start of a word.
+TEST(Jig, AKeywordListHandedOverAnswersAsItsText)
+{
+    registerTestPart();
+    const std::wstring list = L"Ende 90Grad Umkehren _ End Angle90 Reverse";
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> tokens;
+        int status;
+        const wchar_t* keyword;
+        double length;
+    } cases[] = {
+        {"full word", {L"ende"}, 1, L"End", 0},
+        {"short form", {L">5,0", L"U"}, 3, L"Reverse", 5},
+        {"global", {L"_angle90"}, 2, L"Angle90", 0},
+        {"a word starting with digits, in full", {L"90grad"}, 2, L"Angle90", 0},
+        {"a word starting with digits, cut short", {L"90", L"9,0"}, AcEdJig::kNormal, L"", 9},
+        {"a point starting like a word's digits", {L"90,0"}, AcEdJig::kNormal, L"", 90},
+        {"a lone underscore", {L"_", L"4,0"}, AcEdJig::kNormal, L"", 4},
+    };
+    const std::shared_ptr<const ArxKeywordList> shared = arxReadKeywordList(list);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool handedOver : {false, true}) {
+            SCOPED_TRACE(handedOver ? "handed over" : "as text");
+            HostInput::instance().clear();
+            for (const wchar_t* t : c.tokens) HostInput::instance().push(t);
+            LengthJig jig;
+            if (handedOver) jig.setKeywordList(shared);
+            else jig.setKeywordList(list.c_str());
+            EXPECT_EQ(std::wstring(jig.keywordList()), list);
+            EXPECT_EQ(jig.drag(), c.status);
+            EXPECT_EQ(jig.lastKeyword(), c.keyword);
+            EXPECT_EQ(jig.part.length, c.length);
+        }
+    }
+    // The list set again as text keeps the one read; another text or none replaces it.
+    LengthJig jig;
+    jig.setKeywordList(shared);
+    jig.setKeywordList(list.c_str());
+    EXPECT_EQ(std::wstring(jig.keywordList()), list);
+    jig.setKeywordList(L"Weiter");
+    EXPECT_EQ(std::wstring(jig.keywordList()), L"Weiter");
+    jig.setKeywordList(static_cast<const wchar_t*>(nullptr));
+    EXPECT_EQ(std::wstring(jig.keywordList()), L"");
+    HostInput::instance().clear();
+    HostInput::instance().push(L"Weiter");
+    HostInput::instance().push(L"2,0");
+    EXPECT_EQ(jig.drag(), AcEdJig::kNormal);
     HostInput::instance().clear();
     unregisterTestPart();
 }

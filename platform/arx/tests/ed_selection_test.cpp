@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <cwctype>
 #include <map>
 #include <memory>
@@ -444,6 +445,11 @@ TEST_F(SelectionTest, PreviousAndPickFirstSelections)
 
     ads_name lines;
     ASSERT_EQ(acedSSGet(L"_X", nullptr, nullptr, FilterChain{type(L"LINE")}.get(), lines), RTNORM);
+    // The planner's picks make the previous selection.
+    for (const std::wstring& token : {handle("L1"), handle("L2"), handle("PL"), std::wstring()}) {
+        HostInput::instance().push(token);
+    }
+    ASSERT_EQ(select(L"", nullptr, members), RTNORM);
     ASSERT_EQ(select(L"_P", nullptr, members), RTNORM);
     EXPECT_EQ(members, (Names{"L1", "L2", "PL"}));
 
@@ -482,6 +488,38 @@ TEST_F(SelectionTest, PreviousAndPickFirstSelections)
     EXPECT_EQ(select(L"_I", nullptr, members), RTERROR);
     ASSERT_EQ(acedSSGetFirst(nullptr, &first), RTNORM);
     EXPECT_EQ(first, nullptr);
+}
+
+// A module's own selections (the whole drawing, the last entity, given corners, a filtered look
+// at the previous selection) leave the planner's previous selection as the planner made it.
+TEST_F(SelectionTest, OnlyThePlannersPicksBecomeThePreviousSelection)
+{
+    Names members;
+    for (const std::wstring& token : {handle("L1"), handle("C1"), std::wstring()}) HostInput::instance().push(token);
+    ASSERT_EQ(select(L"", nullptr, members), RTNORM);
+    ASSERT_EQ(members, (Names{"L1", "C1"}));
+
+    const FilterChain lines{type(L"LINE")};
+    const FilterChain circles{type(L"CIRCLE")};
+    const ads_point low = {-1.0, -1.0, 0.0};
+    const ads_point high = {120.0, 120.0, 0.0};
+    struct Case {
+        const wchar_t* mode;
+        const resbuf* filter;
+        const void* corner1;
+        const void* corner2;
+    };
+    const Case cases[] = {
+        {L"_X", lines.get(), nullptr, nullptr}, {L"X", nullptr, nullptr, nullptr},
+        {L"_L", nullptr, nullptr, nullptr},     {L"_C", nullptr, low, high},
+        {L"_W", nullptr, low, high},            {L"_P", circles.get(), nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << std::string(c.mode, c.mode + std::wcslen(c.mode)));
+        ASSERT_EQ(select(c.mode, c.filter, members, c.corner1, c.corner2), RTNORM);
+        ASSERT_EQ(select(L"_P", nullptr, members), RTNORM);
+        EXPECT_EQ(members, (Names{"L1", "C1"}));
+    }
 }
 
 TEST_F(SelectionTest, SetServicesRefuseFreedAndUnknownSets)

@@ -880,3 +880,74 @@ TEST_F(NorvakVarsTest, ManyObjectsReadInTurnsAnswerTheirOwnValues)
         }
     }
 }
+
+// A key made once finds its value by number: it reads what a read by the key's text reads after
+// every kind of change, writes where a write by the text writes, and each object's value stays
+// its own.
+TEST_F(NorvakVarsTest, KeysMadeOnceReadAndWriteAsTheirTextDoes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(NORVAKVARS&, const NvkVarKey&)> prepare;  // then the key is read once
+        std::function<void(NORVAKVARS&, const NvkVarKey&)> change;   // then it is read again
+        int readType;
+        bool found;
+        int value;
+    };
+    const Case cases[] = {
+        {"a write by text through another store", [](NORVAKVARS& v, const NvkVarKey& k) { v.make(k.name(), 1, VST_CONFIG); },
+         [](NORVAKVARS&, const NvkVarKey& k) { NORVAKVARS panel; panel.set(k.name(), 2); }, VST_DECLARED, true, 2},
+        {"a write through the made key", [](NORVAKVARS& v, const NvkVarKey& k) { v.make(k.name(), 1, VST_CONFIG); },
+         [](NORVAKVARS& v, const NvkVarKey& k) { EXPECT_EQ(v.set(k, 6), kVarOk); }, VST_DECLARED, true, 6},
+        {"a drawing key declared over a configuration key",
+         [](NORVAKVARS& v, const NvkVarKey& k) { v.make(k.name(), 1, VST_CONFIG); },
+         [](NORVAKVARS& v, const NvkVarKey& k) { v.make(k.name(), 5, VST_DRAWING); }, VST_DECLARED, true, 5},
+        {"a key read before it existed", [](NORVAKVARS&, const NvkVarKey&) {},
+         [](NORVAKVARS& v, const NvkVarKey& k) { v.set(k, 3, VST_DRAWING); }, VST_DECLARED, true, 3},
+        {"the drawing forgotten", [](NORVAKVARS& v, const NvkVarKey& k) { v.set(k, 1, VST_DRAWING); },
+         [](NORVAKVARS&, const NvkVarKey&) { NORVAKVARS::forgetDrawing(nullptr); }, VST_DECLARED, false, kVarUnsetInt},
+        {"the session reset", [](NORVAKVARS& v, const NvkVarKey& k) { v.set(k, 1, VST_DRAWING); },
+         [](NORVAKVARS&, const NvkVarKey&) { NORVAKVARS::resetSession(); }, VST_DECLARED, false, kVarUnsetInt},
+        {"the session reset, then the key set again", [](NORVAKVARS& v, const NvkVarKey& k) { v.set(k, 1, VST_DRAWING); },
+         [](NORVAKVARS& v, const NvkVarKey& k) {
+             NORVAKVARS::resetSession();
+             v.set(k.name(), 8, VST_DRAWING);
+         },
+         VST_DECLARED, true, 8},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NvkVarKey key(L"M" + std::to_wstring(n++));
+        NORVAKVARS::resetSession();
+        NORVAKVARS vars;
+        c.prepare(vars, key);
+        int before = 0;
+        vars.get(key, before, c.readType);
+        c.change(vars, key);
+        int value = 0, byText = 0;
+        EXPECT_EQ(vars.get(key, value, c.readType), c.found);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(vars.get(key.name(), byText, c.readType), c.found);
+        EXPECT_EQ(byText, c.value);
+    }
+
+    // Two keys of one name are one key; text values and per-object values through a made key.
+    NORVAKVARS::resetSession();
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    const NvkVarKey name(L"NAME"), sameName(L"NAME"), height(L"HOEHE");
+    EXPECT_EQ(name.number(), sameName.number());
+    EXPECT_NE(name.number(), height.number());
+    ASSERT_EQ(vars->set(name, std::wstring(L"Rohrwerk Beispielstadt"), VST_DRAWING), kVarOk);
+    std::wstring text;
+    EXPECT_TRUE(vars->get(sameName, text));
+    EXPECT_EQ(text, L"Rohrwerk Beispielstadt");
+    for (int id = 1; id <= 3; ++id) ASSERT_EQ(vars->make_set(height.name(), id * 10, VST_OBJECT, id), kVarOk);
+    for (int id = 1; id <= 3; ++id) {
+        double value = 0.0;
+        EXPECT_TRUE(vars->get(height, value, VST_OBJECT, id));
+        EXPECT_EQ(value, id * 10.0);
+    }
+    double unset = 0.0;
+    EXPECT_FALSE(vars->get(height, unset, VST_OBJECT, 4));
+}

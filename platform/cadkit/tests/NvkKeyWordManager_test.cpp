@@ -364,3 +364,26 @@ TEST(NvkKeyWordManager, StatesChangeEveryEntryOfTheKeywordAndOnlyTheirOwnMenus)
     EXPECT_TRUE(step.items()[1].children[0].isEnabled());
     EXPECT_TRUE(step.items()[1].children[1].isChecked());
 }
+
+// A menu of few entries and one of many (entries made from data) find the keyword of a state
+// change alike, also keywords of the same length and one that is no entry.
+TEST(NvkKeyWordManager, StatesOfFewAndOfManyEntriesAreFoundByTheirKeyword)
+{
+    for (const int entries : {4, 40}) {
+        SCOPED_TRACE(entries);
+        std::wstring text = L"Weiter:|CMD|";
+        for (int i = 0; i < entries; ++i) text += L"<K" + std::to_wstring(10 + i) + L"|K" + std::to_wstring(10 + i) + L"|Text>";
+        NvkKeyWordManager menu(true);
+        menu.init(CString(text.c_str()));
+        EXPECT_TRUE(menu.setMenuItemState(L"K11", kNvkMenuDisabled, 1));
+        EXPECT_TRUE(menu.setMenuItemState(L"K" + std::to_wstring(10 + entries - 1), kNvkMenuChecked, 1));
+        EXPECT_FALSE(menu.setMenuItemState(L"K1", kNvkMenuChecked, 1));
+        EXPECT_FALSE(menu.setMenuItemState(L"K99", kNvkMenuChecked, 1));
+        for (int i = 0; i < entries; ++i) {
+            SCOPED_TRACE(i);
+            const NvkMenuItem& item = menu.items()[static_cast<std::size_t>(i)];
+            EXPECT_EQ(item.isEnabled(), i != 1);
+            EXPECT_EQ(item.isChecked(), i == entries - 1);
+        }
+    }
+}

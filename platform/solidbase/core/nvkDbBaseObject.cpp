@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
@@ -499,16 +501,42 @@ Acad::ErrorStatus nvkDbBaseObject::subTransformBy(const AcGeMatrix3d& transform)
     return Acad::eOk;
 }
 
+namespace {
+
+// A digest of a part's filed bytes, taken at the end of every write open of every part: eight
+// bytes a step (a byte a step was most of the close). Each step is one-to-one in the running
+// value for a given word, so two states that differ in one word always differ here; the length
+// is mixed in last.
+std::uint64_t filedDigest(const std::uint8_t* data, std::size_t size)
+{
+    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ull;
+    std::uint64_t digest = 0xCBF29CE484222325ull;
+    auto mix = [&](std::uint64_t word) {
+        digest = (digest ^ word) * kOdd;
+        digest ^= digest >> 32;
+    };
+    std::size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, data + at, 8);
+        mix(word);
+    }
+    if (at < size) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, data + at, size - at);
+        mix(word);
+    }
+    mix(static_cast<std::uint64_t>(size));
+    return digest;
+}
+
+}  // namespace
+
 Acad::ErrorStatus nvkDbBaseObject::subClose()
 {
     DwgMemoryFiler state(AcDb::kUndoFiler, database());
     dwgOutFields(&state);
-    // FNV-1a over the filed bytes.
-    std::uint64_t digest = 14695981039346656037ull;
-    for (std::size_t i = 0; i < state.writtenSize(); ++i) {
-        digest ^= state.writtenData()[i];
-        digest *= 1099511628211ull;
-    }
+    const std::uint64_t digest = filedDigest(state.writtenData(), state.writtenSize());
     // The kept graphics were transformed with the part: they still hold it (a move keeps them).
     if (digest != m_filedDigest && !m_geoCachesTransformed) resetAllGeoCaches();
     m_filedDigest = digest;

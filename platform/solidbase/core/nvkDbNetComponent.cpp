@@ -1,8 +1,11 @@
 #include "nvkDbNetComponent.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
+#include "AcDbAnschluss.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDwgFiler.h"
 #include "AcDbExtents.h"
@@ -114,10 +117,27 @@ void adoptBlockPorts(nvkDbNetComponent* component)
     AcDbBlockTableRecord* block = nullptr;
     if (fullBlock.isNull() || acdbOpenObject(block, fullBlock, AcDb::kForRead) != Acad::eOk) return;
     AcArray<NvkAnschluss*> adopted;
+    // Connection points stand for connections no part of the block makes (a threaded end on a
+    // face): each becomes a port with its place, axes and connection data, after the parts'
+    // ports, in the order of their switch-point numbers.
+    std::vector<std::pair<int, NvkAnschluss*>> points;
     bool holdsParts = false;
     for (const AcDbObjectId& id : block->entityIds()) {
+        if (id.isErased()) continue;
+        AcDbAnschluss* point = nullptr;
+        if (acdbOpenObject(point, id, AcDb::kForRead) == Acad::eOk) {
+            holdsParts = true;
+            auto* own = new NvkAnschluss();
+            own->setPosition(point->position());
+            own->setCoords(point->xAxis(), point->yAxis());
+            own->setData(point->getBauteilData());
+            own->doTransformBy(transform);
+            points.emplace_back(point->getSwpNr(), own);
+            point->close();
+            continue;
+        }
         nvkDbConnectedObject* part = nullptr;
-        if (id.isErased() || acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) continue;
+        if (acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) continue;
         holdsParts = true;
         const int count = part->anschlussAnzahl(true);
         for (int i = 0; i < count; ++i) {
@@ -132,6 +152,9 @@ void adoptBlockPorts(nvkDbNetComponent* component)
         part->close();
     }
     block->close();
+    std::stable_sort(points.begin(), points.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& point : points) adopted.append(point.second);
     if (!holdsParts) return;
 
     // Joined ports of the old set keep their partner where a new port takes their place.
@@ -145,11 +168,14 @@ void adoptBlockPorts(nvkDbNetComponent* component)
         if (port && port->isConnected()) joined.push_back({*port, i});
     }
     component->removeAllAnschluesse();
+    std::vector<bool> kept(joined.size(), false);
     for (int j = 0; j < adopted.length(); ++j) {
-        for (const Joined& old : joined) {
-            if (!adopted[j]->getPosition().isEqualTo(old.port.getPosition()) ||
+        for (std::size_t k = 0; k < joined.size(); ++k) {
+            const Joined& old = joined[k];
+            if (kept[k] || !adopted[j]->getPosition().isEqualTo(old.port.getPosition()) ||
                 !adopted[j]->getNormal().isEqualTo(old.port.getNormal()))
                 continue;
+            kept[k] = true;
             adopted[j]->setConnection(old.port.getConBauteilId(), old.port.getConAnsNr());
             if (old.index != j && !component->objectId().isNull()) {
                 nvkDbConnectedObject* partner = nullptr;
@@ -161,6 +187,18 @@ void adoptBlockPorts(nvkDbNetComponent* component)
             }
             break;
         }
+    }
+    // A joined port that no new port takes the place of (its nozzle moved or went) is gone: its
+    // partner is freed too, so the network shows two open ends instead of a link one side holds.
+    for (std::size_t k = 0; k < joined.size(); ++k) {
+        if (kept[k] || component->objectId().isNull()) continue;
+        const Joined& old = joined[k];
+        nvkDbConnectedObject* partner = nullptr;
+        if (acdbOpenObject(partner, old.port.getConBauteilId(), AcDb::kForWrite) != Acad::eOk) continue;
+        NvkAnschluss* back = partner->getAnschluss(old.port.getConAnsNr());
+        if (back && back->getConBauteilId() == component->objectId() && back->getConAnsNr() == old.index)
+            back->clearConnection();
+        partner->close();
     }
     component->appendNewAnschluesse(adopted);
 }

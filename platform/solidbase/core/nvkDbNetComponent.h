@@ -8,10 +8,12 @@
 // form when it has no full body, and the insulation body when it has one.
 //
 // A full body whose block holds parts with ports (the pipes and flanges of a vessel's nozzles)
-// gives the component their free ports (neither joined nor permanently occupied) as its own,
-// in block order, when the main data are set: the component's ports are replaced by them, and
-// a new port that lies where an old joined one lay (same place and direction) keeps its
-// partner. A block without such parts leaves the ports as they are (marker ports).
+// or connection points (markers) gives the component, when the main data are set, the parts'
+// free ports (neither joined nor permanently occupied) in block order, then one port per
+// marker (its place, axes and connection data) in the order of the switch-point numbers: the
+// component's ports are replaced by them, and a new port that lies where an old joined one lay
+// (same place and direction) keeps its partner. Only the block's own entities count, not those
+// of blocks inserted in it. A block without parts or markers leaves the ports as they are.
 //
 // Stored fields (after the medium object's): Int32 version 1, five block ids (hard pointers),
 // the 16 doubles of the component-to-world transform, Int32 part class, the insulation block

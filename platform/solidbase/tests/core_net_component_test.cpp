@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "AcDbAnschluss.h"
+#include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbCircle.h"
 #include "AcDbExtents.h"
 #include "AcDbSymbolTables.h"
 #include "core_test_support.h"
+#include "NvkAnschluss.h"
 #include "nvkDbNetComponent.h"
 
 namespace {
@@ -114,4 +117,59 @@ TEST(NetComponent, DrawsUnderItsTransformAndKeepsItsDataThroughADrawingFile)
     EXPECT_EQ(data->childCount(), 0);
     component->close();
     std::filesystem::remove_all(folder);
+}
+
+TEST(NetComponent, ConnectionPointsOfItsBodyBlockAreItsPortsInTheOrderOfTheirNumbers)
+{
+    AcDbDatabase db;
+    const AcDbObjectId body = addCircleBlock(db, L"Body");
+    const AcDbObjectId inner = addCircleBlock(db, L"Inner");
+    auto point = [](int number, const AcGePoint3d& at, const AcGeVector3d& x, double dn, int type) {
+        auto* marker = new AcDbAnschluss();
+        marker->setCoords(at, x, AcGeVector3d::kZAxis);
+        marker->setSwpNr(number);
+        NvkAnschlussBauteilData& data = marker->bauteilData();
+        data.setDn(dn);
+        data.setDurchmesser(dn);
+        data.setPn(16);
+        data.setVerbindungsTyp(type);
+        return marker;
+    };
+    {
+        // A marker inside an inserted block is that block's, not the component's.
+        AcDbBlockTableRecord* record = nullptr;
+        ASSERT_EQ(acdbOpenObject(record, inner, AcDb::kForWrite), Acad::eOk);
+        AcDbEntity* nested = point(1, AcGePoint3d(0, 0, 50), AcGeVector3d::kXAxis, 15, 3);
+        record->appendAcDbEntity(nested);
+        nested->close();
+        record->close();
+        ASSERT_EQ(acdbOpenObject(record, body, AcDb::kForWrite), Acad::eOk);
+        for (AcDbEntity* entity : {static_cast<AcDbEntity*>(point(2, AcGePoint3d(0, 10, 0), -AcGeVector3d::kXAxis, 32, 3)),
+                                   static_cast<AcDbEntity*>(point(1, AcGePoint3d(0, -10, 0), AcGeVector3d::kXAxis, 25, 3)),
+                                   static_cast<AcDbEntity*>(new AcDbBlockReference(AcGePoint3d(0, 0, 0), inner))}) {
+            record->appendAcDbEntity(entity);
+            entity->close();
+        }
+        record->close();
+    }
+    auto* component = new nvkDbNetComponent();
+    component->transformBy(AcGeMatrix3d::translation({1000, 500, 0}));
+    component->setMainData(body, AcDbObjectId(), AcDbObjectId(), AcDbObjectId(), AcDbObjectId());
+    ASSERT_EQ(component->anschlussAnzahl(true), 2);
+    const struct {
+        AcGePoint3d at;
+        AcGeVector3d normal;
+        double dn;
+    } expected[] = {{AcGePoint3d(1000, 490, 0), -AcGeVector3d::kYAxis, 25}, {AcGePoint3d(1000, 510, 0), AcGeVector3d::kYAxis, 32}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const NvkAnschluss* port = component->getAnschluss(i);
+        EXPECT_TRUE(port->getPosition().isEqualTo(expected[i].at));
+        EXPECT_TRUE(port->getNormal().isEqualTo(expected[i].normal));
+        EXPECT_EQ(port->getDn(), expected[i].dn);
+        EXPECT_EQ(port->getPn(), 16);
+        EXPECT_EQ(port->getVerbindungsTyp(), 3);
+        EXPECT_TRUE(port->isFree());
+    }
+    delete component;
 }

@@ -1,5 +1,7 @@
 #include "CApp.h"
 
+#include "AcDbDatabase.h"
+
 #include <string>
 
 #include "WashplanAudit.h"
@@ -63,11 +65,13 @@ int CApp::unRegisterServices()
 int CApp::registerCommands()
 {
     addWashplanStage(WashplanStage::kCommands);
+    AcDbDatabase::addClonedListener(&washplanHearClones);
     return 0;
 }
 
 int CApp::unRegisterCommands()
 {
+    AcDbDatabase::removeClonedListener(&washplanHearClones);
     removeWashplanStage(WashplanStage::kCommands);
     return 0;
 }

@@ -167,6 +167,11 @@ std::vector<std::wstring> washplanDrawingFindings(AcDbDatabase* db)
     for (const auto& pair : inLineOverlaps(loaded))
         findings.push_back(L"Installationswände " + handleOf(pair.first) + L" und " + handleOf(pair.second) +
                            L": sie überlappen sich in derselben Flucht.");
+    // Two pre-walls whose plans share an area otherwise, such as a room corner reached by two walls
+    // of unequal depth.
+    for (const auto& pair : planOverlaps(loaded))
+        findings.push_back(L"Installationswände " + handleOf(pair.first) + L" und " + handleOf(pair.second) +
+                           L": ihre Körper überlappen sich.");
     // Without the record every wall is read with the defaults: room height 0, names "A1-10".
     if (!walls.empty() && !drawingSettings)
         findings.push_back(std::to_wstring(walls.size()) +

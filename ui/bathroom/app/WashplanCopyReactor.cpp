@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <cwctype>
 #include <map>
 #include <utility>
 #include <string>
@@ -26,10 +27,32 @@
 #include "RESBUFCLASS.h"
 #include "SidedeckImages.h"
 #include "AcDbDatabase.h"
+#include "AcDbIdMapping.h"
 
 namespace {
 
 AcDbObjectId g_lastEntity;
+
+// The clones the running copy to or paste from the clipboard made, each with its drawings and
+// its (source, clone) pairs as the clone's own id map gave them.
+struct ClonesHeard {
+    AcDbDatabase* from = nullptr;
+    AcDbDatabase* to = nullptr;
+    std::vector<std::pair<AcDbObjectId, AcDbObjectId>> pairs;
+};
+bool g_hearClones = false;
+std::vector<ClonesHeard> g_clonesHeard;
+
+// What the last COPYCLIP or COPYBASE that copied anything put on the clipboard: the drawing it
+// was copied from, the clipboard's drawing, and for each copy there its source and the source's
+// handle text (what the links of the copies still name). A copy that selected nothing leaves
+// the clipboard, and this, as they were; what the planner selected since plays no part.
+struct ClipboardCopy {
+    AcDbDatabase* from = nullptr;
+    AcDbDatabase* side = nullptr;
+    std::map<AcDbObjectId, std::pair<AcDbObjectId, std::wstring>> sourceOf;
+};
+ClipboardCopy g_clipboard;
 
 bool isOneOf(const wchar_t* name, std::initializer_list<const wchar_t*> names)
 {
@@ -184,14 +207,44 @@ struct CopyMade {
     AcDbObjectId copy;
     std::size_t round;
 };
-struct CopiesMade {
-    std::vector<CopyMade> list;
-    std::map<std::pair<AcDbObjectId, std::size_t>, AcDbObjectId> bySourceAndRound;
+// How the links (1005 handle texts) of the copies name their sources. A COPY's or MIRROR's
+// sources lie in the drawing, named by their handles. A paste's sources are the clipboard's
+// copies, and the links name the objects COPYCLIP was given, perhaps of another drawing: those
+// are told by the handle texts remembered at the copy, and a link naming anything not pasted
+// along is kept only when the paste goes into the drawing it was copied from.
+struct LinkNames {
+    const std::map<AcDbObjectId, std::wstring>* pastedSourceTexts = nullptr;
+    bool keepOthers = true;
+
+    std::wstring ofSource(AcDbObjectId source) const
+    {
+        if (!pastedSourceTexts) return handleTextOf(source);
+        const auto found = pastedSourceTexts->find(source);
+        return found == pastedSourceTexts->end() ? std::wstring() : upper(found->second);
+    }
+    std::wstring ofLink(const std::wstring& text) const
+    {
+        if (!pastedSourceTexts) return handleTextOf(idOfLinkHandle(text));
+        return text.empty() || text[0] == L'0' ? std::wstring() : upper(text);
+    }
+    static std::wstring upper(std::wstring text)
+    {
+        for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
+        return text;
+    }
 };
 
-CopiesMade copiesMade(const std::vector<AcDbObjectId>& selection, const std::vector<AcDbObjectId>& after)
+struct CopiesMade {
+    std::vector<CopyMade> list;
+    std::map<std::pair<std::wstring, std::size_t>, AcDbObjectId> byLinkAndRound;
+    LinkNames names;
+};
+
+CopiesMade copiesMade(const std::vector<AcDbObjectId>& selection, const std::vector<AcDbObjectId>& after,
+                      const LinkNames& names)
 {
     CopiesMade made;
+    made.names = names;
     if (selection.empty()) return made;
     for (std::size_t k = 0; k < after.size(); ++k) {
         const AcDbObjectId source = selection[k % selection.size()];
@@ -200,16 +253,27 @@ CopiesMade copiesMade(const std::vector<AcDbObjectId>& selection, const std::vec
         if (from.openStatus() != Acad::eOk || to.openStatus() != Acad::eOk || from->isA() != to->isA()) continue;
         const std::size_t round = k / selection.size();
         made.list.push_back({source, after[k], round});
-        made.bySourceAndRound.emplace(std::make_pair(source, round), after[k]);
+        const std::wstring link = names.ofSource(source);
+        if (!link.empty()) made.byLinkAndRound.emplace(std::make_pair(link, round), after[k]);
     }
     return made;
 }
 
-// The copy of the entity made in the same round; null when it was not copied along.
-AcDbObjectId copyInRound(const CopiesMade& made, AcDbObjectId source, std::size_t round)
+// The copy made in the same round of the entity a link names; null when it was not copied along.
+AcDbObjectId copyInRound(const CopiesMade& made, const std::wstring& linkText, std::size_t round)
 {
-    const auto found = made.bySourceAndRound.find(std::make_pair(source, round));
-    return found == made.bySourceAndRound.end() ? AcDbObjectId::kNull : found->second;
+    const std::wstring link = made.names.ofLink(linkText);
+    if (link.empty()) return AcDbObjectId::kNull;
+    const auto found = made.byLinkAndRound.find(std::make_pair(link, round));
+    return found == made.byLinkAndRound.end() ? AcDbObjectId::kNull : found->second;
+}
+
+// Whether the link names one of the copies made (a pasted fitting already given its pasted wall).
+bool namesACopy(const CopiesMade& made, const wchar_t* linkText)
+{
+    const AcDbObjectId named = idOfLinkHandle(linkText ? linkText : L"");
+    if (named.isNull()) return false;
+    return std::any_of(made.list.begin(), made.list.end(), [&named](const CopyMade& c) { return c.copy == named; });
 }
 
 // The handles of the copy's extended data name the copies of what was copied along; a handle
@@ -224,13 +288,13 @@ void followCopies(const CopyMade& copy, const wchar_t* application, const Copies
     for (resbuf* item = const_cast<resbuf*>(data.chain()); item;) {
         resbuf* next = item->rbnext;
         if (item->restype == 1005) {
-            const AcDbObjectId named = idOfLinkHandle(item->resval.rstring ? item->resval.rstring : L"");
-            const AcDbObjectId itsCopy = named.isNull() ? named : copyInRound(made, named, copy.round);
+            const AcDbObjectId itsCopy =
+                copyInRound(made, item->resval.rstring ? item->resval.rstring : L"", copy.round);
             if (!itsCopy.isNull()) {
                 acutRbSetString(item, handleTextOf(itsCopy).c_str());
                 ++kept;
                 changed = true;
-            } else if (translate) {
+            } else if (translate && (made.names.keepOthers || namesACopy(made, item->resval.rstring))) {
                 ++kept;
             } else if (previous) {
                 previous->rbnext = next;
@@ -273,14 +337,19 @@ void putRightKeptValues(const CopiesMade& made, bool translations)
     }
 }
 
-void relinkWalls(const std::vector<AcDbObjectId>& selection, const std::vector<AcDbObjectId>& after)
+void relinkWalls(const std::vector<AcDbObjectId>& selection, const std::vector<AcDbObjectId>& after,
+                 const LinkNames& names)
 {
     std::vector<AcDbObjectId> sources;
     for (const AcDbObjectId& id : selection)
         if (isWallBody(id)) sources.push_back(id);
     if (sources.empty()) return;
     std::vector<int> sourceNumbers;
-    for (const AcDbObjectId& id : sources) sourceNumbers.push_back(getInstwandNumber(id));
+    std::vector<std::wstring> sourceLinks;
+    for (const AcDbObjectId& id : sources) {
+        sourceNumbers.push_back(getInstwandNumber(id));
+        sourceLinks.push_back(names.ofSource(id));
+    }
     std::vector<AcDbObjectId> copies(sources.size());
     std::vector<std::vector<AcDbObjectId>> fittingsOf(sources.size());
     std::vector<AcDbObjectId> fittings;
@@ -309,10 +378,10 @@ void relinkWalls(const std::vector<AcDbObjectId>& selection, const std::vector<A
     for (const AcDbObjectId& fitting : fittings) {
         RESBUFCLASS link;
         if (!link.readFrom(fitting, L"NORVAK_IwEinricht")) continue;
-        const AcDbObjectId wall = idOfLinkHandle(link.FindString(1005));
-        auto source = std::find(sources.begin(), sources.end(), wall);
-        if (wall.isNull() || source == sources.end()) continue;  // links outside the selection stay
-        const std::size_t s = static_cast<std::size_t>(source - sources.begin());
+        const std::wstring wall = names.ofLink(link.FindString(1005));
+        auto source = std::find(sourceLinks.begin(), sourceLinks.end(), wall);
+        if (wall.empty() || source == sourceLinks.end()) continue;  // links outside the selection stay
+        const std::size_t s = static_cast<std::size_t>(source - sourceLinks.begin());
         if (copies[s].isNull()) continue;
         acutRbSetString(link.Find(1005), handleTextOf(copies[s]).c_str());
         link.attachTo(fitting);
@@ -334,16 +403,82 @@ void relinkWalls(const std::vector<AcDbObjectId>& selection, const std::vector<A
     DesktopUtils::UpdateData(L"Installationswände", 0);
 }
 
-void relinkCopies()
+// The pasted entities (among those after the remembered one) and their sources, the clipboard's
+// copies, by the paste's own id map; with the handle texts of what COPYCLIP was given, which
+// the links of the pasted entities still name. Links to objects not pasted along are kept only
+// in a paste into the drawing copied from while each source there is still where it was.
+struct PasteMade {
+    std::vector<AcDbObjectId> sources;
+    std::vector<AcDbObjectId> pasted;
+    std::map<AcDbObjectId, std::wstring> sourceTexts;
+    bool intoOrigin = false;
+};
+
+PasteMade pasteMade(const std::vector<AcDbObjectId>& after)
+{
+    PasteMade made;
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    std::map<AcDbObjectId, AcDbObjectId> sideOf;
+    for (const ClonesHeard& heard : g_clonesHeard) {
+        if (!g_clipboard.side || heard.from != g_clipboard.side || heard.to != db) continue;
+        for (const auto& [side, pasted] : heard.pairs) sideOf[pasted] = side;
+    }
+    made.intoOrigin = g_clipboard.from == db;
+    for (const AcDbObjectId& id : after) {
+        const auto side = sideOf.find(id);
+        if (side == sideOf.end()) continue;
+        const auto source = g_clipboard.sourceOf.find(side->second);
+        if (source == g_clipboard.sourceOf.end()) continue;
+        made.sources.push_back(side->second);
+        made.pasted.push_back(id);
+        made.sourceTexts[side->second] = source->second.second;
+        // Another drawing made at the address of the one copied from is not it: the source's
+        // handle must name the source itself (only then is the source's id opened).
+        if (made.intoOrigin &&
+            (idOfLinkHandle(source->second.second) != source->second.first || source->second.first.isErased()))
+            made.intoOrigin = false;
+    }
+    return made;
+}
+
+// The clone into another drawing the copy to the clipboard made becomes what the clipboard
+// holds; without one (nothing selected) the clipboard and this stay as they were.
+void rememberClipboardCopy()
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    for (const ClonesHeard& heard : g_clonesHeard) {
+        if (heard.from != db || !heard.to || heard.to == db || heard.pairs.empty()) continue;
+        ClipboardCopy copy;
+        copy.from = db;
+        copy.side = heard.to;
+        for (const auto& [source, clone] : heard.pairs) copy.sourceOf[clone] = {source, handleTextOf(source)};
+        g_clipboard = std::move(copy);
+    }
+}
+
+void relinkCopies(bool paste)
 {
     // The notification comes after the command has ended: the changes take the lock themselves.
     AcAxDocLock lock;
-    const std::vector<AcDbObjectId> selection = previousSelection();
-    const std::vector<AcDbObjectId> after = entitiesAfterRemembered();
+    std::vector<AcDbObjectId> after = entitiesAfterRemembered();
+    // COPY and MIRROR end right after their own selection; a paste's sources are the clipboard's
+    // copies its id map names.
+    std::vector<AcDbObjectId> selection;
+    LinkNames names;
+    PasteMade pasteOf;
+    if (paste) {
+        pasteOf = pasteMade(after);
+        selection = pasteOf.sources;
+        after = pasteOf.pasted;
+        names.pastedSourceTexts = &pasteOf.sourceTexts;
+        names.keepOthers = pasteOf.intoOrigin;
+    } else {
+        selection = previousSelection();
+    }
     carryModuleValues(selection, after);
-    const CopiesMade made = copiesMade(selection, after);
+    const CopiesMade made = copiesMade(selection, after, names);
     putRightKeptValues(made, false);
-    relinkWalls(selection, after);
+    relinkWalls(selection, after, names);
     // The walls' fittings are found by the links to the walls selected: other links are
     // translated only now.
     putRightKeptValues(made, true);
@@ -357,17 +492,36 @@ void washplanCommandWillStart(const wchar_t* globalName)
     // made since an earlier copy are not taken for pasted ones.
     if (!isOneOf(globalName, {L"COPY", L"COPYBASE", L"COPYCLIP", L"MIRROR", L"PASTECLIP"})) return;
     g_lastEntity = lastModelSpaceEntity();
+    g_clonesHeard.clear();
+    g_hearClones = isOneOf(globalName, {L"COPYBASE", L"COPYCLIP", L"PASTECLIP"});
 }
 
 void washplanCommandEnded(const wchar_t* globalName)
 {
     if (isOneOf(globalName, {L"COPY", L"MIRROR", L"PASTECLIP"})) {
-        relinkCopies();
+        relinkCopies(isOneOf(globalName, {L"PASTECLIP"}));
+        g_hearClones = false;
+        g_clonesHeard.clear();
+        return;
+    }
+    if (isOneOf(globalName, {L"COPYCLIP", L"COPYBASE"})) {
+        rememberClipboardCopy();
+        g_hearClones = false;
+        g_clonesHeard.clear();
         return;
     }
     if (!isOneOf(globalName, {L"LAYOUT_CONTROL"})) return;
     const std::wstring file = GetNorvakVarsPtr()->getString(L"SLDB_QUICKLAYER_FILE", L"", 1);
     if (file == L"QL_Vorwandtechnik.inf") NorvakPasteToCommandLine(FmtCmd(L"_regenall").c_str(), 0, 1);
+}
+
+void washplanHearClones(const AcDbIdMapping& idMap)
+{
+    if (!g_hearClones) return;
+    ClonesHeard heard{idMap.origDb(), idMap.destDb(), {}};
+    for (const auto& [source, pair] : idMap.pairs())
+        if (pair.isCloned() && !source.isNull() && !pair.value().isNull()) heard.pairs.emplace_back(source, pair.value());
+    g_clonesHeard.push_back(std::move(heard));
 }
 
 AcDbObjectId washplanRememberedLastEntity()

@@ -9,11 +9,18 @@
 #include <vector>
 
 #include "AcDbObjectId.h"
+
+class AcDbIdMapping;
 #include "WashplanKeptValues.h"
 
 // The host's command notifications as the application object receives them.
 void washplanCommandWillStart(const wchar_t* globalName);
 void washplanCommandEnded(const wchar_t* globalName);
+
+// Hears every deep clone's id map (registered with the database while the commands are): a
+// paste's sources and copies are taken from the maps of the copy to the clipboard and of the
+// paste, never from a selection.
+void washplanHearClones(const AcDbIdMapping& idMap);
 
 // The entity remembered when the last watched copy command started (null before).
 AcDbObjectId washplanRememberedLastEntity();

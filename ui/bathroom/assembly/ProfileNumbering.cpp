@@ -36,6 +36,8 @@ namespace {
 
 // mm: no rail of a frame comes near this; a longer scale is damaged data.
 constexpr double kLongestLabelledRail = 1e9;
+// Two rails whose lengths differ by no more than this (mm) are one rail and share a number.
+constexpr double kSameRailLength = 1e-9;
 
 AcDbObjectIdArray selectAll(const RESBUFCLASS& filter)
 {
@@ -132,7 +134,10 @@ int numberProfiles()
         // A mirrored profile is scaled by minus its length: the number belongs to the length.
         const double length = std::fabs(reference->scaleFactors().sx);
         std::size_t index = 0;
-        while (index < lengths.size() && lengths[index] != length) ++index;  // exact: any difference is another rail
+        // A rail the host moved, turned or mirrored carries its scale with the last digit or two
+        // changed: within 1e-9 mm it is the same rail. A length that is no number is a rail of
+        // its own.
+        while (index < lengths.size() && !(std::fabs(lengths[index] - length) <= kSameRailLength)) ++index;
         if (index == lengths.size()) lengths.push_back(length);
         numbers.push_back(static_cast<int>(index) + 1);
         if (!edition5) {

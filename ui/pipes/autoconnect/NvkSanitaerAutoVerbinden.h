@@ -172,8 +172,6 @@ public:
     static constexpr const wchar_t* kNoPartsOfSize =
         L"der Teilesatz des Rohrs hat keine Bögen oder Schläuche der Anschlussnennweite.";
     static constexpr const wchar_t* kComponentGone = L"das Bauteil des Anschlusses ist nicht mehr in der Zeichnung.";
-    // The bend at a free end reaches farther back than the tee it replaces: it would lie in the
-    // part before it or leave a gap to it that no pipe closes.
     // A loop-through group's single disc at a free pipe end could not be made: the run ends
     // without the connections still to come.
     static constexpr const wchar_t* kSingleDiscMissing =
@@ -191,6 +189,8 @@ public:
     // it, made but counted so that the planner checks the size there.
     static constexpr const wchar_t* kNoChainToConnection =
         L"keine Übergangsteile bis zum Anschluss; das Rohr des Netzes führt ohne sie bis dorthin, bitte prüfen.";
+    // The bend at a free end reaches farther back than the tee it replaces: it would lie in the
+    // part before it or leave a gap to it that no pipe closes.
     static constexpr const wchar_t* kNoRoomForEndBend =
         L"am freien Rohrende ist neben dem vorigen Anschluss kein Platz für den Bogen.";
     // No leg from the bend at a free end of the network pipe reaches the connection.

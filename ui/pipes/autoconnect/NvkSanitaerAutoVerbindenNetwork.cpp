@@ -280,6 +280,20 @@ bool NvkSanitaerAutoVerbinden::findCrossing(const AcGeVector3d& direction, AcDbO
         int hits = 0;
         AcGePoint3d p1, p2;
         branch.intersectWith(axis, hits, p1, p2);
+        // A pipe that ends inside the branch stands in its way as one passing through it does: its
+        // end counts as the second meeting point.
+        if (hits == 1) {
+            const AcGeLineSeg3d branchAxis(branchStart, branchEnd);
+            for (const AcGePoint3d& e : {start, end}) {
+                const AcGePoint3d onBranch = branchAxis.closestPointTo(e);
+                if (e.distanceTo(onBranch) < branchRadius * unitFactor && onBranch.distanceTo(branchStart) > 0.0 &&
+                    onBranch.distanceTo(branchEnd) > 0.0) {
+                    p2 = e;
+                    hits = 2;
+                    break;
+                }
+            }
+        }
         // Both points between the branch's ends: a pipe that only touches an end is no crossing.
         if (hits < 2 || length < p1.distanceTo(branchStart) || length < p2.distanceTo(branchStart) ||
             length < p1.distanceTo(branchEnd) || length < p2.distanceTo(branchEnd))

@@ -96,12 +96,32 @@ AcGePoint3dArray twoPoints(const AcGePoint3d& a, const AcGePoint3d& b)
     return path;
 }
 
+// A piece takes over the network pipe's insulation (record, thickness, description): the
+// network keeps its insulation where it is cut into pieces.
+void takeInsulation(nvkDbPipeBaseObject* piece, const nvkDbConnectedObject* pipe)
+{
+    const auto* from = nvkDbPipeBaseObject::cast(pipe);
+    if (!from) return;
+    AcDbObjectId record;
+    double thickness = 0.0;
+    std::wstring description;
+    if (!from->getIsoData(0, record, thickness, description)) return;
+    piece->setIsoDictRecId(record);
+    piece->setIsoDescription(description);
+    piece->setIsostaerke(thickness);
+}
+
 // A piece of the network pipe from a to b: a copy of it, straight or flexible like it.
 AcDbEntity* networkCopy(const nvkDbConnectedObject* pipe, const AcGePoint3d& a, const AcGePoint3d& b)
 {
     const AcGeVector3d run = (b - a).normal();
-    if (pipe->isKindOf(nvkDbFlexRohr::desc())) return newFlexible(pipe->getPartRecId(), pipe, twoPoints(a, b), -run, run);
-    return newStraight(pipe->getPartRecId(), pipe, a, b);
+    nvkDbPipeBaseObject* piece = nullptr;
+    if (pipe->isKindOf(nvkDbFlexRohr::desc()))
+        piece = newFlexible(pipe->getPartRecId(), pipe, twoPoints(a, b), -run, run);
+    else
+        piece = newStraight(pipe->getPartRecId(), pipe, a, b);
+    takeInsulation(piece, pipe);
+    return piece;
 }
 
 // A part opened for write by id; closed when it goes.
@@ -1284,7 +1304,12 @@ AcDbObjectId NvkSanitaerAutoVerbinden::returnToLevel(const AcGePoint3d& fromPosi
         if (!found) return AcDbObjectId();
     }
     if ((corner - levelOut).dotProduct(along) < reach + kMinGap) return AcDbObjectId();
-    appendMade(newStraight(pipeRecordId, look, fromPosition, downIn));
+    nvkDbRohr* levelRun = newStraight(pipeRecordId, look, fromPosition, downIn);
+    // A radiator leg's level run past the crossing pipe is a copy of the network pipe's
+    // properties: it is insulated as the network is. The sloped pipe back to the leg's height
+    // takes only the record.
+    if (heating) takeInsulation(levelRun, nvkDbConnectedObject::cast(look));
+    appendMade(levelRun);
     appendMade(down.release());
     appendMade(newStraight(pipeRecordId, look, downOut, levelIn));
     return appendMade(level.release());
@@ -1724,7 +1749,11 @@ AcDbEntity* NvkSanitaerAutoVerbinden::legPiece(const Leg& leg, const AcGePoint3d
     // pipe is flexible.
     if (leg.mode == kLegPieces)
         return newFlexible(flexRecordPref, leg.look, twoPoints(a, b), (a - b).normal(), (b - a).normal());
-    return newStraight(pipeRecordPref, leg.look, a, b);
+    nvkDbRohr* piece = newStraight(pipeRecordPref, leg.look, a, b);
+    // A radiator leg's straight piece is a copy of the network pipe's properties: it is insulated
+    // as the network is.
+    if (heating) takeInsulation(piece, leg.look);
+    return piece;
 }
 
 bool NvkSanitaerAutoVerbinden::joinToCorner(Leg& leg, LegCorner& c)

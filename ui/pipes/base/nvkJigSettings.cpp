@@ -1,4 +1,5 @@
 #include "nvkJigSettings.h"
+#include "nvkJigSettingKeys.h"
 
 #include "AcDbDatabase.h"
 #include "NORVAKVARS.h"
@@ -13,48 +14,46 @@ NORVAKVARS* vars() { return nvkTubeplanVars(); }
 
 }  // namespace
 
-int nvkJigSettingInt(const std::wstring& key, int fallback)
+namespace {
+
+// Keys come as text or made once (NvkVarKey, found without its text); both read and write alike.
+template <class Key, class Value>
+Value settingOr(const Key& key, Value fallback)
 {
     NORVAKVARS* v = vars();
-    int value = fallback;
+    Value value = fallback;
     if (!v || !v->get(key, value)) return fallback;
     return value;
 }
 
-double nvkJigSettingDouble(const std::wstring& key, double fallback)
+const std::wstring& nameOf(const std::wstring& key) { return key; }
+const std::wstring& nameOf(const NvkVarKey& key) { return key.name(); }
+
+template <class Key, class Value>
+void setSetting(const Key& key, const Value& value)
 {
-    NORVAKVARS* v = vars();
-    double value = fallback;
-    if (!v || !v->get(key, value)) return fallback;
-    return value;
+    if (NORVAKVARS* v = vars(); v && v->set(key, value) != kVarOk) v->make_set(nameOf(key), value, VST_CONFIG);
 }
 
-std::wstring nvkJigSettingText(const std::wstring& key, const std::wstring& fallback)
-{
-    NORVAKVARS* v = vars();
-    std::wstring value = fallback;
-    if (!v || !v->get(key, value)) return fallback;
-    return value;
-}
+}  // namespace
 
-void nvkJigSetSetting(const std::wstring& key, int value)
-{
-    if (NORVAKVARS* v = vars(); v && v->set(key, value) != kVarOk) v->make_set(key, value, VST_CONFIG);
-}
+int nvkJigSettingInt(const std::wstring& key, int fallback) { return settingOr(key, fallback); }
+double nvkJigSettingDouble(const std::wstring& key, double fallback) { return settingOr(key, fallback); }
+std::wstring nvkJigSettingText(const std::wstring& key, const std::wstring& fallback) { return settingOr(key, fallback); }
+int nvkJigSettingInt(const NvkVarKey& key, int fallback) { return settingOr(key, fallback); }
+double nvkJigSettingDouble(const NvkVarKey& key, double fallback) { return settingOr(key, fallback); }
+std::wstring nvkJigSettingText(const NvkVarKey& key, const std::wstring& fallback) { return settingOr(key, fallback); }
 
-void nvkJigSetSetting(const std::wstring& key, double value)
-{
-    if (NORVAKVARS* v = vars(); v && v->set(key, value) != kVarOk) v->make_set(key, value, VST_CONFIG);
-}
-
-void nvkJigSetSetting(const std::wstring& key, const std::wstring& value)
-{
-    if (NORVAKVARS* v = vars(); v && v->set(key, value) != kVarOk) v->make_set(key, value, VST_CONFIG);
-}
+void nvkJigSetSetting(const std::wstring& key, int value) { setSetting(key, value); }
+void nvkJigSetSetting(const std::wstring& key, double value) { setSetting(key, value); }
+void nvkJigSetSetting(const std::wstring& key, const std::wstring& value) { setSetting(key, value); }
+void nvkJigSetSetting(const NvkVarKey& key, int value) { setSetting(key, value); }
+void nvkJigSetSetting(const NvkVarKey& key, double value) { setSetting(key, value); }
+void nvkJigSetSetting(const NvkVarKey& key, const std::wstring& value) { setSetting(key, value); }
 
 bool nvkLastPipeTableIsFlexible()
 {
-    const std::wstring name = nvkJigSettingText(L"3DT_CURRENT_PARTS_SET", L"");
+    const std::wstring name = nvkJigSettingText(nvkJigKeys::partsSet, L"");
     if (name.empty()) return false;
     nvkPartsSet* set = nvkPartsSetsManager::instance()->findPartsSet(name, nullptr, AcDb::kForRead);
     if (!set) return false;

@@ -5,12 +5,21 @@
 
 #include <string>
 
+class NvkVarKey;
+
 int nvkJigSettingInt(const std::wstring& key, int fallback);
 double nvkJigSettingDouble(const std::wstring& key, double fallback);
 std::wstring nvkJigSettingText(const std::wstring& key, const std::wstring& fallback);
 void nvkJigSetSetting(const std::wstring& key, int value);
 void nvkJigSetSetting(const std::wstring& key, double value);
 void nvkJigSetSetting(const std::wstring& key, const std::wstring& value);
+// The same for a key made once where it is used (a pass reads the same keys on every step).
+int nvkJigSettingInt(const NvkVarKey& key, int fallback);
+double nvkJigSettingDouble(const NvkVarKey& key, double fallback);
+std::wstring nvkJigSettingText(const NvkVarKey& key, const std::wstring& fallback);
+void nvkJigSetSetting(const NvkVarKey& key, int value);
+void nvkJigSetSetting(const NvkVarKey& key, double value);
+void nvkJigSetSetting(const NvkVarKey& key, const std::wstring& value);
 // Whether the current parts set's last used "Rohre" table is a flexible-pipe table (its subtype
 // or its kind is the hose kind).
 bool nvkLastPipeTableIsFlexible();

@@ -17,6 +17,7 @@
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
 #include "nvkJigSettings.h"
+#include "nvkJigSettingKeys.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
@@ -91,7 +92,7 @@ void partsSetKind(bool& bends, bool& flexible)
 {
     bends = false;
     flexible = false;
-    const std::wstring name = nvkJigSettingText(L"3DT_CURRENT_PARTS_SET", L"");
+    const std::wstring name = nvkJigSettingText(nvkJigKeys::partsSet, L"");
     if (name.empty()) return;
     nvkPartsSet* set = nvkPartsSetsManager::instance()->findPartsSet(name, nullptr, AcDb::kForRead);
     if (!set) return;
@@ -138,7 +139,7 @@ nvk3dBaseConstructData* nvkPipeStartData(nvk3dBaseConstructData* seed, const nvk
 
     AcGeVector3d height = getHoehenEinbauRichtung();
     // The route start keeps the connection snap: a route picked at a free end starts on it.
-    if (nvkJigSettingInt(L"TRASSE_GEN", 0) != 0) return services.routeStartData(seed);
+    if (nvkJigSettingInt(nvkJigKeys::routeGeneration, 0) != 0) return services.routeStartData(seed);
 
     AcGePoint3d start;
     AcGeVector3d offsetX;

@@ -177,6 +177,15 @@ std::wstring footFile(const wchar_t* name)
 AcDbObjectId CNorvakBehaelter::buildBlock(bool silent)
 {
     if (!validate(silent)) return AcDbObjectId();
+    // A lying vessel's height is that of its axis. The height field keeps it at the radius or
+    // above, but a larger DN chosen afterwards, or a standing vessel turned lying, can still
+    // leave the shell reaching down into the floor: such a vessel is not drawn.
+    if (isLying() && hoeheUeberBoden < nennweite / 2.0 - 1e-10) {
+        if (!silent)
+            nvkVesselError(nvkTubeplanText(L"Der liegende Behälter reicht in den Boden: seine Höhe über Boden ist "
+                                           L"kleiner als sein halber Durchmesser."));
+        return AcDbObjectId();
+    }
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     const AcDbObjectId blockId = db ? BlockDefEinfuegen(L"*U", db) : AcDbObjectId();
     AcDbBlockTableRecord* block = nullptr;

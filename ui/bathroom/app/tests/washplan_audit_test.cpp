@@ -247,3 +247,37 @@ TEST_F(WashplanAuditTest, PreWallsOverlappingInOneLineAreNamedAsAPair)
                             L": sie überlappen sich in derselben Flucht.");
     EXPECT_NE(named[1].find(L" und " + handleTextOf(overlapping) + L":"), std::wstring::npos);
 }
+
+// Pre-walls of unequal depth both drawn into one room corner before the placement refused it are
+// named as a pair; a wall starting at the corner wall's face, and walls of one depth mitred in a
+// corner, are not.
+TEST_F(WashplanAuditTest, PreWallsOfUnequalDepthSharingARoomCornerAreNamedAsAPair)
+{
+    auto draw = [](const AcGePoint3d& start, const AcGePoint3d& end, double depth) {
+        CVorwand wall;
+        wall.formCode = 0;
+        wall.startPoint = start;
+        wall.endPoint = end;
+        wall.length = wall.lengthExact = start.distanceTo(end);
+        wall.depth = depth;
+        for (double& h : wall.height) h = 1200;
+        wall.assignNextNumber();
+        EXPECT_TRUE(wall.computeOutline(true));
+        EXPECT_EQ(joinPreWall(wall), 1);
+        EXPECT_EQ(drawPreWall(wall), 1);
+        return wall.entityId;
+    };
+    // Room corners at (0, 0), (3000, 0) and (3000, -3000), the room towards +x and -y.
+    // Drawn first: the corner wall, mitred to it, keeps its body.
+    draw({3000, 0, 0}, {3000, -1500, 0}, 150);  // the same depth, mitred in the corner
+    const AcDbObjectId corner = draw({0, 0, 0}, {3000, 0, 0}, 150);
+    const AcDbObjectId deeper = draw({0, -2000, 0}, {0, 0, 0}, 250);
+    draw({3000, -1500, 0}, {3000, -3000, 0}, 300);  // in line with it, end to end
+    draw({2700, -3000, 0}, {1000, -3000, 0}, 120);  // from the face of the wall in the corner
+    std::vector<std::wstring> named;
+    for (const std::wstring& finding : washplanDrawingFindings(drawing()))
+        if (finding.find(L"ihre Körper überlappen sich") != std::wstring::npos) named.push_back(finding);
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0], L"Installationswände " + handleTextOf(corner) + L" und " + handleTextOf(deeper) +
+                            L": ihre Körper überlappen sich.");
+}

@@ -3,6 +3,7 @@
 // a paste starts from what the drawing held when it started.
 #include "washplan_test_support.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <map>
 
@@ -18,6 +19,7 @@
 #include "PreWallDrawing.h"
 #include "ArxDrawingSettingsStorage.h"
 #include "RESBUFCLASS.h"
+#include "TestDrawing.h"
 #include "WashplanCopyReactor.h"
 #include "nvkDbLabel.h"
 
@@ -40,6 +42,84 @@ void select(const std::vector<AcDbObjectId>& ids)
     ASSERT_EQ(acedSSGet(nullptr, nullptr, nullptr, nullptr, set), RTNORM);
     acedSSFree(set);
     HostInput::instance().setSource(nullptr);
+}
+
+// The host's clipboard: a side drawing holding deep clones of what COPYCLIP was given. Never
+// deleted at exit (the runtime's registries may be gone by then); replaced by each copy.
+struct TestClipboard {
+    AcDbDatabase* side = nullptr;
+    std::vector<AcDbObjectId> entities;
+};
+TestClipboard& clipboard()
+{
+    static TestClipboard* held = new TestClipboard();
+    return *held;
+}
+
+// Deep clones the entities of one drawing into another's model space as the host's clipboard
+// does (the ids among them translated), answering the clones in the order given.
+std::vector<AcDbObjectId> cloneAcross(AcDbDatabase* from, const std::vector<AcDbObjectId>& ids, AcDbDatabase* to)
+{
+    AcDbObjectIdArray sources;
+    for (const AcDbObjectId& id : ids) sources.append(id);
+    AcDbIdMapping map;
+    map.setDestDb(to);
+    map.setOrigDb(from);
+    EXPECT_EQ(from->deepCloneObjects(sources, to->modelSpaceId(), map, true), Acad::eOk);
+    arxTranslateClonedIds(map);
+    std::vector<AcDbObjectId> clones;
+    for (const AcDbObjectId& id : ids) {
+        AcDbIdPair pair(id, AcDbObjectId::kNull, false);
+        if (map.compute(pair) && pair.isCloned()) clones.push_back(pair.value());
+    }
+    return clones;
+}
+
+// COPYCLIP as the host runs it: the entities selected are copied to a fresh side drawing; a
+// copy that selects nothing leaves the clipboard as it was.
+void copyToClipboard(const std::vector<AcDbObjectId>& ids)
+{
+    washplanCommandWillStart(L"COPYCLIP");
+    if (!ids.empty()) {
+        select(ids);
+        auto* side = new AcDbDatabase(true, true);
+        const std::vector<AcDbObjectId> copies =
+            cloneAcross(acdbHostApplicationServices()->workingDatabase(), ids, side);
+        if (copies.empty()) {
+            delete side;
+        } else {
+            delete clipboard().side;
+            clipboard().side = side;
+            clipboard().entities = copies;
+        }
+    }
+    washplanCommandEnded(L"COPYCLIP");
+}
+
+// What PASTECLIP makes: the clipboard's contents cloned into the working drawing, then moved.
+std::vector<AcDbObjectId> pasteFromClipboard(const AcGeMatrix3d& move)
+{
+    if (!clipboard().side) return {};
+    const std::vector<AcDbObjectId> pasted =
+        cloneAcross(clipboard().side, clipboard().entities, acdbHostApplicationServices()->workingDatabase());
+    for (const AcDbObjectId& id : pasted) {
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
+        if (entity.openStatus() == Acad::eOk) entity->transformBy(move);
+    }
+    return pasted;
+}
+
+// The start of a copy command given the entities: COPY and MIRROR select them; a paste
+// brings back what COPYCLIP was given just before.
+void startCopy(const wchar_t* command, const std::vector<AcDbObjectId>& ids)
+{
+    if (std::wstring(command) == L"PASTECLIP") {
+        copyToClipboard(ids);
+        washplanCommandWillStart(L"PASTECLIP");
+        return;
+    }
+    washplanCommandWillStart(command);
+    select(ids);
 }
 
 // What the host's copy does: a moved clone of each entity, appended in selection order.
@@ -161,15 +241,141 @@ TEST_F(WashplanTest, TwoWallsOfOneNumberCopiedTogetherKeepBothCopies)
 TEST_F(WashplanTest, APasteStartsFromTheDrawingItIsPastedInto)
 {
     const AcDbObjectId wall = corner({0, 0, 0});
-    washplanCommandWillStart(L"COPYCLIP");
+    copyToClipboard({wall});
     // A fitting inserted for the wall after the copy to the clipboard.
     const AcDbObjectId later = fitting(wall, {200, 200, 600});
     washplanCommandWillStart(L"PASTECLIP");
-    select({wall});
-    const std::vector<AcDbObjectId> pasted = copyEntities({wall}, {0, 6000, 0});
+    const std::vector<AcDbObjectId> pasted = pasteFromClipboard(AcGeMatrix3d::translation({0, 6000, 0}));
     washplanCommandEnded(L"PASTECLIP");
     EXPECT_EQ(linkOf(later), handleTextOf(wall)) << "the later fitting stays with the source wall";
     EXPECT_EQ(getInstwandNumber(pasted[0]), 2);
+}
+
+// A paste brings back what COPYCLIP was given, whatever the planner selected since: the pasted
+// wall is numbered as a copy of the wall copied to the clipboard, its fitting follows it, and
+// the wall or line selected in between keeps its number and its fitting's link.
+TEST_F(WashplanTest, APasteAfterAnotherSelectionIsACopyOfWhatWasCopiedToTheClipboard)
+{
+    const struct {
+        const char* name;
+        bool otherWall;   // else a room line is selected in between
+        bool copyOther;   // the selection is COPY's, which copies it
+        int pastes;
+    } cases[] = {{"another wall selected", true, false, 1},
+                 {"a line selected", false, false, 1},
+                 {"another wall copied", true, true, 1},
+                 {"pasted twice after another wall was selected", true, false, 2}};
+    double y = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        y += 20000;
+        const AcDbObjectId wall = corner({0, y, 0});
+        const AcDbObjectId basin = fitting(wall, {300, y + 300, 800});
+        const AcDbObjectId other = corner({3000, y, 0});
+        const AcDbObjectId otherBasin = fitting(other, {3300, y + 300, 800});
+        const AcDbObjectId roomLine = line({0, y - 500, 0}, {4000, y - 500, 0});
+        const int wallNumber = getInstwandNumber(wall), otherNumber = getInstwandNumber(other);
+        ASSERT_NE(wallNumber, otherNumber);
+
+        copyToClipboard({wall, basin});
+        if (c.copyOther) {
+            washplanCommandWillStart(L"COPY");
+            select({other, otherBasin});
+            copyEntities({other, otherBasin}, {0, 8000, 0});
+            washplanCommandEnded(L"COPY");
+        } else {
+            // MOVE (no copy command): the selection becomes the previous one.
+            select(c.otherWall ? std::vector<AcDbObjectId>{other, otherBasin} : std::vector<AcDbObjectId>{roomLine});
+        }
+        std::vector<int> numbers = {wallNumber, otherNumber};
+        for (int k = 0; k < c.pastes; ++k) {
+            washplanCommandWillStart(L"PASTECLIP");
+            const std::vector<AcDbObjectId> pasted =
+                pasteFromClipboard(AcGeMatrix3d::translation({0, 4000.0 * (k + 1), 0}));
+            washplanCommandEnded(L"PASTECLIP");
+            ASSERT_EQ(pasted.size(), 2u);
+            const int number = getInstwandNumber(pasted[0]);
+            EXPECT_EQ(std::count(numbers.begin(), numbers.end(), number), 0) << "the pasted wall has a number of its own";
+            numbers.push_back(number);
+            EXPECT_EQ(linkOf(pasted[1]), handleTextOf(pasted[0])) << "the pasted fitting follows the pasted wall";
+        }
+        EXPECT_EQ(getInstwandNumber(wall), wallNumber);
+        EXPECT_EQ(linkOf(basin), handleTextOf(wall));
+        EXPECT_EQ(getInstwandNumber(other), otherNumber) << "the other selection is left as it was";
+        EXPECT_EQ(linkOf(otherBasin), handleTextOf(other));
+        EXPECT_FALSE(other.isErased());
+        EXPECT_FALSE(roomLine.isErased());
+    }
+}
+
+// A copy to the clipboard that selects nothing leaves the clipboard as it was: the next paste
+// is still a copy of the wall copied before, whatever was selected in between.
+TEST_F(WashplanTest, APasteAfterACopyThatSelectedNothingIsACopyOfTheClipboardsWall)
+{
+    const AcDbObjectId wall = corner({0, 0, 0});
+    const AcDbObjectId basin = fitting(wall, {300, 300, 800});
+    const AcDbObjectId roomLine = line({0, -500, 0}, {4000, -500, 0});
+    copyToClipboard({wall, basin});
+    select({roomLine});  // MOVE of the line
+    copyToClipboard({});
+    std::vector<int> numbers = {getInstwandNumber(wall)};
+    for (int k = 1; k <= 2; ++k) {
+        SCOPED_TRACE(k);
+        washplanCommandWillStart(L"PASTECLIP");
+        const std::vector<AcDbObjectId> pasted = pasteFromClipboard(AcGeMatrix3d::translation({0, 4000.0 * k, 0}));
+        washplanCommandEnded(L"PASTECLIP");
+        ASSERT_EQ(pasted.size(), 2u);
+        const int number = getInstwandNumber(pasted[0]);
+        EXPECT_EQ(std::count(numbers.begin(), numbers.end(), number), 0) << "the pasted wall has a number of its own";
+        numbers.push_back(number);
+        EXPECT_EQ(linkOf(pasted[1]), handleTextOf(pasted[0])) << "the pasted fitting follows the pasted wall";
+    }
+    EXPECT_EQ(getInstwandNumber(wall), 1);
+    EXPECT_EQ(linkOf(basin), handleTextOf(wall));
+    EXPECT_FALSE(roomLine.isErased());
+}
+
+// A paste into another drawing: each pasted wall is a wall of its own there, each pasted
+// fitting names its pasted wall, and a fitting pasted without its wall names none (its wall is
+// of the other drawing); pasted into the drawing copied from, that fitting keeps its wall.
+TEST_F(WashplanTest, APasteIntoAnotherDrawingNamesOnlyObjectsOfThatDrawing)
+{
+    const AcDbObjectId wall = corner({0, 0, 0});
+    const AcDbObjectId basin = fitting(wall, {300, 300, 800});
+    const AcDbObjectId other = corner({3000, 0, 0});
+    const AcDbObjectId otherBasin = fitting(other, {3300, 300, 800});
+    copyToClipboard({wall, basin, otherBasin});
+    {
+        TestDrawing next;  // NEW: the working drawing until the end of the block
+        nvkFrameworkManager::instance()->setCurrent(L"EG", L"BAD", L"S", L"00");
+        std::vector<int> numbers;
+        for (int k = 1; k <= 2; ++k) {
+            SCOPED_TRACE(k);
+            washplanCommandWillStart(L"PASTECLIP");
+            const std::vector<AcDbObjectId> pasted = pasteFromClipboard(AcGeMatrix3d::translation({0, 4000.0 * k, 0}));
+            washplanCommandEnded(L"PASTECLIP");
+            ASSERT_EQ(pasted.size(), 3u);
+            for (const AcDbObjectId& id : pasted) EXPECT_EQ(id.database(), next.db());
+            const int number = getInstwandNumber(pasted[0]);
+            EXPECT_GT(number, 0);
+            EXPECT_EQ(std::count(numbers.begin(), numbers.end(), number), 0) << "the pasted wall has a number of its own";
+            numbers.push_back(number);
+            EXPECT_EQ(linkOf(pasted[1]), handleTextOf(pasted[0])) << "the pasted fitting follows the pasted wall";
+            EXPECT_TRUE(linkOf(pasted[2]).empty()) << "no link into the drawing copied from: " << linkOf(pasted[2]);
+        }
+    }
+    EXPECT_EQ(getInstwandNumber(wall), 1);
+    EXPECT_EQ(linkOf(basin), handleTextOf(wall));
+    // Pasted into the drawing copied from, the fitting pasted without its wall keeps it.
+    washplanCommandWillStart(L"PASTECLIP");
+    const std::vector<AcDbObjectId> back = pasteFromClipboard(AcGeMatrix3d::translation({0, 20000, 0}));
+    washplanCommandEnded(L"PASTECLIP");
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_NE(getInstwandNumber(back[0]), 1);
+    EXPECT_NE(getInstwandNumber(back[0]), 2);
+    EXPECT_EQ(linkOf(back[1]), handleTextOf(back[0]));
+    EXPECT_EQ(linkOf(back[2]), handleTextOf(other));
+    EXPECT_EQ(linkOf(otherBasin), handleTextOf(other));
 }
 
 // A wall's pre-assembly setting is kept by its body's id; the copy made by the host carries it
@@ -177,6 +383,8 @@ TEST_F(WashplanTest, APasteStartsFromTheDrawingItIsPastedInto)
 // read any other value as "pre-assembled").
 TEST_F(WashplanTest, ACopyKeepsTheWallsPreAssemblySetting)
 {
+    // The host's settings store: a paste's values come through the clipboard's drawing.
+    installDrawingSettingsInDrawings();
     GetNorvakVarsPtr()->set(L"ZEICHNUNGSEINHEIT", 1.0, 0);
     double y = 0;
     for (const wchar_t* command : {L"COPY", L"MIRROR", L"PASTECLIP"}) {
@@ -202,9 +410,10 @@ TEST_F(WashplanTest, ACopyKeepsTheWallsPreAssemblySetting)
                     wall = corner({0, y, 0});
                     GetNorvakVarsPtr()->set(L"IW_VORFERTIGUNG", preAssembly, 4, wall);
                 }
-                washplanCommandWillStart(command);
-                select({wall});
-                const std::vector<AcDbObjectId> copies = copyEntities({wall}, {0, 2500, 0});
+                startCopy(command, {wall});
+                const std::vector<AcDbObjectId> copies =
+                    std::wcscmp(command, L"PASTECLIP") == 0 ? pasteFromClipboard(AcGeMatrix3d::translation({0, 2500, 0}))
+                                                            : copyEntities({wall}, {0, 2500, 0});
                 washplanCommandEnded(command);
                 ASSERT_EQ(copies.size(), 1u);
                 std::unique_ptr<CInstwand> copy(openInstwand(copies[0], 0));
@@ -274,6 +483,15 @@ std::vector<AcDbObjectId> hostCopies(AcDbDatabase* db, const std::vector<AcDbObj
     return copies;
 }
 
+// The copies the command makes: a paste brings back the clipboard's contents (a deep clone
+// into another drawing whichever way the host copies within one).
+std::vector<AcDbObjectId> copiesBy(const wchar_t* command, AcDbDatabase* db, const std::vector<AcDbObjectId>& ids,
+                                   const AcGeMatrix3d& move, bool deep)
+{
+    if (std::wcscmp(command, L"PASTECLIP") == 0) return pasteFromClipboard(move);
+    return hostCopies(db, ids, move, deep);
+}
+
 AcGeMatrix3d placementOf(const wchar_t* command, double y)
 {
     return std::wcscmp(command, L"MIRROR") == 0
@@ -324,9 +542,8 @@ TEST_F(WashplanTest, ACopyKeepsExactlyTheValuesTheTableSays)
             std::vector<AcDbObjectId> selected;
             for (const auto& [kind, id] : sources) selected.push_back(id);
 
-            washplanCommandWillStart(command);
-            select(selected);
-            const std::vector<AcDbObjectId> copies = hostCopies(db(), selected, placementOf(command, y), deep);
+            startCopy(command, selected);
+            const std::vector<AcDbObjectId> copies = copiesBy(command, db(), selected, placementOf(command, y), deep);
             washplanCommandEnded(command);
             ASSERT_EQ(copies.size(), selected.size());
             std::map<std::wstring, AcDbObjectId> copyOf;
@@ -393,9 +610,9 @@ TEST_F(WashplanTest, ACopiedProfileNamesOnlyALabelCopiedAlong)
                 std::vector<AcDbObjectId> selected = {profile};
                 if (labelToo) selected.push_back(label);
 
-                washplanCommandWillStart(command);
-                select(selected);
-                const std::vector<AcDbObjectId> copies = hostCopies(db(), selected, placementOf(command, y), deep);
+                startCopy(command, selected);
+                const std::vector<AcDbObjectId> copies =
+                    copiesBy(command, db(), selected, placementOf(command, y), deep);
                 washplanCommandEnded(command);
                 ASSERT_EQ(copies.size(), selected.size());
                 RESBUFCLASS copied, kept;

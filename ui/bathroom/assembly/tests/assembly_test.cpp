@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "AcDbAlignedDimension.h"
+#include "AcGePlane.h"
 #include "AcDbExtents.h"
 #include "AcDbLayout.h"
 #include "AcDbLayoutManager.h"
@@ -280,6 +281,46 @@ TEST_F(AssemblyTest, EqualLengthsShareANumber)
     for (const AcDbObjectId& id : profiles) numbers.push_back(itemNumberOf(id));
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 1, 3, 2, 4, 2}));
     EXPECT_TRUE(allOfType(L"NvkPosNr").isEmpty());  // the edition labels in the layouts instead
+}
+
+// The host's MOVE, ROTATE and MIRROR set a rail's scale again from the transform, its last digit
+// or two changed: the rail keeps the number of its length, as the rails it was drawn beside.
+TEST_F(AssemblyTest, ARailTheHostMovedTurnedOrMirroredKeepsTheNumberOfItsLength)
+{
+    setHmVersion(5);
+    resetHmVersion5Cache();
+    const double deg = 3.14159265358979323846 / 180.0;
+    const struct {
+        const char* name;
+        AcGeMatrix3d by;
+    } cases[] = {
+        {"moved far", AcGeMatrix3d::translation(AcGeVector3d(123456.5, -65432.25, 0))},
+        {"turned 37 degrees", AcGeMatrix3d::rotation(37 * deg, AcGeVector3d::kZAxis, AcGePoint3d(300, -200, 0))},
+        {"turned 200 degrees", AcGeMatrix3d::rotation(200 * deg, AcGeVector3d::kZAxis, AcGePoint3d(0, 0, 0))},
+        {"mirrored about a slanted upright plane",
+         AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(3000, 1000, 0), AcGeVector3d(2, 1, 0).normal()))},
+    };
+    const std::vector<double> lengths = {1447.3, 1120.0, 853.25, 1519.6, 297.1};
+    std::vector<AcDbObjectId> drawn, moved;
+    for (double length : lengths) drawn.push_back(profile(length));
+    bool changed = false;
+    for (const auto& c : cases) {
+        for (double length : lengths) {
+            const AcDbObjectId id = profile(length);
+            AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForWrite);
+            ASSERT_EQ(reference.openStatus(), Acad::eOk);
+            ASSERT_EQ(reference->transformBy(c.by), Acad::eOk);
+            changed = changed || std::fabs(reference->scaleFactors().sx) != length;
+            moved.push_back(id);
+        }
+    }
+    ASSERT_TRUE(changed) << "some scale carries the transform's last digits";
+    ASSERT_EQ(renumberProfiles(), 1);
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        SCOPED_TRACE(std::string(cases[i / lengths.size()].name) + ", " + std::to_string(lengths[i % lengths.size()]));
+        EXPECT_EQ(itemNumberOf(moved[i]), itemNumberOf(drawn[i % lengths.size()]));
+    }
+    EXPECT_EQ(itemNumberOf(drawn.back()), static_cast<int>(lengths.size())) << "one number per length";
 }
 
 TEST_F(AssemblyTest, NumbersGetModelSpaceLabelsWithoutTheEdition)
@@ -1022,4 +1063,64 @@ TEST_F(AssemblyTest, DimWallRunAgainReplacesItsDimensions)
     EXPECT_GT(both, once);
     dimWall(first);
     EXPECT_EQ(drawn(), both) << "the other wall's dimensions stay";
+}
+
+// The assembly plan of a corner unit looks at its front from the room, however the unit was
+// turned, moved or mirrored: the front view of a mirrored unit is the mirror image of the placed
+// unit's front view, not a view from behind its building walls.
+TEST_F(AssemblyTest, ACornerUnitsPlanLooksAtItsFrontFromTheRoomTurnedOrMirrored)
+{
+    const double deg = 3.14159265358979323846 / 180.0;
+    const struct {
+        const char* name;
+        AcGeMatrix3d by;
+    } cases[] = {
+        {"as drawn", AcGeMatrix3d()},
+        {"turned 200 degrees", AcGeMatrix3d::rotation(200 * deg, AcGeVector3d::kZAxis, AcGePoint3d(300, 0, 0))},
+        {"mirrored about an upright plane", AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(-500, 0, 0), AcGeVector3d::kXAxis))},
+        {"mirrored, then turned 75 degrees",
+         AcGeMatrix3d::rotation(75 * deg, AcGeVector3d::kZAxis, AcGePoint3d(0, 0, 0)) *
+             AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(4000, 0, 0), AcGeVector3d(2, 1, 0).normal()))},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId body = corner(AcGePoint3d(10000.0 * made++, 0, 0), 1000, 1200, -4, 1500);
+        {
+            AcDbObjectPointer<AcDbEntity> entity(body, AcDb::kForWrite);
+            ASSERT_EQ(entity.openStatus(), Acad::eOk);
+            ASSERT_EQ(entity->transformBy(c.by), Acad::eOk);
+        }
+        std::unique_ptr<CInstwand> wall(openInstwand(body, 0));
+        auto* unit = dynamic_cast<CEcke*>(wall.get());
+        ASSERT_NE(unit, nullptr);
+        // The room side of the front: from the unit's corner (the walls' corner) across the front.
+        const AcGePoint3d corner = unit->netGeometry.vertices[1];
+        const AcGePoint3d frontMiddle = unit->netGeometry.vertices[2] + (unit->netGeometry.vertices[3] - unit->netGeometry.vertices[2]) / 2.0;
+        const AcGeVector3d towardsRoom = (frontMiddle - corner).normal();
+        nvkDialogs::queueAction(L"nvkDlgStringSelect select 1001 1");
+        nvkDialogs::queueAction(L"nvkDlgStringSelect click IDOK");
+        const AcDbObjectId layoutId = unit->createMontagePlan();
+        nvkDialogs::clearActions();
+        ASSERT_FALSE(layoutId.isNull());
+        AcDbObjectIdArray viewports;
+        {
+            AcDbObjectPointer<AcDbLayout> layout(layoutId, AcDb::kForRead);
+            ASSERT_EQ(layout.openStatus(), Acad::eOk);
+            viewports = layout->getViewportArray();
+        }
+        bool front = false;
+        for (int i = 0; i < viewports.length(); ++i) {
+            AcGeVector3d direction(0, 0, 0);
+            bool numbers = false, dimensions = false;
+            readViewportIwProps(viewports[i], direction, numbers, dimensions);
+            if (!direction.isEqualTo(viewKeywordDirection(L"FRONT"))) continue;
+            AcDbObjectPointer<AcDbViewport> viewport(viewports[i], AcDb::kForRead);
+            ASSERT_EQ(viewport.openStatus(), Acad::eOk);
+            front = true;
+            // The view direction points from the target to the eye: into the room.
+            EXPECT_GT(viewport->viewDirection().normal().dotProduct(towardsRoom), 0.5);
+        }
+        EXPECT_TRUE(front) << "the template holds a front view";
+    }
 }

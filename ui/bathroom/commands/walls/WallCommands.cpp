@@ -91,19 +91,30 @@ AcDbObjectId drawCorner(WallForm& form, AcDbObjectId id)
     return unit.entityId;
 }
 
+// Names the pre-wall the placed or changed wall would overlap, if there is one, and says so.
+bool refuseOverlapWith(AcDbObjectId other, const wchar_t* message)
+{
+    if (other.isNull()) return false;
+    AfxMessageBox(sformat(washplanText(message).c_str(), handleTextOf(other).c_str()).c_str(), MB_ICONWARNING);
+    return true;
+}
+
 // Two pre-walls sharing a stretch of one line against the same face would be two bodies in one
 // space that neither couple nor frame as one: the placed or changed wall is refused, named.
 bool refuseInLineOverlap(const CVorwand& wall)
 {
-    const AcDbObjectId other = findInLineOverlap(wall);
-    if (other.isNull()) return false;
-    AfxMessageBox(sformat(washplanText(L"Die Vorwand würde die Installationswand %ls in derselben Flucht überlappen; "
-                                       L"die Zeichnung bleibt unverändert.")
-                              .c_str(),
-                          handleTextOf(other).c_str())
-                      .c_str(),
-                  MB_ICONWARNING);
-    return true;
+    return refuseOverlapWith(findInLineOverlap(wall),
+                             L"Die Vorwand würde die Installationswand %ls in derselben Flucht überlappen; "
+                             L"die Zeichnung bleibt unverändert.");
+}
+
+// Two pre-walls whose plans share an area otherwise, such as two walls of unequal depth both drawn
+// into one room corner, would be two bodies in one space with their frames doubled there: refused
+// too, named.
+bool refusePlanOverlap(const CVorwand& wall)
+{
+    return refuseOverlapWith(findPlanOverlap(wall), L"Die Vorwand würde den Körper der Installationswand %ls überlappen; "
+                                                    L"die Zeichnung bleibt unverändert.");
 }
 
 AcDbObjectId drawPreWall(WallForm& form, AcDbObjectId wall)
@@ -125,7 +136,10 @@ AcDbObjectId drawPreWall(WallForm& form, AcDbObjectId wall)
     // A cancelled prompt, a refused join or rule leaves the drawing unchanged.
     if (!placePreWall(preWall, form.partition)) return wall;
     // Before the joins: they redraw mitred neighbours, and a refusal leaves the drawing as it was.
-    if (refuseInLineOverlap(preWall)) return wall;
+    // A changed depth is let through: the walls standing in front are warned about below, and
+    // what the deeper or shallower body now overlaps is named by the audit.
+    const bool depthChanged = !wall.isNull() && std::fabs(preWall.depth - loadedDepth) > kTol;
+    if (refuseInLineOverlap(preWall) || (!depthChanged && refusePlanOverlap(preWall))) return wall;
     if (!joinWall(preWall) || !validateWall(preWall) || !drawWall(preWall)) return wall;
     preWall.makeLinkData();
     if (!wall.isNull() && std::fabs(preWall.depth - loadedDepth) > kTol) {

@@ -11,6 +11,7 @@
 #include "CIWProduct.h"
 #include "CIwKonsProfil.h"
 #include "CIwKonsWinkel.h"
+#include "CornerFrameGeometry.h"
 #include "GeometryConstants.h"
 #include "MontageBesonderheit.h"
 #include "NORVAKVARS.h"
@@ -177,7 +178,7 @@ bool CEwKonstruktion::isPlainCase() const
     if (std::fabs(cornerAngles[2] - kPi / 2.0) > 0.01) return false;
     if (!sideModules[0].empty() || !sideModules[1].empty()) return false;
     const double l0 = sideLength(0), l1 = sideLength(1);
-    if (std::fabs(l0 - l1) > 1e-10) return false;
+    if (std::fabs(l0 - l1) > kSameSideLength) return false;
     return l0 < 1150.0 && std::fabs(l0 - 1150.0) > 1e-10;
 }
 

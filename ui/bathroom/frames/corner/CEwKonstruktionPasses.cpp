@@ -23,6 +23,16 @@ AcGeVector3d turn(const AcGeVector3d& v, bool mirrored)
     return mirrored ? AcGeVector3d(-v.y, v.x, v.z) : AcGeVector3d(v.y, -v.x, v.z);
 }
 
+// Whether an upright at one reference point stands where one at the other does. Both points are
+// worked out from the unit's corners by different sums: far from the drawing's origin (site
+// coordinates) they differ in the last bits of a double, a millionth of a millimetre and more, so
+// the geometry library's point tolerance would put a second upright into the first. A thousandth
+// of a millimetre is far above that noise and far below any real distance between two uprights.
+bool standsInSamePlace(const AcGePoint3d& one, const AcGePoint3d& other)
+{
+    return one.distanceTo(other) <= 1e-3;
+}
+
 CIwKonsProfil* newProfile(const AcGePoint3d& from, const AcGePoint3d& to, const AcGeVector3d& reference)
 {
     auto* profile = new CIwKonsProfil();
@@ -129,7 +139,7 @@ void CEwKonstruktion::buildTopRails()
         const AcGeVector3d D = sideAxes[1].direction, N = sideAxes[1].normal;
         if (isSideFree(2))
             attachConnector(profile, inEnd(profile, false, N), N, D, kPi / 2.0 - cornerAngles[0], true);
-        if (isSideFree(0) && (cornerAngles[2] <= kPi / 2.0 || std::fabs(cornerAngles[2] - kPi / 2.0) <= 1e-10))
+        if (isSideFree(0) && (cornerAngles[2] <= kPi / 2.0 || std::fabs(cornerAngles[2] - kPi / 2.0) <= kSameCornerAngle))
             attachConnector(profile, inEnd(profile, true, N), N, -D, kPi / 2.0 - cornerAngles[2], true);
         addBrackets(profile, 130, 110);
     }
@@ -209,7 +219,7 @@ void CEwKonstruktion::frameModules()
             const AcGePoint3d topConnector = top + towards * kHalfProfile + N * kHalfProfile;
             const AcGePoint3d reference = bottom + N * kHalfProfile;
             for (CIwKonsProfil* standing : sideVerticals[side])
-                if (standing->getStartPointOffset20().isEqualTo(reference)) {
+                if (standsInSamePlace(standing->getStartPointOffset20(), reference)) {
                     attachConnector(standing, bottomConnector, towards, kUp);
                     attachConnector(standing, topConnector, towards, -kUp);
                     return;
@@ -302,7 +312,7 @@ void CEwKonstruktion::addVerticalProfile(std::vector<CIwKonsProfil*>& list, int 
     const AcGePoint3d top = S + D * at + N * (cl + kHalfProfile) + kUp * g;
     const AcGePoint3d reference = bottom + v * kHalfProfile;
     auto standsThere = [&](const CIwKonsProfil* vertical) {
-        return vertical && vertical->getStartPointOffset20().isEqualTo(reference);
+        return vertical && standsInSamePlace(vertical->getStartPointOffset20(), reference);
     };
     for (int entry : {0, 3, 1, 4, 2, 5})
         if (standsThere(cornerVerticals[entry])) return;

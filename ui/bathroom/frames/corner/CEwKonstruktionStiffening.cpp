@@ -189,7 +189,7 @@ void CEwKonstruktion::addSideWallProfile(int wall, double height, double nearest
     const AcGeVector3d inward = sideZero ? -sideAxes[1].direction : sideAxes[0].direction;
     const AcGePoint3d linePoint = sideStartBase(wall), corner1 = baseCorners[1];
     const AcGePoint3d farCorner = sideZero ? sideEndBase(wall) : sideStartBase(wall);
-    const bool fortyFive = std::fabs(cornerAngles[1] - kPi / 4.0) <= 1e-10;
+    const bool fortyFive = std::fabs(cornerAngles[1] - kPi / 4.0) <= kSameCornerAngle;
     const bool prefabEdition = isVormontage() && isHmVersion5Cached();
     AcGePoint3d start = intersectInPlan(linePoint, wallDirection, corner1 + frontDirection * nearest, frontNormal);
     AcGePoint3d end = fortyFive ? intersectInPlan(linePoint, wallDirection, corner1 + frontDirection * farthest,

@@ -152,6 +152,7 @@ private:
     struct OpeningFrame;
     void frameOpeningFront(const OpeningFrame& frame, const CIwBlocker& opening);
     void frameOpeningBack(const OpeningFrame& frame, const CIwBlocker& opening);
+    double topRailLine(double x, bool front) const;
     void frameOpeningBehind(const OpeningFrame& frame, const CIwBlocker& opening);
     // Opposite module pairs of a partition wall, found by the check for its depth rule.
     std::vector<std::pair<CIwBlocker, CIwBlocker>> m_pairs;

@@ -52,6 +52,35 @@ bool nearTheWall(const AcGePoint3d& local, double length, double depth, double h
            local.y <= depth + kFarthestModule && local.z >= -kFarthestModule && local.z <= height + kFarthestModule;
 }
 
+// Far from the drawing's origin (site coordinates of a georeferenced drawing reach billions of
+// millimetres) a point is known only to the last bits of a double, a ten-millionth of a millimetre
+// and more, and so is everything taken into the wall's own frame: a square end came out skewed by
+// 1e-7 and 40 mm between two modules as 39.9999999. Such a wall's own coordinates are taken to the
+// nearest decimal step of at least 16 times that last bit (1e-5 mm at 1e9), well above the noise
+// and far below any real measure. Near the origin they are left exactly as they come.
+constexpr double kNearTheOrigin = 1e5;
+
+double siteStepsPerMm(const AcGePoint3d& where)
+{
+    const double far = std::max({std::fabs(where.x), std::fabs(where.y), std::fabs(where.z)});
+    if (!(far > kNearTheOrigin) || !std::isfinite(far)) return 0.0;
+    const double step = std::max(1e-9, std::pow(10.0, std::ceil(std::log10(std::ldexp(far, -48)))));
+    return std::round(1.0 / step);
+}
+
+// Divided by a whole power of ten, the result is the double nearest the decimal, as if typed.
+double withoutSiteNoise(double v, double stepsPerMm)
+{
+    if (stepsPerMm <= 0.0 || !(std::fabs(v) * stepsPerMm < 1e15)) return v;
+    return std::round(v * stepsPerMm) / stepsPerMm;
+}
+
+AcGePoint3d withoutSiteNoise(const AcGePoint3d& p, double stepsPerMm)
+{
+    return AcGePoint3d(withoutSiteNoise(p.x, stepsPerMm), withoutSiteNoise(p.y, stepsPerMm),
+                       withoutSiteNoise(p.z, stepsPerMm));
+}
+
 CIwBlocker newRecord()
 {
     CIwBlocker record;
@@ -72,8 +101,13 @@ void CVwKonstruktion::collect(bool interactive)
 
     // The plan corners (vertices 1 to 4) and the top outline (vertices 5 to 12) in the wall's
     // own frame: its y runs along the wall, its z up.
-    auto at = [](const AcGePoint3d& p, double y) { return AcGePoint3d(p.y, y, p.z); };
-    auto flatAt = [](const AcGePoint3d& p, double y) { return AcGePoint3d(p.y, y, 0.0); };
+    const double siteSteps = siteStepsPerMm(w.startPoint);
+    auto at = [&](const AcGePoint3d& p, double y) {
+        return withoutSiteNoise(AcGePoint3d(p.y, y, p.z), siteSteps);
+    };
+    auto flatAt = [&](const AcGePoint3d& p, double y) {
+        return withoutSiteNoise(AcGePoint3d(p.y, y, 0.0), siteSteps);
+    };
     frontStartBase = flatAt(w.baseCorners[1], 0.0);
     frontEndBase = flatAt(w.baseCorners[3], 0.0);
     backStartBase = flatAt(w.baseCorners[0], D);
@@ -130,6 +164,7 @@ void CVwKonstruktion::collectModules()
     collectedModules.clear();
     CVorwand& w = *vorwand;
     const double D = w.depth;
+    const double siteSteps = siteStepsPerMm(w.startPoint);
     const std::wstring handle = w.xdata.FindString(1005);
     if (handle.empty()) return;
     NORVAKVARS* vars = GetNorvakVarsPtr();
@@ -159,6 +194,7 @@ void CVwKonstruktion::collectModules()
             ownX.transformBy(ref->blockTransform());
         }
         p.transformBy(toLocal);
+        p = withoutSiteNoise(p, siteSteps);
         ownX.transformBy(toLocal);
         const double top = *std::max_element(std::begin(w.height), std::end(w.height));
         if (!nearTheWall(p, std::max(frontEndBase.x, backEndBase.x), D, top)) continue;

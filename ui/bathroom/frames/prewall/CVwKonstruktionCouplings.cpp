@@ -37,6 +37,14 @@ CIwKonsProfil* CVwKonstruktion::makeCouplingUpperRail(const CIwBlocker& r, bool 
     const double fromX = end == -1 ? railEndOffset(front ? 0 : 2) + r.x0 + kProfileWidth : r.x0;
     const double toX = end == 1 ? r.x1 - railEndOffset(front ? 1 : 3) - kProfileWidth : r.x1;
     if (toX - fromX < 160.0 - kTol) return nullptr;
+    // The rail carries the cladding over the other wall's top up to this wall's own top rail.
+    // Where that top rail's lower face (the frame's upper edge) lies less than the rail's width
+    // over the other wall's top, the top rail carries it there itself, and the rail would lie in
+    // it: two profiles in one place, both counted.
+    double edgeFrom = 0.0, edgeTo = 0.0, slope = 0.0;
+    getUpperEdgeAt(fromX, front, edgeFrom, slope);
+    getUpperEdgeAt(toX, front, edgeTo, slope);
+    if (z + kHalfProfile > std::min(edgeFrom, edgeTo) + kTol) return nullptr;
     CIwKonsProfil* p = makeProfile(AcGePoint3d(fromX, y, z), AcGePoint3d(toX, y, z), front ? Y : -Y);
     const double sy = front ? kHalfProfile : -kHalfProfile;
     setConnector(p, 0, p->getStartPoint() + kHalfProfile * Z + sy * Y, X, Z);
@@ -127,7 +135,12 @@ bool CVwKonstruktion::frameCouplings()
         }
         const double topZ = atStart ? backStartTop.z : backEndTop.z;
         const CVorwand* coupled = atStart ? w.startNeighbour : w.endNeighbour;
-        if (topZ - (n->zTop - n->zBottom) > kTol && w.lowerWallId.isNull() && coupled && coupled->upperWallId.isNull()) {
+        // Over a lower neighbour the profile through the depth closes a square end. A mitred end
+        // has no such place: square to the wall the profile would run across the mitre, outside
+        // the wall (as the rail end offsets, the profile is for ends without skew).
+        const bool square = std::fabs(atStart ? startSkew : endSkew) <= kTol;
+        if (square && topZ - (n->zTop - n->zBottom) > kTol && w.lowerWallId.isNull() && coupled &&
+            coupled->upperWallId.isNull()) {
             if (CIwKonsProfil* p = makeDepthProfile(x, n->zTop + kHalfProfile, s * X, true, true)) extraProfiles.push_back(p);
         }
     };

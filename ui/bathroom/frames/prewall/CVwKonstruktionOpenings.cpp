@@ -75,21 +75,31 @@ bool openingBeyond(const std::vector<CIwBlocker>& openings, const CIwBlocker& o,
 
 // The face lines and the points of the two faces at a wall position x.
 struct CVwKonstruktion::OpeningFrame {
-    double V, Dm, Db, D, H, d, xb, yF, yB;
+    double V, Db, D, d, xb, yF, yB;
     bool plain;
     AcGePoint3d F(double x, double y, double z) const { return AcGePoint3d(xb + x, y, z); }
     AcGePoint3d B(double x, double y, double z) const { return AcGePoint3d(xb + x, D + y, z); }
 };
+
+// The line of the top rail at x on a face, the one a pre-assembled wall's opening cuts: the
+// piece over the opening takes its place there. It lies the rail's depth over the frame's
+// upper edge, under the cladding of a clad top or at the distance to the building a closed top
+// keeps; at the wall's full height less that distance alone the piece stood in the cladding of
+// a clad top, above the rail it continues, and the verticals over the opening ended under it.
+double CVwKonstruktion::topRailLine(double x, bool front) const
+{
+    double edge = 0.0, slope = 0.0;
+    getUpperEdgeAt(x, front, edge, slope);
+    return edge + kProfileWidth;
+}
 
 bool CVwKonstruktion::frameOpenings()
 {
     const CVorwand& w = *vorwand;
     OpeningFrame f{};
     f.V = cladding();
-    f.Dm = distMassiv();
     f.Db = distBoden();
     f.D = w.depth;
-    f.H = w.height[0];
     f.d = usableDepth;
     f.xb = backStartBase.x;
     f.yF = f.V + kHalfProfile;
@@ -114,7 +124,7 @@ void CVwKonstruktion::frameOpeningFront(const OpeningFrame& f, const CIwBlocker&
     addVerticalProfile(frontVerticals, true, true, x1 + kHalfProfile, 4);
     const double inset = f.plain ? kProfileWidth : 0.0;
     if (zT != kBig) {
-        const double top = f.H - f.Dm;
+        const double top = topRailLine(x0, true);
         if (f.plain && topPieceClearsOpening(top, zT, f.V) && !openingBeyond(openingBlocks, o, true)) {
             addHorizontal(frontOpeningTopRails, f.F(x0, yF, top), f.F(x1, yF, top), -1.0, kProfileWidth);
             addPost(*this, f.F(x0, yF, zT + kProfileWidth), f.F(x0, yF, top - kProfileWidth), X, kHalfProfile * Y, Y, f.d);
@@ -143,7 +153,7 @@ void CVwKonstruktion::frameOpeningBack(const OpeningFrame& f, const CIwBlocker& 
     addVerticalProfile(backVerticals, false, true, x1 + kHalfProfile, 0);
     const double inset = f.plain ? kProfileWidth : 0.0;
     if (zT != kBig) {
-        const double top = f.H - f.Dm;
+        const double top = topRailLine(x0, false);
         if (f.plain && topPieceClearsOpening(top, zT, f.V) && !openingBeyond(openingBlocks, o, true)) {
             addHorizontal(backTopRails, f.B(x0, yB, top), f.B(x1, yB, top), -1.0, kProfileWidth);
             addPost(*this, f.B(x0, yB, zT + kProfileWidth), f.B(x0, yB, top - kProfileWidth), X, -kHalfProfile * Y, -Y, 133.0);

@@ -101,7 +101,11 @@ void CVwKonstruktion::addVerticalProfile(VwProfileList& list, bool front, bool s
             setHeadConnector(piece, piece->getEndPoint(), v, side, pieceSlope);
         }
         if (!isZero(o.nicheDepth)) {
-            const double yN = o.openingKind != 0 ? c + kHalfProfile : usableDepth;
+            // On the line of the face's profiles the niche opens towards: behind the front
+            // cladding, or on the back line (20 mm from an unclad back face, behind a partition's
+            // back cladding). The usable depth alone is that line only under 20 mm of cladding:
+            // under less the profile stood out of the wall's back face.
+            const double yN = o.openingKind != 0 ? c + kHalfProfile : usableDepth + c - kHalfProfile;
             // A niche open to the top has no upper edge of its own: its profile ends where the
             // vertical beside it does, under the top rail.
             const AcGePoint3d a(x - kHalfProfile, yN, o.zBottom), b(x - kHalfProfile, yN, std::min(o.zTop, head.z));

@@ -26,9 +26,12 @@
 
 namespace {
 
+// Truncated to whole millimetres. A size worked out from a unit or wall the host moved, turned
+// or mirrored comes out a last digit short of the size it was drawn with: a nanometre short of a
+// whole millimetre is that millimetre.
 int whole(double millimetres)
 {
-    return static_cast<int>(millimetres);
+    return static_cast<int>(millimetres + std::copysign(1e-6, millimetres));
 }
 
 // The front's outline: the front parts take it. Reveals, niche backs and the pieces below and

@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kNoteRest = 1200;  // mm: a bar with this much left may be cut better by hand
 constexpr double kBeyondAnyBar = 1e9;  // mm: a rail length no bar reaches, still a whole number
+constexpr double kCutTolerance = 1e-6;  // mm: a scale this much short of a whole millimetre is cut to it
 
 // The rail blocks (full and simplified drawing).
 int selectRails(AcDbObjectIdArray& ids)
@@ -74,7 +75,10 @@ bool CSaegeliste::collectProfiles(const AcDbObjectIdArray& selection)
         // A scale beyond any bar (damaged data, or one that is no number) is named as too long
         // below instead of turning into some other whole number.
         const double length = std::fabs(rail->scaleFactors().sx);
-        piece.length = length < kBeyondAnyBar ? static_cast<int>(length) : static_cast<int>(kBeyondAnyBar);
+        // Cut to whole millimetres: a rail the host moved, turned or mirrored carries its scale a
+        // last digit short of the length it was drawn with, which is still that length.
+        piece.length = length < kBeyondAnyBar ? static_cast<int>(length + kCutTolerance)
+                                              : static_cast<int>(kBeyondAnyBar);
         // The number reads as its label in the assembly plans reads it.
         piece.itemNumber = CString(formatItemNumber(static_cast<int>(number->resval.rlong)).c_str());
         m_pieces.push_back(piece);

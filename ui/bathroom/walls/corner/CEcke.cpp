@@ -125,8 +125,18 @@ AcDbObjectId CEcke::createMontagePlan()
     setCurrentLayout(layout);
     AcGeVector3d direction, normal, up;
     getSideVectors(2, direction, normal, up);
+    // The view looks at the front from the room: a mirrored body's normal points there already.
+    if (isMirroredBody()) normal = -normal;
     createWallViewport(layout, -normal, entityId, wallNumber);
     return layout;
+}
+
+bool CEcke::isMirroredBody() const
+{
+    if (netGeometry.vertices.size() < 4) return false;
+    const AcGePoint3d& P1 = netGeometry.vertices[1];
+    // A unit is drawn with P3 clockwise from P2 seen from above.
+    return (netGeometry.vertices[2] - P1).crossProduct(netGeometry.vertices[3] - P1).z > 0.0;
 }
 
 int CEcke::solveTriangle(bool needGamma)
@@ -162,9 +172,11 @@ void CEcke::standOnBase(const AcGePoint3d& base, const AcGeVector3d& direction)
 {
     // The base point is the middle of the base side; the apex lies on the side the base
     // direction turns to counter-clockwise.
+    // A body the host mirrored has its apex on the other side and keeps it there when it is
+    // stood on its base again.
     const double phi = lawOfCosines(sideB, sideC, sideA);
     AcGeVector3d v = direction;
-    v.rotateBy(kPi - phi, AcGeVector3d::kZAxis);
+    v.rotateBy(isMirroredBody() ? -(kPi - phi) : kPi - phi, AcGeVector3d::kZAxis);
     origin = base + direction * (sideC / 2.0) + v * sideB;
     dirB = -v;
 }
@@ -177,7 +189,9 @@ void CEcke::computeGeometry(bool rebuild)
         const double apex = lawOfCosines(sideA, sideB, sideC);
         dirB = dirB.normal();
         AcGeVector3d left = dirB;
-        left.rotateBy(-apex, AcGeVector3d::kZAxis);
+        // A unit is drawn with its left leg clockwise from its right one; a body the host mirrored
+        // has it the other way round and keeps that hand when it is drawn again.
+        left.rotateBy(isMirroredBody() ? apex : -apex, AcGeVector3d::kZAxis);
         const AcGeVector3d up = AcGeVector3d::kZAxis * height;
         v[1] = origin;
         v[2] = origin + dirB * sideB;

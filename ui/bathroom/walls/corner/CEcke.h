@@ -52,6 +52,9 @@ public:
     double computeAngles(double& alpha, double& beta, double& gammaOut) const;
     // Side 0 left (P1 to P3), 1 right (P2 to P1), 2 front (P3 to P2).
     void getSideVectors(int side, AcGeVector3d& direction, AcGeVector3d& normal, AcGeVector3d& up) const;
+    // Whether the body's corners run the other way round than a unit is drawn with (the host
+    // mirrored it and kept its vertex order): then up x direction points out of the unit.
+    bool isMirroredBody() const;
     bool hasStoreyHeight() const;
     int writeXData();
 

@@ -40,3 +40,19 @@ AcDbObjectId findInLineOverlap(const CVorwand& wall);
 // Every pair of the given walls (opened, of any kind) that are pre-walls overlapping so, as their
 // bodies, in the order given.
 std::vector<std::pair<AcDbObjectId, AcDbObjectId>> inLineOverlaps(const std::vector<const CInstwand*>& walls);
+
+// Whether the plain ground plans of two pre-walls (base line and far line, the ends square, the
+// ends' extensions left out) share an area broader than the tolerance, on one storey with height
+// ranges sharing more than the tolerance: two bodies in one space, such as a wall drawn into a
+// room corner that another wall of another depth already reaches. Walls in one line are left to
+// overlapsInLine; walls of one depth whose base lines meet at an end mitre and are no overlap, nor
+// are walls that only touch (a wall starting at another's face).
+bool overlapsInPlan(const CVorwand& a, const CVorwand& b, double tolerance);
+
+// The first pre-wall of the drawing the wall would overlap so; null when there is none. The wall's
+// own body and the body it replaces (a changed wall) are left out.
+AcDbObjectId findPlanOverlap(const CVorwand& wall);
+
+// Every pair of the given walls (opened, of any kind) that are pre-walls overlapping so, as their
+// bodies, in the order given.
+std::vector<std::pair<AcDbObjectId, AcDbObjectId>> planOverlaps(const std::vector<const CInstwand*>& walls);

@@ -261,6 +261,17 @@ void NvkSanitaerAutoVerbinden::heatingLateralPiece(const HeatingTeeSite& site, c
                                                                                           : AcGeVector3d::kZAxis);
         piece = straight;
     }
+    // The piece copies the network pipe: it is insulated as the network is.
+    AcDbObjectId insulationRecord;
+    double insulationThickness = 0.0;
+    std::wstring insulationDescription;
+    const auto* network = nvkDbPipeBaseObject::cast(pipe);
+    auto* copy = nvkDbPipeBaseObject::cast(piece);
+    if (network && copy && network->getIsoData(0, insulationRecord, insulationThickness, insulationDescription)) {
+        copy->setIsoDictRecId(insulationRecord);
+        copy->setIsoDescription(insulationDescription);
+        copy->setIsostaerke(insulationThickness);
+    }
     lateralPieces[teeId] = appendMade(piece);
 }
 

@@ -2,7 +2,11 @@
 // one to three pipes along the x axis, free or joined ends, a pipe of the other medium crossing
 // the way, fixtures (with or without wall discs) or radiators around it. After every run the
 // network is whole, every port is joined or where it may stay open, and every connection not
-// reached is counted.
+// reached is counted. Its geometry holds too: every link joins two ports that meet, no two parts
+// stand in one place, no piece is shorter than the shortest pipe, the branches pass the crossing
+// pipe clear of it and rise straight under their connections, the network keeps its size and
+// insulation. The same layouts moved, turned about the upright and mirrored (each entity on its
+// own, as the host's MOVE, ROTATE and MIRROR leave them) give the same counts and lengths.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -12,19 +16,65 @@
 #include <string>
 #include <vector>
 
+#include "AcDbBlockTableRecord.h"
 #include "AcDbObjectPointer.h"
+#include "AcGeMatrix3d.h"
 #include "NvkAnschluss.h"
 #include "generator_test_support.h"
 #include "nvkDbBogen.h"
 #include "nvkDbConnectedObject.h"
+#include "nvkDbNetComponent.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
 
 namespace {
 
 constexpr double kOn = 1e-6;
+constexpr double kPi = 3.14159265358979323846;
+// Ports that meet, parts in one place: within this.
+constexpr double kMeet = 1e-3;
+// The shortest straight pipe there is.
+constexpr double kLeastPipe = 10.0;
 
 bool onAxis(const AcGePoint3d& p) { return std::fabs(p.y) < kOn && std::fabs(p.z) < kOn; }
+
+// The shortest distance between two segments.
+double segmentDistance(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& q0, const AcGePoint3d& q1)
+{
+    const AcGeVector3d d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
+    const double a = d1.dotProduct(d1), e = d2.dotProduct(d2), f = d2.dotProduct(r);
+    double s = 0, t = 0;
+    if (a <= 1e-12 && e <= 1e-12) return r.length();
+    if (a <= 1e-12) {
+        t = std::clamp(f / e, 0.0, 1.0);
+    } else {
+        const double c = d1.dotProduct(r);
+        if (e <= 1e-12) {
+            s = std::clamp(-c / a, 0.0, 1.0);
+        } else {
+            const double b = d1.dotProduct(d2), denom = a * e - b * b;
+            s = denom > 1e-12 ? std::clamp((b * f - c * e) / denom, 0.0, 1.0) : 0.0;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = std::clamp(-c / a, 0.0, 1.0);
+            } else if (t > 1) {
+                t = 1;
+                s = std::clamp((b - c) / a, 0.0, 1.0);
+            }
+        }
+    }
+    return ((p0 + d1 * s) - (q0 + d2 * t)).length();
+}
+
+std::string narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
+std::string text(const AcGePoint3d& p)
+{
+    std::ostringstream s;
+    s << p.x << ',' << p.y << ',' << p.z;
+    return s.str();
+}
 
 class GeneratorRandomLayoutTest : public GeneratorTest {
 protected:
@@ -36,6 +86,24 @@ protected:
         bool crossing = false;
         bool wallDiscs = false;  // fixtures only
         double crossingX0 = 0, crossingX1 = 0, crossingY = 0;
+        double insulation = 0;  // of the network pipes
+        int prefDn = 0;         // chosen in the dialog; 0: the dialog's own
+        double dn = 20;         // of the network pipes
+        int bypassDepth = 5;    // the dialogs' "Tiefe"/"Abstand" of the bypass
+        // Radiators as network components, one flow port each at its connection, facing down or
+        // level towards the network (heating only); otherwise block attributes.
+        bool components = false;
+        std::vector<bool> levelPorts;
+        AcGeVector3d portNormal(std::size_t i) const
+        {
+            if (!levelPorts[i]) return -AcGeVector3d::kZAxis;
+            return connections[i].y > 0 ? -AcGeVector3d::kYAxis : AcGeVector3d::kYAxis;
+        }
+        // Where the leg of a connection ends: a level port is connected 150 in front of itself.
+        AcGePoint3d target(std::size_t i) const
+        {
+            return components && levelPorts[i] ? connections[i] + portNormal(i) * 150.0 : connections[i];
+        }
         std::vector<AcGePoint3d> connections;
         std::string text() const
         {
@@ -44,6 +112,14 @@ protected:
             for (double x : joints) s << ' ' << x;
             s << (startFed ? " fed start" : " free start") << (endFed ? " fed end" : " free end");
             if (crossing) s << " crossing " << crossingX0 << ".." << crossingX1 << " at y " << crossingY;
+            if (insulation > 0) s << " insulated " << insulation;
+            if (prefDn > 0) s << " DN " << prefDn;
+            if (dn != 20) s << " network DN " << dn;
+            if (bypassDepth != 5) s << " bypass depth " << bypassDepth;
+            if (components) {
+                s << " radiator ports";
+                for (bool level : levelPorts) s << (level ? " level" : " down");
+            }
             for (const AcGePoint3d& c : connections) s << " | " << c.x << ',' << c.y << ',' << c.z;
             return s.str();
         }
@@ -85,8 +161,23 @@ protected:
             l.crossingX1 = cx + 600;
             l.crossingY = 200 + 50 * pick(4);
         }
+        const double insulations[] = {0.0, 9.0, 20.0};
+        l.insulation = insulations[pick(3)];
+        const int dns[] = {0, 15, 18, 22};
+        l.prefDn = dns[pick(4)];
+        const double networkDns[] = {20, 15, 28};
+        l.dn = networkDns[pick(3)];
+        l.components = l.heating && pick(2) == 1;
+        for (std::size_t i = 0; i < l.connections.size(); ++i) l.levelPorts.push_back(pick(2) == 1);
+        const int depths[] = {5, 0, 60, 150};
+        l.bypassDepth = depths[pick(4)];
         return l;
     }
+
+    // The layout is drawn along x and then moved, turned or mirrored; the checks read the drawing
+    // in the layout's own frame.
+    AcGeMatrix3d toLayout;
+    AcGePoint3d local(const AcGePoint3d& p) const { return AcGePoint3d(p).transformBy(toLayout); }
 
     // The x range the live parts on the network's axis cover, as merged intervals.
     std::vector<std::pair<double, double>> axisCover(const std::vector<AcDbObjectId>& parts) const
@@ -98,14 +189,14 @@ protected:
             double a = 1e18, b = -1e18;
             for (int k = 0; k < part->anschlussAnzahl(false); ++k) {
                 const NvkAnschluss* port = part->getAnschluss(k);
-                if (!port || !onAxis(port->getPosition())) continue;
-                a = std::min(a, port->getPosition().x);
-                b = std::max(b, port->getPosition().x);
+                if (!port || !onAxis(local(port->getPosition()))) continue;
+                a = std::min(a, local(port->getPosition()).x);
+                b = std::max(b, local(port->getPosition()).x);
             }
             if (a > b) continue;
-            if (onAxis(part->axisPoint())) {
-                a = std::min(a, part->axisPoint().x);
-                b = std::max(b, part->axisPoint().x);
+            if (onAxis(local(part->axisPoint()))) {
+                a = std::min(a, local(part->axisPoint()).x);
+                b = std::max(b, local(part->axisPoint()).x);
             }
             spans.push_back({a, b});
         }
@@ -141,7 +232,7 @@ protected:
                 for (int k = 0; k < part->anschlussAnzahl(false); ++k) {
                     const NvkAnschluss* port = part->getAnschluss(k);
                     if (!port) continue;
-                    touches |= onAxis(port->getPosition());
+                    touches |= onAxis(local(port->getPosition()));
                     const AcDbObjectId next = port->getConBauteilId();
                     if (next.isNull() || seen.count(next) || !isLive(next)) continue;
                     touches |= std::find(live.begin(), live.end(), next) == live.end();  // an old part
@@ -159,13 +250,13 @@ protected:
     {
         bool found = false;
         for (const FreePort& port : freePortsOfMadeParts())
-            found |= port.position.distanceTo(point) <= engine.tol.equalPoint();
+            found |= local(port.position).distanceTo(point) <= engine.tol.equalPoint();
         return found;
     }
     void expectJoinedOrNear(const std::vector<AcGePoint3d>& allowed) const
     {
         for (const FreePort& port : freePortsOfMadeParts()) {
-            const AcGePoint3d& at = port.position;
+            const AcGePoint3d at = local(port.position);
             const bool near = std::any_of(allowed.begin(), allowed.end(), [&](const AcGePoint3d& p) {
                 return at.distanceTo(p) <= engine.tol.equalPoint();
             });
@@ -173,56 +264,341 @@ protected:
         }
     }
 
-    void runLayout(const Layout& l)
+    // What a run gives, to compare a moved, turned or mirrored run with the placed one.
+    struct Outcome {
+        unsigned failures = 0;
+        std::map<std::string, int> kinds;  // live new parts per kind
+        std::vector<double> lengths;       // of the live new straight pipes, ascending
+    };
+    Outcome outcome() const
     {
+        Outcome o;
+        o.failures = engine.failureCount;
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            if (part.openStatus() != Acad::eOk || part->isErased()) continue;
+            const std::wstring kind = part->isA()->name();
+            ++o.kinds[std::string(kind.begin(), kind.end())];
+            if (part->isKindOf(nvkDbRohr::desc())) o.lengths.push_back(part->startPoint().distanceTo(part->endPoint()));
+        }
+        std::sort(o.lengths.begin(), o.lengths.end());
+        return o;
+    }
+    static void expectSameOutcome(const Outcome& placed, const Outcome& moved)
+    {
+        EXPECT_EQ(moved.failures, placed.failures);
+        EXPECT_EQ(moved.kinds, placed.kinds);
+        EXPECT_EQ(moved.lengths.size(), placed.lengths.size());
+        for (std::size_t i = 0; i < std::min(moved.lengths.size(), placed.lengths.size()); ++i)
+            EXPECT_NEAR(moved.lengths[i], placed.lengths[i], 1e-3) << "pipe " << i;
+    }
+
+    // Every entity of the drawing, each on its own, as the host's MOVE, ROTATE and MIRROR do.
+    void transformEverything(const AcGeMatrix3d& m)
+    {
+        AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.db()->modelSpaceId(), AcDb::kForRead);
+        AcDbBlockTableRecordIterator* it = nullptr;
+        ASSERT_EQ(space->newIterator(it), Acad::eOk);
+        AcDbObjectIdArray ids;
+        for (; !it->done(); it->step()) {
+            AcDbObjectId id;
+            if (it->getEntityId(id) == Acad::eOk) ids.append(id);
+        }
+        delete it;
+        space.close();
+        for (const AcDbObjectId& id : ids) {
+            AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
+            if (entity.openStatus() == Acad::eOk) EXPECT_EQ(entity->transformBy(m), Acad::eOk);
+        }
+    }
+
+    // Every live part of the drawing's model space that has ports.
+    std::vector<AcDbObjectId> liveParts() const
+    {
+        std::vector<AcDbObjectId> ids;
+        AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.db()->modelSpaceId(), AcDb::kForRead);
+        AcDbBlockTableRecordIterator* it = nullptr;
+        if (space->newIterator(it) != Acad::eOk) return ids;
+        for (; !it->done(); it->step()) {
+            AcDbObjectId id;
+            if (it->getEntityId(id) == Acad::eOk && isLive(id) && isKind(id, nvkDbConnectedObject::desc()))
+                ids.push_back(id);
+        }
+        delete it;
+        return ids;
+    }
+    bool made(const AcDbObjectId& id) const
+    {
+        return std::find(engine.madeIds.begin(), engine.madeIds.end(), id) != engine.madeIds.end();
+    }
+
+    // A link joins two ports that meet: the partner names the port back, both lie on one point,
+    // face each other and have one size.
+    void expectLinksMeet() const
+    {
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            if (part.openStatus() != Acad::eOk || part->isErased()) continue;
+            for (int k = 0; k < part->anschlussAnzahl(false); ++k) {
+                const NvkAnschluss* port = part->getAnschluss(k);
+                if (!port || port->getConBauteilId().isNull() || !isLive(port->getConBauteilId())) continue;
+                AcDbObjectPointer<nvkDbConnectedObject> other(port->getConBauteilId(), AcDb::kForRead);
+                ASSERT_EQ(other.openStatus(), Acad::eOk);
+                const NvkAnschluss* back = other->getAnschluss(port->getConAnsNr());
+                const std::string where = std::string(" port ") + std::to_string(k) + " at " + text(local(port->getPosition()));
+                ASSERT_TRUE(back != nullptr) << "names a port its partner does not have:" << where;
+                EXPECT_EQ(back->getConBauteilId(), id) << "not named back:" << where;
+                EXPECT_LE(back->getPosition().distanceTo(port->getPosition()), kMeet) << "ports apart:" << where;
+                EXPECT_LT(back->getNormal().dotProduct(port->getNormal()), -1 + 1e-6) << "ports not facing:" << where;
+                EXPECT_EQ(back->getDn(), port->getDn()) << "sizes differ:" << where;
+            }
+        }
+    }
+
+    // No two new fittings on one point, no new fitting standing inside a pipe, no two pipes lying
+    // one over the other.
+    void expectNothingInOnePlace() const
+    {
+        std::vector<std::pair<AcGePoint3d, AcGePoint3d>> pipes;
+        std::vector<bool> pipeMade;
+        std::vector<AcGePoint3d> fittings;
+        for (const AcDbObjectId& id : liveParts()) {
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            if (part->isKindOf(nvkDbRohr::desc())) {
+                pipes.push_back({local(part->startPoint()), local(part->endPoint())});
+                pipeMade.push_back(made(id));
+            } else if (made(id) && (part->isKindOf(nvkDbBogen::desc()) || part->isKindOf(nvkDbTStueck::desc()))) {
+                fittings.push_back(local(part->axisPoint()));
+            }
+        }
+        for (std::size_t i = 0; i < fittings.size(); ++i) {
+            for (std::size_t j = i + 1; j < fittings.size(); ++j)
+                EXPECT_GT(fittings[i].distanceTo(fittings[j]), kMeet) << "two fittings at " << text(fittings[i]);
+            for (const auto& [a, b] : pipes) {
+                const bool inside = segmentDistance(fittings[i], fittings[i], a, b) < kMeet &&
+                                    fittings[i].distanceTo(a) > 1.0 && fittings[i].distanceTo(b) > 1.0;
+                EXPECT_FALSE(inside) << "a fitting at " << text(fittings[i]) << " inside the pipe " << text(a) << " "
+                                     << text(b);
+            }
+        }
+        for (std::size_t i = 0; i < pipes.size(); ++i) {
+            for (std::size_t j = i + 1; j < pipes.size(); ++j) {
+                if (!pipeMade[i] && !pipeMade[j]) continue;
+                const auto& [a, b] = pipes[i];
+                const auto& [c, d] = pipes[j];
+                const AcGeVector3d u = (b - a).normal();
+                const bool oneLine = u.isParallelTo(d - c) && segmentDistance(c - u * 1e9, c + u * 1e9, a, a) <= kMeet;
+                if (!oneLine) continue;
+                // On one line: their stretches along it may touch, not overlap.
+                const double s0 = std::min(u.dotProduct(a - a), u.dotProduct(b - a)),
+                             s1 = std::max(u.dotProduct(a - a), u.dotProduct(b - a));
+                const double t0 = std::min(u.dotProduct(c - a), u.dotProduct(d - a)),
+                             t1 = std::max(u.dotProduct(c - a), u.dotProduct(d - a));
+                EXPECT_LE(std::min(s1, t1) - std::max(s0, t0), kMeet)
+                    << "two pipes one over the other: " << text(a) << " " << text(b) << " and " << text(c) << " "
+                    << text(d);
+            }
+        }
+    }
+
+    AcDbObjectId crossingId;
+    static constexpr double kComponentDn = 15;
+
+    // The pieces: none shorter than the shortest pipe; the network's own pieces and tees keep its
+    // size and insulation ("the network pipe's insulation description, its insulation thickness,
+    // its insulation record" for a tee, a copy of the network pipe for a piece); a branch runs
+    // level at the network's height or at its target's height, or passes a crossing pipe at the
+    // bypass height or beyond it (two 45-degree bends rise no less than their own lengths allow),
+    // and rises straight under its target (the connection, or the wall disc's port); none touches
+    // the crossing pipe.
+    void expectPiecesAndHeights(const Layout& l) const
+    {
+        double crossingRadius = 0;
+        AcGePoint3d c0, c1;
+        if (!crossingId.isNull()) {
+            AcDbObjectPointer<nvkDbRohr> crossing(crossingId, AcDb::kForRead);
+            crossingRadius = crossing->getAnschluss(0)->getDurchmesser() / 2;
+            c0 = local(crossing->startPoint());
+            c1 = local(crossing->endPoint());
+        }
+        std::vector<AcGePoint3d> targets = l.connections;
+        for (std::size_t i = 0; i < l.connections.size(); ++i) targets.push_back(l.target(i));
+        for (const AcDbObjectId& id : engine.madeIds) {
+            if (!isLive(id) || !isKind(id, nvkDbNetComponent::desc())) continue;
+            AcDbObjectPointer<nvkDbConnectedObject> disc(id, AcDb::kForRead);
+            for (int k = 0; k < disc->anschlussAnzahl(false); ++k) targets.push_back(local(disc->getAnschluss(k)->getPosition()));
+        }
+        std::vector<double> levels{0.0};
+        for (const AcGePoint3d& c : targets) levels.push_back(c.z);
+        const double bypass = crossingRadius + l.bypassDepth;
+        // A crossing pipe, or another branch a leg is led around.
+        auto passes = [&](double z) { return l.bypassBelow ? z <= -bypass + kOn : z >= bypass - kOn; };
+        for (const AcDbObjectId& id : engine.madeIds) {
+            if (!isLive(id)) continue;
+            if (!isKind(id, nvkDbNetComponent::desc())) {
+                // A branch reaches its connection at the connection's size: the DN chosen in the
+                // dialog for a fixture's or radiator's attribute (a wall disc's ports are its own).
+                AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+                for (int k = 0; k < part->anschlussAnzahl(false); ++k) {
+                    const AcGePoint3d at = local(part->getAnschluss(k)->getPosition());
+                    for (const AcGePoint3d& c : l.connections)
+                        if (at.distanceTo(c) <= engine.tol.equalPoint())
+                            EXPECT_EQ(part->getAnschluss(k)->getDn(), l.components ? kComponentDn : engine.prefDn)
+                                << "at the connection " << text(c) << " port " << k << " of a "
+                                                                            << narrow(part->isA()->name());
+                }
+            }
+            if (isKind(id, nvkDbTStueck::desc())) {
+                AcDbObjectPointer<nvkDbTStueck> tee(id, AcDb::kForRead);
+                const std::string at = " tee at " + text(local(tee->axisPoint()));
+                EXPECT_EQ(tee->isostaerkeA(), l.insulation) << at;
+                EXPECT_EQ(tee->isostaerkeE(), l.insulation) << at;
+                EXPECT_EQ(tee->isostaerkeT(), l.insulation) << at;
+                for (int k = 0; k < 2; ++k) EXPECT_EQ(tee->getAnschluss(k)->getDn(), l.dn) << at;
+                continue;
+            }
+            if (!isKind(id, nvkDbRohr::desc())) continue;
+            AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+            const AcGePoint3d a = local(pipe->startPoint()), b = local(pipe->endPoint());
+            const std::string at = " pipe " + text(a) + " " + text(b);
+            EXPECT_GE(a.distanceTo(b), kLeastPipe - 1e-6) << "shorter than the shortest pipe:" << at;
+            // A bypass keeps its bends apart: the gap to a 45-degree bend is at least the sum of
+            // the socket depths and never less than 20.
+            for (int k = 0; k < 2; ++k) {
+                const AcDbObjectId next = pipe->getAnschluss(k)->getConBauteilId();
+                if (next.isNull() || !isKind(next, nvkDbBogen::desc())) continue;
+                AcDbObjectPointer<nvkDbBogen> bend(next, AcDb::kForRead);
+                if (std::fabs(bend->angle() - 45.0) < 1e-6 || std::fabs(bend->angle() - kPi / 4) < 1e-9)
+                    EXPECT_GE(a.distanceTo(b), 20.0 - 1e-6) << "too near a 45-degree bend:" << at;
+            }
+            if (onAxis(a) && onAxis(b)) {
+                EXPECT_EQ(pipe->getAnschluss(0)->getDn(), l.dn) << "network piece:" << at;
+                EXPECT_EQ(pipe->isostaerke(), l.insulation) << "network piece:" << at;
+            }
+            if (l.crossing) {
+                const double clear = segmentDistance(a, b, c0, c1) - crossingRadius - pipe->getAnschluss(0)->getDurchmesser() / 2;
+                EXPECT_GE(clear, -1e-6) << "into the crossing pipe:" << at;
+            }
+            const AcGeVector3d d = b - a;
+            const double across = std::hypot(d.x, d.y);
+            if (across < kOn) {
+                // A radiator leg's piece up or down to its connection copies the network pipe's
+                // properties, its insulation among them.
+                if (l.heating) EXPECT_EQ(pipe->isostaerke(), l.insulation) << "a radiator riser:" << at;
+                bool under = std::any_of(targets.begin(), targets.end(), [&](const AcGePoint3d& c) {
+                    return std::hypot(c.x - a.x, c.y - a.y) <= engine.tol.equalPoint();
+                });
+                // A level port is met 150 in front of it by a height bend set on by its start
+                // point: the riser stands under that bend's outlet, further along the port.
+                for (std::size_t i = 0; l.components && i < l.connections.size(); ++i) {
+                    if (!l.levelPorts[i]) continue;
+                    const AcGeVector3d n = l.portNormal(i);
+                    const AcGeVector3d off(a.x - l.connections[i].x, a.y - l.connections[i].y, 0);
+                    under |= off.dotProduct(n) >= 150 - engine.tol.equalPoint() &&
+                             (off - n * off.dotProduct(n)).length() <= engine.tol.equalPoint();
+                }
+                EXPECT_TRUE(under) << "a riser under no connection:" << at;
+            } else if (std::fabs(d.z) < kOn) {
+                // A radiator leg's level run past a crossing pipe, between the 45-degree bend that
+                // leaves the branch and the one that turns back to the leg's height, copies the
+                // network pipe's properties. Not copies, and so not checked: the joint pieces
+                // from the tee (or from the end bend) to the first 45-degree bend, the sloped
+                // pipe between the two bends that return to the leg's height, and the pipe
+                // between an end bend's replacement and the bypass's first 45-degree bend.
+                int bends45 = 0;
+                for (int k = 0; k < 2; ++k) {
+                    const AcDbObjectId next = pipe->getAnschluss(k)->getConBauteilId();
+                    if (next.isNull() || !isKind(next, nvkDbBogen::desc())) continue;
+                    AcDbObjectPointer<nvkDbBogen> bend(next, AcDb::kForRead);
+                    if (std::fabs(bend->angle() - 45.0) < 1e-6 || std::fabs(bend->angle() - kPi / 4) < 1e-9) ++bends45;
+                }
+                if (l.heating && bends45 == 2)
+                    EXPECT_EQ(pipe->isostaerke(), l.insulation) << "a radiator leg's run past a crossing:" << at;
+                const bool level = passes(a.z) || std::any_of(levels.begin(), levels.end(), [&](double z) {
+                                                      return std::fabs(a.z - z) <= engine.tol.equalPoint();
+                                                  });
+                EXPECT_TRUE(level) << "level at a height of no rule:" << at;
+            } else {
+                EXPECT_NEAR(std::fabs(d.z), across, 1e-3) << "neither level, upright nor at 45 degrees:" << at;
+            }
+        }
+    }
+
+    void runLayout(const Layout& l, const AcGeMatrix3d& pose = AcGeMatrix3d(), bool posed = false)
+    {
+        toLayout = pose.inverse();
         const std::wstring layer = l.heating ? L"EG_A1_H_01_ROHRE_VL" : L"EG_A1_S_01_ROHRE_TWK";
         const std::wstring other = l.heating ? L"EG_A1_H_01_ROHRE_RL" : L"EG_A1_S_01_ROHRE_TWW";
         const std::wstring tag = l.heating ? L"VL" : L"KW";
         std::vector<AcDbObjectId> network;
         AcDbObjectIdArray picked;
         for (std::size_t i = 0; i + 1 < l.joints.size(); ++i) {
-            network.push_back(addCopperPipe(20, {l.joints[i], 0, 0}, {l.joints[i + 1], 0, 0}, layer));
+            network.push_back(addCopperPipe(l.dn, {l.joints[i], 0, 0}, {l.joints[i + 1], 0, 0}, layer));
             picked.append(network.back());
+            if (l.insulation > 0) {
+                AcDbObjectPointer<nvkDbRohr> pipe(network.back(), AcDb::kForWrite);
+                ASSERT_EQ(pipe->setIsostaerke(l.insulation), Acad::eOk);
+            }
             if (i > 0) join(network[i - 1], 1, network[i], 0);
         }
         const double lo = l.joints.front(), hi = l.joints.back();
         AcDbObjectId feedStart, feedEnd;
-        if (l.startFed) join(feedStart = addCopperPipe(20, {lo - 1000, 0, 0}, {lo, 0, 0}, layer), 1, network.front(), 0);
-        if (l.endFed) join(network.back(), 1, feedEnd = addCopperPipe(20, {hi, 0, 0}, {hi + 1000, 0, 0}, layer), 0);
-        if (l.crossing) addCopperPipe(20, {l.crossingX0, l.crossingY, 0}, {l.crossingX1, l.crossingY, 0}, other);
-        for (const AcGePoint3d& c : l.connections) picked.append(addFixture(c - AcGeVector3d(10, 0, 0), {{tag, L""}}));
+        if (l.startFed) join(feedStart = addCopperPipe(l.dn, {lo - 1000, 0, 0}, {lo, 0, 0}, layer), 1, network.front(), 0);
+        if (l.endFed) join(network.back(), 1, feedEnd = addCopperPipe(l.dn, {hi, 0, 0}, {hi + 1000, 0, 0}, layer), 0);
+        crossingId = AcDbObjectId();
+        if (l.crossing)
+            crossingId = addCopperPipe(20, {l.crossingX0, l.crossingY, 0}, {l.crossingX1, l.crossingY, 0}, other);
+        std::vector<AcDbObjectId> radiators;
+        for (std::size_t i = 0; i < l.connections.size(); ++i) {
+            const AcGePoint3d& c = l.connections[i];
+            if (l.components)
+                radiators.push_back(addComponent({{c, l.portNormal(i), kComponentDn, L"", L"Heizung_VL"}}));
+            else
+                radiators.push_back(addFixture(c - AcGeVector3d(10, 0, 0), {{tag, L""}}));
+            picked.append(radiators.back());
+        }
+        if (posed) transformEverything(pose);
         select(picked);
         const wchar_t* dialog = l.heating ? L"30048" : L"30047";
         if (l.bypassBelow) queueDialog(std::wstring(dialog) + L" check 24046 1");
         if (l.wallDiscs) queueDialog(std::wstring(dialog) + L" check 24047 1");
+        if (l.bypassDepth != 5) queueDialog(std::wstring(dialog) + L" set 24050 " + std::to_wstring(l.bypassDepth));
+        if (l.prefDn > 0) queueDialog(std::wstring(dialog) + L" select 24053 \"DN " + std::to_wstring(l.prefDn) + L"\"");
         queueDialog(std::wstring(dialog) + L" click IDOK");
         if (l.heating)
             engine.genPipesHz();
         else
             engine.genPipesTw();
 
+        ASSERT_EQ(engine.bypassDepth, l.bypassDepth) << "the dialog's bypass depth";
         // The failure count is the number of connections not reached.
         unsigned notReached = 0;
-        for (const AcGePoint3d& c : l.connections) notReached += reachesNear(c) ? 0 : 1;
+        for (std::size_t i = 0; i < l.connections.size(); ++i)
+            notReached += (l.components ? portJoined(radiators[i], 0) : reachesNear(l.connections[i])) ? 0 : 1;
         EXPECT_EQ(engine.failureCount, notReached);
 
         // Every port joined, on its connection, or at a network end that was free before.
-        std::vector<AcGePoint3d> open = l.connections;
+        std::vector<AcGePoint3d> open;
+        if (!l.components) open = l.connections;
         if (!l.startFed) open.push_back({lo, 0, 0});
         if (!l.endFed) open.push_back({hi, 0, 0});
         // A tee put in beyond a free end whose start or end bend was taken back ends the network
         // there: its outer run end stays open, as the free end did.
         std::vector<double> teeEnds;
         for (const FreePort& port : freePortsOfMadeParts()) {
-            if (!onAxis(port.position) || port.kind != nvkDbTStueck::desc()->name()) continue;
-            const double x = port.position.x;
+            const AcGePoint3d at = local(port.position);
+            if (!onAxis(at) || port.kind != nvkDbTStueck::desc()->name()) continue;
+            const double x = at.x;
             if ((!l.startFed && x < lo) || (!l.endFed && x > hi)) {
-                open.push_back(port.position);
+                open.push_back(at);
                 teeEnds.push_back(x);
             }
         }
         expectJoinedOrNear(open);
         expectNothingLoose();
+        expectLinksMeet();
+        expectNothingInOnePlace();
+        expectPiecesAndHeights(l);
 
         // The network: one stretch, through every joint, its fed ends joined again, no network
         // pipe gone without a piece in its place, longer only up to a bend or tee put in.
@@ -252,7 +628,8 @@ protected:
             for (const AcDbObjectId& id : engine.madeIds) {
                 if (!isLive(id) || !(isKind(id, nvkDbBogen::desc()) || isKind(id, nvkDbTStueck::desc()))) continue;
                 AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
-                if (onAxis(part->axisPoint()) && std::fabs(part->axisPoint().x - x) < 1e-3) return true;
+                const AcGePoint3d axis = local(part->axisPoint());
+                if (onAxis(axis) && std::fabs(axis.x - x) < 1e-3) return true;
             }
             return false;
         };
@@ -276,6 +653,90 @@ TEST_F(GeneratorRandomLayoutTest, TheNetworkStaysWholeAndEveryConnectionIsMadeOr
         runLayout(layout);
         eraseAll();
     }
+}
+
+// Small layouts taken from the random ones, each once as it was found.
+TEST_F(GeneratorRandomLayoutTest, LayoutsOnceFoundHoldTheGeometry)
+{
+    auto layout = [](bool heating, std::vector<double> joints, bool startFed, bool endFed, double insulation,
+                     std::vector<AcGePoint3d> connections) {
+        Layout l;
+        l.heating = heating;
+        l.joints = std::move(joints);
+        l.startFed = startFed;
+        l.endFed = endFed;
+        l.insulation = insulation;
+        l.connections = std::move(connections);
+        return l;
+    };
+    auto crossing = [](Layout l, double x0, double x1, double y) {
+        l.crossing = true;
+        l.crossingX0 = x0;
+        l.crossingX1 = x1;
+        l.crossingY = y;
+        return l;
+    };
+    const struct {
+        const char* name;
+        Layout layout;
+    } cases[] = {
+        // The pieces the network pipe is cut into keep its insulation.
+        {"insulated water network fed at both ends", layout(false, {0, 2000}, true, true, 20, {{1000, 600, 300}})},
+        {"insulated heating network fed at both ends", layout(true, {0, 2000}, true, true, 9, {{1000, 600, 300}})},
+        {"insulated water network free at its end", layout(false, {0, 2500, 5500}, false, false, 20, {{4440, 600, 0}})},
+        // A crossing pipe that ends on the branch's way is passed like one running across it.
+        {"water: a crossing pipe ends on the branch",
+         crossing(layout(false, {0, 2500, 5500}, false, false, 0, {{5040, 1200, 0}, {3150, -1100, 300}}), 3840, 5040, 250)},
+        {"heating: a crossing pipe ends beside the branch's axis",
+         crossing(layout(true, {0, 2000}, false, false, 0, {{1530, 500, -400}}), 1540, 2740, 200)},
+        // A radiator leg led past a crossing pipe keeps the network's insulation on its level run.
+        {"insulated heating network: a leg passes below a crossing pipe", [&] {
+             Layout l = crossing(layout(true, {0, 1000}, true, true, 20, {{470, 1000, 300}}), -130, 1070, 200);
+             l.bypassBelow = true;
+             return l;
+         }()},
+        {"insulated heating network: a leg from the free end passes a crossing pipe", [&] {
+             Layout l = crossing(layout(true, {0, 2500, 5500, 8500}, false, false, 20, {{9070, 1100, -400}}), 8470,
+                                 9670, 200);
+             l.prefDn = 15;
+             l.bypassDepth = 60;
+             return l;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << ": " << c.layout.text());
+        resetRun();
+        runLayout(c.layout);
+        eraseAll();
+    }
+}
+
+// Every sixth layout again moved and turned about the upright, every twelfth also mirrored across
+// an upright plane: the same checks hold in the layout's frame, and the run gives the same
+// counts, kinds and pipe lengths as placed.
+TEST_F(GeneratorRandomLayoutTest, MovedTurnedAndMirroredLayoutsGiveWhatThePlacedOnesGive)
+{
+    constexpr int kLayouts = 240;
+    for (int seed = 6; seed <= kLayouts; seed += 6) {
+        std::mt19937 rng(static_cast<std::mt19937::result_type>(seed));
+        Layout layout = draw(rng);
+        layout.wallDiscs = !layout.heating && seed % 18 == 0;
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << layout.text());
+        resetRun();
+        runLayout(layout);
+        const Outcome placed = outcome();
+        eraseAll();
+        AcGeMatrix3d pose = AcGeMatrix3d::translation(AcGeVector3d(1234.5, -678.25, 0)) *
+                            AcGeMatrix3d::rotation(0.37 * seed, AcGeVector3d::kZAxis, AcGePoint3d(300, 200, 0));
+        if (seed % 12 == 0)
+            pose = pose * AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(100, 0, 0), AcGeVector3d(1, 0.6, 0).normal()));
+        SCOPED_TRACE(seed % 12 == 0 ? "turned and mirrored" : "turned");
+        resetRun();
+        runLayout(layout, pose, true);
+        expectSameOutcome(placed, outcome());
+        eraseAll();
+    }
+    toLayout = AcGeMatrix3d();
 }
 
 TEST_F(GeneratorRandomLayoutTest, WithWallDiscsTheNetworkStaysWholeAndEveryFixtureIsMadeOrCounted)

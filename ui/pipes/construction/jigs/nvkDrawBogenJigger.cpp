@@ -19,6 +19,7 @@
 #include "nvkDbBogen.h"
 #include "nvkJigGeometry.h"
 #include "nvkJigSettings.h"
+#include "nvkJigSettingKeys.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsDataDictRecord.h"
 #include "nvkSetUcs.h"
@@ -122,7 +123,7 @@ bool nvkDrawBogenJigger::createStepPart()
     m_holdAtAxis = m_data->axisPoint;
     m_heightDirection = m_data->heightDirection;
     m_anchor = m_holdAtAxis ? m_bend->achsenZentrum() : m_bend->startPoint();
-    m_useDefaultAngle = nvkJigSettingInt(L"3DT_USE_DEFAULT_ANGLE", 1) != 0;
+    m_useDefaultAngle = nvkJigSettingInt(nvkJigKeys::useDefaultAngle, 1) != 0;
     nvkSetPortOccupied(m_data->connectionOwner, m_data->connectionIndex, true);
     if (NvkAnschluss* own = m_bend->getAnschluss(0)) own->setTemporaryOccupied(true);
     checkFreeSpaceForBend(false);
@@ -180,7 +181,7 @@ void nvkDrawBogenJigger::loadCatalogueAngles()
     kept.records = m_catalogueRecords;
 }
 
-const std::wstring& nvkDrawBogenJigger::buildMenu() const
+const std::shared_ptr<const std::wstring>& nvkDrawBogenJigger::buildMenu() const
 {
     // Every bend of a run asks for the same menu: the text is made again only when something it
     // shows changes (the angles, the hold, the raster, the language it is shown in).
@@ -193,13 +194,13 @@ const std::wstring& nvkDrawBogenJigger::buildMenu() const
         const CTranslationModule* translation = nullptr;
     };
     thread_local Shown lastShown;
-    thread_local std::wstring lastMenu;
+    thread_local std::shared_ptr<const std::wstring> lastMenu;
     const int mode = m_mode;
     const bool fixed = isFixedAngle();
     const double angle = m_bend ? m_bend->angle() : m_defaultAngle;
     const bool height = m_mode == 0 && m_bend &&
                         m_bend->eingangVec().angleTo(AcGeVector3d::kZAxis, m_bend->normal()) > 3.0 * kDeg;
-    const double raster = m_mode != 0 && !fixed ? nvkJigSettingDouble(L"3DT_RASTER_ANGLE", 15.0 * kDeg) : 0.0;
+    const double raster = m_mode != 0 && !fixed ? nvkJigSettingDouble(nvkJigKeys::rasterAngle, 15.0 * kDeg) : 0.0;
     const std::wstring language = CTranslationManager::GetInstance()->GetActualLanguage();
     const CTranslationModule* translation = nvkTubeplanTranslation();
     const Shown& last = lastShown;
@@ -208,7 +209,8 @@ const std::wstring& nvkDrawBogenJigger::buildMenu() const
         last.raster == raster && last.angles == m_catalogueAngles && last.language == language &&
         last.translation == translation)
         return lastMenu;
-    lastMenu = composeMenu();
+    // A new object for a new text: the kept menus know a text by its object.
+    lastMenu = std::make_shared<const std::wstring>(composeMenu());
     lastShown = Shown{mode, fixed, height, m_holdAtAxis, angle, m_defaultAngle, raster, m_catalogueAngles, language,
                       translation};
     return lastMenu;
@@ -247,7 +249,7 @@ std::wstring nvkDrawBogenJigger::composeMenu() const
         for (std::size_t i = 0; i < m_catalogueAngles.size(); ++i)
             options += L"<FIXANGLE" + std::to_wstring(i) + L"||" + format(L"%.20g°", m_catalogueAngles[i]) + L">";
     } else {
-        double raster = nvkJigSettingDouble(L"3DT_RASTER_ANGLE", 15.0 * kDeg);
+        double raster = nvkJigSettingDouble(nvkJigKeys::rasterAngle, 15.0 * kDeg);
         if (!(raster > 0.0)) raster = 15.0 * kDeg;
         options = format(nvkTubeplanText(L"<USE-DEFAULTANGLE||Bogenwinkel fix (%.1f°)>"), m_defaultAngle / kDeg) +
                   nvkTubeplanText(L"<SET-DEFAULTANGLE||Bogenwinkel einstellen...>") +
@@ -265,14 +267,14 @@ void nvkDrawBogenJigger::updateMenuStates()
     m_firstUpdate = true;
     if (m_snapHandle) deActivateAnschlussOsnap(m_snapHandle);
     m_snapHandle = activateAnschlussOsnap(1, m_bend ? m_bend->getAnschluss(1) : nullptr, 0, 1, 0);
-    const double slope = nvkJigSettingDouble(L"3DT_GEFAELLE_WINKEL", 0.0);
+    const double slope = nvkJigSettingDouble(nvkJigKeys::slopeAngle, 0.0);
     m_slopeAngle = slope;
-    m_slopeDirection = nvkJigSettingInt(L"3DT_GEFAELLE_AKTIV", 0) == 0 || std::abs(slope) <= 1e-10
+    m_slopeDirection = nvkJigSettingInt(nvkJigKeys::slopeOn, 0) == 0 || std::abs(slope) <= 1e-10
                            ? 0
-                           : nvkJigSettingInt(L"3DT_GEFAELLE_RICHTUNG", 1);
+                           : nvkJigSettingInt(nvkJigKeys::slopeDirection, 1);
     if (isFixedAngle()) {
         loadCatalogueAngles();
-        const double wanted = nvkJigSettingDouble(L"3DT_CURRENT_L2_DATA_Boegen", 90.0);
+        const double wanted = nvkJigSettingDouble(nvkJigKeys::bendAngle, 90.0);
         double chosen = m_catalogueAngles.empty() ? 90.0 : m_catalogueAngles.front();
         for (double a : m_catalogueAngles) {
             if (std::abs(a - wanted) <= 1e-6) chosen = a;
@@ -281,7 +283,7 @@ void nvkDrawBogenJigger::updateMenuStates()
     } else {
         // A stored angle no one could have typed (none, negative, beyond a half turn: a damaged
         // file) would bend every default bend by it: it counts as unset.
-        const double stored = nvkJigSettingDouble(L"3DT_DEFAULT_ANGLE", kPi / 2);
+        const double stored = nvkJigSettingDouble(nvkJigKeys::defaultAngle, kPi / 2);
         m_defaultAngle = nvkJigGeometry::isDefaultBendAngle(stored / kDeg) ? stored : kPi / 2;
     }
     m_viewDir = arxCurrentView().direction;
@@ -320,8 +322,8 @@ void nvkDrawBogenJigger::updateMenuStates()
         }
         setUCS(m_anchor, m_planeX, m_planeY);
         m_raster.clear();
-        if (nvkJigSettingInt(L"3DT_USE_RASTER_ANGLE", 1) != 0)
-            m_raster = nvkJigGeometry::rasterAngles(m_defaultAngle, nvkJigSettingDouble(L"3DT_RASTER_ANGLE", 15.0 * kDeg));
+        if (nvkJigSettingInt(nvkJigKeys::useRasterAngle, 1) != 0)
+            m_raster = nvkJigGeometry::rasterAngles(m_defaultAngle, nvkJigSettingDouble(nvkJigKeys::rasterAngle, 15.0 * kDeg));
     }
     setMenu(buildMenu());
     if (m_mode == 0) {
@@ -329,7 +331,7 @@ void nvkDrawBogenJigger::updateMenuStates()
         setItemState(L"CHANGE-WEICHHEIT", kNvkMenuChecked, m_holdAtAxis);
         if (m_data && !m_data->axisPoint) setItemState(L"CHANGE-WEICHHEIT", kNvkMenuDisabled, true);
     } else {
-        setItemState(L"USERASTER", kNvkMenuChecked, nvkJigSettingInt(L"3DT_USE_RASTER_ANGLE", 1) != 0);
+        setItemState(L"USERASTER", kNvkMenuChecked, nvkJigSettingInt(nvkJigKeys::useRasterAngle, 1) != 0);
     }
     if (m_construct && !m_construct->isForwardPossible()) setItemState(L"REDO", kNvkMenuDisabled, true);
 }
@@ -368,7 +370,7 @@ int nvkDrawBogenJigger::applyAngleSample(double angle)
 nvkDrawBogenJigger::DragStatus nvkDrawBogenJigger::sampler()
 {
     setUserInputControls(130);
-    setKeywordList(m_keywordList.c_str());
+    offerKeywords();
     if (m_mode == 0) {
         double angle = 0.0;
         const DragStatus status = acquireAngle(angle, m_anchor);
@@ -544,7 +546,7 @@ int nvkDrawBogenJigger::handleDragResult(int status)
     if (keyword == L"USE-DEFAULTANGLE") {
         if (m_mode == 0) {
             m_useDefaultAngle = !m_useDefaultAngle;
-            nvkJigSetSetting(L"3DT_USE_DEFAULT_ANGLE", m_useDefaultAngle ? 1 : 0);
+            nvkJigSetSetting(nvkJigKeys::useDefaultAngle, m_useDefaultAngle ? 1 : 0);
             return 0;
         }
         if (isFixedAngle()) {
@@ -558,7 +560,7 @@ int nvkDrawBogenJigger::handleDragResult(int status)
             replace(AcDbObjectId(), m_defaultAngle);
         }
         checkFreeSpaceForBend(false);
-        nvkJigSetSetting(L"3DT_USE_DEFAULT_ANGLE", 1);
+        nvkJigSetSetting(nvkJigKeys::useDefaultAngle, 1);
         appendAndContinue(false);
         return 1;
     }
@@ -573,9 +575,9 @@ int nvkDrawBogenJigger::handleDragResult(int status)
             return 0;
         }
         m_defaultAngle = degrees / 180.0 * kPi;
-        nvkJigSetSetting(L"3DT_DEFAULT_ANGLE", m_defaultAngle);
+        nvkJigSetSetting(nvkJigKeys::defaultAngle, m_defaultAngle);
         m_useDefaultAngle = true;
-        nvkJigSetSetting(L"3DT_USE_DEFAULT_ANGLE", 1);
+        nvkJigSetSetting(nvkJigKeys::useDefaultAngle, 1);
         replace(AcDbObjectId(), m_defaultAngle);
         m_heightDirection = AcGeVector3d(0, 0, 0);
         checkFreeSpaceForBend(false);
@@ -597,8 +599,8 @@ int nvkDrawBogenJigger::handleDragResult(int status)
         return 0;
     }
     if (keyword == L"USERASTER") {
-        const int on = nvkJigSettingInt(L"3DT_USE_RASTER_ANGLE", 1) != 0 ? 0 : 1;
-        nvkJigSetSetting(L"3DT_USE_RASTER_ANGLE", on);
+        const int on = nvkJigSettingInt(nvkJigKeys::useRasterAngle, 1) != 0 ? 0 : 1;
+        nvkJigSetSetting(nvkJigKeys::useRasterAngle, on);
         setItemState(L"USERASTER", kNvkMenuChecked, on != 0);
         return 0;
     }

@@ -56,8 +56,8 @@ private:
     void loadCatalogueAngles();
     // Places the bend again with a row (null: its own) and an angle, held as the member says.
     bool replace(AcDbObjectId row, double angle, bool reverseTurn = false);
-    // The menu text of the step; the reference stays good until the next call.
-    const std::wstring& buildMenu() const;
+    // The menu text of the step, one object as long as the text stays the same.
+    const std::shared_ptr<const std::wstring>& buildMenu() const;
     std::wstring composeMenu() const;
     void appendAndContinue(bool flexible);
 

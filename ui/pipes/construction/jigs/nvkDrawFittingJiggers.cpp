@@ -92,7 +92,7 @@ int nvkTurningFittingJigger::makeRoom() { return checkFreeSpaceForFitting(m_fitt
 nvkTurningFittingJigger::DragStatus nvkTurningFittingJigger::sampler()
 {
     setUserInputControls(130);
-    setKeywordList(m_keywordList.c_str());
+    offerKeywords();
     double angle = 0.0;
     const DragStatus status = acquireTurn(angle);
     if (status != kNormal) return status;

@@ -327,7 +327,7 @@ nvkDrawFlexRohrJigger::DragStatus nvkDrawFlexRohrJigger::sampler()
         return static_cast<DragStatus>(status);
     }
     setUserInputControls(kNullResponseAccepted);
-    setKeywordList(m_keywordList.c_str());
+    offerKeywords();
     AcGePoint3d point;
     return acquirePoint(point);
 }

@@ -21,6 +21,7 @@
 #include "nvkDbRohrDataDict.h"
 #include "nvkJigGeometry.h"
 #include "nvkJigSettings.h"
+#include "nvkJigSettingKeys.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
@@ -148,7 +149,7 @@ nvkDrawRohrJigger::~nvkDrawRohrJigger()
 
 AcDbEntity* nvkDrawRohrJigger::entity() const { return m_pipe; }
 
-const std::wstring& nvkDrawRohrJigger::buildMenu() const
+const std::shared_ptr<const std::wstring>& nvkDrawRohrJigger::buildMenu() const
 {
     // Every pipe of a run asks for the same menu: it is made again only when the distance tables
     // or the language it is shown in change.
@@ -159,10 +160,11 @@ const std::wstring& nvkDrawRohrJigger::buildMenu() const
         bool operator==(const Shown&) const = default;
     };
     thread_local Shown lastShown;
-    thread_local std::wstring lastMenu;
+    thread_local std::shared_ptr<const std::wstring> lastMenu;
     Shown shown{nvkJigDistanceTables(), CTranslationManager::GetInstance()->GetActualLanguage(), nvkTubeplanTranslation()};
-    if (!lastMenu.empty() && shown == lastShown) return lastMenu;
-    lastMenu = composeMenu(shown.tables);
+    if (lastMenu && shown == lastShown) return lastMenu;
+    // A new object for a new text: the kept menus know a text by its object.
+    lastMenu = std::make_shared<const std::wstring>(composeMenu(shown.tables));
     lastShown = std::move(shown);
     return lastMenu;
 }
@@ -237,7 +239,7 @@ bool nvkDrawRohrJigger::createStepPart()
     } else {
         setUCS(m_start);
     }
-    m_useDefaultDistances = nvkJigSettingInt(L"3DT_USE_DEFAULT_DISTANCES", 1) != 0;
+    m_useDefaultDistances = nvkJigSettingInt(nvkJigKeys::useDefaultDistances, 1) != 0;
     setMenu(buildMenu());
     if (m_data->connected) {
         setItemState(L"EBENE", kNvkMenuDisabled, true);
@@ -256,11 +258,11 @@ void nvkDrawRohrJigger::updateMenuStates()
 {
     setItemState(L"NO-DEFDISTS", kNvkMenuChecked, !m_useDefaultDistances);
     const int assigned = nvkJigDistanceTableOf(partsSetNameOf(m_pipe));
-    const std::size_t count = nvkJigDistanceTables().size();
+    const std::size_t count = nvkJigDistanceTableCount();
     for (std::size_t i = 0; i < count; ++i)
         setItemState(L"USE-DEFDISTS-" + std::to_wstring(i), kNvkMenuChecked,
                      m_useDefaultDistances && static_cast<int>(i) == assigned);
-    setItemState(L"REALTIMECHECK", kNvkMenuChecked, nvkJigSettingInt(L"USE_REALTIME_CHECK", 0) != 0);
+    setItemState(L"REALTIMECHECK", kNvkMenuChecked, nvkJigSettingInt(nvkJigKeys::realtimeCheck, 0) != 0);
 }
 
 void nvkDrawRohrJigger::applySample(const AcGePoint3d& point)
@@ -281,7 +283,7 @@ nvkDrawRohrJigger::DragStatus nvkDrawRohrJigger::sampler()
 {
     setUserInputControls(130);
     setSpecialCursorType(kCrosshair);
-    setKeywordList(m_keywordList.c_str());
+    offerKeywords();
     AcGePoint3d point;
     const DragStatus status = acquirePoint(point, m_start);
     if (status != kNormal) return status;
@@ -348,8 +350,8 @@ int nvkDrawRohrJigger::updateGeometry()
 void nvkDrawRohrJigger::updateRealtimeLimit()
 {
     m_maxLength = DBL_MAX;
-    if (!m_pipe || !m_data || nvkJigSettingInt(L"USE_REALTIME_CHECK", 0) == 0) return;
-    const double distance = nvkJigSettingDouble(L"LASTUSED_DIST_CHECK", kRealtimeCheckDefaultDistance);
+    if (!m_pipe || !m_data || nvkJigSettingInt(nvkJigKeys::realtimeCheck, 0) == 0) return;
+    const double distance = nvkJigSettingDouble(nvkJigKeys::realtimeCheckDistance, kRealtimeCheckDefaultDistance);
     double diameter = m_pipe->durchmesser();
     if (m_pipe->isostaerke() > 0.0 && m_pipe->hasInsulationToDraw()) diameter += 2.0 * m_pipe->isostaerke();
     const double z = zeinh();
@@ -426,13 +428,13 @@ bool nvkDrawRohrJigger::setDynDimensionValue(int index, double value)
 void nvkDrawRohrJigger::applySlope()
 {
     if (!m_pipe || (m_data && m_data->connected)) return;
-    if (nvkJigSettingInt(L"3DT_GEFAELLE_AKTIV", 0) == 0) return;
-    const double angle = nvkJigSettingDouble(L"3DT_GEFAELLE_WINKEL", 0.0);
+    if (nvkJigSettingInt(nvkJigKeys::slopeOn, 0) == 0) return;
+    const double angle = nvkJigSettingDouble(nvkJigKeys::slopeAngle, 0.0);
     if (std::abs(angle) <= 1e-10 || !perpendicularToZ(m_direction)) return;
     const AcGePoint3d start = m_pipe->startPoint();
     const AcGePoint3d end = m_pipe->endPoint();
     const double dz = start.distanceTo(end) * std::tan(angle);
-    const int direction = nvkJigSettingInt(L"3DT_GEFAELLE_RICHTUNG", 1);
+    const int direction = nvkJigSettingInt(nvkJigKeys::slopeDirection, 1);
     const AcGePoint3d moved = end + AcGeVector3d::kZAxis * (direction == 1 ? dz : -dz);
     if (m_pipe->moveEndPoint(moved)) m_end = moved;
 }
@@ -467,7 +469,7 @@ int nvkDrawRohrJigger::handleDragResult(int status)
         return 2;
     }
     if (handleDistanceKeyword(keyword, partsSetNameOf(m_pipe))) {
-        m_useDefaultDistances = nvkJigSettingInt(L"3DT_USE_DEFAULT_DISTANCES", 1) != 0;
+        m_useDefaultDistances = nvkJigSettingInt(nvkJigKeys::useDefaultDistances, 1) != 0;
         return 0;
     }
     if (keyword == L"REALTIMECHECK") {

@@ -69,8 +69,8 @@ public:
     void applySample(const AcGePoint3d& point);
 
 private:
-    // The menu text of the step; the reference stays good until the next call.
-    const std::wstring& buildMenu() const;
+    // The menu text of the step, one object as long as the text stays the same.
+    const std::shared_ptr<const std::wstring>& buildMenu() const;
     std::wstring composeMenu(const std::vector<std::wstring>& tables) const;
     void refreshAxis();
 

@@ -16,6 +16,17 @@ std::vector<std::wstring> nvkJigDistanceTables()
     return names;
 }
 
+std::size_t nvkJigDistanceTableCount()
+{
+    std::size_t count = 0;
+    nvkAbstandsTabellenManager* manager = nvkAbstandsTabellenManager::instance();
+    POSITION position = manager->getFirstTabellePosition();
+    while (position) {
+        if (manager->getNextTabelle(position)) ++count;
+    }
+    return count;
+}
+
 namespace {
 
 nvkAbstandsTabelle* tableAt(int index)

@@ -10,6 +10,8 @@
 class AcDbEntity;
 
 std::vector<std::wstring> nvkJigDistanceTables();
+// How many there are (a step sets a state per table; the names are not needed for it).
+std::size_t nvkJigDistanceTableCount();
 int nvkJigDistanceTableOf(const std::wstring& partsSet);
 int nvkJigAssignDistanceTable(const std::wstring& partsSet, int index);
 double nvkJigClearDistance(const AcDbEntity* part, AcDbObjectId reference);

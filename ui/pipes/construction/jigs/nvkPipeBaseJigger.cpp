@@ -215,14 +215,18 @@ std::wstring nvkPipeBaseJigger::keywordOf(int status) const
     return std::wstring(m_keywords.getInternalKeyWordAt(status).GetString());
 }
 
-void nvkPipeBaseJigger::setMenu(const std::wstring& menuText)
+namespace {
+
+// The steps of a command ask for the same few menus again and again, and each step's jig is new:
+// a text is translated and parsed once per language and its manager kept here; a step starts
+// from a copy (the parse, its keyword list and prompt are shared, the states are the step's own).
+// A run alternates between a handful of texts: they are compared, not hashed, and a text handed
+// over as a shared object is first looked for by that object (the same object is the same text).
+const NvkKeyWordManager& keptMenu(const std::wstring& menuText, const std::shared_ptr<const std::wstring>* shared)
 {
-    // The steps of a command ask for the same few menus again and again, and each step's jig is
-    // new: a text is translated and parsed once per language and its manager kept here; a step
-    // starts from a copy (the parse is shared, the states are the step's own). A run alternates
-    // between a handful of texts: they are compared, not hashed.
     struct Kept {
         std::wstring text;
+        std::shared_ptr<const std::wstring> shared;  // the object last handed over with this text
         std::wstring language;
         const CTranslationModule* translation = nullptr;
         NvkKeyWordManager manager;
@@ -231,21 +235,42 @@ void nvkPipeBaseJigger::setMenu(const std::wstring& menuText)
     constexpr std::size_t kKeptMenus = 16;
     const std::wstring language = CTranslationManager::GetInstance()->GetActualLanguage();
     const CTranslationModule* translation = nvkTubeplanTranslation();
-    auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& menu) { return menu.text == menuText; });
+    auto found = kept.end();
+    if (shared && *shared)
+        found = std::find_if(kept.begin(), kept.end(), [&](const Kept& menu) { return menu.shared == *shared; });
+    if (found == kept.end())
+        found = std::find_if(kept.begin(), kept.end(), [&](const Kept& menu) { return menu.text == menuText; });
     if (found == kept.end() || found->language != language || found->translation != translation) {
         if (found != kept.end()) kept.erase(found);
         if (kept.size() >= kKeptMenus) kept.pop_back();  // the oldest
-        Kept fresh{menuText, language, translation, NvkKeyWordManager()};
+        Kept fresh{menuText, nullptr, language, translation, NvkKeyWordManager()};
         const std::wstring text = std::wstring(NKWM::GetContextMenuHint().GetString()) + nvkTubeplanText(menuText);
         fresh.manager.init(CString(text.c_str()));
         kept.insert(kept.begin(), std::move(fresh));
         found = kept.begin();
     }
-    m_keywords = found->manager;
-    m_keywordList = m_keywords.getKeyWordList().str();
-    setKeywordList(m_keywordList.c_str());
-    setDispPromptText(m_keywords.getPrompt().GetString());
+    if (shared && *shared) found->shared = *shared;
+    return found->manager;
 }
+
+}  // namespace
+
+void nvkPipeBaseJigger::setMenu(const std::wstring& menuText) { useMenu(keptMenu(menuText, nullptr)); }
+
+void nvkPipeBaseJigger::setMenu(const std::shared_ptr<const std::wstring>& menuText)
+{
+    static const std::wstring none;
+    useMenu(keptMenu(menuText ? *menuText : none, &menuText));
+}
+
+void nvkPipeBaseJigger::useMenu(const NvkKeyWordManager& menu)
+{
+    m_keywords = menu;
+    offerKeywords();
+    setDispPromptText(m_keywords.getPrompt().str());
+}
+
+void nvkPipeBaseJigger::offerKeywords() { setKeywordList(m_keywords.keywordTable()); }
 
 void nvkPipeBaseJigger::setItemState(const std::wstring& keyword, int state, bool on)
 {

@@ -19,6 +19,7 @@
 //   connection) is made by joinSnappedEnd after the pipe was appended.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,12 @@ public:
     // Sets up the keyword manager from a menu text (prefixed with the hint) and the jig's
     // keyword list and prompt.
     void setMenu(const std::wstring& menuText);
+    // The same for a menu text its maker keeps as one object until the text changes: a step
+    // handing over the object the step before handed over finds the kept menu without comparing
+    // texts. The text must not change while it is shared.
+    void setMenu(const std::shared_ptr<const std::wstring>& menuText);
+    // Offers the menu's keyword list to the next input (samplers call it before each acquire).
+    void offerKeywords();
     void setItemState(const std::wstring& keyword, int state, bool on);
     NvkKeyWordManager& keywords() { return m_keywords; }
 
@@ -136,6 +143,8 @@ protected:
     AcDbObjectIdArray m_joinedAdapters;
 
 private:
+    void useMenu(const NvkKeyWordManager& menu);
+
     AcArray<nvkCollisionParam> m_collisionParams;
     const nvkPipeStepServices* m_stepServices = nullptr;
 };

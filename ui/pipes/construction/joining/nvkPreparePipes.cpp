@@ -14,6 +14,7 @@
 #include "NvkAnschluss.h"
 #include "nvkIsoManager.h"
 #include "nvkJigSettings.h"
+#include "nvkJigSettingKeys.h"
 #include "nvkPartCreation.h"
 #include "nvkPartGathering.h"
 #include "nvkPartPropertiesDialog.h"
@@ -114,9 +115,9 @@ AcGeVector3d firstBendingNormalBehind(const nvk3dBaseConstructData& data, const 
 // The direction of a continued pipe with the configured slope.
 AcGeVector3d slopedDirection(AcGeVector3d d, const nvk3dBaseConstructData& data)
 {
-    if (nvkJigSettingInt(L"3DT_GEFAELLE_AKTIV", 0) == 0) return d;
-    const double s = nvkJigSettingInt(L"3DT_GEFAELLE_RICHTUNG", 1) == 1 ? 1.0 : -1.0;
-    const double target = s * nvkJigSettingDouble(L"3DT_GEFAELLE_WINKEL", 0.0);
+    if (nvkJigSettingInt(nvkJigKeys::slopeOn, 0) == 0) return d;
+    const double s = nvkJigSettingInt(nvkJigKeys::slopeDirection, 1) == 1 ? 1.0 : -1.0;
+    const double target = s * nvkJigSettingDouble(nvkJigKeys::slopeAngle, 0.0);
     if (d.isParallelTo(AcGeVector3d::kZAxis)) return AcGeVector3d(0.0, 0.0, d.z >= 0.0 ? 1.0 : -1.0);
     const AcGeVector3d h = data.heightDirection;
     const bool hasHeight = h.length() > 1e-12;
@@ -189,16 +190,16 @@ int prepareRohrForStep(nvkDbRohr* pipe, nvk3dBaseConstructData* data, int mode, 
         g.partsSetId = currentPartsSetId();
         // Stored settings out of their range (a drawing or file brought them in; the settings
         // command bounds only what is typed) are not known: the dialog asks for them.
-        g.pressure = nvkJigSettingDouble(L"3DT_CURRENT_SYS_PN", -1.0);
+        g.pressure = nvkJigSettingDouble(nvkJigKeys::pressure, -1.0);
         if (nvkDamagedPressure(g.pressure)) g.pressure = -1.0;
-        g.dn = nvkJigSettingDouble(L"3DT_CURRENT_L1_DATA", 100.0);
+        g.dn = nvkJigSettingDouble(nvkJigKeys::nominalSize, 100.0);
         row = findPartsDataRecord(g.partsSetId, L"Rohre", false, g.pressure, g.dn, DBL_MAX);
-        g.isoThickness = nvkJigSettingDouble(L"3DT_CUR_ISOSTAERKE", 0.0);
-        g.isoRecord = nvkIsoManager::findIsoDictRec(nvkJigSettingText(L"3DT_CUR_ISOMAT", L""));
-        g.isoType = nvkJigSettingText(L"3DT_CUR_ISOTHICKNESS_TYPE", L"");
+        g.isoThickness = nvkJigSettingDouble(nvkJigKeys::insulationThickness, 0.0);
+        g.isoRecord = nvkIsoManager::findIsoDictRec(nvkJigSettingText(nvkJigKeys::insulationMaterial, L""));
+        g.isoType = nvkJigSettingText(nvkJigKeys::insulationThicknessType, L"");
         g.insulationFound = g.isoThickness >= 0.0 && g.isoThickness <= nvkMaxInsulationThickness;
         if (!g.insulationFound) g.isoThickness = 0.0;
-        reversed = nvkJigSettingInt(L"3DT_START_WITH_REVERSED_PIPE", 0) != 0 ? 1 : 0;
+        reversed = nvkJigSettingInt(nvkJigKeys::startReversed, 0) != 0 ? 1 : 0;
     }
     AcDbObjectId tableId;
     if (!row.isNull()) ownersOfRow(row, tableId, g.partsSetId);
@@ -282,12 +283,12 @@ int prepareBogenForStep(nvkDbBogen* bend, nvk3dBaseConstructData* data, int mode
     newData = nullptr;
     if (!bend || !data) return 0;
     const double z = nvkStepUnitFactor(data);
-    const bool wasteWater = nvkJigSettingInt(L"ABWASSER_ANBINDEN", 0) != 0;
+    const bool wasteWater = nvkJigSettingInt(nvkJigKeys::wasteWater, 0) != 0;
     nvkGathered g = nvkBeginGathering(nvkPartKind::Bend, data);
     const bool explicitAngle = angleDegrees != DBL_MAX;
-    const double requested = explicitAngle ? angleDegrees : nvkJigSettingDouble(L"3DT_CURRENT_L2_DATA_Boegen", 90.0);
+    const double requested = explicitAngle ? angleDegrees : nvkJigSettingDouble(nvkJigKeys::bendAngle, 90.0);
     double defaultAngle =
-        explicitAngle ? angleDegrees * M_PI / 180.0 : nvkJigSettingDouble(L"3DT_DEFAULT_ANGLE", M_PI / 2.0);
+        explicitAngle ? angleDegrees * M_PI / 180.0 : nvkJigSettingDouble(nvkJigKeys::defaultAngle, M_PI / 2.0);
     // A stored default angle beyond (0, half a turn] is no angle of a bend: the declared one.
     if (!explicitAngle && !(defaultAngle > 0.0 && defaultAngle <= M_PI)) defaultAngle = M_PI / 2.0;
     AcDbObjectId row;
@@ -300,8 +301,8 @@ int prepareBogenForStep(nvkDbBogen* bend, nvk3dBaseConstructData* data, int mode
                                    (!g.ownerBendFixed && std::abs(g.ownerBendAngle - defaultAngle) <= 0.001);
             if (takeOwner) row = g.ownerRow;
         }
-        nvkJigSetSetting(L"3DT_CURRENT_L1_DATA", g.dn);
-        if (g.pressure == -1.0) g.pressure = nvkJigSettingDouble(L"3DT_CURRENT_SYS_PN", 6.0);
+        nvkJigSetSetting(nvkJigKeys::nominalSize, g.dn);
+        if (g.pressure == -1.0) g.pressure = nvkJigSettingDouble(nvkJigKeys::pressure, 6.0);
         if (g.pressure == -1.0) g.pressure = 6.0;
         if (row.isNull()) findBogenRecord(row, g.partsSetId, takeFirst, g.pressure, g.dn, requested, noNearest);
         // The bend's own x axis is the mirror of the connection's; the placement takes the
@@ -310,8 +311,8 @@ int prepareBogenForStep(nvkDbBogen* bend, nvk3dBaseConstructData* data, int mode
     } else {
         g.position = data->startPoint;
         g.partsSetId = currentPartsSetId();
-        g.pressure = nvkJigSettingDouble(L"3DT_CURRENT_SYS_PN", 6.0);
-        g.dn = nvkJigSettingDouble(L"3DT_CURRENT_L1_DATA", 100.0);
+        g.pressure = nvkJigSettingDouble(nvkJigKeys::pressure, 6.0);
+        g.dn = nvkJigSettingDouble(nvkJigKeys::nominalSize, 100.0);
         findBogenRecord(row, g.partsSetId, takeFirst, g.pressure, g.dn, requested, noNearest);
         g.insulationFound = false;
     }

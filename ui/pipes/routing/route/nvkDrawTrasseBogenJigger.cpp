@@ -417,7 +417,7 @@ nvkDrawTrasseBogenJigger::DragStatus nvkDrawTrasseBogenJigger::sampler()
 {
     setUserInputControls(130);
     if (m_phase != 0) return kNormal;
-    setKeywordList(m_keywordList.c_str());
+    offerKeywords();
     double angle = 0.0;
     const DragStatus status = acquireAngle(angle, m_pivot);
     if (status != kNormal) return status;

@@ -225,7 +225,7 @@ nvkDrawTrasseRohrJigger::DragStatus nvkDrawTrasseRohrJigger::sampler()
 {
     setUserInputControls(130);
     setSpecialCursorType(kCrosshair);
-    setKeywordList(m_keywordList.c_str());
+    offerKeywords();
     AcGePoint3d point;
     const DragStatus status = acquirePoint(point, m_start);
     if (status != kNormal) return status;

@@ -22,6 +22,7 @@
 #include "nvkDbFlansch.h"
 #include "nvkDbNetComponent.h"
 #include "nvkDbRohr.h"
+#include "nvkPartCreation.h"
 #include "nvkTubeplanModule.h"
 #include "vessel_fixture.h"
 
@@ -372,4 +373,113 @@ TEST(VesselDraw, AVesselNoTallerThanItsTwoHeadsIsRefused)
         ASSERT_FALSE(content.pipes.empty());
         EXPECT_GT(content.pipes[0].end.z, content.pipes[0].start.z) << "the body runs upwards";
     }
+}
+
+// Changing a drawn vessel gives its component the new nozzles' free ports: a pipe joined at a
+// nozzle that stays keeps its link (under its new port number when nozzles before it came or
+// went); a pipe at a nozzle that moved or went is freed on both sides, never left naming a port
+// that does not name it back.
+TEST(VesselDraw, ChangingAVesselKeepsThePipesAtNozzlesThatStayAndFreesTheOthers)
+{
+    VesselDrawing drawing;
+    struct Case {
+        const char* name;
+        void (*change)(CNorvakBehaelter&);
+        bool firstKept, secondKept;
+    } cases[] = {
+        {"nothing changed", [](CNorvakBehaelter&) {}, true, true},
+        {"the first nozzle longer", [](CNorvakBehaelter& v) { v.stutzenKoerper[0]->auskragung = 500; }, false, true},
+        {"the first nozzle removed",
+         [](CNorvakBehaelter& v) {
+             delete v.stutzenKoerper[0];
+             v.stutzenKoerper.RemoveAt(0);
+         },
+         false, true},
+        {"a nozzle added before them",
+         [](CNorvakBehaelter& v) {
+             auto* first = new CNorvakBehaelterStutzen(&v);
+             first->setNennweite(50);
+             first->auskragung = 200;
+             first->abstand = 1500;
+             v.stutzenKoerper.InsertAt(0, first);
+         },
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto vessel = drawing.standingVessel();
+        VesselDrawing::addNozzle(*vessel, vessel->stutzenKoerper, 50, 300, 0, 300);
+        VesselDrawing::addNozzle(*vessel, vessel->stutzenKoerper, 50, 300, M_PI / 2, 600);
+        HostInput::instance().clear();
+        HostInput::instance().push(L"0,0,0");
+        const AcDbObjectId id = vessel->draw(AcDbObjectId());
+        ASSERT_FALSE(id.isNull());
+        std::vector<AcDbObjectId> pipes;
+        {
+            AcDbObjectPointer<nvkDbNetComponent> component(id, AcDb::kForWrite);
+            ASSERT_EQ(component->anschlussAnzahl(true), 2);
+            for (int i = 0; i < 2; ++i) {
+                const NvkAnschluss* port = component->getAnschluss(i);
+                auto* pipe = new nvkDbRohr();
+                AcCmColor colour;
+                ASSERT_TRUE(initNewRohr(pipe, 1.0, colour, drawing.db()->layerZero(), AcDbObjectId(), -1, 6.0, 0,
+                                        vessel->stutzenKoerper[i]->rohrSatz, 4, L"", 0.0, AcDbObjectId(),
+                                        port->getPosition(), port->getPosition() + 500.0 * port->getNormal(),
+                                        AcGeVector3d::kZAxis));
+                pipes.push_back(addToModelSpace(drawing.db(), pipe));
+                AcDbObjectPointer<nvkDbRohr> joined(pipes.back(), AcDb::kForWrite);
+                ASSERT_EQ(joined->connectTo(0, component.object(), i), Acad::eOk);
+            }
+        }
+        c.change(*vessel);
+        ASSERT_EQ(vessel->draw(id), id);
+        AcDbObjectPointer<nvkDbNetComponent> component(id, AcDb::kForRead);
+        for (int i = 0; i < component->anschlussAnzahl(true); ++i) {
+            const NvkAnschluss* port = component->getAnschluss(i);
+            if (!port->isConnected()) continue;
+            AcDbObjectPointer<nvkDbRohr> partner(port->getConBauteilId(), AcDb::kForRead);
+            ASSERT_EQ(partner.openStatus(), Acad::eOk);
+            EXPECT_EQ(partner->getAnschluss(port->getConAnsNr())->getConBauteilId(), id) << "vessel port " << i;
+        }
+        const bool kept[] = {c.firstKept, c.secondKept};
+        for (int p = 0; p < 2; ++p) {
+            SCOPED_TRACE(p);
+            AcDbObjectPointer<nvkDbRohr> pipe(pipes[p], AcDb::kForRead);
+            const NvkAnschluss* end = pipe->getAnschluss(0);
+            EXPECT_EQ(end->isConnected(), kept[p]);
+            if (!end->isConnected()) continue;
+            EXPECT_EQ(end->getConBauteilId(), id);
+            const NvkAnschluss* back = component->getAnschluss(end->getConAnsNr());
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->getConBauteilId(), pipes[p]) << "the vessel names the pipe back";
+            EXPECT_TRUE(back->getPosition().isEqualTo(end->getPosition()));
+        }
+    }
+    EXPECT_TRUE(drawing.nothingLeftOpen());
+}
+
+// A flat end closes the body: the body pipe's end there is no connection of the vessel, so
+// the drawn vessel offers only its nozzles' free ends, never a port the size of its shell.
+TEST(VesselDraw, AFlatEndIsNoConnectionOfTheVessel)
+{
+    VesselDrawing drawing;
+    for (const bool lying : {false, true}) {
+        SCOPED_TRACE(lying ? "lying" : "standing");
+        auto vessel = drawing.standingVessel();
+        if (lying) {
+            vessel->setLage(1);
+            vessel->hoeheUeberBoden = 600;
+        }
+        ASSERT_EQ(vessel->setBodenKatalogByText(true, L"Flachboden"), 1);
+        ASSERT_EQ(vessel->setBodenKatalogByText(false, L"Flachboden"), 1);
+        VesselDrawing::addNozzle(*vessel, vessel->stutzenKoerper, 50, 300, 0, 500);
+        HostInput::instance().clear();
+        HostInput::instance().push(L"0,0,0");
+        const AcDbObjectId id = vessel->draw(AcDbObjectId());
+        ASSERT_FALSE(id.isNull());
+        AcDbObjectPointer<nvkDbNetComponent> component(id, AcDb::kForRead);
+        ASSERT_EQ(component->anschlussAnzahl(true), 1) << "the nozzle's flange only";
+        EXPECT_NEAR(component->getAnschluss(0)->getDn(), 50, 1e-9);
+    }
+    EXPECT_TRUE(drawing.nothingLeftOpen());
 }

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <memory>
 
 #include "AcApDocManager.h"
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbObjectPointer.h"
+#include "CEcke.h"
 #include "CIwKonstruktion.h"
 #include "WallForm.h"
 #include "FrameConstruction.h"
@@ -19,6 +21,7 @@
 #include "PreWallDrawing.h"
 #include "WallLinkIndex.h"
 #include "sformat.h"
+#include "tNetGeometry.h"
 
 namespace {
 
@@ -243,6 +246,58 @@ TEST_F(WallCommandsTest, ACornerUnitRefusedByItsLimitsIsShownOneWarningAndDrawsN
     }
 }
 
+// The planner changes a drawn unit's height in the dialog: the same body is reshaped at once,
+// its corner, legs and front where they were; a height the limits refuse leaves the body as it is.
+TEST_F(WallCommandsTest, ACornerUnitsHeightChangedFromTheFormReshapesItsOwnBody)
+{
+    const double deg = 3.14159265358979323846 / 180.0;
+    const AcDbObjectId body = corner({300, 200, 0}, 1000, 800);
+    {
+        // Turned, so a rebuild that lost the legs' directions would show.
+        AcDbObjectPointer<AcDbEntity> entity(body, AcDb::kForWrite);
+        ASSERT_EQ(entity.openStatus(), Acad::eOk);
+        ASSERT_EQ(entity->transformBy(AcGeMatrix3d::rotation(37 * deg, AcGeVector3d::kZAxis, AcGePoint3d(300, 200, 0))),
+                  Acad::eOk);
+    }
+    tNetGeometry before;
+    ASSERT_TRUE(getPNet(body, before));
+    const struct {
+        const char* name;
+        double height;
+        double drawn;  // the body's height afterwards
+        bool refused;
+    } cases[] = {
+        {"lower", 1500, 1500, false},
+        {"higher", 2400, 2400, false},
+        {"too low", 150, 2400, true},
+        {"too high", 5081, 2400, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkMessageBoxes::clearRecords();
+        std::unique_ptr<CInstwand> opened(openInstwand(body, 0));
+        CEcke* unit = opened ? asEcke(opened.get()) : nullptr;
+        ASSERT_NE(unit, nullptr);
+        WallForm form;
+        formFromCorner(*unit, form);
+        form.fields[WallForm::kHeight1] = DimensionField::of(c.height);
+        answer({});
+        EXPECT_EQ(drawWallFromForm(form, body), body) << "changed in its own body";
+        EXPECT_EQ(nvkMessageBoxes::records().size(), c.refused ? 1u : 0u);
+        tNetGeometry mesh;
+        ASSERT_TRUE(getPNet(body, mesh));
+        ASSERT_EQ(mesh.vertices.size(), before.vertices.size());
+        for (int i = 1; i <= 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_LT(mesh.vertices[i].distanceTo(before.vertices[i]), 1e-6) << "the ground plan stays";
+            EXPECT_LT(mesh.vertices[i + 3].distanceTo(before.vertices[i] + AcGeVector3d(0, 0, c.drawn)), 1e-6);
+        }
+        std::unique_ptr<CInstwand> stored(openInstwand(body, 0));
+        ASSERT_TRUE(stored);
+        EXPECT_NEAR(stored->getHeight({}), c.drawn, 1e-6) << "the stored unit is the drawn one";
+    }
+}
+
 TEST_F(WallCommandsTest, TheWindowCommandShowsWhatTheOpeningCheckRemovedOnceEach)
 {
     roomCorner();
@@ -363,6 +418,46 @@ TEST_F(WallCommandsTest, APreWallOverlappingAnotherInItsLineIsRefusedAndChangesN
     CVorwand mitred;
     ASSERT_EQ(selectVorwandAt(mitred, AcGePoint3d(1000, 100, 0), 0), 1);
     EXPECT_NEAR(mitred.endExtension, -200.0, 1e-6) << "the neighbour was drawn again, mitred";
+}
+
+// A pre-wall of another depth than the wall standing in a room corner, drawn to that corner, is
+// refused with the corner wall named and the drawing as it was, whether it is the deeper or the
+// shallower; started at the corner wall's face, or of the same depth (mitred in the corner), it
+// is drawn.
+TEST_F(WallCommandsTest, APreWallOfAnotherDepthDrawnIntoAnOccupiedCornerIsRefused)
+{
+    const struct {
+        const char* name;
+        double depth, length;
+        std::initializer_list<const wchar_t*> answers;  // start, direction, build-up side
+        bool refused;
+    } cases[] = {
+        {"shallower, to the corner", 150, 1500, {L"0,-1500", L"0,0", L"500,-700"}, true},
+        {"deeper, to the corner", 300, 1500, {L"0,-1500", L"0,0", L"500,-700"}, true},
+        {"deeper, from the corner", 300, 1500, {L"0,0", L"0,-1500", L"500,-700"}, true},
+        {"shallower, from the face", 150, 1300, {L"0,-200", L"0,-1500", L"500,-700"}, false},
+        {"deeper, from the face", 300, 1300, {L"0,-200", L"0,-1500", L"500,-700"}, false},
+        {"same depth, to the corner", 200, 1500, {L"0,-1500", L"0,0", L"500,-700"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshDrawing();
+        // The corner at the origin, the room towards +x and -y: the wall along y = 0, 200 deep.
+        const AcDbObjectId standing = preWall({0, 0, 0}, {2000, 0, 0});
+        const std::vector<AcDbObjectId> before = selectAllWallBodies();
+        nvkMessageBoxes::clearRecords();
+        WallForm form = plainWallForm(c.length);
+        form.fields[WallForm::kDepth] = DimensionField::fromMillimetres(c.depth);
+        answer(c.answers);
+        const AcDbObjectId drawn = drawWallFromForm(form, AcDbObjectId::kNull);
+        EXPECT_EQ(drawn.isNull(), c.refused);
+        EXPECT_EQ(messageContains(L"den Körper der Installationswand " + handleTextOf(standing) + L" überlappen"),
+                  c.refused);
+        if (c.refused) {
+            EXPECT_EQ(selectAllWallBodies(), before) << "nothing drawn, nothing redrawn";
+            EXPECT_FALSE(standing.isErased());
+        }
+    }
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "CEcke.h"
@@ -24,6 +25,20 @@
 #include "RESBUFCLASS.h"
 #include "prewall_test_support.h"
 #include "sformat.h"
+#include "AcApDocManager.h"
+#include "AcDbIdMapping.h"
+#include "AcEdInput.h"
+#include "AcEdSelectionSet.h"
+#include "AcGePlane.h"
+#include "BlockRefEinfuegen.h"
+#include "CBeplankungsliste.h"
+#include "CLeaf.h"
+#include "CNode.h"
+#include "CSaegeliste.h"
+#include "ProfileNumbering.h"
+#include "TextCodec.h"
+#include "WashplanCopyReactor.h"
+#include "tFlaechenStueck.h"
 // After the command stack, whose flag names the window library also defines.
 #include "nvkCatalogManager.h"
 
@@ -1307,5 +1322,496 @@ TEST_F(CornerConstruction, AUnitThatNoLongerStandsUprightGetsNoFrame)
             delete forList->wall;
             delete forList;
         }
+    }
+}
+
+namespace {
+
+// A frame block as its name and its axis (the insertion point and one unit along its X) taken back
+// through `back`, the two ends in either order: a profile laid from its other end is the same.
+std::wstring partTakenBack(AcDbObjectId id, const AcGeMatrix3d& back)
+{
+    AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForRead);
+    if (reference.openStatus() != Acad::eOk) return std::wstring();
+    // To a tenth, a tiny amount below zero written as zero.
+    auto tenth = [](double v) { return std::round(v * 10.0) / 10.0 + 0.0; };
+    auto text = [&](const AcGePoint3d& p) { return sformat(L"%.1f %.1f %.1f", tenth(p.x), tenth(p.y), tenth(p.z)); };
+    const AcGeMatrix3d placed = back * reference->blockTransform();
+    std::wstring a = text(AcGePoint3d(0, 0, 0).transformBy(placed));
+    std::wstring b = text(AcGePoint3d(1, 0, 0).transformBy(placed));
+    if (b < a) std::swap(a, b);
+    return getBlockname(id) + L" | " + a + L" | " + b;
+}
+
+// What the planner gets of a framed unit: its frame blocks taken back through `back`, what the
+// lists read of each block (name and the length it is scaled to), the cladding pieces and boards,
+// both saw lists and the saw labels. The unit's own name is left out of the lines: a copy is a
+// unit of its own number.
+struct UnitLists {
+    std::vector<std::wstring> frame, blocks, cladding, boards, sorted, optimised, labels;
+};
+
+std::wstring withoutName(std::wstring line, const std::wstring& name)
+{
+    for (std::size_t at; !name.empty() && (at = line.find(name)) != std::wstring::npos;) line.replace(at, name.size(), L"<unit>");
+    return line;
+}
+
+UnitLists listsOf(AcDbObjectId body, const std::vector<AcDbObjectId>& modules, const AcGeMatrix3d& back)
+{
+    UnitLists lists;
+    std::unique_ptr<CInstwand> unit(openInstwand(body, 0));
+    const std::wstring name = unit ? unit->getDisplayName() : std::wstring();
+    for (const AcDbObjectId& id : linkedEntitiesOf(handleTextOf(body))) {
+        if (std::find(modules.begin(), modules.end(), id) != modules.end()) continue;
+        AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForRead);
+        if (reference.openStatus() != Acad::eOk) continue;
+        lists.blocks.push_back(getBlockname(id) + sformat(L" %.1f", std::fabs(reference->scaleFactors().sx)));
+        reference.close();
+        lists.frame.push_back(partTakenBack(id, back));
+    }
+    std::sort(lists.frame.begin(), lists.frame.end());
+    std::sort(lists.blocks.begin(), lists.blocks.end());
+
+    AcDbObjectIdArray ids;
+    ids.append(body);
+    CBeplankungsliste cladding;
+    EXPECT_TRUE(cladding.collect(ids));
+    for (std::size_t i = 0; i < cladding.pieces().size(); ++i) {
+        const tFlaechenStueck& p = cladding.pieces()[i];
+        std::wstring line = sformat(L"%dx%d k%d %d %d %d %d |", p.width, p.height, p.kind, p.e1, p.e2, p.k, p.f);
+        for (int x : p.positions) line += sformat(L" %d", x);
+        lists.cladding.push_back(withoutName(line + L" " + cladding.names()[i].str(), name));
+    }
+    cladding.buildBoardTexts();
+    for (const CString& text : cladding.boardTexts()) lists.boards.push_back(withoutName(text.str(), name));
+
+    EXPECT_EQ(renumberProfiles(), 1);
+    CSaegeliste saw;
+    if (saw.collectProfiles(ids)) {
+        saw.buildSortedList();
+        saw.buildOptimisedList();
+        for (const CString& text : saw.sortedTexts()) lists.sorted.push_back(text.str());
+        for (const CString& text : saw.optimisedTexts()) lists.optimised.push_back(text.str());
+        std::unique_ptr<CNode> tree(buildSawLabelTree(saw.bars()));
+        for (int i = 0; tree && i < tree->NrOfChildren(); ++i) {
+            const CNode* content = tree->GetChildAt(i)->FindChild(L"Content");
+            std::wstring label;
+            for (int k = 0; content && k < content->NrOfLeaves(); ++k) label += content->GetLeafAt(k)->GetValue() + L"; ";
+            lists.labels.push_back(label);
+        }
+    }
+    return lists;
+}
+
+// The planner's selection of the host's command, by handles: it becomes the previous selection,
+// which the copy reactor reads.
+void selectForCommand(const std::vector<AcDbObjectId>& ids)
+{
+    std::vector<std::wstring> tokens;
+    for (const AcDbObjectId& id : ids) tokens.push_back(handleTextOf(id));
+    tokens.push_back(L"");
+    auto remaining = std::make_shared<std::vector<std::wstring>>(tokens);
+    HostInput::instance().setSource([remaining](InputToken& token) {
+        if (remaining->empty()) return false;
+        token.text = remaining->front();
+        remaining->erase(remaining->begin());
+        return true;
+    });
+    ads_name set;
+    ASSERT_EQ(acedSSGet(nullptr, nullptr, nullptr, nullptr, set), RTNORM);
+    acedSSFree(set);
+    HostInput::instance().setSource(nullptr);
+}
+
+void expectSameLines(const std::vector<std::wstring>& got, const std::vector<std::wstring>& placed, const char* what)
+{
+    EXPECT_EQ(got.size(), placed.size()) << what;
+    if (got == placed) return;
+    std::vector<std::wstring> a = placed, b = got, onlyPlaced, onlyGot;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(onlyPlaced));
+    std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(onlyGot));
+    ADD_FAILURE() << what << ": the lines differ" << (onlyPlaced.empty() && onlyGot.empty() ? " in their order" : "");
+    for (const auto& s : onlyPlaced) ADD_FAILURE() << what << ", placed only: " << basekit::toUtf8(s);
+    for (const auto& s : onlyGot) ADD_FAILURE() << what << ", again only: " << basekit::toUtf8(s);
+}
+
+void expectSameLists(const UnitLists& got, const UnitLists& placed)
+{
+    expectSameLines(got.frame, placed.frame, "frame");
+    expectSameLines(got.blocks, placed.blocks, "blocks");
+    expectSameLines(got.cladding, placed.cladding, "cladding pieces");
+    expectSameLines(got.boards, placed.boards, "cladding boards");
+    expectSameLines(got.sorted, placed.sorted, "sorted saw list");
+    expectSameLines(got.optimised, placed.optimised, "optimised saw list");
+    expectSameLines(got.labels, placed.labels, "saw labels");
+}
+
+}  // namespace
+
+// A unit with its modules and the building's walls it stands against, framed, then moved, turned
+// about Z, mirrored as the host's MIRROR does (in place, or a deep clone mirrored beside it) or
+// copied beside it, and framed again: the frame is the placed frame moved, turned or mirrored,
+// and the cladding list, both saw lists and the saw labels read line by line as the placed ones
+// (a mirror changes no length and no count). A copy is a unit of its own, with its own number in
+// its name; the original keeps its frame and lists. The sides keep their names under a mirror:
+// "A-Seite" is the image of the side it named, though it now stands on the other hand.
+TEST_F(CornerModules, AUnitMovedTurnedMirroredOrCopiedGetsThePlacedFrameAndLists)
+{
+    const double deg = kPi / 180.0;
+    const AcGePoint3d far(123456.5, -65432.25, 0);
+    const struct {
+        const char* name;
+        AcGeMatrix3d by;
+        const wchar_t* command;  // the host's command; a copy is made by COPY and MIRROR
+        bool copy;
+    } transforms[] = {
+        {"moved far", AcGeMatrix3d::translation(far.asVector()), L"MOVE", false},
+        {"moved into site coordinates", AcGeMatrix3d::translation(AcGeVector3d(512345678.5, 5712345678.25, 0)), L"MOVE",
+         false},
+        {"turned 37 degrees", AcGeMatrix3d::rotation(37 * deg, AcGeVector3d::kZAxis, AcGePoint3d(300, -200, 0)), L"ROTATE", false},
+        {"turned 200 degrees far away",
+         AcGeMatrix3d::translation(far.asVector()) * AcGeMatrix3d::rotation(200 * deg, AcGeVector3d::kZAxis), L"ROTATE", false},
+        {"mirrored in place", AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(500, 0, 0), AcGeVector3d::kXAxis)), L"MIRROR",
+         false},
+        {"mirrored about a slanted upright plane, a copy",
+         AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(3000, 1000, 0), AcGeVector3d(2, 1, 0).normal())), L"MIRROR", true},
+        {"copied beside it", AcGeMatrix3d::translation(AcGeVector3d(6000, 0, 0)), L"COPY", true},
+        {"mirrored, then turned 75 degrees, a copy",
+         AcGeMatrix3d::rotation(75 * deg, AcGeVector3d::kZAxis, AcGePoint3d(8000, 0, 0)) *
+             AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(4000, 0, 0), AcGeVector3d::kXAxis)),
+         L"MIRROR", true},
+    };
+    // Units: sides a (left, corner to P3) and b (right, corner to P2), the apex angle, height, which
+    // sides stand at a wall line, pre-assembly, the side the modules stand at and where along it.
+    const struct {
+        const char* name;
+        int form;
+        double a, b, gammaDeg, height;
+        bool wallA, wallB, wallC;
+        int preAssembly;
+        bool preWalls = false;  // the legs stand against pre-walls instead of wall lines
+    } units[] = {
+        {"form 1 between two walls, under the storey, pre-assembled", 5, 1300, 1000, 90, 1500, true, true, false, 1},
+        {"form 1 between walls at 80 degrees, storey high", 5, 1100, 1400, 80, 2750, true, true, false, 0},
+        {"form 2 against a wall, free legs, under the storey", 6, 1200, 1200, 90, 1400, false, false, true, 0},
+        {"form 1 between two pre-walls, under the storey", 5, 1300, 1250, 90, 1500, true, true, false, 0, true},
+    };
+    for (const auto& u : units) {
+        for (const auto& t : transforms) {
+            SCOPED_TRACE(std::string(u.name) + ", " + t.name);
+            m_unit.reset();
+            freshDrawing();
+            // The saw lists renumber the rails first, which locks the drawing's document as a
+            // command does.
+            acDocManager->setCurrentDatabase(db());
+            CEcke drawn;
+            drawn.formCode = u.form;
+            drawn.origin = AcGePoint3d(0, 0, 0);
+            drawn.dirB = AcGeVector3d::kXAxis;
+            drawn.sideA = u.a;
+            drawn.sideB = u.b;
+            drawn.sideC = std::sqrt(u.a * u.a + u.b * u.b - 2 * u.a * u.b * std::cos(u.gammaDeg * deg));
+            drawn.height = u.height;
+            drawn.assignNextNumber();
+            drawn.computeGeometry(true);
+            ASSERT_EQ(drawCornerUnit(drawn), 1);
+            const AcDbObjectId body = drawn.entityId;
+            const AcGePoint3d P1 = drawn.origin, P2 = P1 + drawn.dirB * drawn.sideB, P3 = P1 + drawn.dirA * drawn.sideA;
+            // The building's walls the unit stands against, each 1 m past the unit's side.
+            std::vector<AcDbObjectId> walls;
+            // A pre-wall's depth lies to the right of its run: each runs so that it stands behind
+            // the unit's side.
+            auto wallAlong = [&](const AcGePoint3d& from, const AcGePoint3d& to) {
+                const AcGeVector3d d = (to - from).normal();
+                if (!u.preWalls) {
+                    walls.push_back(line(from - d * 1000, to + d * 1000));
+                } else if (d.crossProduct(P1 - from).z > 0) {
+                    walls.push_back(preWall(from - d * 300, to + d * 300, 150, u.height));
+                } else {
+                    walls.push_back(preWall(to + d * 300, from - d * 300, 150, u.height));
+                }
+            };
+            if (u.wallA) wallAlong(P1, P3);
+            if (u.wallB) wallAlong(P1, P2);
+            if (u.wallC) wallAlong(P3, P2);
+            GetNorvakVarsPtr()->set(L"IW_VORFERTIGUNG", u.preAssembly, 4, body);
+            m_unit.reset(static_cast<CEcke*>(openInstwand(body, 0)));
+            ASSERT_NE(m_unit, nullptr);
+            // A module at the front, 350 from its start, and one in the middle of the longer free
+            // leg or, between walls, of the left leg.
+            const AcGeVector3d front = (P2 - P3).normal();
+            const AcGeVector3d inward = (P1 - (P3 + front * (P1 - P3).dotProduct(front))).normal();
+            std::vector<AcDbObjectId> modules = {
+                placeModule(P3 + front * (P3.distanceTo(P2) / 2) + inward * 100 + AcGeVector3d(0, 0, 150), L"WC-100")};
+            const AcGeVector3d left = (P3 - P1).normal();
+            const AcGeVector3d leftIn = (P2 - (P1 + left * (P2 - P1).dotProduct(left))).normal();
+            modules.push_back(placeModule(P1 + left * (u.a / 2) + leftIn * 100 + AcGeVector3d(0, 0, 150), L"WC-100"));
+
+            auto boxTexts = [] {
+                std::vector<std::wstring> texts;
+                for (const auto& r : nvkMessageBoxes::records()) texts.push_back(r.text);
+                return texts;
+            };
+            nvkMessageBoxes::clearRecords();
+            answer({handleTextOf(body).c_str()});
+            acedEditor->runCommand(L"BP_Construct");
+            const UnitLists placed = listsOf(body, modules, AcGeMatrix3d());
+            ASSERT_GT(placed.frame.size(), 10u) << HostLog::instance().text();
+            ASSERT_FALSE(placed.cladding.empty());
+            ASSERT_FALSE(placed.sorted.empty());
+            // The sides against the neighbours are not clad: the unit stands where it should.
+            auto clad = [&](const wchar_t* side) {
+                return std::any_of(placed.cladding.begin(), placed.cladding.end(),
+                                   [&](const std::wstring& l) { return l.find(side) != std::wstring::npos; });
+            };
+            EXPECT_EQ(clad(L"A-Seite"), !u.wallA);
+            EXPECT_EQ(clad(L"B-Seite"), !u.wallB);
+            EXPECT_EQ(clad(L"C-Seite"), !u.wallC);
+            const std::vector<std::wstring> told = boxTexts();
+
+            // The unit, its frame, its modules and the walls it stands against, as the planner
+            // selects them.
+            std::vector<AcDbObjectId> selected = {body};
+            for (const AcDbObjectId& id : linkedEntitiesOf(handleTextOf(body))) selected.push_back(id);
+            selected.insert(selected.end(), walls.begin(), walls.end());
+            AcDbObjectId again = body;
+            std::vector<AcDbObjectId> movedModules = modules;
+            washplanCommandWillStart(t.command);
+            ASSERT_NO_FATAL_FAILURE(selectForCommand(selected));
+            if (t.copy) {
+                AcDbObjectIdArray sources;
+                for (const AcDbObjectId& id : selected) sources.append(id);
+                AcDbIdMapping map;
+                ASSERT_EQ(db()->deepCloneObjects(sources, db()->modelSpaceId(), map), Acad::eOk);
+                auto copyOf = [&](AcDbObjectId id) {
+                    AcDbIdPair pair(id, AcDbObjectId::kNull, false);
+                    return map.compute(pair) && pair.isCloned() ? pair.value() : AcDbObjectId();
+                };
+                for (const AcDbObjectId& id : selected) {
+                    AcDbObjectPointer<AcDbEntity> copy(copyOf(id), AcDb::kForWrite);
+                    ASSERT_EQ(copy.openStatus(), Acad::eOk);
+                    ASSERT_EQ(copy->transformBy(t.by), Acad::eOk);
+                }
+                again = copyOf(body);
+                for (AcDbObjectId& id : movedModules) id = copyOf(id);
+            } else {
+                for (const AcDbObjectId& id : selected) {
+                    AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
+                    ASSERT_EQ(entity.openStatus(), Acad::eOk);
+                    ASSERT_EQ(entity->transformBy(t.by), Acad::eOk);
+                }
+            }
+            washplanCommandEnded(t.command);
+            {
+                SCOPED_TRACE("before it is framed again");
+                expectSameLists(listsOf(again, movedModules, t.by.inverse()), placed);
+            }
+            HostLog::instance().clear();
+            nvkMessageBoxes::clearRecords();
+            answer({handleTextOf(again).c_str()});
+            acedEditor->runCommand(L"BP_Construct");
+            EXPECT_TRUE(HostLog::instance().errors().empty()) << HostLog::instance().text();
+            EXPECT_EQ(boxTexts(), told) << "what the planner is told and asked is what he was told of the placed unit";
+            expectSameLists(listsOf(again, movedModules, t.by.inverse()), placed);
+            if (t.copy) {
+                SCOPED_TRACE("the original after the copy was framed");
+                expectSameLists(listsOf(body, modules, AcGeMatrix3d()), placed);
+            }
+        }
+    }
+    acDocManager->reset();
+}
+
+// A unit drawn far from the drawing's origin (site coordinates) or turned there is the same unit:
+// its two equal legs stay equal for the plain case, whose stiffening follows from it.
+TEST_F(CornerConstruction, AUnitFarFromTheOriginOrTurnedThereIsThePlacedUnit)
+{
+    const struct {
+        const char* name;
+        AcGePoint3d at;
+        AcGeVector3d along;
+    } cases[] = {
+        {"at the origin", {0, 0, 0}, AcGeVector3d::kXAxis},
+        {"100 m away, turned 37 degrees", {123456.5, -65432.25, 0}, AcGeVector3d(std::cos(0.65), std::sin(0.65), 0)},
+        {"in site coordinates, turned 200 degrees", {32512345678.5, 5712345678.25, 0},
+         AcGeVector3d(std::cos(3.49), std::sin(3.49), 0)},
+        {"in site coordinates, turned 37 degrees", {512345678.5, 5712345678.25, 0},
+         AcGeVector3d(std::cos(0.65), std::sin(0.65), 0)},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        m_unit.reset();
+        freshDrawing();
+        ASSERT_NO_FATAL_FAILURE(drawRightAngledUnit(k.at, k.along, 1000, 1150));
+        m_unit->joinA = m_unit->joinB = 0;
+        m_unit->joinC = 1;
+        CEwKonstruktion c(m_unit.get());
+        c.collect(false);
+        EXPECT_TRUE(c.isLongFreeSide(0));
+        EXPECT_TRUE(c.isLongFreeSide(1));
+        EXPECT_TRUE(c.isPlainCase()) << "legs " << c.sideLength(0) << " and " << c.sideLength(1) << " differ by "
+                                     << c.sideLength(0) - c.sideLength(1);
+    }
+}
+
+// The frame of a unit in site coordinates, far from the drawing's origin, is the frame of the
+// same unit at the origin moved there: as many parts in every list, of the same lengths, with
+// the same connectors.
+TEST_F(CornerConstruction, AUnitInSiteCoordinatesGetsTheFrameItGetsAtTheOrigin)
+{
+    const struct {
+        const char* name;
+        int joinA, joinB, joinC, preAssembly, form;
+        double height;
+    } units[] = {
+        {"form 1 legs at walls, storey high, pre-assembled", 1, 1, 0, 1, 5, 2750},
+        {"form 1 legs at walls, 1600 high", 1, 1, 0, 0, 5, 1600},
+        {"form 2 front at a wall, free legs, 1600 high", 0, 0, 1, 0, 6, 1600},
+        {"free-standing, storey high", 0, 0, 0, 0, 5, 2750},
+        {"side 1 at a wall, low", 0, 1, 0, 0, 5, 1150},
+    };
+    const AcGeVector3d along(std::cos(0.65), std::sin(0.65), 0);
+    auto summary = [](const CEwKonstruktion& c) {
+        std::vector<std::wstring> lines;
+        auto profiles = [&](const wchar_t* list, const std::vector<CIwKonsProfil*>& all) {
+            std::vector<std::wstring> parts;
+            for (const CIwKonsProfil* p : all) {
+                if (!p) continue;
+                int connectors = 0;
+                for (const CIwKonsConnector* k : p->connectors) connectors += k ? 1 : 0;
+                parts.push_back(sformat(L"%s %.2f %d", list, p->length, connectors));
+            }
+            std::sort(parts.begin(), parts.end());
+            lines.insert(lines.end(), parts.begin(), parts.end());
+        };
+        for (const auto& rails : c.floorRails) profiles(L"floor", rails);
+        profiles(L"top", c.topRails);
+        for (const auto& verticals : c.sideVerticals) profiles(L"side", verticals);
+        profiles(L"corner", std::vector<CIwKonsProfil*>(std::begin(c.cornerVerticals), std::end(c.cornerVerticals)));
+        profiles(L"depth", c.depthProfiles);
+        profiles(L"stiffening", c.stiffeningProfiles);
+        profiles(L"extra", c.extraProfiles);
+        lines.push_back(sformat(L"brackets %d", static_cast<int>(c.brackets.size())));
+        return lines;
+    };
+    for (const auto& u : units) {
+        std::vector<std::wstring> atOrigin;
+        for (const AcGePoint3d& at : {AcGePoint3d(0, 0, 0), AcGePoint3d(512345678.5, 5712345678.25, 0),
+                                      AcGePoint3d(32512345678.5, 5712345678.25, 0)}) {
+            SCOPED_TRACE(::testing::Message() << u.name << " at " << at.x);
+            m_unit.reset();
+            freshDrawing();
+            ASSERT_NO_FATAL_FAILURE(drawRightAngledUnit(at, along, 1000, u.height));
+            m_unit->joinA = u.joinA;
+            m_unit->joinB = u.joinB;
+            m_unit->joinC = u.joinC;
+            m_unit->preAssembly = u.preAssembly;
+            m_unit->formCode = u.form;
+            CEwKonstruktion c(m_unit.get());
+            c.planner = &m_boxes;
+            c.collect(false);
+            c.construct();
+            if (atOrigin.empty()) {
+                atOrigin = summary(c);
+                continue;
+            }
+            EXPECT_EQ(summary(c), atOrigin);
+        }
+    }
+}
+
+// Modules in a unit in site coordinates are held as at the origin: their holders stand where the
+// verticals between them would, and no upright is laid twice.
+TEST_F(CornerModules, ModulesOfAUnitInSiteCoordinatesAreHeldAsAtTheOrigin)
+{
+    const AcGeVector3d along(std::cos(0.65), std::sin(0.65), 0);
+    std::vector<std::wstring> atOrigin;
+    for (const AcGePoint3d& at : {AcGePoint3d(0, 0, 0), AcGePoint3d(512345678.5, 5712345678.25, 0),
+                                  AcGePoint3d(32512345678.5, 5712345678.25, 0)}) {
+        SCOPED_TRACE(::testing::Message() << "at " << at.x);
+        m_unit.reset();
+        freshDrawing();
+        ASSERT_NO_FATAL_FAILURE(drawRightAngledUnit(at, along, 1400, 1600));
+        m_unit->joinA = m_unit->joinB = 1;
+        CEwKonstruktion probe(m_unit.get());
+        probe.collect(false);
+        const AcGePoint3d S = probe.sideStartBase(2);
+        const AcGeVector3d D = probe.sideAxes[2].direction, N = probe.sideAxes[2].normal;
+        // Two modules side by side, 40 apart, sharing the holder between them.
+        placeModule(S + D * 550 + N * 100 + AcGeVector3d(0, 0, 200), L"WC-100");
+        placeModule(S + D * (550 + 510 + 40) + N * 100 + AcGeVector3d(0, 0, 200), L"WC-100");
+        CEwKonstruktion c(m_unit.get());
+        c.planner = &m_boxes;
+        c.collect(false);
+        ASSERT_EQ(c.sideModules[2].size(), 2u);
+        c.construct();
+        std::vector<std::wstring> lines;
+        for (const auto* list : {&c.sideVerticals[0], &c.sideVerticals[1], &c.sideVerticals[2], &c.extraProfiles,
+                                 &c.depthProfiles, &c.stiffeningProfiles, &c.topRails}) {
+            std::vector<std::wstring> parts;
+            for (const CIwKonsProfil* p : *list) parts.push_back(sformat(L"%.2f", p->length));
+            std::sort(parts.begin(), parts.end());
+            std::wstring line;
+            for (const auto& p : parts) line += p + L" ";
+            lines.push_back(line);
+        }
+        lines.push_back(sformat(L"%d", static_cast<int>(positions(c, 2, c.sideVerticals[2]).size())));
+        if (atOrigin.empty()) {
+            atOrigin = lines;
+            continue;
+        }
+        EXPECT_EQ(lines, atOrigin);
+    }
+}
+
+// Two modules 40 apart share the holder between them wherever the unit stands: in site
+// coordinates the two holders' places are worked out to a few millionths of a millimetre apart,
+// and they are still one upright with the four connectors of both modules.
+TEST_F(CornerModules, ModulesFortyApartShareOneHolderInSiteCoordinatesToo)
+{
+    const double deg37 = 37.0 * 3.14159265358979323846 / 180.0;
+    const struct {
+        const char* name;
+        AcGePoint3d at;
+        double angle;
+        double first;  // the first module's insertion point along the front
+    } cases[] = {
+        {"at the origin, turned 37 degrees", {0, 0, 0}, deg37, 700},
+        {"in site coordinates, along X", {512345678.5, 5712345678.25, 0}, 0.0, 700},
+        {"in site coordinates, turned 37 degrees", {512345678.5, 5712345678.25, 0}, deg37, 700},
+        {"a million metres out, turned 37 degrees", {1e9 + 0.3, -1e9 + 0.7, 0}, deg37, 713.3},
+        {"32 million metres out, turned 37 degrees", {32512345678.5, 5712345678.25, 0}, deg37, 700},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        m_unit.reset();
+        freshDrawing();
+        ASSERT_NO_FATAL_FAILURE(drawRightAngledUnit(k.at, AcGeVector3d(std::cos(k.angle), std::sin(k.angle), 0), 1400, 1600));
+        m_unit->joinA = m_unit->joinB = 1;
+        CEwKonstruktion probe(m_unit.get());
+        probe.collect(false);
+        const AcGePoint3d S = probe.sideStartBase(2);
+        const AcGeVector3d D = probe.sideAxes[2].direction, N = probe.sideAxes[2].normal;
+        // The module reaches 250 left and 260 right of its insertion point.
+        placeModule(S + D * k.first + N * 100 + AcGeVector3d(0, 0, 200), L"WC-100");
+        placeModule(S + D * (k.first + 260 + 40 + 250) + N * 100 + AcGeVector3d(0, 0, 200), L"WC-100");
+        CEwKonstruktion c(m_unit.get());
+        c.planner = &m_boxes;
+        c.collect(false);
+        ASSERT_EQ(c.sideModules[2].size(), 2u);
+        c.construct();
+        int between = 0;
+        for (const CIwKonsProfil* v : c.sideVerticals[2]) {
+            const double x = positions(c, 2, {const_cast<CIwKonsProfil*>(v)})[0];
+            if (x < k.first + 260 - 1 || x > k.first + 300 + 1) continue;
+            ++between;
+            int connectors = 0;
+            for (const CIwKonsConnector* connector : v->connectors) connectors += connector ? 1 : 0;
+            EXPECT_EQ(connectors, 4) << "the holder holds both modules";
+        }
+        EXPECT_EQ(between, 1) << "one upright between the modules";
     }
 }

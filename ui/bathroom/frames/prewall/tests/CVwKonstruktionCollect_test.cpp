@@ -508,3 +508,56 @@ TEST_F(VwCollectTest, AFrameBuiltAgainAfterAMoveTurnOrMirrorIsThePlacedFrameMove
         }
     }
 }
+
+// Site coordinates of drawings in millimetres reach billions: there a point is known only to
+// about a ten-millionth of a millimetre. A pre-wall with two modules side by side on its front,
+// touching or 40 apart, drawn far out and turned, gets the frame it gets at the origin: its square
+// ends are no skewed ends, and the 40 mm between the modules are 40 mm.
+TEST_F(VwCollectTest, TwoModulesSideBySideInSiteCoordinatesGetTheFrameTheyGetAtTheOrigin)
+{
+    const double turned = 37.0 * 3.14159265358979323846 / 180.0;
+    const struct {
+        const char* name;
+        AcGePoint3d at;
+        double angle;
+    } cases[] = {
+        {"at the origin", {0, 0, 0}, 0.0},
+        {"at the origin, turned 37 degrees", {0, 0, 0}, turned},
+        {"5e8 along x, turned 37 degrees", {5e8, 0, 0}, turned},
+        {"1e9 along x, turned 37 degrees", {1e9, 0, 0}, turned},
+        {"1e9 + 0.3 along x and 0.7 along y, turned 37 degrees", {1e9 + 0.3, 0.7, 0}, turned},
+        {"5e9 along y, turned 37 degrees", {0, 5e9, 0}, turned},
+    };
+    NvkAppDbx::setDataRoot(m_oldRoot);
+    resetMontageBesonderheiten();
+    for (double gap : {0.0, 40.0}) {
+        std::vector<std::wstring> originList, originAxes;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", modules " + std::to_string(static_cast<int>(gap)) + " apart");
+            freshDrawing();
+            const AcGeVector3d along(std::cos(c.angle), std::sin(c.angle), 0), across(along.y, -along.x, 0);
+            CVorwand drawn;
+            shape(drawn, c.at, c.at + along * 3000, 200, 2000, 0);
+            for (int& flag : drawn.roomHigh) flag = 0;
+            ASSERT_EQ(drawPreWall(drawn), 1);
+            const AcDbObjectId body = drawn.entityId;
+            auto onFront = [&](double x) { return c.at + along * x + across * 200 + AcGeVector3d(0, 0, 105); };
+            const std::vector<AcDbObjectId> modules = {moduleBlock(body, onFront(800), L"KORL_KWIX", L"WC-100"),
+                                                       moduleBlock(body, onFront(1300 + gap), L"KORL_KWIX", L"WC-100")};
+            answer({handleTextOf(body).c_str()});
+            acedEditor->runCommand(L"BP_Construct");
+            const std::vector<std::wstring> list = listedParts(body, modules);
+            ASSERT_GT(list.size(), 10u) << HostLog::instance().text();
+            const AcGeMatrix3d back =
+                (AcGeMatrix3d::translation(c.at.asVector()) * AcGeMatrix3d::rotation(c.angle, AcGeVector3d::kZAxis)).inverse();
+            const std::vector<std::wstring> axes = frameTakenBack(body, modules, back);
+            if (originList.empty()) originList = list, originAxes = axes;
+            EXPECT_EQ(list, originList);
+            std::vector<std::wstring> onlyOrigin, onlyHere;
+            std::set_difference(originAxes.begin(), originAxes.end(), axes.begin(), axes.end(), std::back_inserter(onlyOrigin));
+            std::set_difference(axes.begin(), axes.end(), originAxes.begin(), originAxes.end(), std::back_inserter(onlyHere));
+            for (const auto& s : onlyOrigin) ADD_FAILURE() << "at the origin only: " << toUtf8(s);
+            for (const auto& s : onlyHere) ADD_FAILURE() << "here only: " << toUtf8(s);
+        }
+    }
+}

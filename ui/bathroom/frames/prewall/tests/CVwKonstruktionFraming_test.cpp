@@ -273,8 +273,11 @@ TEST_F(VwFramingTest, AbutmentRails)
         double zTop, angle;
         std::size_t rails;
     };
-    // The upper frame edge of this wall lies at 2000 - 40 - 12.5.
-    for (const Case& c : {Case{1200, 0, 2}, Case{1200, 0.3, 0}, Case{1947.5, 0, 0}, Case{1947.4, 0, 2}}) {
+    // The upper frame edge of this wall lies at 2000 - 40 - 12.5. The rail over the other wall's
+    // top is 40 high: closer under the edge it would lie in this wall's top rail, which carries
+    // the cladding there, and only the rail under the other wall's cladding is laid.
+    for (const Case& c : {Case{1200, 0, 2}, Case{1200, 0.3, 0}, Case{1947.5, 0, 0}, Case{1947.4, 0, 1},
+                          Case{1907.5, 0, 2}, Case{1907.6, 0, 1}}) {
         SCOPED_TRACE(testing::Message() << c.zTop << " " << c.angle);
         CVorwand wall;
         plain(wall, 3000, 200, 2000);
@@ -452,5 +455,49 @@ TEST_F(VwFramingTest, AMitredEndFillsTheFrontUpToItsOwnEnd)
             }
             EXPECT_LE(last - previous, 500 + 1e-9);
         }
+    }
+}
+
+// Two pre-walls of one depth meet in a mitre in a room corner, one lower than the other. Over the
+// lower one the higher one's mitred end lies open; no profile through the depth is laid there
+// square to the wall, for it would run across the mitre outside the wall. Every profile through
+// the depth of the higher wall stays inside its mitred body, whether the higher wall ends or
+// starts in the mitre.
+TEST_F(VwFramingTest, NoDepthProfileCrossesTheMitreOverALowerNeighbour)
+{
+    const double depth = 250;
+    for (bool higherFirst : {true, false}) {
+        SCOPED_TRACE(higherFirst ? "the higher wall ends in the mitre" : "the higher wall starts in the mitre");
+        freshDrawing();
+        GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 12.5, 0);
+        roomCorner();
+        preWall({2000, 0, 0}, {0, 0, 0}, depth, higherFirst ? 2400 : 1500);
+        CVorwand second;
+        shape(second, {0, 0, 0}, {0, 2000, 0}, depth, higherFirst ? 1500 : 2400);
+        ASSERT_EQ(joinPreWall(second), 1);
+        ASSERT_EQ(drawPreWall(second), 1);
+        CVorwand wall;
+        ASSERT_EQ(selectVorwandAt(wall, higherFirst ? AcGePoint3d(1000, depth / 2, 0) : AcGePoint3d(depth / 2, 1000, 0), 1), 1);
+        detectVorwandCouplings(&wall, nullptr, 0);
+        auto k = collected(wall);
+        ASSERT_NEAR(std::fabs(higherFirst ? k->endSkew : k->startSkew), depth, 1e-6);
+        ASSERT_TRUE(k->construct());
+        // At depth y (from the front) the mitred body runs from startSkew - y to the end's
+        // endSkew + y, measured from the front face's ends.
+        auto inside = [&](const AcGePoint3d& p) {
+            const double from = k->frontStartBase.x - (k->startSkew > 0 ? std::min(p.y, depth) : 0.0);
+            const double to = k->frontEndBase.x + (k->endSkew > 0 ? std::min(p.y, depth) : 0.0);
+            return p.x >= from - 1.0 && p.x <= to + 1.0;
+        };
+        int across = 0;
+        for (const VwProfileList* list : k->profileLists())
+            for (const CIwKonsProfil* p : *list) {
+                if (!p || !p->active || std::fabs(p->direction.y) < 0.99) continue;
+                ++across;
+                EXPECT_TRUE(inside(p->getStartPoint()) && inside(p->getEndPoint()))
+                    << "(" << p->getStartPoint().x << " " << p->getStartPoint().y << " " << p->getStartPoint().z << ")-("
+                    << p->getEndPoint().x << " " << p->getEndPoint().y << ")";
+            }
+        EXPECT_GT(across, 0) << "the wall has profiles through its depth";
     }
 }

@@ -8,6 +8,7 @@
 
 #include "CIwKonsKlammer.h"
 #include "HostLog.h"
+#include "vwkons_frame_checks.h"
 #include "vwkons_test_support.h"
 
 namespace {
@@ -466,6 +467,8 @@ TEST_F(VwKonsTest, NoOpeningRailPieceCrossesTheWindowsClearHeight)
         plain(wall, 3000, 200, 2000);
         wall.wallKind = c.kind;
         wall.preAssembly = 1;
+        // The ceiling distance holds where the top closes against the building.
+        wall.roomHigh[1] = 1;
         wall.openings.push_back(tOpening{1000, sill, 800, height, 0, 0, 0});
         auto k = collected(wall);
         ASSERT_TRUE(k->frameOpenings());
@@ -485,6 +488,75 @@ TEST_F(VwKonsTest, NoOpeningRailPieceCrossesTheWindowsClearHeight)
                 const bool inClear = low < sill + height - 1e-6 && high > sill + 1e-6;
                 EXPECT_FALSE(across && overX && inClear) << "a profile at " << low << ".." << high << " crosses the window";
                 EXPECT_FALSE(!across && left > x0 && right < x1 && inClear) << "a post at " << low << ".." << high;
+            }
+        }
+    }
+}
+
+// On a pre-assembled plain wall the top rail is cut at every opening and the piece over the
+// opening takes its place: it lies on the top rail's own line, under the cladding where the top
+// is clad and at the distance to the building where the top closes against it, so that the
+// verticals standing over the opening (cut by it, their heads at the frame's upper edge) carry
+// it; on a partition wall on both faces.
+TEST_F(VwKonsTest, ThePieceOverAnOpeningContinuesTheTopRail)
+{
+    GetNorvakVarsPtr()->set(L"IW_DIST_MASSIV", 30.0, 0);
+    for (int kind : {0, 1}) {
+        for (int closed : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << (closed ? ", top closed" : ", top clad"));
+            CVorwand wall;
+            plain(wall, 2400, 200, 1800);
+            wall.wallKind = kind;
+            wall.roomHigh[1] = closed;
+            wall.preAssembly = 1;
+            wall.openings.push_back(tOpening{1000, 800, 800, 500, 0, 0, 0});
+            auto k = collected(wall);
+            ASSERT_TRUE(k->construct());
+            for (bool front : {true, false}) {
+                if (!front && kind == 0) continue;
+                double edge = 0.0, slope = 0.0;
+                k->getUpperEdgeAt(1400, front, edge, slope);
+                const VwProfileList& rails = front ? k->frontTopRails : k->backTopRails;
+                const VwProfileList& pieces = front ? k->frontOpeningTopRails : k->backTopRails;
+                ASSERT_FALSE(rails.empty());
+                ASSERT_FALSE(pieces.empty());
+                // Every rail and piece of that face on one line, its lower face at the upper edge.
+                for (const VwProfileList* list : {&rails, &pieces})
+                    for (const CIwKonsProfil* p : *list)
+                        if (p->active) EXPECT_NEAR(p->getStartPointOffset20().z, edge + kHalfProfile, 1e-9);
+            }
+            std::vector<std::string> faults = frameClosedFaults(*k);
+            for (const std::string& f : faults) ADD_FAILURE() << f;
+        }
+    }
+}
+
+// The profile at the bottom of a niche stands on the line of the face's profiles the niche
+// opens towards: behind the front cladding for a niche opening on the front, on the back line for
+// one opening on the back (20 mm from an unclad back face, behind the cladding of a partition's
+// back), whatever the cladding is; it never leaves the wall.
+TEST_F(VwKonsTest, TheNicheProfileStandsOnTheLineOfItsFace)
+{
+    for (int kind : {0, 1}) {
+        for (double cladding : {12.5, 20.0, 25.0}) {
+            for (int side : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << "kind " << kind << " cladding " << cladding << " side " << side);
+                GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", cladding, 0);
+                CVorwand wall;
+                plain(wall, 3000, 200, 2000);
+                wall.wallKind = kind;
+                wall.openings.push_back(tOpening{1000, 600, 600, 500, 80, side, 0});
+                auto k = collected(wall);
+                ASSERT_TRUE(k->construct());
+                const double line = side != 0 ? cladding + kHalfProfile
+                                              : 200.0 - (kind == 1 ? cladding : 0.0) - kHalfProfile;
+                int niches = 0;
+                for (const CIwKonsProfil* p : k->extraProfiles) {
+                    if (!p->active || std::fabs(p->direction.z) < 0.99) continue;
+                    ++niches;
+                    EXPECT_NEAR(p->getStartPoint().y, line, 1e-9);
+                }
+                EXPECT_GT(niches, 0) << "the verticals over the niche stand on its profiles";
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "vwkons_frame_checks.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
@@ -92,7 +93,8 @@ bool vertical(const CIwKonsProfil* p) { return std::fabs(std::fabs(p->direction.
 
 }  // namespace
 
-std::vector<std::string> frameClosedFaults(CVwKonstruktion& k)
+std::vector<std::string> frameClosedFaults(CVwKonstruktion& k,
+                                           const std::function<bool(const AcGePoint3d& foot)>& standsElsewhere)
 {
     std::vector<std::string> faults;
     const std::vector<CIwKonsProfil*> all = activeProfiles(k);
@@ -113,9 +115,13 @@ std::vector<std::string> frameClosedFaults(CVwKonstruktion& k)
                 from = std::min(from, boxOf(p).lo[0]);
                 to = std::max(to, boxOf(p).hi[0]);
             }
-        if (first->active && from > boxOf(first).lo[0] + kTouch)
+        double floorTop = -1e300;
+        for (const CIwKonsProfil* p : floor)
+            if (p->active) floorTop = std::max(floorTop, boxOf(p).hi[2]);
+        auto onFloor = [&](const CIwKonsProfil* v) { return v->getStartPointOffset20().z <= floorTop + kTouch; };
+        if (first->active && onFloor(first) && from > boxOf(first).lo[0] + kTouch)
             faults.push_back("floor rail starts after the start vertical: " + std::to_string(from));
-        if (last->active && to < boxOf(last).hi[0] - kTouch)
+        if (last->active && onFloor(last) && to < boxOf(last).hi[0] - kTouch)
             faults.push_back("floor rail ends before the end vertical: " + std::to_string(to));
         // Every vertical stands on something and carries something.
         std::vector<CIwKonsProfil*> verticals;
@@ -131,6 +137,7 @@ std::vector<std::string> frameClosedFaults(CVwKonstruktion& k)
                 stands = stands || within(p, foot, kTouch);
                 carries = carries || within(p, head, kTouch) || (!boxOf(p).axisAligned && carriesInclined(p, v));
             }
+            if (!stands && standsElsewhere && standsElsewhere(foot)) stands = true;
             if (!stands) faults.push_back("vertical stands on nothing: " + describe(v));
             if (!carries) faults.push_back("vertical carries nothing: " + describe(v));
         }
@@ -187,6 +194,41 @@ std::vector<std::string> frameOpeningFaults(CVwKonstruktion& k)
             const bool crosses = std::min(b.hi[0], o.x1) - std::max(b.lo[0], o.x0) > kTouch &&
                                  std::min(b.hi[2], o.zTop) - std::max(b.lo[2], o.zBottom) > kTouch;
             if (crosses) faults.push_back(std::string(name) + "crossed by " + describe(p));
+        }
+    }
+    return faults;
+}
+
+std::vector<std::string> frameSpacingFaults(CVwKonstruktion& k)
+{
+    std::vector<std::string> faults;
+    const bool partition = k.vorwand->wallKind == 1;
+    for (int face = 0; face < (partition ? 2 : 1); ++face) {
+        const bool front = face == 0;
+        const CIwKonsProfil* first = front ? k.frontStartVertical : k.backStartVertical;
+        const CIwKonsProfil* last = front ? k.frontEndVertical : k.backEndVertical;
+        std::vector<double> xs;
+        xs.push_back(first && first->active ? first->getStartPointOffset20().x
+                                            : (front ? k.frontStartBase : k.backStartBase).x);
+        for (const CIwKonsProfil* v : front ? k.frontVerticals : k.backVerticals)
+            if (v->active) xs.push_back(v->getStartPointOffset20().x);
+        xs.push_back(last && last->active ? last->getStartPointOffset20().x
+                                          : (front ? k.frontEndBase : k.backEndBase).x);
+        std::sort(xs.begin() + 1, xs.end() - 1);
+        for (std::size_t i = 1; i < xs.size(); ++i) {
+            if (xs[i] - xs[i - 1] <= 500.0 + 1e-6) continue;
+            // A vertical cut away whole by an opening open at the top leaves its gap to the opening.
+            bool opened = false;
+            for (const CIwBlocker& o : k.openingBlocks)
+                opened = opened || (o.zTop == DBL_MAX && o.x0 < xs[i] && o.x1 > xs[i - 1]);
+            // The middle of a gap is not set into a module (it moves beside it or is left out).
+            for (const CIwBlocker& m : front ? k.frontModules : k.backModules)
+                opened = opened || (m.x0 < xs[i] && m.x1 > xs[i - 1]);
+            if (opened) continue;
+            char text[120];
+            std::snprintf(text, sizeof text, "%s verticals %.1f apart at %.1f..%.1f", front ? "front" : "back",
+                          xs[i] - xs[i - 1], xs[i - 1], xs[i]);
+            faults.push_back(text);
         }
     }
     return faults;

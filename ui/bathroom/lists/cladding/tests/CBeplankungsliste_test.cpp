@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "AcGePlane.h"
 #include "CBeplankungsliste.h"
 #include "CMinPlattenVerschnitt.h"
 #include "TextCodec.h"
@@ -300,5 +301,49 @@ TEST_F(CladdingTest, TheFrontsEdgesAreNoJoints)
             for (const tPlatte& part : board.parts)
                 if (front[static_cast<std::size_t>(part.pieceIndex)])
                     EXPECT_GT(std::min(part.width, part.height), 40) << part.width << " x " << part.height;
+    }
+}
+
+// A corner unit or a pre-wall the host moved, turned or mirrored is clad as it was placed: its
+// faces, the joints of their uprights and its shelf keep their whole millimetres, though the sizes worked out from
+// the moved body come out a last digit short at times.
+TEST_F(CladdingTest, AUnitOrWallTheHostMovedTurnedOrMirroredHasThePlacedPieces)
+{
+    const double deg = 3.14159265358979323846 / 180.0;
+    const AcGePoint3d far(123456.5, -65432.25, 0);
+    const struct {
+        const char* name;
+        AcGeMatrix3d by;
+    } cases[] = {
+        {"moved far", AcGeMatrix3d::translation(far.asVector())},
+        {"turned 37 degrees", AcGeMatrix3d::rotation(37 * deg, AcGeVector3d::kZAxis, AcGePoint3d(300, -200, 0))},
+        {"turned 200 degrees far away",
+         AcGeMatrix3d::translation(far.asVector()) * AcGeMatrix3d::rotation(200 * deg, AcGeVector3d::kZAxis)},
+        {"mirrored about a slanted upright plane",
+         AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(3000, 1000, 0), AcGeVector3d(2, 1, 0).normal()))},
+        {"mirrored, then turned 75 degrees",
+         AcGeMatrix3d::rotation(75 * deg, AcGeVector3d::kZAxis, AcGePoint3d(8000, 0, 0)) *
+             AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(4000, 0, 0), AcGeVector3d::kXAxis))},
+    };
+    for (const auto& c : cases) {
+      for (bool unit : {true, false}) {
+        SCOPED_TRACE(std::string(c.name) + (unit ? ", corner unit" : ", pre-wall with a window"));
+        freshDrawing();
+        // Free-standing, under the storey: three clad sides and the shelf; or a free pre-wall
+        // with a window, its ends and its shelf.
+        const AcDbObjectId body = unit ? corner({0, 0, 0}, 1200, 1200, -4, 1400)
+                                       : freeWall({0, 0, 0}, {2400, 0, 0}, 1400, 0, {{1200, 300, 600, 700}});
+        CBeplankungsliste placedList;
+        const std::vector<std::string> placed = piecesOf(body, placedList);
+        if (unit) ASSERT_EQ(placed.size(), 4u);
+        ASSERT_GE(placed.size(), 4u);
+        {
+            AcDbObjectPointer<AcDbEntity> entity(body, AcDb::kForWrite);
+            ASSERT_EQ(entity.openStatus(), Acad::eOk);
+            ASSERT_EQ(entity->transformBy(c.by), Acad::eOk);
+        }
+        CBeplankungsliste list;
+        EXPECT_EQ(piecesOf(body, list), placed);
+      }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "AcApDocManager.h"
 #include "AcGeScale3d.h"
+#include "AcGePlane.h"
 #include "CDataTree.h"
 #include "CLeaf.h"
 #include "CNode.h"
@@ -244,6 +245,39 @@ TEST_F(SawListTest, AMirroredRailIsListedWithItsLength)
     ASSERT_FALSE(list.optimisedTexts().empty());
     EXPECT_EQ(list.optimisedTexts()[0],
               L"5m-Schiene Nr. 1 (Rest: 1340 mm)\n   2x Pos.Nr. 05: 1780 mm\n   1x Pos.Nr. 07: 100 mm\n");
+}
+
+// The host's MOVE, ROTATE and MIRROR set a rail's scale again from the transform, a last digit
+// short of its length at times: the rail is still cut as long as it was drawn.
+TEST_F(SawListTest, ARailTheHostMovedTurnedOrMirroredIsCutToItsLength)
+{
+    const double deg = 3.14159265358979323846 / 180.0;
+    const AcGeMatrix3d transforms[] = {
+        AcGeMatrix3d::translation(AcGeVector3d(123456.5, -65432.25, 0)),
+        AcGeMatrix3d::rotation(37 * deg, AcGeVector3d::kZAxis, AcGePoint3d(300, -200, 0)),
+        AcGeMatrix3d::rotation(200 * deg, AcGeVector3d::kZAxis, AcGePoint3d(0, 0, 0)),
+        AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(3000, 1000, 0), AcGeVector3d(2, 1, 0).normal())),
+    };
+    const struct {
+        double length;
+        int listed;
+    } cases[] = {{1120.0, 1120}, {1780.0, 1780}, {1119.9999999999998, 1120}, {1000.5, 1000}, {1199.999, 1199}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        AcDbObjectIdArray ids;
+        ids.append(rail(c.length, 3));
+        for (const AcGeMatrix3d& by : transforms) {
+            const AcDbObjectId id = rail(c.length, 3);
+            AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForWrite);
+            ASSERT_EQ(reference.openStatus(), Acad::eOk);
+            ASSERT_EQ(reference->transformBy(by), Acad::eOk);
+            ids.append(id);
+        }
+        CSaegeliste list;
+        ASSERT_TRUE(list.collectProfiles(ids));
+        ASSERT_EQ(list.pieces().size(), 5u);
+        for (const tStabStueck& piece : list.pieces()) EXPECT_EQ(piece.length, c.listed);
+    }
 }
 
 TEST_F(SawListTest, SelectedRailBringsInItsWholeWall)

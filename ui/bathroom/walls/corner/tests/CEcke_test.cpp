@@ -11,6 +11,8 @@
 
 #include "ModelSpaceRenderer.h"
 #include "tNetGeometry.h"
+#include "AcGePlane.h"
+#include <memory>
 #include "CornerPlacement.h"
 
 namespace {
@@ -269,4 +271,66 @@ TEST_F(WashplanTest, AUnitReadsBackAndARedrawKeepsItsPlace)
     ASSERT_TRUE(getPNet(body, mesh));
     EXPECT_NEAR(mesh.vertices[4].z - mesh.vertices[1].z, 2000, 1e-9);
     delete again;
+}
+
+// A unit the host turned or mirrored keeps its legs' directions when it is drawn again with new
+// legs or a new height: a mirrored unit keeps its hand and does not fold over its right leg into
+// the building's wall.
+TEST_F(WashplanTest, ARedrawOfATurnedOrMirroredUnitKeepsItsLegsWhereTheyLie)
+{
+    const double deg = 3.14159265358979323846 / 180.0;
+    const struct {
+        const char* name;
+        AcGeMatrix3d by;
+    } cases[] = {
+        {"turned 200 degrees", AcGeMatrix3d::rotation(200 * deg, AcGeVector3d::kZAxis, AcGePoint3d(300, 0, 0))},
+        {"mirrored about an upright plane", AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(-500, 0, 0), AcGeVector3d::kXAxis))},
+        {"mirrored, then turned 75 degrees",
+         AcGeMatrix3d::rotation(75 * deg, AcGeVector3d::kZAxis, AcGePoint3d(0, 0, 0)) *
+             AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(4000, 0, 0), AcGeVector3d(2, 1, 0).normal()))},
+    };
+    for (const auto& c : cases) {
+        for (int form : {5, 6})
+        for (bool newHeight : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (newHeight ? ", a new height" : ", new legs") + ", form " +
+                         std::to_string(form));
+            const AcDbObjectId body = corner({0, 0, 0}, 1000, 800);
+            {
+                AcDbObjectPointer<AcDbEntity> entity(body, AcDb::kForWrite);
+                ASSERT_EQ(entity.openStatus(), Acad::eOk);
+                ASSERT_EQ(entity->transformBy(c.by), Acad::eOk);
+            }
+            std::unique_ptr<CInstwand> opened(openInstwand(body, 0));
+            CEcke* unit = opened ? asEcke(opened.get()) : nullptr;
+            ASSERT_NE(unit, nullptr);
+            unit->formCode = form;
+            const AcGePoint3d corner = unit->origin;
+            const AcGeVector3d left = unit->dirA, right = unit->dirB;
+            if (newHeight) {
+                ASSERT_EQ(unit->setHeight(1300), 1);
+            } else {
+                unit->sideA = 900;
+                unit->sideB = 900;
+                unit->sideC = -4;
+                answer({});
+                ASSERT_EQ(placeCornerUnit(*unit), 1);
+            }
+            ASSERT_EQ(drawCornerUnit(*unit), 1);
+            tNetGeometry mesh;
+            ASSERT_TRUE(getPNet(body, mesh));
+            if (form == 6 && !newHeight) {
+                // The second form keeps the middle of its base and the base's direction: the corner
+                // stays on the side of the base it was on.
+                const AcGePoint3d P3 = corner + left * 1000, P2 = corner + right * 800;
+                const auto& v = mesh.vertices;
+                EXPECT_LT(v[2].distanceTo(v[3]) > 0 ? (v[2] + (v[3] - v[2]) / 2.0).distanceTo(P2 + (P3 - P2) / 2.0) : 1e9, 1e-6);
+                EXPECT_GT((P2 - P3).crossProduct(corner - P3).z * (v[2] - v[3]).crossProduct(v[1] - v[3]).z, 0.0)
+                    << "the corner on the side of the base it was on";
+                continue;
+            }
+            EXPECT_LT(mesh.vertices[1].distanceTo(corner), 1e-6);
+            EXPECT_LT(((mesh.vertices[2] - mesh.vertices[1]).normal() - right).length(), 1e-9);
+            EXPECT_LT(((mesh.vertices[3] - mesh.vertices[1]).normal() - left).length(), 1e-9) << "the left leg where it lay";
+        }
+    }
 }

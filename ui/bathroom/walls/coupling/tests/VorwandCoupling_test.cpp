@@ -531,3 +531,49 @@ TEST_F(CouplingTest, APreWallSharingAStretchOfItsLineWithAnotherIsFound)
         EXPECT_TRUE(findInLineOverlap(wall).isNull());
     }
 }
+
+// Pre-walls whose plain plans share an area are found: walls of another depth than the wall
+// already standing in a room corner drawn to that corner, a wall across another's end. A wall
+// starting at the corner wall's face, one of the same depth meeting it in the corner (a mitre),
+// walls only touching, standing on it or in its line are not.
+TEST_F(CouplingTest, APreWallWhosePlanSharesAnAreaWithAnotherIsFound)
+{
+    // The room corner at the origin, the room towards +x and -y: the standing wall along the
+    // face y = 0, 150 deep towards -y.
+    const AcDbObjectId standing = preWall({0, 0, 0}, {2000, 0, 0}, 150);
+    const struct {
+        const char* name;
+        AcGePoint3d start, end;
+        double depth;
+        bool overlaps;
+    } cases[] = {
+        {"deeper, to the corner", {0, -2000, 0}, {0, 0, 0}, 250, true},
+        {"shallower, to the corner", {0, -2000, 0}, {0, 0, 0}, 100, true},
+        {"deeper, from the corner", {0, 0, 0}, {0, -2000, 0}, 250, false},  // its depth outside the room
+        {"deeper, 5 mm short of the face", {0, -2000, 0}, {0, -145, 0}, 250, true},
+        {"deeper, from the face", {0, -2000, 0}, {0, -150, 0}, 250, false},
+        {"deeper, 1 mm into the face (within the tolerance)", {0, -2000, 0}, {0, -149, 0}, 250, false},
+        {"same depth, to the corner (mitred)", {0, -2000, 0}, {0, 0, 0}, 150, false},
+        {"across its end", {2100, 0, 0}, {2100, -1000, 0}, 200, true},
+        {"in front of it", {500, -150, 0}, {1500, -150, 0}, 200, false},
+        {"in its line (the in-line overlap)", {500, 0, 0}, {1500, 0, 0}, 200, false},
+        {"behind the corner", {0, 0, 0}, {0, 2000, 0}, 250, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVorwand wall;
+        shape(wall, c.start, c.end, c.depth);
+        auto other = open(standing);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(overlapsInPlan(wall, *other, 2.0), c.overlaps);
+        EXPECT_EQ(overlapsInPlan(*other, wall, 2.0), c.overlaps) << "either way round";
+        EXPECT_EQ(findPlanOverlap(wall), c.overlaps ? standing : AcDbObjectId());
+        wall.previousEntityId = standing;
+        EXPECT_TRUE(findPlanOverlap(wall).isNull()) << "the body it replaces is left out";
+    }
+
+    SCOPED_TRACE("standing on it");
+    CVorwand above;
+    shape(above, {0, -2000, 1200}, {0, 0, 1200}, 250);
+    EXPECT_TRUE(findPlanOverlap(above).isNull());
+}

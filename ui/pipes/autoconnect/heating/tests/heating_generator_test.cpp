@@ -240,6 +240,35 @@ TEST_F(HeatingGeneratorTest, ALateralPieceLooksLikeItsNetworkPipe)
     EXPECT_EQ(piece->lineWeight(), AcDb::kLnWt050);
 }
 
+TEST_F(HeatingGeneratorTest, ALateralPieceIsInsulatedAsItsNetworkPipe)
+{
+    // The piece from where a block connection was to where it is shifted copies the network
+    // pipe: an insulated network gets an insulated piece.
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    {
+        AcDbObjectPointer<nvkDbRohr> pipe(flow, AcDb::kForWrite);
+        ASSERT_EQ(pipe.openStatus(), Acad::eOk);
+        ASSERT_EQ(pipe->setIsostaerke(9.0), Acad::eOk);
+    }
+    engine.initCodeTables();
+    engine.tol.setEqualPoint(0.7);
+    engine.prefDn = 15;
+    engine.prefDnFlow = 15;
+    engine.sideDistance = true;
+    engine.sideDistanceValue = 300;
+    engine.selectedIds.append(flow);
+    engine.analyseSelection();
+    engine.currentType = PipeConnTypes::kFlow;
+    engine.blockLines.append(AcGeLineSeg3d(AcGePoint3d(1500, 600, 400), AcGePoint3d(1600, 600, 400)));
+    engine.connPoint = AcGePoint3d(1500, 600, 400);
+    engine.placeHeatingTee(false);
+    ASSERT_EQ(engine.newTeeIds.length(), 1);
+    ASSERT_EQ(engine.lateralPieces.count(engine.newTeeIds.first()), 1u);
+    AcDbObjectPointer<nvkDbRohr> piece(engine.lateralPieces[engine.newTeeIds.first()], AcDb::kForRead);
+    ASSERT_EQ(piece.openStatus(), Acad::eOk);
+    EXPECT_EQ(piece->isostaerke(), 9.0);
+}
+
 TEST_F(HeatingGeneratorTest, BlockConnectionTouchingNoLineIsNotShifted)
 {
     const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");

@@ -1054,6 +1054,59 @@ TEST_F(JigTest, AKeptMenuStartsEachStepFreshAndFollowsTheLanguage)
     std::filesystem::remove_all(books);
 }
 
+// A menu text handed over as one object is found by that object, a new object of the same text
+// gives the same menu, and an object kept over a change of language shows the new language.
+TEST_F(JigTest, AMenuHandedOverAsOneObjectGivesItsTextsMenuInTheLanguageOfTheMoment)
+{
+    const auto first = std::make_shared<const std::wstring>(L"Eins:|CMD|<Ende,E|Ende,E|Ende><EBENE|EBENE|Ebene>");
+    const auto second = std::make_shared<const std::wstring>(L"Zwei:|CMD|<Ende,E|Ende,E|Ende><HOEHE|HOEHE|Hoehe>");
+    const auto firstAgain = std::make_shared<const std::wstring>(*first);
+    const std::wstring hint = NKWM::GetContextMenuHint().str();
+    const struct {
+        const std::shared_ptr<const std::wstring>* menu;
+        const wchar_t* prompt;
+        const wchar_t* keywords;
+    } steps[] = {
+        {&first, L"Eins:", L"Ende EBENE _ Ende EBENE"},       {&second, L"Zwei:", L"Ende HOEHE _ Ende HOEHE"},
+        {&first, L"Eins:", L"Ende EBENE _ Ende EBENE"},       {&firstAgain, L"Eins:", L"Ende EBENE _ Ende EBENE"},
+        {&first, L"Eins:", L"Ende EBENE _ Ende EBENE"},       {&second, L"Zwei:", L"Ende HOEHE _ Ende HOEHE"},
+    };
+    int n = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(n++);
+        nvkDrawRohrJigger jig;
+        jig.setMenu(*step.menu);
+        EXPECT_EQ(std::wstring(jig.dispPrompt()), hint + step.prompt);
+        EXPECT_EQ(std::wstring(jig.keywordList()), step.keywords);
+        EXPECT_TRUE(jig.keywords().findItem(L"Ende")->isEnabled());
+        jig.setItemState(L"Ende", kNvkMenuDisabled, true);
+    }
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "jigwbkXXXXXX").string();
+    const std::filesystem::path books(::mkdtemp(pattern.data()));
+    std::ofstream(books / "jig.EN.wbk") << "[WORDBOOK]\nLANGUAGE=EN\nWeiter=Continue\n[/WORDBOOK]\n";
+    CTranslationManager* manager = CTranslationManager::GetInstance();
+    const std::wstring language = manager->GetActualLanguage();
+    CTranslationModule* const before = nvkTubeplanTranslation();
+    nvkTubeplanTranslation() = manager->AddModule(reinterpret_cast<HINSTANCE>(0x7a1d));
+    nvkTubeplanTranslation()->ScanDirectory(basekit::fromUtf8Lenient(books.string()));
+    const auto next = std::make_shared<const std::wstring>(L"Weiter");
+    const struct {
+        const wchar_t* language;
+        const wchar_t* prompt;
+    } cases[] = {{L"DE", L"Weiter"}, {L"EN", L"Continue"}, {L"EN", L"Continue"}, {L"DE", L"Weiter"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        manager->SetLanguage(c.language);
+        nvkDrawRohrJigger step;
+        step.setMenu(next);
+        EXPECT_EQ(std::wstring(step.dispPrompt()), hint + c.prompt);
+    }
+    manager->SetLanguage(language);
+    nvkTubeplanTranslation() = before;
+    std::filesystem::remove_all(books);
+}
+
 namespace {
 
 // A pass that ends at once: its number is what the steps of a command share.

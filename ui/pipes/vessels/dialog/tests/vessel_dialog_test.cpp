@@ -377,6 +377,49 @@ TEST_F(VesselDialogTest, ALyingVesselsAxisIsNotPutBelowItsRadius)
     dialog->DestroyWindow();
 }
 
+// A lying vessel whose axis came below its radius by another way than its height field (a larger
+// DN chosen afterwards, a standing vessel turned to lying) is not drawn into the floor: drawing
+// it is refused with a message, and nothing is placed.
+TEST_F(VesselDialogTest, ALyingVesselWithItsAxisBelowItsRadiusIsNotDrawn)
+{
+    const struct {
+        const char* name;
+        int lage;
+        double dn, height;
+        const wchar_t* chosenDn;  // chosen on the page afterwards, or null
+        bool turnedLying;         // "liegend" chosen on the main page afterwards
+        bool drawn;
+    } cases[] = {
+        {"a larger DN chosen after the height", 1, 500, 300, L"DN 1000", false, false},
+        {"a standing vessel turned lying", 2, 1000, 300, nullptr, true, false},
+        {"the shell on the floor", 1, 500, 250, nullptr, false, true},
+        {"a larger DN and a height above it", 1, 500, 600, L"DN 1000", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        CNorvakBehaelter& vessel = dialog->aktBehaelter;
+        vessel.setLage(c.lage);
+        vessel.setNennweite(c.dn);
+        vessel.hoeheUeberBoden = c.height;
+        vessel.hoehe = 2000;
+        vessel.fussAnzahl = 1;
+        dialog->loadControls();
+        if (c.chosenDn) act(kRoundPage, L"select " + key(kNennweite) + L" \"" + c.chosenDn + L"\"");
+        if (c.turnedLying) act(kBehMainPage, L"select " + key(kAusfuehrung) + L" 1");
+        ASSERT_TRUE(vessel.isLying());
+        nvkMessageBoxes::clearRecords();
+        HostInput::instance().clear();
+        HostInput::instance().push(L"0,0,0");
+        act(kMainDialog, L"click " + key(kZeichnen));
+        EXPECT_EQ(!dialog->gezeichneterBehaelter.isNull(), c.drawn);
+        EXPECT_EQ(VesselDrawing::boxes().size(), c.drawn ? 0u : 1u) << "the planner is told why";
+        EXPECT_EQ(HostInput::instance().queued(), c.drawn ? 0u : 1u) << "no placement asked";
+        HostInput::instance().clear();
+        dialog->DestroyWindow();
+    }
+}
+
 // Texts no vessel can be built from, typed into every number field of the vessel's pages and
 // of a nozzle's: each is refused with one message, the field shows what it showed, and the
 // vessel and the nozzle keep their values.

@@ -262,6 +262,54 @@ TEST(PwtDraw, DrawnExchangerCarriesItsRecordAndIsPickedBack)
     EXPECT_TRUE(drawing.nothingLeftOpen());
 }
 
+TEST(PwtDraw, EveryConnectionFlangedOrThreadedIsAPortOfTheExchanger)
+{
+    PwtDrawing drawing;
+    // Front connection 0 flanged; back connection 7 threaded on a stub, back connection 4
+    // threaded on the face.
+    tPwtConfig config = pack(0, 1, 150);
+    config.connections[7] = config.connections[0];
+    config.connections[7].flanged = 0;
+    config.connections[4] = config.connections[0];
+    config.connections[4].flanged = 0;
+    config.connections[4].length = 0;
+    config.connections[4].dn = std::wstring(L"32");
+    HostInput::instance().clear();
+    HostInput::instance().push(L"1000,2000,0");
+    const AcDbObjectId id = pwtDraw(config, AcDbObjectId());
+    ASSERT_FALSE(id.isNull());
+    AcDbObjectPointer<nvkDbNetComponent> component(id, AcDb::kForRead);
+    ASSERT_EQ(component.openStatus(), Acad::eOk);
+    const AcGeVector3d at(1000, 2000, 0);
+    const struct {
+        const char* what;
+        AcGePoint3d position;
+        AcGeVector3d outward;
+        double dn;
+        int type;  // 0: the flange's own
+    } expected[] = {
+        {"flanged front", AcGePoint3d(-100, -250, 250) + at, -AcGeVector3d::kYAxis, 25, 0},
+        {"threaded back on a stub", AcGePoint3d(100, 250, -250) + at, AcGeVector3d::kYAxis, 25, 3},
+        {"threaded back on the face", AcGePoint3d(-100, 100, 250) + at, AcGeVector3d::kYAxis, 32, 3},
+    };
+    ASSERT_EQ(component->anschlussAnzahl(true), 3);
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.what);
+        const NvkAnschluss* found = nullptr;
+        for (int i = 0; i < 3; ++i)
+            if (component->getAnschluss(i)->getPosition().distanceTo(e.position) < 1e-6) found = component->getAnschluss(i);
+        ASSERT_NE(found, nullptr);
+        EXPECT_TRUE(found->isFree());
+        EXPECT_TRUE(found->getNormal().isEqualTo(e.outward, AcGeTol(1e-9, 1e-9)));
+        EXPECT_EQ(found->data().getDn(), e.dn);
+        EXPECT_EQ(found->data().getPn(), 16);
+        if (e.type != 0) {
+            EXPECT_EQ(found->getVerbindungsTyp(), e.type);
+            EXPECT_EQ(found->data().getDurchmesser(), e.dn);
+        }
+    }
+}
+
 TEST(PwtDraw, PickingSomethingWithoutExchangerDataChangesNothing)
 {
     PwtDrawing drawing;
