@@ -1786,8 +1786,11 @@ bool NvkSanitaerAutoVerbinden::joinToCorner(Leg& leg, LegCorner& c)
         const AcGePoint3d reach = c.runEnd->getAnschluss(0)->getPosition();
         const AcGeVector3d way = reach - leg.from.position;
         const bool endBend = leg.startId != leg.teeId && !leg.bypassed && !leg.crossing;
+        // It must meet the corner's inlet face to face: a corner that turns back towards the
+        // end bend (its connection lies behind the bend's outlet) is not reached this way.
         if (!heating || !endBend || way.length() < kLeastPipe ||
-            !way.normal().isCodirectionalTo(leg.from.normal, NvkAnschluss::getTol()))
+            !way.normal().isCodirectionalTo(leg.from.normal, NvkAnschluss::getTol()) ||
+            !c.runEnd->getAnschluss(0)->getNormal().isCodirectionalTo(-leg.from.normal, NvkAnschluss::getTol()))
             return false;
         nvkDbRohr* copy = newStraight(leg.look->getPartRecId(), leg.look, leg.from.position, reach);
         takeInsulation(copy, leg.look);

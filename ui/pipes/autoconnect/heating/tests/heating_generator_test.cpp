@@ -785,6 +785,31 @@ TEST_F(HeatingGeneratorTest, AnEndLegWithoutJointPartsRunsOnInACopyOfTheNetworkP
     }
 }
 
+TEST_F(HeatingGeneratorTest, AnEndLegWhoseCornerTurnsBackIsNotRunOnInTheNetworksPipe)
+{
+    // Beyond the free end of a DN 15 flow pipe a radiator connection facing the pipe, 900 up: the
+    // leg rises in front of it to its height bend, whose outlet lies behind the end bend's outlet,
+    // so the corner under it turns back towards the end bend. No joint parts and no pipe of the
+    // network's own can meet that corner face to face: the connection is counted and nothing of
+    // the leg stays (no pipe running past the corner, no port left open).
+    const AcDbObjectId flow = addCopperPipe(15, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId radiator =
+        addComponent({{{3800, 230, 900}, -AcGeVector3d::kYAxis, 15, L"", L"Heizung_VL"}});
+    select({flow, radiator});
+    queueDialog(L"30048 click IDOK");
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 1u);
+    EXPECT_FALSE(portJoined(radiator, 0));
+    expectEverythingJoined({{0, 0, 0}, {3000, 0, 0}});
+    for (const AcDbObjectId& id : engine.madeIds) {
+        AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+        if (pipe.openStatus() != Acad::eOk || pipe->isErased()) continue;
+        EXPECT_FALSE(std::fabs(pipe->startPoint().x - 3800) < 1e-6 && std::fabs(pipe->endPoint().z) < 1e-6 &&
+                     std::fabs(pipe->startPoint().z) < 1e-6)
+            << "a pipe along the leg at the network's height";
+    }
+}
+
 TEST_F(HeatingGeneratorTest, OneHoseAtAFreeEndRunsFromTheNetworkThroughTheEndBendsCorner)
 {
     // A steel hose network ends free before the radiator; flexible wanted: one hose runs from where
