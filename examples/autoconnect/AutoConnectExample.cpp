@@ -8,7 +8,10 @@
 //   ACFIXCHECK  reports the parts in the drawing and every port that is neither joined nor on a
 //               fixture connection;
 //   ACFAULTS    places three fixtures beside copper and hose cold-water pipes: one beyond a pipe's
-//               free start, one behind a riser, one beside a hose of a set without tees.
+//               free start, one behind a riser, one beside a hose of a set without tees;
+//   ACNEAREND   places an insulated copper flow pipe fed at its start and a radiator block whose
+//               flow connection lies too near beyond the pipe's free end for a reducer;
+//   ACLEGPIPES  lists the straight pipes off the network's axis with their size and insulation.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -381,6 +384,50 @@ void placeFaultCases()
     acutPrintf(L"\nPlaced 3 fixtures: beyond a free pipe start, behind a riser, beside a hose.");
 }
 
+// A connection 150 beside the leg's way and 300 above, just beyond the free end of a DN 20 flow
+// pipe: no reducer to DN 15 and pipes fit between the end bend and the corner under it.
+void placeNearEnd()
+{
+    const AcDbObjectId copper = nvkPartsSetsManager::instance()->loadPartsSet(L"KPM_KUPFER_PRESS");
+    const AcDbObjectId copperRow = pipeRow(copper, 20, L"KPM_ROHR");
+    if (copperRow.isNull()) {
+        acutPrintf(L"\nThe sample sets lack the DN 20 copper pipe.");
+        return;
+    }
+    g_fixturePoints.clear();
+    g_feedPoints.clear();
+    const AcDbObjectId flow = placeSupplied(copperRow, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    {
+        AcDbObjectPointer<nvkDbRohr> pipe(flow, AcDb::kForWrite);
+        if (pipe.openStatus() == Acad::eOk) {
+            pipe->setIsoDescription(L"MW 13");
+            pipe->setIsostaerke(13.0);
+        }
+    }
+    const AcGePoint3d at(2500, 150, 300);
+    // Its body only, behind the connection (no connection lines).
+    std::vector<std::pair<AcGePoint3d, AcGePoint3d>> lines;
+    addBox(lines, at.x - 100, at.x + 500, at.y + 100, at.z + 100, at.z + 700);
+    placeFixture(L"HEIZKOERPER_AM_ROHRENDE", lines, {{L"VL", at}});
+    g_fixturePoints.push_back(at);
+    acutPrintf(L"\nPlaced an insulated flow pipe and a radiator just beyond its free end.");
+}
+
+// The straight pipes off the network's axis (y = 0): the legs.
+void listLegPipes()
+{
+    for (AcDbObjectId id : workingDb()->allObjectIds()) {
+        AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+        if (pipe.openStatus() != Acad::eOk || pipe->isErased()) continue;
+        const AcGePoint3d a = pipe->startPoint(), b = pipe->endPoint();
+        if (std::abs(a.y) < 1e-6 && std::abs(b.y) < 1e-6) continue;
+        acutPrintf(L"\nLeg pipe DN %.0f from %.1f,%.1f,%.1f to %.1f,%.1f,%.1f, insulation %.0f \"%ls\", %ls.", pipe->dn(),
+                   a.x, a.y, a.z, b.x, b.y, b.z, pipe->isostaerke(), pipe->getIsoDescription().c_str(),
+                   pipe->getAnschluss(0)->isConnected() && pipe->getAnschluss(1)->isConnected() ? L"joined at both ends"
+                                                                                              : L"open");
+    }
+}
+
 void checkFixtures()
 {
     int parts = 0, open = 0, feeds = 0;
@@ -428,6 +475,8 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         acedRegCmds->addCommand(kGroup, L"ACFIXTURES", L"ACFIXTURES", 0, &placeFixtures);
         acedRegCmds->addCommand(kGroup, L"ACFIXCHECK", L"ACFIXCHECK", 0, &checkFixtures);
         acedRegCmds->addCommand(kGroup, L"ACFAULTS", L"ACFAULTS", 0, &placeFaultCases);
+        acedRegCmds->addCommand(kGroup, L"ACNEAREND", L"ACNEAREND", 0, &placeNearEnd);
+        acedRegCmds->addCommand(kGroup, L"ACLEGPIPES", L"ACLEGPIPES", 0, &listLegPipes);
     } else if (message == AcRx::kUnloadAppMsg) {
         acedRegCmds->removeGroup(kGroup);
     }

@@ -1781,14 +1781,20 @@ bool NvkSanitaerAutoVerbinden::joinToCorner(Leg& leg, LegCorner& c)
         // A radiator's end bend without a swan neck: the network's own pipe runs on from its
         // outlet to where the chain should have ended, straight along the leg (a pipe
         // towards the connection itself would leave the bend at a slant, joined to
-        // nothing); counted, so that the planner checks the size there.
+        // nothing); counted, so that the planner checks the size there. It is a copy of
+        // the network pipe, its insulation included.
         const AcGePoint3d reach = c.runEnd->getAnschluss(0)->getPosition();
         const AcGeVector3d way = reach - leg.from.position;
         const bool endBend = leg.startId != leg.teeId && !leg.bypassed && !leg.crossing;
+        // It must meet the corner's inlet face to face: a corner that turns back towards the
+        // end bend (its connection lies behind the bend's outlet) is not reached this way.
         if (!heating || !endBend || way.length() < kLeastPipe ||
             !way.normal().isCodirectionalTo(leg.from.normal, NvkAnschluss::getTol()) ||
-            appendMade(newStraight(leg.look->getPartRecId(), leg.look, leg.from.position, reach)).isNull())
+            !c.runEnd->getAnschluss(0)->getNormal().isCodirectionalTo(-leg.from.normal, NvkAnschluss::getTol()))
             return false;
+        nvkDbRohr* copy = newStraight(leg.look->getPartRecId(), leg.look, leg.from.position, reach);
+        takeInsulation(copy, leg.look);
+        if (appendMade(copy).isNull()) return false;
         leg.chainMissing = true;
     }
     for (AcDbEntity* part : chain) {

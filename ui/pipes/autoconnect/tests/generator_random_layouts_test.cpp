@@ -90,6 +90,8 @@ protected:
         int prefDn = 0;         // chosen in the dialog; 0: the dialog's own
         double dn = 20;         // of the network pipes
         int bypassDepth = 5;    // the dialogs' "Tiefe"/"Abstand" of the bypass
+        // End legs reached through the network's own pipe where no joint parts fit (counted).
+        std::size_t standIns = 0;
         // Radiators as network components, one flow port each at its connection, facing down or
         // level towards the network (heating only); otherwise block attributes.
         bool components = false;
@@ -350,7 +352,8 @@ protected:
                 EXPECT_EQ(back->getConBauteilId(), id) << "not named back:" << where;
                 EXPECT_LE(back->getPosition().distanceTo(port->getPosition()), kMeet) << "ports apart:" << where;
                 EXPECT_LT(back->getNormal().dotProduct(port->getNormal()), -1 + 1e-6) << "ports not facing:" << where;
-                EXPECT_EQ(back->getDn(), port->getDn()) << "sizes differ:" << where;
+                if (!standInIds.count(id) && !standInIds.count(port->getConBauteilId()))
+                    EXPECT_EQ(back->getDn(), port->getDn()) << "sizes differ:" << where;
             }
         }
     }
@@ -404,6 +407,60 @@ protected:
     AcDbObjectId crossingId;
     static constexpr double kComponentDn = 15;
 
+    // Where no joint parts fit between a radiator's end bend and the corner of its leg, the
+    // network's own pipe runs on from the bend along the leg (counted, so that the planner checks
+    // the size there): a pipe of the network's size off its axis whose size changes at its far
+    // end, at the corner under the connection or on the connection itself.
+    std::set<AcDbObjectId> standInIds;
+    std::set<AcDbObjectId> findStandIns(const Layout& l) const
+    {
+        std::set<AcDbObjectId> found;
+        const double connectionDn = l.components ? kComponentDn : engine.prefDn;
+        for (const AcDbObjectId& id : engine.madeIds) {
+            if (!isLive(id) || !isKind(id, nvkDbRohr::desc())) continue;
+            AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+            if (pipe->getAnschluss(0)->getDn() != l.dn) continue;
+            if (onAxis(local(pipe->startPoint())) && onAxis(local(pipe->endPoint()))) continue;
+            bool sizeChanges = false;
+            for (int k = 0; k < 2; ++k) {
+                const NvkAnschluss* port = pipe->getAnschluss(k);
+                const AcDbObjectId partner = port->getConBauteilId();
+                if (!partner.isNull() && isLive(partner)) {
+                    AcDbObjectPointer<nvkDbConnectedObject> other(partner, AcDb::kForRead);
+                    const NvkAnschluss* back = other->getAnschluss(port->getConAnsNr());
+                    sizeChanges |= back && back->getDn() != l.dn;
+                    continue;
+                }
+                for (const AcGePoint3d& c : l.connections)
+                    sizeChanges |= local(port->getPosition()).distanceTo(c) <= engine.tol.equalPoint() && connectionDn != l.dn;
+            }
+            if (sizeChanges) found.insert(id);
+        }
+        return found;
+    }
+    // A stand-in is a copy of the network pipe (its insulation too), level at the network's
+    // height, and leaves a 90 degree end bend on the network's axis.
+    void expectStandInsCopyTheNetwork(const Layout& l) const
+    {
+        for (const AcDbObjectId& id : standInIds) {
+            AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+            const AcGePoint3d a = local(pipe->startPoint()), b = local(pipe->endPoint());
+            const std::string at = " the network's pipe run on from an end bend " + text(a) + " " + text(b);
+            EXPECT_TRUE(l.heating) << at;
+            EXPECT_EQ(pipe->isostaerke(), l.insulation) << at;
+            EXPECT_NEAR(a.z, 0.0, kOn) << at;
+            EXPECT_NEAR(b.z, 0.0, kOn) << at;
+            bool fromEndBend = false;
+            for (int k = 0; k < 2; ++k) {
+                const AcDbObjectId next = pipe->getAnschluss(k)->getConBauteilId();
+                if (next.isNull() || !isKind(next, nvkDbBogen::desc())) continue;
+                AcDbObjectPointer<nvkDbBogen> bend(next, AcDb::kForRead);
+                fromEndBend |= onAxis(local(bend->axisPoint())) && bend->getAnschluss(0)->getDn() == l.dn;
+            }
+            EXPECT_TRUE(fromEndBend) << at;
+        }
+    }
+
     // The pieces: none shorter than the shortest pipe; the network's own pieces and tees keep its
     // size and insulation ("the network pipe's insulation description, its insulation thickness,
     // its insulation record" for a tee, a copy of the network pipe for a piece); a branch runs
@@ -435,7 +492,7 @@ protected:
         auto passes = [&](double z) { return l.bypassBelow ? z <= -bypass + kOn : z >= bypass - kOn; };
         for (const AcDbObjectId& id : engine.madeIds) {
             if (!isLive(id)) continue;
-            if (!isKind(id, nvkDbNetComponent::desc())) {
+            if (!isKind(id, nvkDbNetComponent::desc()) && !standInIds.count(id)) {
                 // A branch reaches its connection at the connection's size: the DN chosen in the
                 // dialog for a fixture's or radiator's attribute (a wall disc's ports are its own).
                 AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
@@ -575,7 +632,10 @@ protected:
         unsigned notReached = 0;
         for (std::size_t i = 0; i < l.connections.size(); ++i)
             notReached += (l.components ? portJoined(radiators[i], 0) : reachesNear(l.connections[i])) ? 0 : 1;
-        EXPECT_EQ(engine.failureCount, notReached);
+        standInIds = findStandIns(l);
+        EXPECT_EQ(standInIds.size(), l.standIns) << "end legs reached through the network's own pipe";
+        EXPECT_EQ(engine.failureCount, notReached + standInIds.size());
+        expectStandInsCopyTheNetwork(l);
 
         // Every port joined, on its connection, or at a network end that was free before.
         std::vector<AcGePoint3d> open;
@@ -702,13 +762,47 @@ TEST_F(GeneratorRandomLayoutTest, LayoutsOnceFoundHoldTheGeometry)
              l.bypassDepth = 60;
              return l;
          }()},
+        // A connection too near beyond a free end for the reducer and pipes between the end bend
+        // and the corner under it: the network's own pipe runs on to the corner (or to a
+        // connection level with the network), insulated as the network, counted.
+        {"insulated heating network: a radiator near beyond the free end", [&] {
+             Layout l = layout(true, {0, 2000}, true, false, 20, {{2500, 150, 300}});
+             l.components = true;
+             l.levelPorts = {false};
+             l.standIns = 1;
+             return l;
+         }()},
+        {"insulated heating network: a block connection near beyond the free end, level with it", [&] {
+             Layout l = layout(true, {0, 2000}, true, false, 9, {{2500, 100, 0}});
+             l.prefDn = 15;
+             l.standIns = 1;
+             return l;
+         }()},
+        {"bare heating network: block connections near beyond both free ends", [&] {
+             Layout l = layout(true, {0, 2500}, false, false, 0, {{-400, -200, 700}, {2900, 180, -400}});
+             l.prefDn = 15;
+             l.standIns = 2;
+             return l;
+         }()},
     };
+    // Each placed, and again turned and mirrored: the same checks and the same counts, kinds and
+    // lengths.
+    const AcGeMatrix3d turned = AcGeMatrix3d::translation(AcGeVector3d(-4321.5, 987.25, 0)) *
+                                AcGeMatrix3d::rotation(2.2, AcGeVector3d::kZAxis, AcGePoint3d(-300, 700, 0)) *
+                                AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(50, 0, 0), AcGeVector3d(0.3, 1, 0).normal()));
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << ": " << c.layout.text());
         resetRun();
         runLayout(c.layout);
+        const Outcome placed = outcome();
+        eraseAll();
+        SCOPED_TRACE("turned and mirrored");
+        resetRun();
+        runLayout(c.layout, turned, true);
+        expectSameOutcome(placed, outcome());
         eraseAll();
     }
+    toLayout = AcGeMatrix3d();
 }
 
 // Every sixth layout again moved and turned about the upright, every twelfth also mirrored across

@@ -22,6 +22,8 @@
 #include "WinMessageBox.h"
 #include "nvkDbBogen.h"
 #include "nvkDbConnectedObject.h"
+#include "nvkDbRohr.h"
+#include "nvkIsoManager.h"
 #include "nvkHeatingCommands.h"
 #include "nvkSanitaryCommands.h"
 
@@ -474,3 +476,77 @@ TEST_F(GeneratorUndoTest, ARunThatMadeACornerBendAtAShiftedConnectionIsUndoneWho
 }
 
 }  // namespace
+
+TEST_F(GeneratorUndoTest, AnEndLegRunOnInTheNetworksOwnPipeIsReadBackAndUndoneWhole)
+{
+    // A radiator too near beyond the free end of an insulated flow pipe for the reducer and the
+    // pipes around it: the network's own pipe runs on from the end bend to the corner under it.
+    // Saved and opened again, that pipe keeps the network's insulation and its joints; UNDO of the
+    // run gives the drawing back as it was.
+    const AcDbObjectId wool = nvkIsoManager::createNewIsoDictRec(L"MW");
+    ASSERT_FALSE(wool.isNull());
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    {
+        AcDbObjectPointer<nvkDbRohr> pipe(flow, AcDb::kForWrite);
+        ASSERT_EQ(pipe.openStatus(), Acad::eOk);
+        pipe->setIsoDictRecId(wool);
+        pipe->setIsoDescription(L"MW 13");
+        ASSERT_EQ(pipe->setIsostaerke(13.0), Acad::eOk);
+    }
+    const AcDbObjectId radiator = addComponent({{{2500, 150, 300}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+    const int before = liveEntities();
+    const std::size_t groups = drawing.db()->undoGroupCount();
+    select({flow, radiator});
+    queueDialog(L"30048 click IDOK");
+    ASSERT_TRUE(acedEditor->runCommand(L"TESTGENHZ"));
+    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u) << "the connection is counted";
+    EXPECT_TRUE(portJoined(radiator, 0));
+    EXPECT_EQ(drawing.db()->undoGroupCount(), groups + 1);
+
+    // The pipe of the network's size that leaves the network along the leg, in a drawing.
+    auto runOn = [](AcDbDatabase* db) {
+        AcDbObjectId found;
+        AcDbBlockTableRecord* space = nullptr;
+        if (acdbOpenObject(space, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return found;
+        for (const AcDbObjectId& id : space->entityIds()) {
+            AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+            if (pipe.openStatus() == Acad::eOk && !pipe->isErased() && pipe->dn() == 20.0 &&
+                pipe->startPoint().y > 1.0)
+                found = id;
+        }
+        space->close();
+        return found;
+    };
+    const fs::path folder = fs::temp_directory_path() / ("nvk_runon_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::wstring path = (folder / "runon.dwg").wstring();
+    ASSERT_EQ(drawing.db()->saveAs(path.c_str()), Acad::eOk);
+    {
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(path.c_str()), Acad::eOk);
+        const AcDbObjectId id = runOn(&db);
+        ASSERT_FALSE(id.isNull());
+        AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+        EXPECT_EQ(pipe->isostaerke(), 13.0);
+        EXPECT_EQ(pipe->getIsoDescription(), L"MW 13");
+        EXPECT_EQ(pipe->getIsoDictRecId().handle(), wool.handle());
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k == 0 ? "at the end bend" : "at the corner");
+            const NvkAnschluss* own = pipe->getAnschluss(k);
+            AcDbObjectPointer<nvkDbBogen> bend(own->getConBauteilId(), AcDb::kForRead);
+            ASSERT_EQ(bend.openStatus(), Acad::eOk);
+            const NvkAnschluss* back = bend->getAnschluss(own->getConAnsNr());
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->getConBauteilId(), id);
+            EXPECT_TRUE(back->getPosition().isEqualTo(own->getPosition(), NvkAnschluss::getTol()));
+        }
+    }
+    fs::remove_all(folder);
+
+    ASSERT_FALSE(runOn(drawing.db()).isNull());
+    ASSERT_TRUE(drawing.db()->undoLastGroup());
+    EXPECT_EQ(liveEntities(), before);
+    EXPECT_TRUE(runOn(drawing.db()).isNull());
+    EXPECT_TRUE(isLive(flow));
+    EXPECT_FALSE(portJoined(radiator, 0)) << "the radiator's flow is free again";
+}

@@ -18,6 +18,7 @@
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
 #include "nvkDbUebergang.h"
+#include "nvkIsoManager.h"
 #include "nvkPartsDataDict.h"
 #include "WinMessageBox.h"
 #include "DialogAutomation.h"
@@ -696,6 +697,116 @@ TEST_F(HeatingGeneratorTest, AnEndLegsChainEndsOnItsConnectionOrTheNetworksPipeR
             EXPECT_EQ(r.legParts, 1) << "the network's pipe only";
             EXPECT_NEAR(r.legPipes, fittings + gap, 1e-6);
         }
+    }
+}
+
+TEST_F(HeatingGeneratorTest, AnEndLegWithoutJointPartsRunsOnInACopyOfTheNetworkPipe)
+{
+    // Beyond the free end of a DN 20 flow pipe a DN 15 connection too near for the reducer and the
+    // pipes around it: the network's own pipe runs on from the end bend along the leg, counted.
+    // It is a copy of the network pipe: its row, insulation record, thickness and description,
+    // joined both ways to the end bend and to the corner under the connection (or open on a
+    // connection level with the network).
+    struct Case {
+        const char* name;
+        bool insulated;
+        bool component;
+        AcGePoint3d at;
+    } cases[] = {
+        {"insulated, a radiator 300 above", true, true, {2500, 150, 300}},
+        {"insulated, a block connection 300 above", true, false, {2500, 150, 300}},
+        {"insulated, a block connection level with the network", true, false, {2500, 100, 0}},
+        {"bare, a radiator 300 above", false, true, {2500, 150, 300}},
+        {"insulated, a radiator 300 below on the other side", true, true, {2500, -180, -300}},
+    };
+    const AcDbObjectId wool = nvkIsoManager::createNewIsoDictRec(L"MW");
+    ASSERT_FALSE(wool.isNull());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        AcDbObjectId record;
+        {
+            AcDbObjectPointer<nvkDbRohr> pipe(flow, AcDb::kForWrite);
+            ASSERT_EQ(pipe.openStatus(), Acad::eOk);
+            record = pipe->getPartRecId();
+            if (c.insulated) {
+                pipe->setIsoDictRecId(wool);
+                pipe->setIsoDescription(L"MW 13");
+                ASSERT_EQ(pipe->setIsostaerke(13.0), Acad::eOk);
+            }
+        }
+        const AcGeVector3d down = c.at.z > 0 ? -AcGeVector3d::kZAxis : AcGeVector3d::kZAxis;
+        const AcDbObjectId radiator = c.component ? addComponent({{c.at, down, 15, L"", L"Heizung_VL"}})
+                                                  : addFixture(c.at - AcGeVector3d(10, 0, 0), {{L"VL", L""}});
+        select({flow, radiator});
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 1u) << "counted, so that the planner checks the size";
+        EXPECT_TRUE(c.component ? portJoined(radiator, 0) : reaches(c.at));
+        std::vector<AcDbObjectId> copies;
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+            if (pipe.openStatus() != Acad::eOk || pipe->isErased() || pipe->dn() != 20.0) continue;
+            if (std::fabs(pipe->startPoint().y) > 1e-6 || std::fabs(pipe->endPoint().y) > 1e-6) copies.push_back(id);
+        }
+        ASSERT_EQ(copies.size(), 1u) << "one pipe of the network's size off the network";
+        AcDbObjectPointer<nvkDbRohr> copy(copies.front(), AcDb::kForRead);
+        EXPECT_EQ(copy->getPartRecId(), record);
+        EXPECT_EQ(copy->isostaerke(), c.insulated ? 13.0 : 0.0);
+        EXPECT_EQ(copy->getIsoDictRecId(), c.insulated ? wool : AcDbObjectId());
+        EXPECT_EQ(copy->getIsoDescription(), c.insulated ? L"MW 13" : L"");
+        EXPECT_NEAR(copy->startPoint().x, 2500.0, 1e-6) << "along the leg";
+        EXPECT_NEAR(copy->endPoint().x, 2500.0, 1e-6);
+        EXPECT_NEAR(copy->endPoint().z, 0.0, 1e-6);
+        // Joined both ways to parts whose ports lie on its own and face them; only a level
+        // connection's end stays open, on the connection.
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k == 0 ? "from the end bend" : "to the corner");
+            const NvkAnschluss* own = copy->getAnschluss(k);
+            if (k == 1 && c.at.z == 0.0) {
+                EXPECT_TRUE(own->getConBauteilId().isNull());
+                EXPECT_TRUE(own->getPosition().isEqualTo(c.at, NvkAnschluss::getTol()));
+                continue;
+            }
+            ASSERT_FALSE(own->getConBauteilId().isNull());
+            AcDbObjectPointer<nvkDbBogen> bend(own->getConBauteilId(), AcDb::kForRead);
+            ASSERT_EQ(bend.openStatus(), Acad::eOk) << "a bend at either end";
+            const NvkAnschluss* back = bend->getAnschluss(own->getConAnsNr());
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->getConBauteilId(), copies.front());
+            EXPECT_EQ(back->getConAnsNr(), k);
+            EXPECT_TRUE(back->getPosition().isEqualTo(own->getPosition(), NvkAnschluss::getTol()));
+            EXPECT_LT(back->getNormal().dotProduct(own->getNormal()), -1 + 1e-9);
+        }
+        copy.close();
+        expectEverythingJoined({{0, 0, 0}, c.at});
+        eraseAll();
+    }
+}
+
+TEST_F(HeatingGeneratorTest, AnEndLegWhoseCornerTurnsBackIsNotRunOnInTheNetworksPipe)
+{
+    // Beyond the free end of a DN 15 flow pipe a radiator connection facing the pipe, 900 up: the
+    // leg rises in front of it to its height bend, whose outlet lies behind the end bend's outlet,
+    // so the corner under it turns back towards the end bend. No joint parts and no pipe of the
+    // network's own can meet that corner face to face: the connection is counted and nothing of
+    // the leg stays (no pipe running past the corner, no port left open).
+    const AcDbObjectId flow = addCopperPipe(15, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId radiator =
+        addComponent({{{3800, 230, 900}, -AcGeVector3d::kYAxis, 15, L"", L"Heizung_VL"}});
+    select({flow, radiator});
+    queueDialog(L"30048 click IDOK");
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 1u);
+    EXPECT_FALSE(portJoined(radiator, 0));
+    expectEverythingJoined({{0, 0, 0}, {3000, 0, 0}});
+    for (const AcDbObjectId& id : engine.madeIds) {
+        AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+        if (pipe.openStatus() != Acad::eOk || pipe->isErased()) continue;
+        EXPECT_FALSE(std::fabs(pipe->startPoint().x - 3800) < 1e-6 && std::fabs(pipe->endPoint().z) < 1e-6 &&
+                     std::fabs(pipe->startPoint().z) < 1e-6)
+            << "a pipe along the leg at the network's height";
     }
 }
 
