@@ -75,7 +75,8 @@ double calcDruckverlustRohr(double length, double massFlow, double meanTemperatu
         (massFlow / 3600.0) / (innerDiameter * 3.14159 * innerDiameter * 0.25 * 1e-6 * density);
     double gradient = 0.0;
     double reynolds = 0.0;
-    if (roughness > 0.0 && velocity > 0.0 && innerDiameter > 0.0) {
+    // A roughness of 0 is a hydraulically smooth pipe, which still has friction.
+    if (roughness >= 0.0 && velocity > 0.0 && innerDiameter > 0.0) {
         reynolds = innerDiameter * velocity * 0.001 / waterKinematicViscosity(meanTemperature);
         double lambda = 0.0;
         if (reynolds < 2320.0) {
@@ -177,6 +178,15 @@ bool calcMaximaleMasse(const MaximaleMasseEingabe& in, MaximaleMasseErgebnis& ou
                     out.druckverlust, out.rohrlaenge}))
         return false;
     if (in.raster <= 0.0 || in.spreizung <= 0.0 || out.druckverlust <= 0.0)
+        return false;
+    // No covering conducts better than none, and a pipe without a bore or with a negative
+    // roughness comes from damaged data: measured coefficients would still give such a floor
+    // heat, and a pipe without friction would make every loop fit.
+    if (in.rLambdaB < 0.0)
+        return false;
+    const CFhkRohr& pipe = *aufbau->m_rohr;
+    if (!(pipe.m_innen > 0.0) || !std::isfinite(pipe.m_innen) || !(pipe.m_rauigkeit >= 0.0) ||
+        !std::isfinite(pipe.m_rauigkeit))
         return false;
     // The characteristic curves have no value on the wrong side of the room temperature.
     if (in.kuehlen ? in.oberflaechenGrenze >= in.raum : in.oberflaechenGrenze <= in.raum)

@@ -149,14 +149,14 @@ struct LoopResult {
 
 LoopResult maxLoop(CFhkSchichtenAufbau* aufbau, double allowed, double maxLength, double spacing, double r,
                    const wchar_t* module = L"", double limit = 29.0, double supply = 40.0, double spread = 5.0,
-                   double room = 20.0, double back = 20.0)
+                   double room = 20.0, double back = 20.0, bool cooling = false)
 {
     LoopResult result;
     result.loss = allowed;
     result.length = maxLength;
     LoopcalcInterface::calcMaximaleMasseAufBasisDruckverlust(result.loss, result.length, result.area, result.modules,
                                                            result.heat, result.mass, result.surface, aufbau, limit,
-                                                           false, r, spacing, module, supply, spread, room, back);
+                                                           cooling, r, spacing, module, supply, spread, room, back);
     return result;
 }
 
@@ -192,6 +192,25 @@ TEST(LoopSize, LargestLoopAt250Mbar)
     EXPECT_EQ(result.modules, -7);         // not touched on the area path
     EXPECT_NEAR(result.heat, roomFlux * result.area, 1e-9);
     EXPECT_NEAR(result.mass, (roomFlux + backFlux) * result.area / (1.163888889 * 5.0), 0.01 * result.mass);
+}
+
+// A hydraulically smooth pipe (roughness 0) still has friction: without it every loop fitted
+// the pressure loss and the largest loop came out at 10,000 m2.
+TEST(LoopSize, SmoothPipeHasFriction)
+{
+    for (double massFlow : {60.0, 150.0}) {
+        SCOPED_TRACE(massFlow);
+        const double expected = independentLoss(100.0, massFlow, 40.0, 12.0, 0.0);
+        EXPECT_NEAR(calcDruckverlustRohr(100.0, massFlow, 40.0, 12.0, 0.0) / expected, 1.0, 0.01);
+    }
+
+    Sample sample(L"GRP_NASS", L"NASS_TACKER", L"PEX16x2", 101);
+    ASSERT_NE(sample.aufbau, nullptr);
+    const LoopResult rough = maxLoop(sample.aufbau, 250.0, 0.0, 150.0, 0.05);
+    sample.aufbau->m_rohr->m_rauigkeit = 0.0;
+    const LoopResult smooth = maxLoop(sample.aufbau, 250.0, 0.0, 150.0, 0.05);
+    EXPECT_GT(smooth.area, rough.area);
+    EXPECT_LT(smooth.area, 1.2 * rough.area);
 }
 
 TEST(LoopSize, LengthLimitOnTheAreaPath)
@@ -296,6 +315,50 @@ TEST(LoopSize, InputsWithoutAMeaningfulResultAnswerZero)
         EXPECT_DOUBLE_EQ(result.mass, 0.0);
         EXPECT_EQ(result.modules, 0);
     }
+}
+
+// A covering resistance below 0 or a pipe without a sound bore or roughness (damaged data) has
+// no meaningful loop. The formula already answered none; measured coefficients and a pipe
+// without friction still gave a loop, up to 10,000 m2 for a bore of 0.
+TEST(LoopSize, DamagedPipeOrNegativeCoveringGivesNoLoop)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* pipe;
+        double r;
+        bool cooling;
+        double inner = -1.0, roughness = -1.0;  // below 0: as stored
+    };
+    const Case cases[] = {
+        {"negative covering, measured heating", L"PEX17x2", -0.05, false},
+        {"negative covering, measured floor cooling", L"PEX17x2", -0.2, true},
+        {"negative covering, formula", L"PEX16x2", -0.05, false},
+        {"bore 0, measured", L"PEX17x2", 0.05, false, 0.0},
+        {"bore not a number, measured", L"PEX17x2", 0.05, false, std::nan("")},
+        {"negative roughness", L"PEX16x2", 0.05, false, -1.0, -0.007},
+        {"roughness not a number", L"PEX16x2", 0.05, false, -1.0, std::nan("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sample sample(L"GRP_NASS", L"NASS_TACKER", c.pipe, 101);
+        ASSERT_NE(sample.aufbau, nullptr);
+        if (!(c.inner < 0.0))
+            sample.aufbau->m_rohr->m_innen = c.inner;
+        if (!(c.roughness == -1.0))
+            sample.aufbau->m_rohr->m_rauigkeit = c.roughness;
+        const LoopResult result = c.cooling ? maxLoop(sample.aufbau, 250.0, 0.0, 150.0, c.r, L"", 19.0, 16.0, 5.0, 26.0,
+                                                      20.0, true)
+                                            : maxLoop(sample.aufbau, 250.0, 0.0, 150.0, c.r);
+        EXPECT_DOUBLE_EQ(result.length, 0.0);
+        EXPECT_DOUBLE_EQ(result.area, 0.0);
+        EXPECT_DOUBLE_EQ(result.heat, 0.0);
+        EXPECT_DOUBLE_EQ(result.mass, 0.0);
+    }
+    // The same pipes with sound values do give a loop.
+    Sample measured(L"GRP_NASS", L"NASS_TACKER", L"PEX17x2", 101);
+    ASSERT_NE(measured.aufbau, nullptr);
+    EXPECT_GT(maxLoop(measured.aufbau, 250.0, 0.0, 150.0, 0.0).area, 0.0);
+    EXPECT_GT(maxLoop(measured.aufbau, 250.0, 0.0, 150.0, 0.02, L"", 19.0, 16.0, 5.0, 26.0, 20.0, true).area, 0.0);
 }
 
 }  // namespace
