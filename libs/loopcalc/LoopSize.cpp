@@ -117,6 +117,20 @@ bool allFinite(std::initializer_list<double> values)
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
+// Damaged module data (no heated area, a coefficient that is no number, a divisor of 0 in its
+// loss model) gives no pressure loss to compare: 999 modules of 0 m2, or a loss that is none.
+bool isSoundModul(const CFhkModul& modul)
+{
+    const double area = getModulFlaeche(modul);
+    if (!(area > 0.0) || !allFinite({area, modul.m_laenge, modul.m_a, modul.m_b, modul.m_c, modul.m_d}))
+        return false;
+    if (modul.m_verlustModell == 1)
+        return modul.m_a != 0.0;
+    if (modul.m_verlustModell == 2)
+        return modul.m_b != 0.0;
+    return true;
+}
+
 const CFhkModul* findModul(const CFhkSchichtenAufbau& aufbau, const CString& modulKey, double spacing)
 {
     const CFhkSchichtenSystem* system = aufbau.m_system;
@@ -177,7 +191,15 @@ bool calcMaximaleMasse(const MaximaleMasseEingabe& in, MaximaleMasseErgebnis& ou
     if (!allFinite({in.oberflaechenGrenze, in.rLambdaB, in.raster, in.vorlauf, in.spreizung, in.raum, in.rueckseite,
                     out.druckverlust, out.rohrlaenge}))
         return false;
-    if (in.raster <= 0.0 || in.spreizung <= 0.0 || out.druckverlust <= 0.0)
+    if (in.spreizung <= 0.0 || out.druckverlust <= 0.0)
+        return false;
+    // The spacings a pipe is laid at, as its grid records hold them.
+    if (in.raster < kMinRasterMm || in.raster > kMaxRasterMm)
+        return false;
+    // The water's density and viscosity hold for liquid water; beyond it the viscosity turns
+    // negative and every loop would fit.
+    const double meanTemperature = in.kuehlen ? in.vorlauf + in.spreizung / 2.0 : in.vorlauf - in.spreizung / 2.0;
+    if (!(meanTemperature > 0.0 && meanTemperature < 100.0))
         return false;
     // No covering conducts better than none, and a pipe without a bore or with a negative
     // roughness comes from damaged data: measured coefficients would still give such a floor
@@ -195,6 +217,13 @@ bool calcMaximaleMasse(const MaximaleMasseEingabe& in, MaximaleMasseErgebnis& ou
     const int mode = in.kuehlen ? kKuehlen : kHeizen;
     const int componentType = aufbau->m_bauteilTyp;
     const double exponent = getExponent(*aufbau, in.raster, mode);
+    // A grid record's exponent and pipe length per area come from the maker's data: an exponent
+    // not above 0 turns the heat output round, and no pipe is laid closer than the closest
+    // spacing allows.
+    const double lengthPerArea = getRohrlaengeProFlaeche(*aufbau, in.raster);
+    if (!(exponent > 0.0) || !std::isfinite(exponent) || !(lengthPerArea > 0.0) ||
+        !(lengthPerArea <= 1000.0 / kMinRasterMm))
+        return false;
     const double ret = in.kuehlen ? std::min(in.vorlauf + in.spreizung, in.raum - 0.01)
                                   : std::max(in.vorlauf - in.spreizung, in.raum + 0.01);
     const double excess = calcUebertemperatur(in.vorlauf, ret, in.raum, exponent, in.kuehlen);
@@ -217,13 +246,13 @@ bool calcMaximaleMasse(const MaximaleMasseEingabe& in, MaximaleMasseErgebnis& ou
                                              aufbau->widerstandRueckseite(mode), in.raum, in.rueckseite, in.kuehlen);
     }
 
-    const double meanTemperature = in.kuehlen ? in.vorlauf + in.spreizung / 2.0 : in.vorlauf - in.spreizung / 2.0;
-    const double lengthPerArea = getRohrlaengeProFlaeche(*aufbau, in.raster);
     const double maxLength = out.rohrlaenge;
     const double allowed = out.druckverlust;
     const double totalFlux = roomFlux + backFlux;
 
     const CFhkModul* modul = in.modulKey.IsEmpty() ? nullptr : findModul(*aufbau, in.modulKey, in.raster);
+    if (modul && !isSoundModul(*modul))
+        return false;
     double area = 0.0;
     if (modul) {
         const double density = waterDensity(meanTemperature);

@@ -305,6 +305,14 @@ TEST(LoopSize, InputsWithoutAMeaningfulResultAnswerZero)
         // No heat reaches the room: no loop size can follow from the pressure loss.
         {"supply at the room temperature", sample.aufbau, 250.0, 150.0, 29.0, 5.0, 20.0},
         {"supply below the room temperature", sample.aufbau, 250.0, 150.0, 29.0, 5.0, 15.0},
+        // The water's density and viscosity hold for liquid water only: beyond it the
+        // viscosity turned negative and any loop fitted (10,000 m2).
+        {"supply of 300 degC", sample.aufbau, 250.0, 150.0, 29.0, 5.0, 300.0},
+        {"spread far beyond the supply", sample.aufbau, 250.0, 150.0, 29.0, 1e6},
+        // A pipe is laid 10 mm to 1 m apart, as its grid records: 1 mm gave 1,866 m of pipe in
+        // 1.9 m2, 1 km gave 10 m of pipe over 10,000 m2.
+        {"spacing 1 mm", sample.aufbau, 250.0, 1.0, 29.0, 5.0},
+        {"spacing 1 km", sample.aufbau, 250.0, 1e6, 29.0, 5.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -354,11 +362,86 @@ TEST(LoopSize, DamagedPipeOrNegativeCoveringGivesNoLoop)
         EXPECT_DOUBLE_EQ(result.heat, 0.0);
         EXPECT_DOUBLE_EQ(result.mass, 0.0);
     }
-    // The same pipes with sound values do give a loop.
+    // The same pipes with sound values do give a loop, also at the ends of the spacings laid.
+    Sample formula(L"GRP_NASS", L"NASS_TACKER", L"PEX16x2", 101);
+    ASSERT_NE(formula.aufbau, nullptr);
+    for (double spacing : {10.0, 1000.0}) {
+        SCOPED_TRACE(spacing);
+        EXPECT_GT(maxLoop(formula.aufbau, 250.0, 0.0, spacing, 0.05).area, 0.0);
+    }
     Sample measured(L"GRP_NASS", L"NASS_TACKER", L"PEX17x2", 101);
     ASSERT_NE(measured.aufbau, nullptr);
     EXPECT_GT(maxLoop(measured.aufbau, 250.0, 0.0, 150.0, 0.0).area, 0.0);
     EXPECT_GT(maxLoop(measured.aufbau, 250.0, 0.0, 150.0, 0.02, L"", 19.0, 16.0, 5.0, 26.0, 20.0, true).area, 0.0);
+}
+
+CFhkModul* findSampleModul(CFhkSchichtenAufbau& aufbau, const wchar_t* key)
+{
+    POSITION pos = aufbau.m_system->m_module.GetStartPosition();
+    while (pos) {
+        CString name;
+        CFhkModulListe* liste = nullptr;
+        aufbau.m_system->m_module.GetNextAssoc(pos, name, liste);
+        CFhkModul* modul = nullptr;
+        if (liste && liste->m_module.Lookup(key, modul))
+            return modul;
+    }
+    return nullptr;
+}
+
+// Damaged values of a grid record or a module: a negative exponent made the loop 36 times
+// larger, a length per area of 1e300 m/m2 a loop of 1e297 m, a module without heated area 999
+// modules of 0 m2, a coefficient that is no number a pressure loss that is none.
+TEST(LoopSize, DamagedRecordOrModuleGivesNoLoop)
+{
+    struct Case {
+        const char* name;
+        void (*damage)(CFhkRohrRasterDaten& record, CFhkModul& modul);
+        bool recordDamaged = false;
+    };
+    const Case cases[] = {
+        {"negative exponent", [](CFhkRohrRasterDaten& r, CFhkModul&) { r.m_exponentHeizen = -1.0; }, true},
+        {"length per area 1e300", [](CFhkRohrRasterDaten& r, CFhkModul&) { r.m_laengeProFlaeche = 1e300; }, true},
+        {"length per area infinite", [](CFhkRohrRasterDaten& r, CFhkModul&) { r.m_laengeProFlaeche = INFINITY; }, true},
+        {"module without heated share", [](CFhkRohrRasterDaten&, CFhkModul& m) { m.m_beheizt = 0.0; }},
+        {"heated share no number", [](CFhkRohrRasterDaten&, CFhkModul& m) { m.m_beheizt = std::nan(""); }},
+        {"coefficient no number", [](CFhkRohrRasterDaten&, CFhkModul& m) { m.m_a = std::nan(""); }},
+        {"flow divided by a coefficient 0",
+         [](CFhkRohrRasterDaten&, CFhkModul& m) {
+             m.m_verlustModell = 1;
+             m.m_a = 0.0;
+         }},
+        {"speed divided by a coefficient 0",
+         [](CFhkRohrRasterDaten&, CFhkModul& m) {
+             m.m_verlustModell = 2;
+             m.m_a = 1.0;
+             m.m_b = 0.0;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sample sample(L"GRP_TROCKEN", L"TRO_WL16", L"PERT16x2", 101);
+        ASSERT_NE(sample.aufbau, nullptr);
+        CFhkModul* modul = findSampleModul(*sample.aufbau, L"TRM_1000x500");
+        ASSERT_NE(modul, nullptr);
+        ASSERT_GT(sample.aufbau->m_rohr->m_raster.GetSize(), 0);
+        for (std::intptr_t i = 0; i < sample.aufbau->m_rohr->m_raster.GetSize(); ++i)
+            c.damage(*sample.aufbau->m_rohr->m_raster[i], *modul);
+        const LoopResult onModules = maxLoop(sample.aufbau, 250.0, 80.0, 125.0, 0.05, L"TRM_1000x500");
+        EXPECT_EQ(onModules.modules, 0);
+        EXPECT_DOUBLE_EQ(onModules.area, 0.0);
+        EXPECT_DOUBLE_EQ(onModules.heat, 0.0);
+        EXPECT_DOUBLE_EQ(onModules.mass, 0.0);
+        EXPECT_TRUE(std::isfinite(onModules.loss));
+        // Freely laid, only the damaged record matters.
+        const LoopResult free = maxLoop(sample.aufbau, 250.0, 80.0, 125.0, 0.05);
+        if (c.recordDamaged) {
+            EXPECT_DOUBLE_EQ(free.area, 0.0);
+            EXPECT_DOUBLE_EQ(free.heat, 0.0);
+        } else {
+            EXPECT_GT(free.area, 0.0);
+        }
+    }
 }
 
 }  // namespace
