@@ -181,13 +181,9 @@ double modulDruckverlust(const CFhkModul& modul, double volumeFlow, double massF
     }
 }
 
-}  // namespace
-
-bool calcMaximaleMasse(const MaximaleMasseEingabe& in, MaximaleMasseErgebnis& out)
+// The inputs the loop size is worked out from: false where no meaningful loop follows.
+bool inputsHaveAMeaning(const MaximaleMasseEingabe& in, const MaximaleMasseErgebnis& out)
 {
-    CFhkSchichtenAufbau* aufbau = in.aufbau;
-    if (!aufbau || !aufbau->m_rohr)
-        return false;
     if (!allFinite({in.oberflaechenGrenze, in.rLambdaB, in.raster, in.vorlauf, in.spreizung, in.raum, in.rueckseite,
                     out.druckverlust, out.rohrlaenge}))
         return false;
@@ -206,13 +202,26 @@ bool calcMaximaleMasse(const MaximaleMasseEingabe& in, MaximaleMasseErgebnis& ou
     // heat, and a pipe without friction would make every loop fit.
     if (in.rLambdaB < 0.0)
         return false;
-    const CFhkRohr& pipe = *aufbau->m_rohr;
+    const CFhkRohr& pipe = *in.aufbau->m_rohr;
     if (!(pipe.m_innen > 0.0) || !std::isfinite(pipe.m_innen) || !(pipe.m_rauigkeit >= 0.0) ||
         !std::isfinite(pipe.m_rauigkeit))
         return false;
     // The characteristic curves have no value on the wrong side of the room temperature.
     if (in.kuehlen ? in.oberflaechenGrenze >= in.raum : in.oberflaechenGrenze <= in.raum)
         return false;
+    return true;
+}
+
+}  // namespace
+
+bool calcMaximaleMasse(const MaximaleMasseEingabe& in, MaximaleMasseErgebnis& out)
+{
+    CFhkSchichtenAufbau* aufbau = in.aufbau;
+    if (!aufbau || !aufbau->m_rohr)
+        return false;
+    if (!inputsHaveAMeaning(in, out))
+        return false;
+    const double meanTemperature = in.kuehlen ? in.vorlauf + in.spreizung / 2.0 : in.vorlauf - in.spreizung / 2.0;
 
     const int mode = in.kuehlen ? kKuehlen : kHeizen;
     const int componentType = aufbau->m_bauteilTyp;
