@@ -221,7 +221,11 @@ void CLegendWnd::draw(CMemDC* dc)
             ++columns;
             perColumn = n / columns + n % columns;
         }
-        const int blockWidth = a * columns + (a / 2) * (columns - 1);
+        // The last trials may ask for more columns than the entries fill (five entries two to
+        // a column after four trials fill three); the block is the columns used, which is the
+        // width calcSize gave the legend.
+        const int used = n / perColumn + (n % perColumn > 0 ? 1 : 0);
+        const int blockWidth = a * used + (a / 2) * (used - 1);
         const int x0 = (width - blockWidth) / 2;
         for (int i = 0; i < n; ++i) {
             const int column = i / perColumn;

@@ -319,7 +319,9 @@ double getKH(const CFhkSchichtenAufbau& aufbau, double spacingMm, double rLambda
     if (!roomSide && aufbau.m_systemArt != 5)
         return 0.0;
     const CFhkRohr* rohr = aufbau.m_rohr;
-    if (rohr && !rohr->m_raster.IsEmpty() &&
+    // Measured coefficients belong to the room-side surface under its covering; the back side
+    // of a slab has neither, and its flux follows the resistance method.
+    if (roomSide && rohr && !rohr->m_raster.IsEmpty() &&
         (rohr->m_raster[0]->m_heizen[0] != 0.0 || rohr->m_raster[0]->m_kuehlen[0] != 0.0)) {
         const CFhkRohrRasterDaten& record = findRohrRasterDaten(aufbau, spacingMm);
         const double* k = mode == kHeizen ? record.m_heizen : record.m_kuehlen;

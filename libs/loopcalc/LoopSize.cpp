@@ -75,7 +75,8 @@ double calcDruckverlustRohr(double length, double massFlow, double meanTemperatu
         (massFlow / 3600.0) / (innerDiameter * 3.14159 * innerDiameter * 0.25 * 1e-6 * density);
     double gradient = 0.0;
     double reynolds = 0.0;
-    if (roughness > 0.0 && velocity > 0.0 && innerDiameter > 0.0) {
+    // A roughness of 0 is a hydraulically smooth pipe, which still has friction.
+    if (roughness >= 0.0 && velocity > 0.0 && innerDiameter > 0.0) {
         reynolds = innerDiameter * velocity * 0.001 / waterKinematicViscosity(meanTemperature);
         double lambda = 0.0;
         if (reynolds < 2320.0) {
@@ -114,6 +115,20 @@ namespace {
 bool allFinite(std::initializer_list<double> values)
 {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+// Damaged module data (no heated area, a coefficient that is no number, a divisor of 0 in its
+// loss model) gives no pressure loss to compare: 999 modules of 0 m2, or a loss that is none.
+bool isSoundModul(const CFhkModul& modul)
+{
+    const double area = getModulFlaeche(modul);
+    if (!(area > 0.0) || !allFinite({area, modul.m_laenge, modul.m_a, modul.m_b, modul.m_c, modul.m_d}))
+        return false;
+    if (modul.m_verlustModell == 1)
+        return modul.m_a != 0.0;
+    if (modul.m_verlustModell == 2)
+        return modul.m_b != 0.0;
+    return true;
 }
 
 const CFhkModul* findModul(const CFhkSchichtenAufbau& aufbau, const CString& modulKey, double spacing)
@@ -166,6 +181,37 @@ double modulDruckverlust(const CFhkModul& modul, double volumeFlow, double massF
     }
 }
 
+// The inputs the loop size is worked out from: false where no meaningful loop follows.
+bool inputsHaveAMeaning(const MaximaleMasseEingabe& in, const MaximaleMasseErgebnis& out)
+{
+    if (!allFinite({in.oberflaechenGrenze, in.rLambdaB, in.raster, in.vorlauf, in.spreizung, in.raum, in.rueckseite,
+                    out.druckverlust, out.rohrlaenge}))
+        return false;
+    if (in.spreizung <= 0.0 || out.druckverlust <= 0.0)
+        return false;
+    // The spacings a pipe is laid at, as its grid records hold them.
+    if (in.raster < kMinRasterMm || in.raster > kMaxRasterMm)
+        return false;
+    // The water's density and viscosity hold for liquid water; beyond it the viscosity turns
+    // negative and every loop would fit.
+    const double meanTemperature = in.kuehlen ? in.vorlauf + in.spreizung / 2.0 : in.vorlauf - in.spreizung / 2.0;
+    if (!(meanTemperature > 0.0 && meanTemperature < 100.0))
+        return false;
+    // No covering conducts better than none, and a pipe without a bore or with a negative
+    // roughness comes from damaged data: measured coefficients would still give such a floor
+    // heat, and a pipe without friction would make every loop fit.
+    if (in.rLambdaB < 0.0)
+        return false;
+    const CFhkRohr& pipe = *in.aufbau->m_rohr;
+    if (!(pipe.m_innen > 0.0) || !std::isfinite(pipe.m_innen) || !(pipe.m_rauigkeit >= 0.0) ||
+        !std::isfinite(pipe.m_rauigkeit))
+        return false;
+    // The characteristic curves have no value on the wrong side of the room temperature.
+    if (in.kuehlen ? in.oberflaechenGrenze >= in.raum : in.oberflaechenGrenze <= in.raum)
+        return false;
+    return true;
+}
+
 }  // namespace
 
 bool calcMaximaleMasse(const MaximaleMasseEingabe& in, MaximaleMasseErgebnis& out)
@@ -173,18 +219,20 @@ bool calcMaximaleMasse(const MaximaleMasseEingabe& in, MaximaleMasseErgebnis& ou
     CFhkSchichtenAufbau* aufbau = in.aufbau;
     if (!aufbau || !aufbau->m_rohr)
         return false;
-    if (!allFinite({in.oberflaechenGrenze, in.rLambdaB, in.raster, in.vorlauf, in.spreizung, in.raum, in.rueckseite,
-                    out.druckverlust, out.rohrlaenge}))
+    if (!inputsHaveAMeaning(in, out))
         return false;
-    if (in.raster <= 0.0 || in.spreizung <= 0.0 || out.druckverlust <= 0.0)
-        return false;
-    // The characteristic curves have no value on the wrong side of the room temperature.
-    if (in.kuehlen ? in.oberflaechenGrenze >= in.raum : in.oberflaechenGrenze <= in.raum)
-        return false;
+    const double meanTemperature = in.kuehlen ? in.vorlauf + in.spreizung / 2.0 : in.vorlauf - in.spreizung / 2.0;
 
     const int mode = in.kuehlen ? kKuehlen : kHeizen;
     const int componentType = aufbau->m_bauteilTyp;
     const double exponent = getExponent(*aufbau, in.raster, mode);
+    // A grid record's exponent and pipe length per area come from the maker's data: an exponent
+    // not above 0 turns the heat output round, and no pipe is laid closer than the closest
+    // spacing allows.
+    const double lengthPerArea = getRohrlaengeProFlaeche(*aufbau, in.raster);
+    if (!(exponent > 0.0) || !std::isfinite(exponent) || !(lengthPerArea > 0.0) ||
+        !(lengthPerArea <= 1000.0 / kMinRasterMm))
+        return false;
     const double ret = in.kuehlen ? std::min(in.vorlauf + in.spreizung, in.raum - 0.01)
                                   : std::max(in.vorlauf - in.spreizung, in.raum + 0.01);
     const double excess = calcUebertemperatur(in.vorlauf, ret, in.raum, exponent, in.kuehlen);
@@ -207,13 +255,13 @@ bool calcMaximaleMasse(const MaximaleMasseEingabe& in, MaximaleMasseErgebnis& ou
                                              aufbau->widerstandRueckseite(mode), in.raum, in.rueckseite, in.kuehlen);
     }
 
-    const double meanTemperature = in.kuehlen ? in.vorlauf + in.spreizung / 2.0 : in.vorlauf - in.spreizung / 2.0;
-    const double lengthPerArea = getRohrlaengeProFlaeche(*aufbau, in.raster);
     const double maxLength = out.rohrlaenge;
     const double allowed = out.druckverlust;
     const double totalFlux = roomFlux + backFlux;
 
     const CFhkModul* modul = in.modulKey.IsEmpty() ? nullptr : findModul(*aufbau, in.modulKey, in.raster);
+    if (modul && !isSoundModul(*modul))
+        return false;
     double area = 0.0;
     if (modul) {
         const double density = waterDensity(meanTemperature);

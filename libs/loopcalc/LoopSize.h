@@ -61,8 +61,10 @@ struct MaximaleMasseErgebnis {
 };
 
 // False (outputs left to the caller) for inputs without a meaningful result: no build-up
-// or pipe, spacing, spread or allowed pressure loss not above 0, a surface limit on the
-// wrong side of the room temperature, or values that are not finite.
+// or pipe, spread or allowed pressure loss not above 0, a spacing outside the grid records'
+// 10 mm to 1 m, a mean water temperature outside 0 to 100 degC, a covering resistance below 0,
+// a surface limit on the wrong side of the room temperature, values that are not finite, or
+// damaged pipe, grid-record or module data.
 [[nodiscard]] bool calcMaximaleMasse(const MaximaleMasseEingabe& in, MaximaleMasseErgebnis& out);
 
 }  // namespace loopcalc

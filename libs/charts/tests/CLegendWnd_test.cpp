@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -95,6 +96,70 @@ TEST(CLegendWnd, EntryIndicesAndColours)
     l.legend.setAutoHide(200, 250);  // limited to 100 percent
     l.legend.purge();
     EXPECT_EQ(l.legend.pointItemCount(), 0);
+}
+
+// Entries in columns at the side fill as many columns as they need, and calcSize makes the
+// legend just as wide: the block of those columns is what is centred. Five entries two to a
+// column fill three columns after four trials; centring four columns pushed the first one
+// three quarters of an entry out of the legend's left edge.
+TEST(CLegendWnd, ColumnsAtTheSideStandInTheWidthTheyWereSizedFor)
+{
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, nullptr, WS_VISIBLE, CRect(0, 0, 2000, 1000), nullptr, 0));
+    CLegendWnd legend;
+    ASSERT_TRUE(legend.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &host, 104));
+    legend.setFont(10, L"Arial", 0);
+    legend.setBkColor(RGB(255, 255, 255));
+    legend.setPosition(CHART_POSITION_RIGHT);
+    const COLORREF marker = RGB(200, 0, 0);
+    for (int i = 0; i < 5; ++i) {
+        CString text;
+        text.Format(L"Kreis %d", i + 1);
+        legend.addPointItem(text, marker);
+    }
+    legend.setRect(CRect(0, 0, 2000, 1000));
+    RECT measured;
+    legend.calcSize(measured);
+    const int b = legend.pointItem(0)->textRect().bottom - legend.pointItem(0)->textRect().top;
+    ASSERT_GT(b, 0);
+
+    struct Case {
+        const char* name;
+        int perColumn;
+        int columns;
+    };
+    const Case cases[] = {
+        {"three to a column", 3, 2},
+        {"two to a column", 2, 3},
+        {"one to a column", 1, 5},
+    };
+    CClientDC screen(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int height = b * c.perColumn + (b / 2) * (c.perColumn - 1) + 1;
+        legend.setRect(CRect(0, 0, 2000, height));
+        RECT size;
+        legend.calcSize(size);
+        const CRect area(0, 0, size.right - size.left, height);
+        ASSERT_FALSE(area.IsRectEmpty());
+        legend.MoveWindow(area, FALSE);
+        CBitmap bitmap;
+        CMemDC dc(&screen, &area, &bitmap);
+        legend.draw(&dc);
+        // The markers' fill: one run per column, the first at the left edge.
+        std::vector<int> columnStarts;
+        bool inRun = false;
+        for (int x = 0; x < area.Width(); ++x) {
+            bool red = false;
+            for (int y = 0; y < area.Height() && !red; ++y)
+                red = dc.GetPixel(x, y) == marker;
+            if (red && !inRun)
+                columnStarts.push_back(x);
+            inRun = red;
+        }
+        ASSERT_EQ(static_cast<int>(columnStarts.size()), c.columns);
+        EXPECT_LE(columnStarts.front(), 2);
+    }
 }
 
 // The ink of a band drawn into a white surface: its bounding box.

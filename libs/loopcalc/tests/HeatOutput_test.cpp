@@ -1,5 +1,6 @@
 // Heat output of the sample systems against values worked out here from the standard's
 // formula, the measured path, and the choice of grid records.
+#include "CFhkRohr.h"
 #include "CFhkSchichtenAufbau.h"
 #include "CFhkSchichtenSystem.h"
 #include "HeatOutput.h"
@@ -425,6 +426,34 @@ TEST(HeatOutput, ConcreteSlabResistanceMethod)
     }
     EXPECT_NEAR(b.m_rHeizenOben - b.m_ro, 1.0 / 10.8, 1e-12);
     EXPECT_NEAR(b.m_rHeizenUnten - b.m_rKuehlenUnten, 1.0 / 6.0 - 1.0 / 10.8, 1e-12);
+}
+
+// Measured coefficients are taken at the room-side surface, under the floor covering; the back
+// side of a slab keeps the resistance method. Read from the measured record, the back side got
+// the room side's coefficient and the loop's mass flow doubled.
+TEST(HeatOutput, MeasuredValuesOfASlabServeOnlyItsRoomSide)
+{
+    SampleBuildUp sample(L"GRP_BETON", L"BETON_BKT", L"PEX20x2", 101);
+    ASSERT_NE(sample.aufbau, nullptr);
+    CFhkSchichtenAufbau& b = *sample.aufbau;
+    const double formulaBack[2] = {getKH(b, 200, 0.05, kHeizen, false), getKH(b, 200, 0.05, kKuehlen, false)};
+    ASSERT_GT(formulaBack[0], 0.0);
+    ASSERT_GT(formulaBack[1], 0.0);
+    for (std::intptr_t i = 0; i < b.m_rohr->m_raster.GetSize(); ++i)
+        delete b.m_rohr->m_raster[i];
+    b.m_rohr->m_raster.RemoveAll();
+    auto* record = new CFhkRohrRasterDaten;
+    record->m_raster = 200;
+    const double heating[4] = {6.0, 5.0, 4.2, 3.6}, cooling[4] = {5.0, 4.2, 3.5, 3.0};
+    std::copy(heating, heating + 4, record->m_heizen);
+    std::copy(cooling, cooling + 4, record->m_kuehlen);
+    b.m_rohr->m_raster.Add(record);
+
+    EXPECT_DOUBLE_EQ(getKH(b, 200, 0.05, kHeizen, true), 5.0);  // floor heating: a direct case
+    for (int mode : {kHeizen, kKuehlen}) {
+        SCOPED_TRACE(mode);
+        EXPECT_DOUBLE_EQ(getKH(b, 200, 0.05, mode, false), formulaBack[mode]);
+    }
 }
 
 }  // namespace

@@ -149,14 +149,14 @@ struct LoopResult {
 
 LoopResult maxLoop(CFhkSchichtenAufbau* aufbau, double allowed, double maxLength, double spacing, double r,
                    const wchar_t* module = L"", double limit = 29.0, double supply = 40.0, double spread = 5.0,
-                   double room = 20.0, double back = 20.0)
+                   double room = 20.0, double back = 20.0, bool cooling = false)
 {
     LoopResult result;
     result.loss = allowed;
     result.length = maxLength;
     LoopcalcInterface::calcMaximaleMasseAufBasisDruckverlust(result.loss, result.length, result.area, result.modules,
                                                            result.heat, result.mass, result.surface, aufbau, limit,
-                                                           false, r, spacing, module, supply, spread, room, back);
+                                                           cooling, r, spacing, module, supply, spread, room, back);
     return result;
 }
 
@@ -192,6 +192,25 @@ TEST(LoopSize, LargestLoopAt250Mbar)
     EXPECT_EQ(result.modules, -7);         // not touched on the area path
     EXPECT_NEAR(result.heat, roomFlux * result.area, 1e-9);
     EXPECT_NEAR(result.mass, (roomFlux + backFlux) * result.area / (1.163888889 * 5.0), 0.01 * result.mass);
+}
+
+// A hydraulically smooth pipe (roughness 0) still has friction: without it every loop fitted
+// the pressure loss and the largest loop came out at 10,000 m2.
+TEST(LoopSize, SmoothPipeHasFriction)
+{
+    for (double massFlow : {60.0, 150.0}) {
+        SCOPED_TRACE(massFlow);
+        const double expected = independentLoss(100.0, massFlow, 40.0, 12.0, 0.0);
+        EXPECT_NEAR(calcDruckverlustRohr(100.0, massFlow, 40.0, 12.0, 0.0) / expected, 1.0, 0.01);
+    }
+
+    Sample sample(L"GRP_NASS", L"NASS_TACKER", L"PEX16x2", 101);
+    ASSERT_NE(sample.aufbau, nullptr);
+    const LoopResult rough = maxLoop(sample.aufbau, 250.0, 0.0, 150.0, 0.05);
+    sample.aufbau->m_rohr->m_rauigkeit = 0.0;
+    const LoopResult smooth = maxLoop(sample.aufbau, 250.0, 0.0, 150.0, 0.05);
+    EXPECT_GT(smooth.area, rough.area);
+    EXPECT_LT(smooth.area, 1.2 * rough.area);
 }
 
 TEST(LoopSize, LengthLimitOnTheAreaPath)
@@ -286,6 +305,14 @@ TEST(LoopSize, InputsWithoutAMeaningfulResultAnswerZero)
         // No heat reaches the room: no loop size can follow from the pressure loss.
         {"supply at the room temperature", sample.aufbau, 250.0, 150.0, 29.0, 5.0, 20.0},
         {"supply below the room temperature", sample.aufbau, 250.0, 150.0, 29.0, 5.0, 15.0},
+        // The water's density and viscosity hold for liquid water only: beyond it the
+        // viscosity turned negative and any loop fitted (10,000 m2).
+        {"supply of 300 degC", sample.aufbau, 250.0, 150.0, 29.0, 5.0, 300.0},
+        {"spread far beyond the supply", sample.aufbau, 250.0, 150.0, 29.0, 1e6},
+        // A pipe is laid 10 mm to 1 m apart, as its grid records: 1 mm gave 1,866 m of pipe in
+        // 1.9 m2, 1 km gave 10 m of pipe over 10,000 m2.
+        {"spacing 1 mm", sample.aufbau, 250.0, 1.0, 29.0, 5.0},
+        {"spacing 1 km", sample.aufbau, 250.0, 1e6, 29.0, 5.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,6 +322,125 @@ TEST(LoopSize, InputsWithoutAMeaningfulResultAnswerZero)
         EXPECT_DOUBLE_EQ(result.heat, 0.0);
         EXPECT_DOUBLE_EQ(result.mass, 0.0);
         EXPECT_EQ(result.modules, 0);
+    }
+}
+
+// A covering resistance below 0 or a pipe without a sound bore or roughness (damaged data) has
+// no meaningful loop. The formula already answered none; measured coefficients and a pipe
+// without friction still gave a loop, up to 10,000 m2 for a bore of 0.
+TEST(LoopSize, DamagedPipeOrNegativeCoveringGivesNoLoop)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* pipe;
+        double r;
+        bool cooling;
+        double inner = -1.0, roughness = -1.0;  // below 0: as stored
+    };
+    const Case cases[] = {
+        {"negative covering, measured heating", L"PEX17x2", -0.05, false},
+        {"negative covering, measured floor cooling", L"PEX17x2", -0.2, true},
+        {"negative covering, formula", L"PEX16x2", -0.05, false},
+        {"bore 0, measured", L"PEX17x2", 0.05, false, 0.0},
+        {"bore not a number, measured", L"PEX17x2", 0.05, false, std::nan("")},
+        {"negative roughness", L"PEX16x2", 0.05, false, -1.0, -0.007},
+        {"roughness not a number", L"PEX16x2", 0.05, false, -1.0, std::nan("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sample sample(L"GRP_NASS", L"NASS_TACKER", c.pipe, 101);
+        ASSERT_NE(sample.aufbau, nullptr);
+        if (!(c.inner < 0.0))
+            sample.aufbau->m_rohr->m_innen = c.inner;
+        if (!(c.roughness == -1.0))
+            sample.aufbau->m_rohr->m_rauigkeit = c.roughness;
+        const LoopResult result = c.cooling ? maxLoop(sample.aufbau, 250.0, 0.0, 150.0, c.r, L"", 19.0, 16.0, 5.0, 26.0,
+                                                      20.0, true)
+                                            : maxLoop(sample.aufbau, 250.0, 0.0, 150.0, c.r);
+        EXPECT_DOUBLE_EQ(result.length, 0.0);
+        EXPECT_DOUBLE_EQ(result.area, 0.0);
+        EXPECT_DOUBLE_EQ(result.heat, 0.0);
+        EXPECT_DOUBLE_EQ(result.mass, 0.0);
+    }
+    // The same pipes with sound values do give a loop, also at the ends of the spacings laid.
+    Sample formula(L"GRP_NASS", L"NASS_TACKER", L"PEX16x2", 101);
+    ASSERT_NE(formula.aufbau, nullptr);
+    for (double spacing : {10.0, 1000.0}) {
+        SCOPED_TRACE(spacing);
+        EXPECT_GT(maxLoop(formula.aufbau, 250.0, 0.0, spacing, 0.05).area, 0.0);
+    }
+    Sample measured(L"GRP_NASS", L"NASS_TACKER", L"PEX17x2", 101);
+    ASSERT_NE(measured.aufbau, nullptr);
+    EXPECT_GT(maxLoop(measured.aufbau, 250.0, 0.0, 150.0, 0.0).area, 0.0);
+    EXPECT_GT(maxLoop(measured.aufbau, 250.0, 0.0, 150.0, 0.02, L"", 19.0, 16.0, 5.0, 26.0, 20.0, true).area, 0.0);
+}
+
+CFhkModul* findSampleModul(CFhkSchichtenAufbau& aufbau, const wchar_t* key)
+{
+    POSITION pos = aufbau.m_system->m_module.GetStartPosition();
+    while (pos) {
+        CString name;
+        CFhkModulListe* liste = nullptr;
+        aufbau.m_system->m_module.GetNextAssoc(pos, name, liste);
+        CFhkModul* modul = nullptr;
+        if (liste && liste->m_module.Lookup(key, modul))
+            return modul;
+    }
+    return nullptr;
+}
+
+// Damaged values of a grid record or a module: a negative exponent made the loop 36 times
+// larger, a length per area of 1e300 m/m2 a loop of 1e297 m, a module without heated area 999
+// modules of 0 m2, a coefficient that is no number a pressure loss that is none.
+TEST(LoopSize, DamagedRecordOrModuleGivesNoLoop)
+{
+    struct Case {
+        const char* name;
+        void (*damage)(CFhkRohrRasterDaten& record, CFhkModul& modul);
+        bool recordDamaged = false;
+    };
+    const Case cases[] = {
+        {"negative exponent", [](CFhkRohrRasterDaten& r, CFhkModul&) { r.m_exponentHeizen = -1.0; }, true},
+        {"length per area 1e300", [](CFhkRohrRasterDaten& r, CFhkModul&) { r.m_laengeProFlaeche = 1e300; }, true},
+        {"length per area infinite", [](CFhkRohrRasterDaten& r, CFhkModul&) { r.m_laengeProFlaeche = INFINITY; }, true},
+        {"module without heated share", [](CFhkRohrRasterDaten&, CFhkModul& m) { m.m_beheizt = 0.0; }},
+        {"heated share no number", [](CFhkRohrRasterDaten&, CFhkModul& m) { m.m_beheizt = std::nan(""); }},
+        {"coefficient no number", [](CFhkRohrRasterDaten&, CFhkModul& m) { m.m_a = std::nan(""); }},
+        {"flow divided by a coefficient 0",
+         [](CFhkRohrRasterDaten&, CFhkModul& m) {
+             m.m_verlustModell = 1;
+             m.m_a = 0.0;
+         }},
+        {"speed divided by a coefficient 0",
+         [](CFhkRohrRasterDaten&, CFhkModul& m) {
+             m.m_verlustModell = 2;
+             m.m_a = 1.0;
+             m.m_b = 0.0;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sample sample(L"GRP_TROCKEN", L"TRO_WL16", L"PERT16x2", 101);
+        ASSERT_NE(sample.aufbau, nullptr);
+        CFhkModul* modul = findSampleModul(*sample.aufbau, L"TRM_1000x500");
+        ASSERT_NE(modul, nullptr);
+        ASSERT_GT(sample.aufbau->m_rohr->m_raster.GetSize(), 0);
+        for (std::intptr_t i = 0; i < sample.aufbau->m_rohr->m_raster.GetSize(); ++i)
+            c.damage(*sample.aufbau->m_rohr->m_raster[i], *modul);
+        const LoopResult onModules = maxLoop(sample.aufbau, 250.0, 80.0, 125.0, 0.05, L"TRM_1000x500");
+        EXPECT_EQ(onModules.modules, 0);
+        EXPECT_DOUBLE_EQ(onModules.area, 0.0);
+        EXPECT_DOUBLE_EQ(onModules.heat, 0.0);
+        EXPECT_DOUBLE_EQ(onModules.mass, 0.0);
+        EXPECT_TRUE(std::isfinite(onModules.loss));
+        // Freely laid, only the damaged record matters.
+        const LoopResult free = maxLoop(sample.aufbau, 250.0, 80.0, 125.0, 0.05);
+        if (c.recordDamaged) {
+            EXPECT_DOUBLE_EQ(free.area, 0.0);
+            EXPECT_DOUBLE_EQ(free.heat, 0.0);
+        } else {
+            EXPECT_GT(free.area, 0.0);
+        }
     }
 }
 

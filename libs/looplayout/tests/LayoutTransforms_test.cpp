@@ -338,3 +338,33 @@ TEST(LayoutTransforms, MeanderCoversTheFloorAtAnyEdgeDistance)
         }
     }
 }
+
+// A spiral whose last ring does not fit at a full spacing tries it at 0.9, 0.8, 0.7 and 0.6
+// spacings and takes the first that fits; when none does, the rings before it are walked
+// alone. In a long room only the height decides: the gap between the two innermost tracks
+// shows the distance taken.
+TEST(LayoutTransforms, SpiralTakesTheWidestLastRingThatFits)
+{
+    const double spacing = 150.0, edgeDistance = 75.0;
+    struct Case {
+        double height;
+        double closest;  // 0: no ring at a reduced distance
+    };
+    const Case cases[] = {
+        {420.0, 0.0}, {435.0, 0.6}, {495.0, 0.7}, {525.0, 0.8}, {570.0, 0.9}, {630.0, 0.0}, {735.0, 0.6}, {870.0, 0.9},
+    };
+    const std::vector<Placement> placed = {{"as drawn", 0.0, 0.0, 0.0, false},
+                                           {"mirrored, turned 23 and moved", 23.0, -4.5e6, 3.4e6, true}};
+    for (const Case& c : cases) {
+        for (const Placement& placement : placed) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(c.height)) + " mm, " + placement.name);
+            const Room room = placement.apply(Room{"long room", {{0, 0}, {3000, 0}, {3000, c.height}, {0, c.height}},
+                                                   {500, 0}, {700, 0}});
+            const auto path = layOut(room.outline, room.start, room.end, CAusleger::eSpirale, spacing, edgeDistance);
+            ASSERT_GT(path.size(), 4u) << "no layout";
+            const Measures m = measure(room, path, spacing, edgeDistance);
+            EXPECT_NEAR(m.closestTracks, c.closest > 0.0 ? c.closest * spacing : spacing, 1.0);
+            EXPECT_LE(m.farthestFromPipe, 1.0 * spacing);
+        }
+    }
+}
