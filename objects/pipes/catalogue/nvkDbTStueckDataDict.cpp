@@ -149,12 +149,24 @@ void nvkDbTStueckDataDictRecord::describeValues(std::vector<NamedValue>& values)
         {L"DN E", dnE, ValueMeaning::Number},
         {L"DN T", dnT, ValueMeaning::Number},
     });
+    // A leg of no length puts its port at the tee's centre inside the run; a negative one puts
+    // it behind the centre, so the pipe joined there runs back through the tee.
+    const struct {
+        const wchar_t *name, *withExtra;
+        double length, extra;
+    } legs[] = {{L"length A", L"length A with its extra length", laengeA, zusatzLaengeA},
+                {L"length E", L"length E with its extra length", laengeE, zusatzLaengeE},
+                {L"length T", L"length T with its extra length", laengeT, zusatzLaengeT}};
+    for (const auto& leg : legs) {
+        values.push_back({leg.name, leg.length, ValueMeaning::Length});
+        if (leg.length != kUnset) values.push_back({leg.withExtra, leg.length + leg.extra, ValueMeaning::Length});
+    }
     const wchar_t* const names[] = {
-        L"length A", L"length E", L"length T", L"run reduction length", L"value A2", L"extra length A",
+        L"run reduction length", L"value A2", L"extra length A",
         L"value E2", L"extra length E", L"value T2", L"extra length T", L"extension diameter A",
         L"extension diameter E", L"extension diameter T", L"socket depth A", L"socket depth E", L"socket depth T",
         L"socket diameter A", L"socket diameter E", L"socket diameter T", L"wall A", L"wall E", L"wall T"};
-    const double numbers[] = {laengeA, laengeE, laengeT, zusatzwert, anschlusswertA2, zusatzLaengeA,
+    const double numbers[] = {zusatzwert, anschlusswertA2, zusatzLaengeA,
                               anschlusswertE2, zusatzLaengeE, anschlusswertT2, zusatzLaengeT, anschlusswertA3,
                               anschlusswertE3, anschlusswertT3, muffenTiefeA, muffenTiefeE, muffenTiefeT,
                               muffenDurchmesserA, muffenDurchmesserE, muffenDurchmesserT, anschlusswertA1,

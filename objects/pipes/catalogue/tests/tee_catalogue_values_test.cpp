@@ -168,3 +168,49 @@ TEST(TeeCatalogueValues, LookupTakesTheRowOfExactlyTheThreeSizes)
     }
     table->close();
 }
+
+TEST(TeeCatalogueValues, ALegOfNoLengthOrRunningBackwardsDropsTheRow)
+{
+    WorkingDrawing drawing;
+    const struct {
+        const char* name;
+        const wchar_t* kind;
+        const wchar_t* rows;
+        bool taken;
+    } cases[] = {
+        {"equal tee, inlet leg 0", L"einfaches TStueck",
+         L"      L1=T50:blk:50:60.3:0:65:66:2.9:1.5:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0\n", false},
+        {"equal tee, branch leg negative", L"einfaches TStueck",
+         L"      L1=T50:blk:50:60.3:64:65:-66:2.9:1.5:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0\n", false},
+        {"equal tee, extra length pulls the outlet behind the centre", L"einfaches TStueck",
+         L"      L1=T50:blk:50:60.3:64:65:66:2.9:1.5:0:0:0:-70:0:0:0:0:0:0:0:0:0:0:0\n", false},
+        {"equal tee, a shorter outlet leg is still a leg", L"einfaches TStueck",
+         L"      L1=T50:blk:50:60.3:64:65:66:2.9:1.5:0:0:0:-20:0:0:0:0:0:0:0:0:0:0:0\n", true},
+        {"reducing tee, branch leg 0", L"reduzierendes TStueck",
+         L"      [L1]\n        L1=50:60.3:64:64:2.9:0:0:0:0:0:0:0:0:0:0\n"
+         L"        L2=T50-25:blk:25:33.7:0:2:0.9:0:0:0:0:0\n      [/L1]\n", false},
+        {"reducing tee, extra length pulls the inlet behind the centre", L"reduzierendes TStueck",
+         L"      [L1]\n        L1=50:60.3:64:64:2.9:0:-64:0:0:0:0:0:0:0:0\n"
+         L"        L2=T50-25:blk:25:33.7:50:2:0.9:0:0:0:0:0\n      [/L1]\n", false},
+        {"double-reducing tee, outlet leg negative", L"doppel-reduzierendes TStueck",
+         L"      [L1]\n        L1=50:60.3:64:2.9:0:0:0:0:0\n"
+         L"        [L2]\n          L2=40:48.3:-60:2.6:0:0:0:0:0\n"
+         L"          L3=T504025:blk:25:33.7:50:8:2:0.8:0:0:0:0:0\n        [/L2]\n      [/L1]\n", false},
+        {"raw data, branch leg 0", L"TStueck rawData V1",
+         L"      L1=T50:blk:1.5:50:60.3:64:2.9:0:0:0:0:0:25:33.7:0:2:0:0:0:0:0:40:48.3:60:2.6:0:0:0:0:0:0"
+         L":A:T:E\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TeeFill filled = fillTees(drawing, c.kind, c.rows);
+        EXPECT_EQ(filled.result, c.taken ? 1 : 0);
+        if (c.taken) {
+            EXPECT_TRUE(filled.problems.empty());
+            continue;
+        }
+        EXPECT_EQ(filled.problems.size(), 1u);
+        if (filled.problems.empty()) continue;
+        EXPECT_NE(filled.problems[0].find(L"is not greater than 0"), std::wstring::npos)
+            << std::string(filled.problems[0].begin(), filled.problems[0].end());
+    }
+}

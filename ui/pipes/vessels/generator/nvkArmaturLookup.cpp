@@ -1,6 +1,7 @@
 #include "nvkArmaturLookup.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "AcDbDatabase.h"
 #include "AcDbObjectPointer.h"
@@ -9,6 +10,11 @@
 #include "nvkPartsSet.h"
 
 namespace {
+
+// A pressure stage or nominal size of a damaged drawing that is no number, or none above 0, is
+// not offered: the dialog would show it and ask for rows no set has, and one NaN in the list
+// leaves the ascending sort without an order.
+bool offerable(double value) { return std::isfinite(value) && value > 0.0; }
 
 AcDbDatabase* workingDatabase()
 {
@@ -46,7 +52,8 @@ int nvkArmaturLookup::getArmaturPnListe(std::vector<double>& values)
     if (set.openStatus() != Acad::eOk) return 0;
     std::vector<double> suggestions;
     set->getPnSuggestionArray(suggestions);
-    values.insert(values.end(), suggestions.begin(), suggestions.end());
+    for (double pn : suggestions)
+        if (offerable(pn)) values.push_back(pn);
     return 1;
 }
 
@@ -64,7 +71,7 @@ int nvkArmaturLookup::getArmaturDnListe(std::vector<double>& values, double pn)
         std::vector<double> sizes;
         table->getDataArray(1, sizes);
         for (double dn : sizes)
-            if (std::find(values.begin(), values.end(), dn) == values.end()) values.push_back(dn);
+            if (offerable(dn) && std::find(values.begin(), values.end(), dn) == values.end()) values.push_back(dn);
     }
     if (tables.length() > 1) std::sort(values.begin(), values.end());
     return 1;

@@ -2,8 +2,10 @@
 // flange and pipe rows, and the parts set found in the drawing or loaded from the installation.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
+#include "AcDbObjectPointer.h"
 #include "catalogue_fixture.h"
 #include "nvkArmaturLookup.h"
 #include "nvkDbRohrDataDict.h"
@@ -79,4 +81,32 @@ TEST(ArmaturLookup, ASetOfTheInstallationIsLoadedOnceAndItsRowsFound)
     EXPECT_FALSE(lookup.findArmaturRohr(16, 50).isNull());
     EXPECT_TRUE(lookup.findArmaturFlansch(16, 51).isNull());
     EXPECT_TRUE(lookup.findArmaturFlansch(40, 50).isNull()) << "no flange table for PN 40";
+}
+
+// A damaged drawing can hold a size or pressure that is no number, or none above 0: offered, it
+// would show as "DN nan" or "PN -16" and a choice of it would ask for rows no set has.
+TEST(ArmaturLookup, SizesAndPressuresThatAreNoPositiveNumberAreNotOffered)
+{
+    ConstructionDrawing drawing;
+    BuiltPartsSet set(drawing.db(), L"Piping_STEEL_HEATING");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    pipeTable(set, L"A_ROHR", {25, nan, 15, -inf, 0, 20});
+    nvkArmaturLookup lookup;
+    lookup.setArmaturZiel(L"", L"Piping_STEEL_HEATING");
+    std::vector<double> sizes;
+    EXPECT_EQ(lookup.getArmaturDnListe(sizes, 16), 1);
+    EXPECT_EQ(sizes, (std::vector<double>{25, 15, 20})) << "the table's own order, without what is no size";
+    pipeTable(set, L"B_ROHR", {nan, 10, -20, inf, nan, 32});
+    sizes.clear();
+    EXPECT_EQ(lookup.getArmaturDnListe(sizes, 16), 1);
+    EXPECT_EQ(sizes, (std::vector<double>{10, 15, 20, 25, 32}));
+    {
+        AcDbObjectPointer<nvkPartsSet> partsSet(set.id(), AcDb::kForWrite);
+        ASSERT_EQ(partsSet.openStatus(), Acad::eOk);
+        partsSet->setPnSuggestions({6, inf, -16, 0, 16, 16});
+    }
+    std::vector<double> pns;
+    EXPECT_EQ(lookup.getArmaturPnListe(pns), 1);
+    EXPECT_EQ(pns, (std::vector<double>{6, 16, 16})) << "repeats stay as the set gives them";
 }
