@@ -402,12 +402,31 @@ bool CadHost::runDirective(const std::wstring& directive, int line)
         m_allowedErrors.push_back(AllowedError{toUtf8(argument), HostLog::instance().text().size()});
         return true;
     }
-    if (key == L"DIALOG") return mfcDialogDirective(argument, line);
+    if (key == L"DIALOG") return runDialogDirective(argument, line);
     if (key == L"ECHO") {
         HostLog::instance().write(L"\n" + argument + L"\n");
         return true;
     }
     return false;
+}
+
+bool CadHost::runDialogDirective(const std::wstring& argument, int line)
+{
+    // An open modeless dialog takes the action at once, outside any command: what it changes is
+    // an undo step of its own (its write lock opens one), which the undo check takes as it takes
+    // a command. Pictures change nothing.
+    const std::wstring dialog = argument.substr(0, argument.find(L' '));
+    const std::size_t verbAt = std::min(argument.size(), dialog.size() + 1);
+    const std::wstring verb = upper(argument.substr(verbAt, argument.find(L' ', verbAt) - verbAt));
+    const bool checkUndo = m_undoCheck && verb != L"PNG" && !acedEditor->isCommandActive() &&
+                           nvkDialogs::openDialog(dialog) != nullptr;
+    if (checkUndo) m_undoCheck->before(m_database.get());
+    const bool parsed = mfcDialogDirective(argument, line);
+    if (checkUndo) {
+        for (const std::wstring& finding : m_undoCheck->after(m_database.get(), L"@dialog " + argument))
+            reportFailure(finding);
+    }
+    return parsed;
 }
 
 void CadHost::runCommand(const InputToken& token)

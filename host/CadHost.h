@@ -83,6 +83,9 @@ private:
         std::vector<std::wstring> classNames;  // the classes it registered
     };
     bool runDirective(const std::wstring& directive, int line);
+    // "@dialog ...": answered or queued; under the undo check, an action an open modeless dialog
+    // takes outside a command is checked as a command is.
+    bool runDialogDirective(const std::wstring& argument, int line);
     void runCommand(const InputToken& token);
     // Drops what the viewer and the checks kept of the drawing's graphics.
     void forgetKeptGraphics();

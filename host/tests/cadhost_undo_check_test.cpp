@@ -29,6 +29,12 @@ TEST_F(CadhostScriptTest, TheUndoCheckNamesWhatUndoDoesNotGiveBackAndLeavesTheSe
          {"Undone 2 operation(s).", "HostTestMark at 1,2 size 2.5"}},
         {"a drawing setting, then undone", "NORVAKVARS HOST_TEST_COUNT 7\nHOSTSETTINGS\nUNDO 1\nHOSTSETTINGS\n", 0,
          {"HOST_TEST_COUNT 7 ", "Undone 1 operation(s).", "HOST_TEST_COUNT 3 "}},
+        // A modeless panel's button, outside any command: its own undo step, checked as a command is.
+        {"a modeless edit, then undone", "HOSTPANEL\n@dialog HOSTPANEL click 201\nLIST L\n\nUNDO 1\nLIST L\n\n", 0,
+         {"HostTestMark at 1,2 size 5", "Undone 1 operation(s).", "HostTestMark at 1,2 size 2.5"}},
+        {"a modeless edit without an undo step", "HOSTPANEL\n@dialog HOSTPANEL click 202\n", 1,
+         {"Undo check: @dialog HOSTPANEL click 202 left HostTestMark ", " changed (from byte ",
+          "(the command recorded no undo step)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,8 +2,12 @@
 // entity class (HostTestMark, a point with a size) with a command HOSTMARK that places one,
 // HOSTGROW and HOSTGROWUNRECORDED that double the last one's size with and without telling
 // the undo, HOSTGROWANDMARK that grows it untold and places another, and three drawing settings (a whole number, a number, a text) that HOSTSETTINGS prints.
+// HOSTPANEL opens a modeless panel that stays open after the command; its two buttons grow the
+// last mark outside any command, under a document lock, with and without telling the undo.
 #include <cmath>
+#include <memory>
 
+#include "AcApDocManager.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcDbDwgFiler.h"
@@ -13,6 +17,8 @@
 #include "AcGeMatrix3d.h"
 #include "AcRx.h"
 #include "AcRxMembers.h"
+#include "CDialog.h"
+#include "DialogTemplate.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
 
@@ -85,6 +91,49 @@ void growMark(bool recorded)
     mark->close();
 }
 
+constexpr int kPanelGrow = 201;
+constexpr int kPanelGrowUntold = 202;
+
+class HostTestPanel : public CDialog {
+public:
+    HostTestPanel() : CDialog(L"HOSTPANEL") {}
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        const int id = LOWORD(wParam);
+        if (id != kPanelGrow && id != kPanelGrowUntold) return CDialog::OnCommand(wParam, lParam);
+        AcAxDocLock lock(acdbHostApplicationServices()->workingDatabase());
+        growMark(id == kPanelGrow);
+        return TRUE;
+    }
+};
+
+std::unique_ptr<HostTestPanel> g_panel;
+
+void registerPanel()
+{
+    DlgTemplate panel;
+    panel.name = L"HOSTPANEL";
+    panel.caption = L"Host test panel";
+    panel.cx = 120;
+    panel.cy = 40;
+    panel.items = {
+        {kPanelGrow, DlgItemKind::PushButton, 7, 7, 50, 14, L"Grow"},
+        {kPanelGrowUntold, DlgItemKind::PushButton, 63, 7, 50, 14, L"Grow untold"},
+    };
+    mfcRegisterDialogTemplate(panel);
+}
+
+void openPanel()
+{
+    if (!g_panel) {
+        g_panel = std::make_unique<HostTestPanel>();
+        g_panel->Create(L"HOSTPANEL");
+    }
+    g_panel->ShowWindow(SW_SHOW);
+}
+
 void placeMark()
 {
     ads_point picked;
@@ -129,6 +178,8 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         acedRegCmds->addCommand(L"HOST_TEST", L"HOSTMARK", L"HOSTMARK", 0, placeMark);
         acedRegCmds->addCommand(L"HOST_TEST", L"HOSTBROKENMARK", L"HOSTBROKENMARK", 0, placeBrokenMark);
         acedRegCmds->addCommand(L"HOST_TEST", L"HOSTSETTINGS", L"HOSTSETTINGS", 0, printSettings);
+        registerPanel();
+        acedRegCmds->addCommand(L"HOST_TEST", L"HOSTPANEL", L"HOSTPANEL", 0, openPanel);
         acedRegCmds->addCommand(L"HOST_TEST", L"HOSTGROW", L"HOSTGROW", 0, [] { growMark(true); });
         acedRegCmds->addCommand(L"HOST_TEST", L"HOSTGROWUNRECORDED", L"HOSTGROWUNRECORDED", 0, [] { growMark(false); });
         // Grows the last mark without telling the undo, then places a new one (recorded).
@@ -140,6 +191,8 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         // Drawing settings are declared on every drawing the module meets.
         declareSettings();
     } else if (message == AcRx::kUnloadAppMsg) {
+        if (g_panel && g_panel->m_hWnd) g_panel->DestroyWindow();
+        g_panel.reset();
         acedRegCmds->removeGroup(L"HOST_TEST");
         deleteAcRxClass(HostTestMark::desc());
         HostTestMark::gpDesc = nullptr;

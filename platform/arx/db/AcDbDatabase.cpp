@@ -660,6 +660,11 @@ bool AcDbDatabase::undoLastGroup()
 
 void AcDbDatabase::setUndoneListener(UndoneListener listener) { g_undoneListener = listener; }
 
+void arxNoteObjectsRestored(AcDbDatabase* db)
+{
+    if (g_undoneListener && db) g_undoneListener(db);
+}
+
 void AcDbDatabase::forgetUndoneEntities(const std::vector<AcDbObjectSlot*>& made)
 {
     // An append records no copy of the block's list, so the block still lists what the undone

@@ -79,9 +79,9 @@ AcTransaction::~AcTransaction()
     closeAll();
 }
 
-void AcTransaction::rollBack()
+bool AcTransaction::rollBack()
 {
-    if (!m_recorder) return;
+    if (!m_recorder) return false;
     m_recorder->stop();
     std::vector<Recorder::Entry> entries = std::move(m_recorder->m_entries);
     m_recorder.reset();
@@ -102,6 +102,7 @@ void AcTransaction::rollBack()
         opened->assertWriteEnabled();  // tells reactors that the object changed back
         opened->close();
     }
+    return !entries.empty();
 }
 
 Acad::ErrorStatus AcTransaction::getObject(AcDbObject*& object, AcDbObjectId id, AcDb::OpenMode mode, bool openErased)
@@ -161,7 +162,9 @@ Acad::ErrorStatus AcDbTransactionManager::abortTransaction()
     std::unique_ptr<AcTransaction> top = std::move(m_stack.back());
     m_stack.pop_back();
     top->closeAll();
-    top->rollBack();
+    // Values read from the restored objects (the settings a command wrote inside the
+    // transaction) are read again, as after an UNDO.
+    if (top->rollBack()) arxNoteObjectsRestored(m_db);
     return Acad::eOk;
 }
 

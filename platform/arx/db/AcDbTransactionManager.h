@@ -55,7 +55,8 @@ private:
     void closeAll();
 
     class Recorder;
-    void rollBack();
+    // True when it gave any object back its earlier state.
+    bool rollBack();
 
     AcDbDatabase* m_db;
     std::unique_ptr<Recorder> m_recorder;

@@ -22,6 +22,9 @@ void arxNoteCopied(const AcDbObject* object, const AcDbObject* copy);
 // ~AcDbObject and ~AcDbDatabase.
 void arxNoteObjectGone(AcDbObject* object);
 void arxNoteDatabaseGone(AcDbDatabase* db);
+// Objects of the drawing were given back earlier states outside an UNDO (an aborted
+// transaction): the database's undone listener is told, so values read from them are read again.
+void arxNoteObjectsRestored(AcDbDatabase* db);
 
 // Side data kept per database elsewhere (the editor's UCS and view) is dropped with the
 // database through these listeners.

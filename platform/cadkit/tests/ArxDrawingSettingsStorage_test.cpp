@@ -9,6 +9,7 @@
 #include "AcDbDictionary.h"
 #include "AcDbIdMapping.h"
 #include "AcDbLine.h"
+#include "AcDbTransactionManager.h"
 #include "ArxDrawingSettingsStorage.h"
 #include "NORVAKVARS.h"
 
@@ -229,6 +230,45 @@ TEST(ArxDrawingSettingsStorage, AValueTakenFromAnObjectIsGoneFromTheDrawing)
     }
     NORVAKVARS::setDrawingStorage(nullptr);
     NORVAKVARS::resetSession();
+}
+
+}  // namespace
+
+namespace {
+
+// A transaction aborted (a cancelled jig, a refused construction) takes back the settings
+// written inside it with the rest of its changes: the next read answers the value from before,
+// not the one the store still held in memory, and a later write of another value of the same
+// object does not bring the aborted one back.
+TEST(ArxDrawingSettingsStorage, AnAbortedTransactionTakesBackTheSettingsWrittenInIt)
+{
+    struct Case {
+        const char* name;
+        int saveType;
+        bool perObject;
+    };
+    const Case cases[] = {{"drawing value", VST_DRAWING, false}, {"per-object value", VST_OBJECT, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NORVAKVARS::resetSession();
+        installDrawingSettingsInDrawings();
+        {
+            AcDbDatabase db;
+            const NvkVarObject object = c.perObject ? NvkVarObject(db.modelSpaceId()) : NvkVarObject();
+            NORVAKVARS vars(&db);
+            ASSERT_EQ(vars.make_set(L"EXABORT_SIZE", 80.0, c.saveType, object), kVarOk);
+            AcDbTransactionManager* manager = acdbTransactionManagerFor(&db);
+            ASSERT_NE(manager->startTransaction(), nullptr);
+            ASSERT_EQ(vars.set(L"EXABORT_SIZE", 125.0, c.saveType, object), kVarOk);
+            ASSERT_EQ(manager->abortTransaction(), Acad::eOk);
+            EXPECT_EQ(vars.getDouble(L"EXABORT_SIZE", 0.0, c.saveType, object), 80.0);
+            ASSERT_EQ(vars.make_set(L"EXABORT_OTHER", 1, c.saveType, object), kVarOk);
+            NORVAKVARS::forgetDrawing(&db);
+            EXPECT_EQ(vars.getDouble(L"EXABORT_SIZE", 0.0, c.saveType, object), 80.0);
+        }
+        NORVAKVARS::setDrawingStorage(nullptr);
+        NORVAKVARS::resetSession();
+    }
 }
 
 }  // namespace

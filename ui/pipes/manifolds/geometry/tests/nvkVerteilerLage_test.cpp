@@ -10,8 +10,10 @@
 
 #include "AcDbBlockTableRecord.h"
 #include "AcDbGroup.h"
+#include "AcDbIdMapping.h"
 #include "AcDbObjectPointer.h"
 #include "AcGeMatrix3d.h"
+#include "ArxDrawingSettingsStorage.h"
 #include "HostInput.h"
 #include "NvkAnschluss.h"
 #include "WinMessageBox.h"
@@ -229,6 +231,75 @@ TEST_F(ManifoldPlacementTest, MovedTurnedAndMirroredManifoldsKeepEveryPartInPlac
         {
             SCOPED_TRACE("taken back and drawn again");
             expectTransformed(placed, c.transform, probeManifold(id));
+        }
+    }
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+    EXPECT_TRUE(drawing.nothingLeftOpen());
+}
+
+// Drawing a moved, turned, mirrored or copied manifold again with a changed set-up ("Ändern <")
+// is one step UNDO takes back whole: the manifold where it stood and the set-up kept with it, so
+// "Holen <" then reads the set-up from before. A copy keeps a set-up of its own: changing the
+// copy leaves the original's, and changing the original leaves the copy's.
+TEST_F(ManifoldPlacementTest, UndoOfAChangeOnATransformedManifoldGivesBackItsSetUp)
+{
+    // As the host does: a copy's per-object values come with its deep clone.
+    installDrawingSettingsInDrawings();
+    AcDbDatabase* db = drawing.db();
+    const AcGePoint3d about(700, -300, 150);
+    struct Case {
+        const char* name;
+        AcGeMatrix3d transform;
+        bool copy;
+    } cases[] = {
+        {"turned about Z", AcGeMatrix3d::rotation(0.6, AcGeVector3d::kZAxis, about), false},
+        {"mirrored in place", AcGeMatrix3d::mirroring(AcGePlane(about, AcGeVector3d(1, 0.4, 0).normal())), false},
+        {"copied beside", AcGeMatrix3d::translation(AcGeVector3d(0, 3000, 0)), true},
+    };
+    auto rightDistance = [](AcDbObjectId id) {
+        nvkVerteilerAufbau back;
+        EXPECT_EQ(back.readFromObject(id), 1);
+        return back.getAbstandRechts();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setUp.setAbstandRechts(400);
+        HostInput::instance().push(L"1000,2000,0");
+        const AcDbObjectId placedId = createVerteilerInDrawing(setUp, AcDbObjectId(), 1);
+        ASSERT_FALSE(placedId.isNull());
+        const std::vector<Probe> placed = probeManifold(placedId);
+        AcDbObjectId target = placedId;
+        if (c.copy) {
+            AcDbObjectIdArray sources;
+            sources.append(placedId);
+            AcDbIdMapping idMap;
+            ASSERT_EQ(db->deepCloneObjects(sources, db->modelSpaceId(), idMap), Acad::eOk);
+            AcDbIdPair pair(placedId, AcDbObjectId::kNull, false);
+            ASSERT_TRUE(idMap.compute(pair) && pair.isCloned());
+            target = pair.value();
+        }
+        transformManifold(target, c.transform);
+        ASSERT_DOUBLE_EQ(rightDistance(target), 400);
+
+        nvkVerteilerAufbau changed;
+        ASSERT_EQ(changed.readFromObject(target), 1);
+        changed.setAbstandRechts(700);
+        db->beginUndoGroup();
+        ASSERT_EQ(createVerteilerInDrawing(changed, target, 1), target);
+        db->endUndoGroup();
+        EXPECT_DOUBLE_EQ(rightDistance(target), 700);
+        if (c.copy) EXPECT_DOUBLE_EQ(rightDistance(placedId), 400) << "the original keeps its own set-up";
+
+        ASSERT_TRUE(db->undoLastGroup());
+        EXPECT_DOUBLE_EQ(rightDistance(target), 400) << "undone";
+        if (!c.copy) {
+            SCOPED_TRACE("undone");
+            expectTransformed(placed, c.transform, probeManifold(target));
+        }
+        if (c.copy) {
+            ASSERT_EQ(createVerteilerInDrawing(changed, placedId, 1), placedId);
+            EXPECT_DOUBLE_EQ(rightDistance(placedId), 700);
+            EXPECT_DOUBLE_EQ(rightDistance(target), 400) << "the copy keeps its own set-up";
         }
     }
     EXPECT_TRUE(nvkMessageBoxes::records().empty());

@@ -308,4 +308,82 @@ TEST_F(VesselPlacementTest, ATransformedVesselReadsBackFromItsDrawingFile)
     EXPECT_TRUE(nvkMessageBoxes::records().empty());
 }
 
+// "Ändern <" on a moved, turned, mirrored or copied vessel is one step UNDO takes back whole: the
+// drawn vessel where it stood and the configuration kept with it, so "Holen <" loads the vessel as
+// it was. A copy keeps a configuration of its own: changing the copy leaves the original's, and
+// changing the original leaves the copy's.
+TEST_F(VesselPlacementTest, UndoOfAChangeOnATransformedVesselGivesBackItsConfiguration)
+{
+    const AcGePoint3d about(700, -300, 150);
+    struct Transform {
+        const char* name;
+        AcGeMatrix3d matrix;
+        bool copy;
+    } transforms[] = {
+        {"moved to site coordinates", AcGeMatrix3d::translation(AcGeVector3d(3.5e5, 5.8e6, 120)), false},
+        {"turned about Z", AcGeMatrix3d::rotation(37.0 * M_PI / 180.0, AcGeVector3d::kZAxis, about), false},
+        {"mirrored in place", mirrorAcross(AcGePoint3d(300, 100, 0), AcGeVector3d(1, 0.4, 0)), false},
+        {"mirrored copy", mirrorAcross(AcGePoint3d(-200, 50, 400), AcGeVector3d(1, -2, 3)), true},
+        {"copied beside", AcGeMatrix3d::translation(AcGeVector3d(3000, 0, 0)), true},
+    };
+    AcDbDatabase* db = drawing.db();
+    for (const Transform& t : transforms) {
+        SCOPED_TRACE(t.name);
+        open();
+        standing(dialog->aktBehaelter);
+        const std::string tree = treeOf(dialog->aktBehaelter);
+        HostInput::instance().push(L"1000,2000,0");
+        click(kZeichnen);
+        const AcDbObjectId placedId = dialog->gezeichneterBehaelter;
+        ASSERT_FALSE(placedId.isNull());
+        const std::vector<Probe> placed = probeComponent(placedId, {});
+        const AcDbObjectId target = transformAll(db, {placedId}, t.matrix, t.copy)[0];
+
+        // Taken back and changed in one step: the first body nozzle reaches out 100 further.
+        db->beginUndoGroup();
+        click(kNeu);
+        HostInput::instance().push(target.handle().text());
+        click(kHolen);
+        ASSERT_EQ(dialog->gezeichneterBehaelter, target);
+        dialog->aktBehaelter.stutzenKoerper[0]->auskragung += 100;
+        const std::string changed = treeOf(dialog->aktBehaelter);
+        ASSERT_NE(changed, tree);
+        HostInput::instance().push(L"x");
+        click(kAendern);
+        db->endUndoGroup();
+        auto takeBack = [&](AcDbObjectId id) {
+            click(kNeu);
+            HostInput::instance().push(id.handle().text());
+            click(kHolen);
+            EXPECT_EQ(dialog->gezeichneterBehaelter, id);
+            return treeOf(dialog->aktBehaelter);
+        };
+        EXPECT_EQ(takeBack(target), changed);
+        if (t.copy) EXPECT_EQ(takeBack(placedId), tree) << "the original keeps its own configuration";
+
+        ASSERT_TRUE(db->undoLastGroup());
+        EXPECT_EQ(takeBack(target), tree) << "undone";
+        {
+            SCOPED_TRACE("undone");
+            expectTransformed(placed, t.matrix, probeComponent(target, {}));
+        }
+        if (t.copy) {
+            // The original changed: the copy keeps what it had.
+            click(kNeu);
+            HostInput::instance().push(placedId.handle().text());
+            click(kHolen);
+            dialog->aktBehaelter.stutzenKoerper[0]->auskragung += 50;
+            HostInput::instance().push(L"x");
+            click(kAendern);
+            EXPECT_NE(takeBack(placedId), tree);
+            EXPECT_EQ(takeBack(target), tree) << "the copy keeps its own configuration";
+        }
+        dialog->DestroyWindow();
+        dialog.reset();
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
+    }
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+    EXPECT_TRUE(drawing.nothingLeftOpen());
+}
+
 }  // namespace

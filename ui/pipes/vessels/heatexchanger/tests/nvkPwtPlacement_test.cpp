@@ -183,3 +183,63 @@ TEST(PwtPlacement, AMirroredExchangerWithPipesAtItsThreadedEndsReadsBackFromItsD
     EXPECT_EQ(HostInput::instance().queued(), 0u);
     EXPECT_TRUE(nvkMessageBoxes::records().empty());
 }
+
+// "Ändern <" on a moved, turned, mirrored or copied exchanger is one step UNDO takes back whole:
+// the drawn exchanger where it stood and the record kept with it, so "Holen <" then loads the
+// sizes from before. A copy keeps a record of its own: changing the copy leaves the original's,
+// and changing the original leaves the copy's.
+TEST(PwtPlacement, UndoOfAChangeOnATransformedExchangerGivesBackItsRecord)
+{
+    PwtPlacementDrawing drawing;
+    AcDbDatabase* db = drawing.db();
+    const struct {
+        const char* name;
+        AcGeMatrix3d matrix;
+        bool copy;
+    } cases[] = {
+        {"moved to site coordinates", AcGeMatrix3d::translation(AcGeVector3d(3.5e5, 5.8e6, 120)), false},
+        {"turned about Z", AcGeMatrix3d::rotation(0.6, AcGeVector3d::kZAxis, AcGePoint3d(700, -300, 0)), false},
+        {"mirrored in place", mirrorAcross(AcGePoint3d(300, 100, 0), AcGeVector3d(1, 0.4, 0)), false},
+        {"mirrored copy", mirrorAcross(AcGePoint3d(-200, 50, 400), AcGeVector3d(1, -2, 3)), true},
+        {"copied beside", AcGeMatrix3d::translation(AcGeVector3d(3000, 0, 0)), true},
+    };
+    const tPwtConfig config = exchanger();
+    auto takeBack = [](AcDbObjectId id) {
+        tPwtConfig taken;
+        HostInput::instance().push(id.handle().text());
+        EXPECT_EQ(pwtPickFromDrawing(taken, AcDbObjectId()), id);
+        return recordOf(taken);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostInput::instance().push(L"1000,2000,0");
+        const AcDbObjectId placedId = pwtDraw(config, AcDbObjectId());
+        ASSERT_FALSE(placedId.isNull());
+        const std::vector<Probe> placed = probeComponent(placedId, {});
+        const AcDbObjectId target = transformAll(db, {placedId}, c.matrix, c.copy)[0];
+
+        tPwtConfig bigger = config;
+        bigger.height = 800;
+        bigger.depth = 260;
+        db->beginUndoGroup();
+        ASSERT_EQ(pwtDraw(bigger, target), target);
+        db->endUndoGroup();
+        EXPECT_EQ(takeBack(target), recordOf(bigger));
+        if (c.copy) EXPECT_EQ(takeBack(placedId), recordOf(config)) << "the original keeps its own record";
+
+        ASSERT_TRUE(db->undoLastGroup());
+        EXPECT_EQ(takeBack(target), recordOf(config)) << "undone";
+        {
+            SCOPED_TRACE("undone");
+            expectTransformed(placed, c.matrix, probeComponent(target, {}));
+        }
+        if (c.copy) {
+            ASSERT_EQ(pwtDraw(bigger, placedId), placedId);
+            EXPECT_EQ(takeBack(placedId), recordOf(bigger));
+            EXPECT_EQ(takeBack(target), recordOf(config)) << "the copy keeps its own record";
+        }
+    }
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+    EXPECT_TRUE(drawing.nothingLeftOpen());
+}
