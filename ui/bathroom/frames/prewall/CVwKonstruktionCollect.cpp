@@ -12,6 +12,7 @@
 #include "MontageBesonderheit.h"
 #include "NORVAKVARS.h"
 #include "RESBUFCLASS.h"
+#include "SiteNoise.h"
 #include "VwKonsHelpers.h"
 #include "VwModuleProducts.h"
 #include "WallLinkIndex.h"
@@ -50,35 +51,6 @@ bool nearTheWall(const AcGePoint3d& local, double length, double depth, double h
 {
     return local.x >= -kFarthestModule && local.x <= length + kFarthestModule && local.y >= -kFarthestModule &&
            local.y <= depth + kFarthestModule && local.z >= -kFarthestModule && local.z <= height + kFarthestModule;
-}
-
-// Far from the drawing's origin (site coordinates of a georeferenced drawing reach billions of
-// millimetres) a point is known only to the last bits of a double, a ten-millionth of a millimetre
-// and more, and so is everything taken into the wall's own frame: a square end came out skewed by
-// 1e-7 and 40 mm between two modules as 39.9999999. Such a wall's own coordinates are taken to the
-// nearest decimal step of at least 16 times that last bit (1e-5 mm at 1e9), well above the noise
-// and far below any real measure. Near the origin they are left exactly as they come.
-constexpr double kNearTheOrigin = 1e5;
-
-double siteStepsPerMm(const AcGePoint3d& where)
-{
-    const double far = std::max({std::fabs(where.x), std::fabs(where.y), std::fabs(where.z)});
-    if (!(far > kNearTheOrigin) || !std::isfinite(far)) return 0.0;
-    const double step = std::max(1e-9, std::pow(10.0, std::ceil(std::log10(std::ldexp(far, -48)))));
-    return std::round(1.0 / step);
-}
-
-// Divided by a whole power of ten, the result is the double nearest the decimal, as if typed.
-double withoutSiteNoise(double v, double stepsPerMm)
-{
-    if (stepsPerMm <= 0.0 || !(std::fabs(v) * stepsPerMm < 1e15)) return v;
-    return std::round(v * stepsPerMm) / stepsPerMm;
-}
-
-AcGePoint3d withoutSiteNoise(const AcGePoint3d& p, double stepsPerMm)
-{
-    return AcGePoint3d(withoutSiteNoise(p.x, stepsPerMm), withoutSiteNoise(p.y, stepsPerMm),
-                       withoutSiteNoise(p.z, stepsPerMm));
 }
 
 CIwBlocker newRecord()
@@ -234,9 +206,13 @@ void CVwKonstruktion::collectCouplings()
     backAbutments.clear();
     CVorwand& w = *vorwand;
     const double c = cladding();
+    // A neighbour's corners are taken into this wall's frame to the same site step as its own:
+    // far out, a corner of a lower wall standing against the face at its end came 6e-8 off its
+    // place, and the rail over that wall's top was not laid.
+    const double siteSteps = siteStepsPerMm(w.startPoint);
     auto vertex = [&](const CVorwand& n, int k) {
         AcGePoint3d p = k < static_cast<int>(n.netGeometry.vertices.size()) ? n.netGeometry.vertices[k] : AcGePoint3d();
-        return p.transformBy(toLocal);
+        return withoutSiteNoise(p.transformBy(toLocal), siteSteps);
     };
     struct Pick {
         int a, b, t;

@@ -9,6 +9,7 @@
 #include "AcGeLine3d.h"
 #include "GeometryConstants.h"
 #include "NORVAKVARS.h"
+#include "SiteNoise.h"
 #include "WashplanModule.h"
 #include "nvkGeschossManager.h"
 #include "nvkLine3d.h"
@@ -157,15 +158,22 @@ bool CVorwand::dimensionsFromOutline()
     axisY = (C - A).normal();
     axisZ = AcGeVector3d::kZAxis;
     setFrame();
+    // Far out in site coordinates the corners carry the noise of their last bits into the wall's
+    // own frame: a square end came out 1e-7 skewed, which gave its angle 1e-9 rad and moved what
+    // stands against its neighbours. Taken to the site step once here, the ends, extensions and
+    // angles are those the wall has at the origin.
+    const double siteSteps = siteStepsPerMm(A);
     for (int k = 0; k < 4; ++k) {
         baseCorners[k] = v[static_cast<std::size_t>(k + 1)];
         baseCorners[k].transformBy(worldToLocal);
+        baseCorners[k] = withoutSiteNoise(baseCorners[k], siteSteps);
     }
     const int tops = count - 4;
     for (int k = 0; k < 8; ++k) topCorners[k] = AcGePoint3d();
     for (int k = 0; k < tops; ++k) {
         topCorners[k] = v[static_cast<std::size_t>(k + 5)];
         topCorners[k].transformBy(worldToLocal);
+        topCorners[k] = withoutSiteNoise(topCorners[k], siteSteps);
     }
     planOrigin = rotatePlanVector(AcGePoint3d(), kPi / 2 - directionAngle, AcGePoint3d() - startPoint, false);
     lengthExact = A.distanceTo(C);

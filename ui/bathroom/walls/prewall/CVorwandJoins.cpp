@@ -14,6 +14,7 @@
 #include "GeometryConstants.h"
 #include "NORVAKVARS.h"
 #include "PlanGeometry.h"
+#include "SiteNoise.h"
 #include "WashplanSettings.h"
 #include "istRechts.h"
 #include "nvkLine3d.h"
@@ -253,7 +254,15 @@ bool outsideCornerAngles(const JoinPass& pass, const JoinEnd& end, const nvkLine
     const AcGePlane floor;
     double a = 0.0;
     if (end.atStart) {
-        if (istRechts(pass.end, pass.start, line.endPoint(), floor, &a)) return true;
+        // Far out in site coordinates a line's direction is known only to the noise of its ends
+        // over its length: the end edge of a pre-wall lying on the base line turned by a hair, and
+        // as a right turn it was left out, so the wall drawn into the corner never got its mitre.
+        const double noise = line.length() > 0.0 ? siteNoiseMm(pass.start) / line.length() : 0.0;
+        const bool right = istRechts(pass.end, pass.start, line.endPoint(), floor, &a);
+        if (kPi - std::fabs(a) <= std::max(1e-12, noise))
+            a = -kPi;
+        else if (right)
+            return true;
         return a > -kPi / 6 && std::fabs(a + kPi / 6) > 0.001;
     }
     // Straight back along the base line is the start edge of a pre-wall lying on it: the inner

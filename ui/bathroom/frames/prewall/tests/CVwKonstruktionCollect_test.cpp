@@ -561,3 +561,120 @@ TEST_F(VwCollectTest, TwoModulesSideBySideInSiteCoordinatesGetTheFrameTheyGetAtT
         }
     }
 }
+
+// The walls coupled to a wall (the neighbour in a mitred corner, a wall standing against its face
+// in the middle or at its end) are read in its own frame too: drawn far out in site coordinates
+// and turned, each wall of the pair gets the frame and the lists it gets at the origin. Far out a
+// square end carried 1e-9 rad, which moved the abutment off its place and lost its holders, and a
+// wall drawn into a corner found the first wall's end edge turned by a hair and gave neither wall
+// its mitre.
+TEST_F(VwCollectTest, CoupledWallsInSiteCoordinatesGetTheFramesTheyGetAtTheOrigin)
+{
+    const double turned = 37.0 * 3.14159265358979323846 / 180.0;
+    const struct {
+        const char* name;
+        AcGePoint3d at;
+        double angle;
+    } cases[] = {
+        {"at the origin", {0, 0, 0}, 0.0},
+        {"5e8 along x, turned 37 degrees", {5e8, 0, 0}, turned},
+        {"1e9 along x, turned 37 degrees", {1e9, 0, 0}, turned},
+        {"5e9 along x and -3e9 along y, turned 37 degrees", {5e9, -3e9, 0}, turned},
+    };
+    enum class Pair {
+        kMitredCorner,
+        kMitredCornerDrawnTheOtherWay,
+        kAgainstTheFace,
+        kAgainstTheFacesEnd,
+        kAgainstTheFacesEndInARoomCorner
+    };
+    const char* const pairNames[] = {"mitred corner", "mitred corner, the second wall drawn first",
+                                     "against the middle of the face", "against the face at its end",
+                                     "against the face at its end in a room corner"};
+    NvkAppDbx::setDataRoot(m_oldRoot);
+    resetMontageBesonderheiten();
+    for (Pair pair : {Pair::kMitredCorner, Pair::kMitredCornerDrawnTheOtherWay, Pair::kAgainstTheFace,
+                      Pair::kAgainstTheFacesEnd, Pair::kAgainstTheFacesEndInARoomCorner}) {
+        std::vector<std::vector<std::wstring>> originLists, originAxes;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + pairNames[static_cast<int>(pair)]);
+            freshDrawing();
+            const AcGeMatrix3d placed =
+                AcGeMatrix3d::translation(c.at.asVector()) * AcGeMatrix3d::rotation(c.angle, AcGeVector3d::kZAxis);
+            auto pt = [&](double x, double y) { return AcGePoint3d(x, y, 0).transformBy(placed); };
+            std::vector<AcDbObjectId> walls;
+            if (pair == Pair::kMitredCorner || pair == Pair::kMitredCornerDrawnTheOtherWay) {
+                line(pt(0, 0), pt(4000, 0));
+                line(pt(-240, -240), pt(4000, -240));
+                line(pt(0, 0), pt(0, 3000));
+                line(pt(-240, -240), pt(-240, 3000));
+                CVorwand first, second;
+                shape(first, pt(2000, 0), pt(0, 0), 200, 2000);
+                shape(second, pt(0, 0), pt(0, 2000), 200, 2000);
+                // The wall drawn last is joined: it meets the other's end edge lying on its own
+                // base line, at its start or at its end.
+                CVorwand& earlier = pair == Pair::kMitredCorner ? first : second;
+                CVorwand& later = pair == Pair::kMitredCorner ? second : first;
+                ASSERT_EQ(drawPreWall(earlier), 1);
+                ASSERT_EQ(joinPreWall(later), 1);
+                ASSERT_EQ(drawPreWall(later), 1);
+                // Joined, the first wall is drawn again with its mitred end: each is found where it stands.
+                for (const AcGePoint3d& inside : {pt(1000, 100), pt(100, 1000)}) {
+                    CVorwand found;
+                    ASSERT_EQ(selectVorwandAt(found, inside, 1), 1);
+                    walls.push_back(found.entityId);
+                }
+            } else if (pair == Pair::kAgainstTheFacesEndInARoomCorner) {
+                // The face wall's end and the lower wall's back stand against the room's walls.
+                line(pt(-1000, 0), pt(3569, 0));
+                line(pt(3569, 0), pt(3569, -4000));
+                CVorwand face, against;
+                shape(face, pt(0, 0), pt(3569, 0), 150, 2249);
+                shape(against, pt(3569, -150), pt(3569, -2330), 200, 1640);
+                ASSERT_EQ(drawPreWall(face), 1);
+                ASSERT_EQ(drawPreWall(against), 1);
+                walls = {face.entityId, against.entityId};
+            } else {
+                line(pt(-1000, 0), pt(5000, 0));
+                const double x = pair == Pair::kAgainstTheFace ? 1000 : 2000;
+                CVorwand face, against;
+                shape(face, pt(0, 0), pt(2000, 0), 200, 2000);
+                shape(against, pt(x, -200), pt(x, -1200), 200, 1000);
+                ASSERT_EQ(drawPreWall(face), 1);
+                ASSERT_EQ(drawPreWall(against), 1);
+                walls = {face.entityId, against.entityId};
+            }
+            for (const AcDbObjectId& body : walls) {
+                answer({handleTextOf(body).c_str()});
+                acedEditor->runCommand(L"BP_Construct");
+            }
+            for (size_t i = 0; i < walls.size(); ++i) {
+                SCOPED_TRACE("wall " + std::to_string(i + 1));
+                const std::vector<std::wstring> list = listedParts(walls[i], {});
+                ASSERT_GT(list.size(), 10u) << HostLog::instance().text();
+                // Taken back from 1e9 a point on a face plane may come out a hair below zero: that
+                // sign is the test's own noise, not the frame's.
+                std::vector<std::wstring> axes = frameTakenBack(walls[i], {}, placed.inverse());
+                for (std::wstring& s : axes) {
+                    for (size_t at = s.find(L"-0.0"); at != std::wstring::npos; at = s.find(L"-0.0", at))
+                        if (s[at - 1] == L' ' && (at + 4 == s.size() || s[at + 4] == L' ')) s.erase(at, 1);
+                        else ++at;
+                    // The two ends in either order, as the part reads them.
+                    const size_t first = s.find(L" | "), second = s.find(L" | ", first + 3);
+                    std::wstring a = s.substr(first + 3, second - first - 3), b = s.substr(second + 3);
+                    if (b < a) s = s.substr(0, first) + L" | " + b + L" | " + a;
+                }
+                std::sort(axes.begin(), axes.end());
+                if (originLists.size() <= i) originLists.push_back(list), originAxes.push_back(axes);
+                EXPECT_EQ(list, originLists[i]);
+                std::vector<std::wstring> onlyOrigin, onlyHere;
+                std::set_difference(originAxes[i].begin(), originAxes[i].end(), axes.begin(), axes.end(),
+                                    std::back_inserter(onlyOrigin));
+                std::set_difference(axes.begin(), axes.end(), originAxes[i].begin(), originAxes[i].end(),
+                                    std::back_inserter(onlyHere));
+                for (const auto& s : onlyOrigin) ADD_FAILURE() << "at the origin only: " << toUtf8(s);
+                for (const auto& s : onlyHere) ADD_FAILURE() << "here only: " << toUtf8(s);
+            }
+        }
+    }
+}

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cfloat>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <sstream>
 
@@ -420,6 +421,19 @@ bool inPlanHull(const std::vector<AcGePoint2d>& hull, const AcGePoint2d& q, doub
     return true;
 }
 
+// A printed coordinate a hair below zero reads "-0.00": the sign is the print's, not the frame's.
+std::string withoutNegativeZeros(std::string text)
+{
+    for (std::size_t at = text.find("-0.00"); at != std::string::npos; at = text.find("-0.00", at)) {
+        const bool whole = (at == 0 || text[at - 1] == ' ') && (at + 5 == text.size() || text[at + 5] == ' ');
+        if (whole)
+            text.erase(at, 1);
+        else
+            ++at;
+    }
+    return text;
+}
+
 struct FramedProfile {
     std::size_t wall;
     double lo[3], hi[3];  // its box in the room's own axes
@@ -437,221 +451,253 @@ struct FramedProfile {
 // runs through a door or window, its verticals stand at most 500 mm apart, no profile is shorter
 // than a piece the frame keeps, every profile lies inside its wall's body (or reaches through an
 // end's cladding into the wall meeting it), and no two profiles, of one wall or of two
-// neighbours, take the same place. Fixed seeds: a failure names its seed and the room's plan.
+// neighbours, take the same place. Each room is drawn again 1e9 mm out in site coordinates and
+// every wall's frame, taken back into the room's axes, is the frame it has near the origin. Fixed
+// seeds: a failure names its seed and the room's plan.
 TEST_F(VwFrameSetTest, RandomRoomsOfJoinedWallsWithDoorsAndWindows)
 {
     const double kPi = 3.14159265358979323846;
     int doors = 0, joined = 0, keptAtEnds = 0;
     for (unsigned seed = 1; seed <= 16; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
-        freshDrawing();
-        GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 12.5, 0);
-        std::mt19937 random(seed);
-        auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
-        auto whole = [&](double a, double b) { return std::floor(uniform(a, b)); };
-        const double W = whole(2400, 5000), D = whole(2000, 4000);
-        const AcGeMatrix3d room =
-            AcGeMatrix3d::translation(AcGeVector3d(whole(-5000, 5000), whole(-5000, 5000), 0)) *
-            AcGeMatrix3d::rotation(15.0 * std::floor(uniform(0, 24)) * kPi / 180.0, AcGeVector3d::kZAxis);
-        auto at = [&](AcGePoint3d p) { return p.transformBy(room); };
-        // The room's sides in the order a planner goes round it with the body on the right: the
-        // pre-walls stand inside the room.
-        const AcGePoint3d inner[4] = {{W, 0, 0}, {0, 0, 0}, {0, D, 0}, {W, D, 0}};
-        const AcGePoint3d outer[4] = {{W + 240, -240, 0}, {-240, -240, 0}, {-240, D + 240, 0}, {W + 240, D + 240, 0}};
-        for (int c = 0; c < 4; ++c) {
-            line(at(inner[c]), at(inner[(c + 1) % 4]));
-            line(at(outer[c]), at(outer[(c + 1) % 4]));
-        }
-        std::ostringstream plan;
-        const double depths[] = {120, 150, 200, 250, 300};
-        auto anyDepth = [&] { return depths[static_cast<int>(uniform(0, 5))]; };
-        auto draw = [&](const AcGePoint3d& from, const AcGePoint3d& to, double depth, bool free) {
-            const double length = from.distanceTo(to), height = whole(1000, 2600);
-            CVorwand wall;
-            shape(wall, at(from), at(to), depth, height);
-            for (int& flag : wall.roomHigh) flag = 0;
-            wall.preAssembly = uniform(0, 1) < 0.4 ? 1 : 0;
-            // Doors and windows in slots of their own, so that none overlaps another.
-            const int count = static_cast<int>(uniform(0, 3));
-            for (int i = 0; i < count; ++i) {
-                const double slot = length / count, width = whole(500, 900);
-                if (slot < width + 400) continue;
-                const double position = i * slot + whole(200, slot - width - 200);
-                if (uniform(0, 1) < 0.5) {
-                    wall.openings.push_back(tOpening{position, 0, width, whole(1800, 2200), 0, 0, 0});
-                    ++doors;
-                } else {
-                    const double sill = whole(200, height / 2);
-                    const double high = whole(300, std::max(350.0, height - sill - 200));
-                    const bool niche = uniform(0, 1) < 0.3;
-                    wall.openings.push_back(tOpening{position, sill, width, high, niche ? whole(40, depth - 40) : 0.0,
-                                                     uniform(0, 1) < 0.5 ? 1 : 0, 0});
+        // Each room is drawn a second time 1e9 mm out along a slanted direction, as a georeferenced
+        // drawing places it: its frames, taken back into the room's axes, are those at the origin.
+        std::vector<std::vector<std::string>> nearTheOrigin;
+        for (const bool far : {false, true}) {
+            SCOPED_TRACE(far ? "in site coordinates" : "near the origin");
+            std::vector<std::vector<std::string>> frames;
+            freshDrawing();
+            GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 12.5, 0);
+            std::mt19937 random(seed);
+            auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+            auto whole = [&](double a, double b) { return std::floor(uniform(a, b)); };
+            const double W = whole(2400, 5000), D = whole(2000, 4000);
+            const AcGeMatrix3d room =
+                AcGeMatrix3d::translation(far ? AcGeVector3d(0.8e9, 0.6e9, 0) : AcGeVector3d()) *
+                AcGeMatrix3d::translation(AcGeVector3d(whole(-5000, 5000), whole(-5000, 5000), 0)) *
+                AcGeMatrix3d::rotation(15.0 * std::floor(uniform(0, 24)) * kPi / 180.0, AcGeVector3d::kZAxis);
+            auto at = [&](AcGePoint3d p) { return p.transformBy(room); };
+            // The room's sides in the order a planner goes round it with the body on the right: the
+            // pre-walls stand inside the room.
+            const AcGePoint3d inner[4] = {{W, 0, 0}, {0, 0, 0}, {0, D, 0}, {W, D, 0}};
+            const AcGePoint3d outer[4] = {{W + 240, -240, 0}, {-240, -240, 0}, {-240, D + 240, 0}, {W + 240, D + 240, 0}};
+            for (int c = 0; c < 4; ++c) {
+                line(at(inner[c]), at(inner[(c + 1) % 4]));
+                line(at(outer[c]), at(outer[(c + 1) % 4]));
+            }
+            std::ostringstream plan;
+            const double depths[] = {120, 150, 200, 250, 300};
+            auto anyDepth = [&] { return depths[static_cast<int>(uniform(0, 5))]; };
+            auto draw = [&](const AcGePoint3d& from, const AcGePoint3d& to, double depth, bool free) {
+                const double length = from.distanceTo(to), height = whole(1000, 2600);
+                CVorwand wall;
+                shape(wall, at(from), at(to), depth, height);
+                for (int& flag : wall.roomHigh) flag = 0;
+                wall.preAssembly = uniform(0, 1) < 0.4 ? 1 : 0;
+                // Doors and windows in slots of their own, so that none overlaps another.
+                const int count = static_cast<int>(uniform(0, 3));
+                for (int i = 0; i < count; ++i) {
+                    const double slot = length / count, width = whole(500, 900);
+                    if (slot < width + 400) continue;
+                    const double position = i * slot + whole(200, slot - width - 200);
+                    if (uniform(0, 1) < 0.5) {
+                        wall.openings.push_back(tOpening{position, 0, width, whole(1800, 2200), 0, 0, 0});
+                        ++doors;
+                    } else {
+                        const double sill = whole(200, height / 2);
+                        const double high = whole(300, std::max(350.0, height - sill - 200));
+                        const bool niche = uniform(0, 1) < 0.3;
+                        wall.openings.push_back(tOpening{position, sill, width, high, niche ? whole(40, depth - 40) : 0.0,
+                                                         uniform(0, 1) < 0.5 ? 1 : 0, 0});
+                    }
                 }
-            }
-            plan << "\n  " << (free ? "partition " : "wall ") << from.x << "," << from.y << " -> " << to.x << "," << to.y
-                 << " D " << depth << " H " << height << " pre " << wall.preAssembly;
-            for (const tOpening& o : wall.openings)
-                plan << " [" << o.position << " " << o.sill << " " << o.width << " " << o.height << " niche "
-                     << o.recessDepth << "/" << o.recessSide << "]";
-            ASSERT_TRUE(wall.computeOutline(true));
-            ASSERT_EQ(joinPreWall(wall), 1) << plan.str();
-            ASSERT_EQ(drawPreWall(wall), 1) << plan.str();
-        };
-        const int first = static_cast<int>(uniform(0, 4)), sides = 1 + static_cast<int>(uniform(0, 3));
-        double last = 0.0;  // the depth of the wall that ends in the room's corner
-        for (int i = 0; i < sides; ++i) {
-            const int s = (first + i) % 4;
-            const AcGePoint3d a = inner[s], b = inner[(s + 1) % 4];
-            const AcGeVector3d run = (b - a).normal();
-            // The row may start and end short of the room's corners. Inside it walls of one depth
-            // meet in a mitre in the corner; a wall of another depth starts at the face of the
-            // wall standing in the corner.
-            const double length = a.distanceTo(b), depth = anyDepth();
-            double from = i == 0 && uniform(0, 1) < 0.5 ? whole(200, 800) : 0.0;
-            if (i > 0 && depth != last) from = last;
-            const double to = length - (i == sides - 1 && uniform(0, 1) < 0.5 ? whole(200, 800) : 0.0);
-            if (to - from >= 2400 && uniform(0, 1) < 0.5) {
-                // Two walls end to end along the side, of their own depths.
-                const double split = from + whole(1000, to - from - 1000);
-                draw(a + run * from, a + run * split, depth, false);
-                last = anyDepth();
-                draw(a + run * split, a + run * to, last, false);
-                ++joined;
-            } else {
-                draw(a + run * from, a + run * to, depth, false);
-                last = depth;
-            }
-            joined += i > 0 ? 1 : 0;
-        }
-        if (uniform(0, 1) < 0.4) draw(AcGePoint3d(500, D / 2, 0), AcGePoint3d(W - 500, D / 2, 0), anyDepth(), true);
-        if (HasFatalFailure()) return;
-
-        const AcGeMatrix3d toRoom = room.inverse();
-        std::vector<FramedProfile> framed;
-        const std::vector<AcDbObjectId> bodies = selectAllWallBodies();
-        {
-            // Walls meeting as a planner draws them are no overlap the placement would refuse.
-            std::vector<std::unique_ptr<CInstwand>> opened;
-            std::vector<const CInstwand*> walls;
-            for (const AcDbObjectId& id : bodies) {
-                opened.emplace_back(openInstwand(id, 0));
-                walls.push_back(opened.back().get());
-            }
-            EXPECT_TRUE(planOverlaps(walls).empty()) << plan.str();
-            EXPECT_TRUE(inLineOverlaps(walls).empty()) << plan.str();
-        }
-        // Every body in plan (drawing axes) and its heights.
-        struct Body {
-            std::vector<AcGePoint2d> plan;
-            double zLow = DBL_MAX, zHigh = -DBL_MAX;
-            bool holds(const AcGePoint3d& p, double tolerance) const
-            {
-                return p.z >= zLow - tolerance && p.z <= zHigh + tolerance &&
-                       inPlanHull(plan, AcGePoint2d(p.x, p.y), tolerance);
-            }
-        };
-        std::vector<Body> shapes(bodies.size());
-        for (std::size_t w = 0; w < bodies.size(); ++w) {
-            tNetGeometry net;
-            ASSERT_TRUE(getPNet(bodies[w], net));
-            for (int v = 1; v <= net.vertexCount; ++v) {
-                const AcGePoint3d p = net.vertices[static_cast<std::size_t>(v)];
-                shapes[w].plan.emplace_back(p.x, p.y);
-                shapes[w].zLow = std::min(shapes[w].zLow, p.z);
-                shapes[w].zHigh = std::max(shapes[w].zHigh, p.z);
-            }
-            shapes[w].plan = planHull(shapes[w].plan);
-        }
-        const double cladding = 12.5;
-        for (std::size_t w = 0; w < bodies.size(); ++w) {
-            std::unique_ptr<CInstwand> opened(openInstwand(bodies[w], 1));
-            ASSERT_TRUE(opened && asVorwand(opened));
-            CVorwand& wall = *asVorwand(opened);
-            SCOPED_TRACE(testing::Message() << "wall " << w << " kind " << wall.wallKind << " L " << wall.length
-                                            << " D " << wall.depth << " H " << wall.height[0] << plan.str());
-            detectVorwandCouplings(&wall, nullptr, 0);
-            auto k = collected(wall);
-            ASSERT_TRUE(k->construct());
-            // An end vertical at a solid wall is cut at the height of a lower wall standing
-            // against the face at that end and held by the solid wall from there up; elsewhere a
-            // raised vertical stands on the top of the wall under it.
-            auto onAnotherWall = [&](AcGePoint3d foot) {
-                const std::pair<const CIwBlocker*, CouplingKind> corners[] = {
-                    {k->frontStartCorner, wall.startCouplingKind}, {k->frontEndCorner, wall.endCouplingKind},
-                    {k->backStartCorner, wall.startCouplingKind}, {k->backEndCorner, wall.endCouplingKind}};
-                for (const auto& [corner, join] : corners)
-                    if (corner && join == kMassiveWall && std::fabs(foot.z - (corner->zTop - corner->zBottom)) <= 1.0)
-                        return true;
-                foot.transformBy(k->toDrawing);
-                for (std::size_t o = 0; o < shapes.size(); ++o)
-                    if (o != w && shapes[o].holds(foot, 1.0) && foot.z >= shapes[o].zHigh - 1.0) return true;
-                return false;
+                plan << "\n  " << (free ? "partition " : "wall ") << from.x << "," << from.y << " -> " << to.x << "," << to.y
+                     << " D " << depth << " H " << height << " pre " << wall.preAssembly;
+                for (const tOpening& o : wall.openings)
+                    plan << " [" << o.position << " " << o.sill << " " << o.width << " " << o.height << " niche "
+                         << o.recessDepth << "/" << o.recessSide << "]";
+                ASSERT_TRUE(wall.computeOutline(true));
+                ASSERT_EQ(joinPreWall(wall), 1) << plan.str();
+                ASSERT_EQ(drawPreWall(wall), 1) << plan.str();
             };
-            std::vector<std::string> faults = frameClosedFaults(*k, onAnotherWall);
-            for (auto check : {frameOverlapFaults, frameOpeningFaults, frameSpacingFaults})
-                for (const std::string& f : check(*k)) faults.push_back(f);
-            std::vector<CIwKonsProfil*> all = k->singleProfiles();
-            for (VwProfileList* list : k->profileLists()) all.insert(all.end(), list->begin(), list->end());
-            for (const CIwKonsProfil* p : all) {
-                if (!p || !p->active) continue;
-                std::ostringstream text;
-                text << "(" << p->getStartPoint().x << " " << p->getStartPoint().y << " " << p->getStartPoint().z
-                     << ")-(" << p->getEndPoint().x << " " << p->getEndPoint().y << " " << p->getEndPoint().z << ")";
-                // The shortest pieces: along the wall or upright a cut keeps nothing under 65 mm;
-                // through the depth a profile spans the frame between the two faces' profiles.
-                const double shortest = std::fabs(p->direction.y) > 0.99 ? wall.depth - 2 * cladding - 2 * kProfileWidth : 65.0;
-                if (p->length < shortest - 1e-6)
-                    faults.push_back("profile shorter than " + std::to_string(shortest) + ": " + text.str());
-                FramedProfile box{w, {DBL_MAX, DBL_MAX, DBL_MAX}, {-DBL_MAX, -DBL_MAX, -DBL_MAX}, text.str()};
-                bool outside = false;
-                const double startX = std::min(k->frontStartBase.x, k->backStartBase.x);
-                const double endX = std::max(k->frontEndBase.x, k->backEndBase.x);
-                for (AcGePoint3d c : boxCorners(p)) {
-                    // Two ways of the frame at an end that another wall meets are kept (the
-                    // walls' joins and the end rules say nothing else): where this wall's end
-                    // stands against another wall's face, the rails run through the end's
-                    // cladding also above a lower wall; where a lower wall meets this one in a
-                    // mitre, the corner profiles above it stand partly beyond the mitred face.
-                    const bool atStart = c.x < startX + kProfileWidth + cladding;
-                    const bool atEnd = c.x > endX - kProfileWidth - cladding;
-                    const bool keptEnd = (atStart && (k->startBlocked || (k->startNeighbour && std::fabs(k->startSkew) > 1e-6))) ||
-                                         (atEnd && (k->endBlocked || (k->endNeighbour && std::fabs(k->endSkew) > 1e-6)));
-                    c.transformBy(k->toDrawing);
-                    AcGePoint3d inRoom = c;
-                    // Where another wall meets an end, the frame reaches through the cladding
-                    // that end would have had, into the other wall's body.
-                    bool out = !shapes[w].holds(c, 1.0);
-                    for (std::size_t o = 0; o < shapes.size() && out; ++o)
-                        out = !(o != w && shapes[o].holds(c, 1.0) && shapes[w].holds(c, cladding + 1.0));
-                    if (out && keptEnd && shapes[w].holds(c, kProfileWidth + 1.0)) {
-                        out = false;
-                        ++keptAtEnds;
-                    }
-                    if (out && !outside) text << " at (" << c.x << " " << c.y << " " << c.z << ")";
-                    outside = outside || out;
-                    inRoom.transformBy(toRoom);
-                    for (int a = 0; a < 3; ++a) {
-                        box.lo[a] = std::min(box.lo[a], inRoom[a]);
-                        box.hi[a] = std::max(box.hi[a], inRoom[a]);
-                    }
+            const int first = static_cast<int>(uniform(0, 4)), sides = 1 + static_cast<int>(uniform(0, 3));
+            double last = 0.0;  // the depth of the wall that ends in the room's corner
+            for (int i = 0; i < sides; ++i) {
+                const int s = (first + i) % 4;
+                const AcGePoint3d a = inner[s], b = inner[(s + 1) % 4];
+                const AcGeVector3d run = (b - a).normal();
+                // The row may start and end short of the room's corners. Inside it walls of one depth
+                // meet in a mitre in the corner; a wall of another depth starts at the face of the
+                // wall standing in the corner.
+                const double length = a.distanceTo(b), depth = anyDepth();
+                double from = i == 0 && uniform(0, 1) < 0.5 ? whole(200, 800) : 0.0;
+                if (i > 0 && depth != last) from = last;
+                const double to = length - (i == sides - 1 && uniform(0, 1) < 0.5 ? whole(200, 800) : 0.0);
+                if (to - from >= 2400 && uniform(0, 1) < 0.5) {
+                    // Two walls end to end along the side, of their own depths.
+                    const double split = from + whole(1000, to - from - 1000);
+                    draw(a + run * from, a + run * split, depth, false);
+                    last = anyDepth();
+                    draw(a + run * split, a + run * to, last, false);
+                    ++joined;
+                } else {
+                    draw(a + run * from, a + run * to, depth, false);
+                    last = depth;
                 }
-                if (outside) faults.push_back("profile outside the body: " + text.str());
-                framed.push_back(box);
+                joined += i > 0 ? 1 : 0;
             }
-            std::ostringstream list;
-            for (const std::string& f : faults) list << "\n  " << f;
-            EXPECT_TRUE(faults.empty()) << list.str();
+            if (uniform(0, 1) < 0.4) draw(AcGePoint3d(500, D / 2, 0), AcGePoint3d(W - 500, D / 2, 0), anyDepth(), true);
+            if (HasFatalFailure()) return;
+
+            const AcGeMatrix3d toRoom = room.inverse();
+            std::vector<FramedProfile> framed;
+            const std::vector<AcDbObjectId> bodies = selectAllWallBodies();
+            {
+                // Walls meeting as a planner draws them are no overlap the placement would refuse.
+                std::vector<std::unique_ptr<CInstwand>> opened;
+                std::vector<const CInstwand*> walls;
+                for (const AcDbObjectId& id : bodies) {
+                    opened.emplace_back(openInstwand(id, 0));
+                    walls.push_back(opened.back().get());
+                }
+                EXPECT_TRUE(planOverlaps(walls).empty()) << plan.str();
+                EXPECT_TRUE(inLineOverlaps(walls).empty()) << plan.str();
+            }
+            // Every body in plan (drawing axes) and its heights.
+            struct Body {
+                std::vector<AcGePoint2d> plan;
+                double zLow = DBL_MAX, zHigh = -DBL_MAX;
+                bool holds(const AcGePoint3d& p, double tolerance) const
+                {
+                    return p.z >= zLow - tolerance && p.z <= zHigh + tolerance &&
+                           inPlanHull(plan, AcGePoint2d(p.x, p.y), tolerance);
+                }
+            };
+            std::vector<Body> shapes(bodies.size());
+            for (std::size_t w = 0; w < bodies.size(); ++w) {
+                tNetGeometry net;
+                ASSERT_TRUE(getPNet(bodies[w], net));
+                for (int v = 1; v <= net.vertexCount; ++v) {
+                    const AcGePoint3d p = net.vertices[static_cast<std::size_t>(v)];
+                    shapes[w].plan.emplace_back(p.x, p.y);
+                    shapes[w].zLow = std::min(shapes[w].zLow, p.z);
+                    shapes[w].zHigh = std::max(shapes[w].zHigh, p.z);
+                }
+                shapes[w].plan = planHull(shapes[w].plan);
+            }
+            const double cladding = 12.5;
+            for (std::size_t w = 0; w < bodies.size(); ++w) {
+                std::unique_ptr<CInstwand> opened(openInstwand(bodies[w], 1));
+                ASSERT_TRUE(opened && asVorwand(opened));
+                CVorwand& wall = *asVorwand(opened);
+                frames.emplace_back();
+                SCOPED_TRACE(testing::Message() << "wall " << w << " kind " << wall.wallKind << " L " << wall.length
+                                                << " D " << wall.depth << " H " << wall.height[0] << plan.str());
+                detectVorwandCouplings(&wall, nullptr, 0);
+                auto k = collected(wall);
+                ASSERT_TRUE(k->construct());
+                // An end vertical at a solid wall is cut at the height of a lower wall standing
+                // against the face at that end and held by the solid wall from there up; elsewhere a
+                // raised vertical stands on the top of the wall under it.
+                auto onAnotherWall = [&](AcGePoint3d foot) {
+                    const std::pair<const CIwBlocker*, CouplingKind> corners[] = {
+                        {k->frontStartCorner, wall.startCouplingKind}, {k->frontEndCorner, wall.endCouplingKind},
+                        {k->backStartCorner, wall.startCouplingKind}, {k->backEndCorner, wall.endCouplingKind}};
+                    for (const auto& [corner, join] : corners)
+                        if (corner && join == kMassiveWall && std::fabs(foot.z - (corner->zTop - corner->zBottom)) <= 1.0)
+                            return true;
+                    foot.transformBy(k->toDrawing);
+                    for (std::size_t o = 0; o < shapes.size(); ++o)
+                        if (o != w && shapes[o].holds(foot, 1.0) && foot.z >= shapes[o].zHigh - 1.0) return true;
+                    return false;
+                };
+                std::vector<std::string> faults = frameClosedFaults(*k, onAnotherWall);
+                for (auto check : {frameOverlapFaults, frameOpeningFaults, frameSpacingFaults})
+                    for (const std::string& f : check(*k)) faults.push_back(f);
+                std::vector<CIwKonsProfil*> all = k->singleProfiles();
+                for (VwProfileList* list : k->profileLists()) all.insert(all.end(), list->begin(), list->end());
+                for (const CIwKonsProfil* p : all) {
+                    if (!p || !p->active) continue;
+                    std::ostringstream text;
+                    text << "(" << p->getStartPoint().x << " " << p->getStartPoint().y << " " << p->getStartPoint().z
+                         << ")-(" << p->getEndPoint().x << " " << p->getEndPoint().y << " " << p->getEndPoint().z << ")";
+                    // The shortest pieces: along the wall or upright a cut keeps nothing under 65 mm;
+                    // through the depth a profile spans the frame between the two faces' profiles.
+                    const double shortest = std::fabs(p->direction.y) > 0.99 ? wall.depth - 2 * cladding - 2 * kProfileWidth : 65.0;
+                    if (p->length < shortest - 1e-6)
+                        faults.push_back("profile shorter than " + std::to_string(shortest) + ": " + text.str());
+                    FramedProfile box{w, {DBL_MAX, DBL_MAX, DBL_MAX}, {-DBL_MAX, -DBL_MAX, -DBL_MAX}, text.str()};
+                    bool outside = false;
+                    const double startX = std::min(k->frontStartBase.x, k->backStartBase.x);
+                    const double endX = std::max(k->frontEndBase.x, k->backEndBase.x);
+                    for (AcGePoint3d c : boxCorners(p)) {
+                        // Two ways of the frame at an end that another wall meets are kept (the
+                        // walls' joins and the end rules say nothing else): where this wall's end
+                        // stands against another wall's face, the rails run through the end's
+                        // cladding also above a lower wall; where a lower wall meets this one in a
+                        // mitre, the corner profiles above it stand partly beyond the mitred face.
+                        const bool atStart = c.x < startX + kProfileWidth + cladding;
+                        const bool atEnd = c.x > endX - kProfileWidth - cladding;
+                        const bool keptEnd = (atStart && (k->startBlocked || (k->startNeighbour && std::fabs(k->startSkew) > 1e-6))) ||
+                                             (atEnd && (k->endBlocked || (k->endNeighbour && std::fabs(k->endSkew) > 1e-6)));
+                        c.transformBy(k->toDrawing);
+                        AcGePoint3d inRoom = c;
+                        // Where another wall meets an end, the frame reaches through the cladding
+                        // that end would have had, into the other wall's body.
+                        bool out = !shapes[w].holds(c, 1.0);
+                        for (std::size_t o = 0; o < shapes.size() && out; ++o)
+                            out = !(o != w && shapes[o].holds(c, 1.0) && shapes[w].holds(c, cladding + 1.0));
+                        if (out && keptEnd && shapes[w].holds(c, kProfileWidth + 1.0)) {
+                            out = false;
+                            ++keptAtEnds;
+                        }
+                        if (out && !outside) text << " at (" << c.x << " " << c.y << " " << c.z << ")";
+                        outside = outside || out;
+                        inRoom.transformBy(toRoom);
+                        for (int a = 0; a < 3; ++a) {
+                            box.lo[a] = std::min(box.lo[a], inRoom[a]);
+                            box.hi[a] = std::max(box.hi[a], inRoom[a]);
+                        }
+                    }
+                    if (outside) faults.push_back("profile outside the body: " + text.str());
+                    framed.push_back(box);
+                    char where[160];
+                    std::snprintf(where, sizeof where, "%.2f %.2f %.2f - %.2f %.2f %.2f", box.lo[0], box.lo[1], box.lo[2],
+                                  box.hi[0], box.hi[1], box.hi[2]);
+                    frames.back().push_back(withoutNegativeZeros(where));
+                }
+                std::sort(frames.back().begin(), frames.back().end());
+                std::ostringstream list;
+                for (const std::string& f : faults) list << "\n  " << f;
+                EXPECT_TRUE(faults.empty()) << list.str();
+            }
+            // Neighbours' frames keep out of each other.
+            for (std::size_t i = 0; i < framed.size(); ++i)
+                for (std::size_t j = i + 1; j < framed.size(); ++j) {
+                    if (framed[i].wall == framed[j].wall) continue;
+                    bool overlap = true;
+                    for (int a = 0; a < 3 && overlap; ++a)
+                        overlap = std::min(framed[i].hi[a], framed[j].hi[a]) - std::max(framed[i].lo[a], framed[j].lo[a]) > 0.5;
+                    EXPECT_FALSE(overlap) << "walls " << framed[i].wall << " and " << framed[j].wall << ": " << framed[i].text
+                                          << " / " << framed[j].text << plan.str();
+                }
+            if (!far) {
+                nearTheOrigin = frames;
+                continue;
+            }
+            ASSERT_EQ(frames.size(), nearTheOrigin.size()) << plan.str();
+            for (std::size_t w = 0; w < frames.size(); ++w) {
+                std::vector<std::string> onlyOrigin, onlyHere;
+                std::set_difference(nearTheOrigin[w].begin(), nearTheOrigin[w].end(), frames[w].begin(), frames[w].end(),
+                                    std::back_inserter(onlyOrigin));
+                std::set_difference(frames[w].begin(), frames[w].end(), nearTheOrigin[w].begin(), nearTheOrigin[w].end(),
+                                    std::back_inserter(onlyHere));
+                std::ostringstream list;
+                for (const std::string& f : onlyOrigin) list << "\n  near the origin only: " << f;
+                for (const std::string& f : onlyHere) list << "\n  in site coordinates only: " << f;
+                EXPECT_TRUE(onlyOrigin.empty() && onlyHere.empty()) << "wall " << w << list.str() << plan.str();
+            }
         }
-        // Neighbours' frames keep out of each other.
-        for (std::size_t i = 0; i < framed.size(); ++i)
-            for (std::size_t j = i + 1; j < framed.size(); ++j) {
-                if (framed[i].wall == framed[j].wall) continue;
-                bool overlap = true;
-                for (int a = 0; a < 3 && overlap; ++a)
-                    overlap = std::min(framed[i].hi[a], framed[j].hi[a]) - std::max(framed[i].lo[a], framed[j].lo[a]) > 0.5;
-                EXPECT_FALSE(overlap) << "walls " << framed[i].wall << " and " << framed[j].wall << ": " << framed[i].text
-                                      << " / " << framed[j].text << plan.str();
-            }
     }
     RecordProperty("profile corners kept beyond a joined end", keptAtEnds);
     EXPECT_GT(doors, 8) << "the rooms have doors";
