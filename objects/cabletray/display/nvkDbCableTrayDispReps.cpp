@@ -346,7 +346,9 @@ int nvkDbCableTrayLineDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData*)
     int k = part->getParameterInt(1);
     if (k == 0) {
         // The count the last body drawing left; 0 before any body was drawn (no turned points).
-        k = static_cast<int>(std::floor(nvkTrayMesh().circleSegments * std::fabs(angle) / (2.0 * kPi) + 0.5));
+        // Bounded before it becomes a whole number: a damaged angle must not overflow the count.
+        const double steps = std::floor(nvkTrayMesh().circleSegments * std::fabs(angle) / (2.0 * kPi) + 0.5);
+        k = static_cast<int>(std::min(steps, static_cast<double>(nvkDbCableTrayBodyUtils::kMaxBendSegments)));
     }
     k = std::min(k, nvkDbCableTrayBodyUtils::kMaxBendSegments);
     if (k == 2 || part->getParameterDouble(2) != part->getParameterDouble(4)) {

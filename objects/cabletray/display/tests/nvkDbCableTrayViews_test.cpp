@@ -334,6 +334,20 @@ TEST_F(CableTrayViews, SingleLineBendWithADamagedStoredCountStaysBounded)
     EXPECT_EQ(run->points.size(), static_cast<std::size_t>(nvkDbCableTrayBodyUtils::kMaxBendSegments) + 3u);
 }
 
+TEST_F(CableTrayViews, SingleLineBendWithADamagedAngleStaysBounded)
+{
+    // An angle as large as a record may hold, with a fine circle count: the arc's step count
+    // is bounded before it becomes a whole number.
+    auto part = bendPart(0);
+    ASSERT_EQ(part->setParameterDouble(15, 1e10), Acad::eOk);
+    nvkTrayMesh().circleSegments = 1000;
+    const DrawRecord& record = drawWith(single, *part);
+    nvkTrayMesh().circleSegments = 16;
+    const DrawPrimitive* run = firstOf(record, PrimitiveKind::Polyline);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->points.size(), static_cast<std::size_t>(nvkDbCableTrayBodyUtils::kMaxBendSegments) + 3u);
+}
+
 TEST_F(CableTrayViews, SingleLineTeeIsMainRunAndBranch)
 {
     auto part = teePart();
