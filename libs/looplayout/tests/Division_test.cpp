@@ -2,6 +2,9 @@
 
 #include "LoopTestSupport.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 std::vector<Pt> dumbbell(double corridorWidth)
@@ -75,4 +78,67 @@ TEST_F(RegistryTest, AdjacencyAndLinesInside)
     EXPECT_TRUE(isLineInsidePolygon(P(1, 1), P(9, 9), *square));
     CPolygon* u = makePolygon({{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}});
     EXPECT_FALSE(isLineInsidePolygon(P(5, 20), P(25, 20), *u)); // midpoint in the gap
+}
+
+// The throat is found wherever the room lies, however it is turned, mirrored or walked, and
+// whichever corner its outline starts at.
+TEST_F(RegistryTest, DivisionOfMovedTurnedAndMirroredRooms)
+{
+    struct Case {
+        const char* name;
+        double angle;
+        bool mirrored;
+        bool reversed;
+        int firstCorner;
+        Pt shift;
+    };
+    const Case cases[] = {
+        {"as drawn", 0.0, false, false, 0, {0, 0}},
+        {"walked the other way", 0.0, false, true, 0, {0, 0}},
+        {"mirrored", 0.0, true, false, 0, {0, 0}},
+        {"turned 37 degrees", 37.0, false, false, 0, {0, 0}},
+        {"turned and mirrored, far from the origin", 121.0, true, false, 0, {1e6, -2e6}},
+        {"starting in the corridor", 0.0, false, false, 3, {0, 0}},
+        {"starting at the far end, walked the other way", 200.0, false, true, 6, {-5e5, 5e5}},
+    };
+    for (bool narrow : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (narrow ? ", narrow" : ", wide"));
+            std::vector<Pt> outline = dumbbell(15);
+            std::rotate(outline.begin(), outline.begin() + c.firstCorner, outline.end());
+            if (c.reversed)
+                std::reverse(outline.begin(), outline.end());
+            const double a = c.angle * 3.14159265358979323846 / 180.0;
+            for (Pt& p : outline) {
+                const double x = c.mirrored ? -p.first : p.first, y = p.second;
+                p = {x * std::cos(a) - y * std::sin(a) + c.shift.first, x * std::sin(a) + y * std::cos(a) + c.shift.second};
+            }
+            CPolygon* polygon = makePolygon(outline, 10.0);
+            PolygonList parts;
+            EXPECT_TRUE(dividePolygon(polygon, parts, narrow, 10.0));
+            std::vector<double> areas;
+            for (POSITION pos = parts.GetHeadPosition(); pos;)
+                areas.push_back(area(*parts.GetNext(pos)));
+            std::sort(areas.begin(), areas.end());
+            const std::vector<double> expected = narrow ? std::vector<double>{450, 10000, 10000}
+                                                        : std::vector<double>{10000, 10000};
+            ASSERT_EQ(areas.size(), expected.size());
+            for (std::size_t i = 0; i < areas.size(); ++i)
+                EXPECT_NEAR(areas[i], expected[i], 1e-3);
+        }
+    }
+}
+
+// A spacing of no use cuts nothing and hands the room back whole.
+TEST_F(RegistryTest, DivisionWithSpacingsOfNoUse)
+{
+    const double spacings[] = {0.0, -10.0, std::nan(""), std::numeric_limits<double>::infinity(), 1e300};
+    for (double spacing : spacings) {
+        SCOPED_TRACE(spacing);
+        CPolygon* polygon = makePolygon(dumbbell(15), 10.0);
+        PolygonList parts;
+        EXPECT_FALSE(dividePolygon(polygon, parts, false, spacing));
+        ASSERT_EQ(parts.GetCount(), 1);
+        EXPECT_NEAR(area(*parts.GetHead()), 20450, 1e-6);
+    }
 }

@@ -87,6 +87,10 @@ void appendShapePoints(const nvkDbCableTray& part, const nvkDbCableTrayAnschluss
     appendFirst(points, shape, shape.length());
 }
 
+// The single-line limit counts in whole millimetres (truncated as a whole number would be, but
+// without the undefined cast of a damaged 1e300 or NaN, which then never holds).
+double singleLineLimit(const nvkVpDispCfg& config) { return std::trunc(config.getMaxMMFuerEinStrich()); }
+
 // The largest port size of the part: diameters of round ports, widths of the others.
 double largestPortSize(const nvkDbCableTray& part)
 {
@@ -121,7 +125,7 @@ int nvkDbCableTrayBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data
     nvkDbCableTrayBodyUtils::setCurrentPart(part);
     const nvkVpDispCfg* config = stream->getVpDispCfg();
     const bool singleLine = config && config->is1StrichFuerKleineDimensionen() &&
-                            static_cast<int>(config->getMaxMMFuerEinStrich()) > largestPortSize(*part);
+                            singleLineLimit(*config) > largestPortSize(*part);
     int mode = config ? config->bauteilDisplayMode() : nvkVpDispCfg::kDetailliert;
     if (mode == nvkVpDispCfg::kEinStrich || singleLine) {
         if (nvkDbCableTrayLineDispRep::instance().draw(stream, data)) return 1;
@@ -342,7 +346,9 @@ int nvkDbCableTrayLineDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData*)
     int k = part->getParameterInt(1);
     if (k == 0) {
         // The count the last body drawing left; 0 before any body was drawn (no turned points).
-        k = static_cast<int>(std::floor(nvkTrayMesh().circleSegments * std::fabs(angle) / (2.0 * kPi) + 0.5));
+        // Bounded before it becomes a whole number: a damaged angle must not overflow the count.
+        const double steps = std::floor(nvkTrayMesh().circleSegments * std::fabs(angle) / (2.0 * kPi) + 0.5);
+        k = static_cast<int>(std::min(steps, static_cast<double>(nvkDbCableTrayBodyUtils::kMaxBendSegments)));
     }
     k = std::min(k, nvkDbCableTrayBodyUtils::kMaxBendSegments);
     if (k == 2 || part->getParameterDouble(2) != part->getParameterDouble(4)) {
@@ -417,7 +423,7 @@ int nvkDbCableTrayBezugDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData*)
     if (!part) return 0;
     const nvkVpDispCfg* config = stream->getVpDispCfg();
     if (config && config->bauteilDisplayMode() == nvkVpDispCfg::kEinStrich) return 1;
-    if (config && config->is1StrichFuerKleineDimensionen() && part->maxAnschlussBreite() < config->getMaxMMFuerEinStrich()) {
+    if (config && config->is1StrichFuerKleineDimensionen() && part->maxAnschlussBreite() < singleLineLimit(*config)) {
         return 1;
     }
     const nvkViewSettings& settings = stream->bezugSettings();

@@ -1,5 +1,6 @@
 #include "CFileDialogMultisel.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace {
@@ -56,7 +57,9 @@ INT_PTR CFileDialogMultisel::DoModal()
     if (m_currentPath) {
         const std::wstring first = m_paths.GetHead().str();
         const std::size_t slash = lastSeparator(first);
-        m_folder = CString(slash == std::wstring::npos ? std::wstring() : first.substr(0, slash));
+        // A file of the root folder keeps the root as its folder: an empty folder means the
+        // current one.
+        m_folder = CString(slash == std::wstring::npos ? std::wstring() : first.substr(0, std::max<std::size_t>(slash, 1)));
     }
     return IDOK;
 }

@@ -54,7 +54,8 @@ std::vector<BatchFileResult> runBatchEdit(const std::wstring& folder, const std:
     for (const std::wstring& name : names) {
         BatchFileResult result;
         result.name = name;
-        const std::wstring path = folder.empty() ? name : folder + L"/" + name;
+        const bool endsInSeparator = !folder.empty() && (folder.back() == L'/' || folder.back() == L'\\');
+        const std::wstring path = folder.empty() ? name : folder + (endsInSeparator ? L"" : L"/") + name;
         auto db = std::make_unique<AcDbDatabase>(false, true);
         if (db->readDwgFile(path.c_str(), kBatchShareMode, false, nullptr) != Acad::eOk) {
             result.reason = db->lastFileError();

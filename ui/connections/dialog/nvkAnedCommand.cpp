@@ -1,6 +1,7 @@
 #include "nvkAnedCommand.h"
 
 #include <cmath>
+#include <string>
 
 #include "AcDbAnschluss.h"
 #include "AcEdInput.h"
@@ -12,6 +13,18 @@
 #include "WinMessageBox.h"
 #include "nvkPortsmithModule.h"
 #include "openConnection.h"
+
+namespace {
+
+// Blanks round a typed name are not part of it (the type table compares names without them).
+std::wstring withoutBlanks(const std::wstring& text)
+{
+    const std::size_t first = text.find_first_not_of(L" \t");
+    if (first == std::wstring::npos) return std::wstring();
+    return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
+}
+
+}  // namespace
 
 void loadAnschlussDlg(CAnschlussDlg& dialog, const NvkAnschlussBauteilData& data)
 {
@@ -69,18 +82,21 @@ AnschlussStoreResult storeAnschlussDlg(const CAnschlussDlg& dialog, int pnShown,
     data.setSwpNr(dialog.m_switchPoint);
     data.setScrewCount(dialog.m_screws);
 
-    if (dialog.m_name.IsEmpty()) return result;
-    const int type = NvkAnschlussBauteilData::getVerbindungsTypFromStrKennung(dialog.m_name.str());
+    // A name of blanks only is no name: it would turn the point into one of no type.
+    const std::wstring name = withoutBlanks(dialog.m_name.str());
+    if (name.empty()) return result;
+    const int type = NvkAnschlussBauteilData::getVerbindungsTypFromStrKennung(name);
     data.setVerbindungsTyp(type);
     result.special = true;
     xdata.Clear();
     xdata.AddString(1001, kSpecialConnectionApp);
-    xdata.AddString(1000, dialog.m_name.GetString());
+    xdata.AddString(1000, name.c_str());
     CNvkSubStr parts;
     parts.GetInit(dialog.m_partners.str(), L';');
     std::wstring part;
     while (parts.Get(part)) {
-        // Two separators in a row give an empty part: no partner.
+        // Two separators in a row (or blanks between them) give an empty part: no partner.
+        part = withoutBlanks(part);
         if (part.empty()) continue;
         xdata.AddString(1000, part.c_str());
         NvkAnschlussBauteilData::addGueltigeVerbindung(type, NvkAnschlussBauteilData::getVerbindungsTypFromStrKennung(part));

@@ -422,3 +422,70 @@ TEST(CableTrayMirror, RealigningAMirroredCopyAtTheMirroredEdgeGivesTheMirrorImag
         }
     }
 }
+
+namespace {
+
+using Segment = std::pair<AcGePoint3d, AcGePoint3d>;
+
+// The lines drawn on top of the body seen from `view`: bend silhouettes and angle seams, then
+// the body edges by kind.
+std::vector<Segment> linesOnTheBody(nvkDbCableTray& part, const AcGeVector3d& view)
+{
+    nvkTrayMesh().circleSegments = 16;
+    nvkTrayMesh().viewDirection = view;
+    nvkDbCableTrayBodyUtils builder;
+    builder.buildBodyFor(&part, 1);
+    const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+    std::vector<Segment> lines;
+    for (std::size_t i = 0; i + 1 < mesh.seamLines.size(); i += 2) lines.emplace_back(mesh.seamLines[i], mesh.seamLines[i + 1]);
+    std::vector<std::pair<int, int>> edges;
+    builder.collectBodyEdges(edges);
+    for (const auto& [a, b] : edges) {
+        lines.emplace_back(mesh.vertices[static_cast<std::size_t>(a)], mesh.vertices[static_cast<std::size_t>(b)]);
+    }
+    nvkTrayMesh().viewDirection = AcGeVector3d::kZAxis;
+    return lines;
+}
+
+bool sameSegment(const Segment& a, const Segment& b)
+{
+    const AcGeTol tol(1e-6, 1e-6);
+    return (a.first.isEqualTo(b.first, tol) && a.second.isEqualTo(b.second, tol)) ||
+           (a.first.isEqualTo(b.second, tol) && a.second.isEqualTo(b.first, tol));
+}
+
+}  // namespace
+
+// The silhouettes and edges drawn on a mirrored copy, seen in the mirrored view, are the mirror
+// image of the original's lines.
+TEST(CableTrayMirror, LinesOnTheBodyOfTheCopyAreTheMirrorImage)
+{
+    traycoreInit();
+    const AcGeVector3d views[] = {AcGeVector3d(-1, -1, 0.5), AcGeVector3d(1, 1, 0.5), AcGeVector3d(0.3, -1, -0.4)};
+    for (const PartCase& part : kParts) {
+        for (const MirrorCase& mirror : mirrors()) {
+            for (const AcGeVector3d& view : views) {
+                SCOPED_TRACE(testing::Message() << part.name << ", " << mirror.name << ", view " << view.x << ","
+                                                << view.y << "," << view.z);
+                std::unique_ptr<nvkDbCableTray> original = part.make();
+                std::unique_ptr<nvkDbCableTray> copy = mirroredCopy(*original, mirror.matrix);
+                std::vector<Segment> expected = linesOnTheBody(*original, view);
+                for (Segment& segment : expected) {
+                    segment.first.transformBy(mirror.matrix);
+                    segment.second.transformBy(mirror.matrix);
+                }
+                AcGeVector3d mirroredView = view;
+                mirroredView.transformBy(mirror.matrix);
+                const std::vector<Segment> actual = linesOnTheBody(*copy, mirroredView);
+                EXPECT_EQ(actual.size(), expected.size());
+                int unmatched = 0;
+                for (const Segment& segment : actual) {
+                    if (std::none_of(expected.begin(), expected.end(),
+                                     [&](const Segment& e) { return sameSegment(segment, e); }))
+                        ++unmatched;
+                }
+                EXPECT_EQ(unmatched, 0);
+            }
+        }
+    }
+}

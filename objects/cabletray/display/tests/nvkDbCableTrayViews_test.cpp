@@ -273,14 +273,19 @@ TEST_F(CableTrayViews, SingleLinesForDisplayModeTwoAndSmallParts)
         bool small;
         double width;
         bool shell;
+        double limit = 100;
     } cases[] = {{"mode 2", 2, false, 200, false},
                  {"60 wide below a limit of 100", 1, true, 60, false},
-                 {"100 wide at a limit of 100", 1, true, 100, true}};
+                 {"100 wide at a limit of 100", 1, true, 100, true},
+                 // The limit counts in whole millimetres, for the body and its reference edge alike.
+                 {"100.5 wide at a limit of 100.7", 1, true, 100.5, true, 100.7},
+                 {"a damaged limit of 1e300", 1, true, 200, false, 1e300},
+                 {"a damaged limit that is no number", 1, true, 200, true, std::nan("")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         config.setBauteilDisplayMode(c.mode);
         config.set1StrichFuerKleineDimensionen(c.small);
-        config.setMaxMMFuerEinStrich(100);
+        config.setMaxMMFuerEinStrich(c.limit);
         auto part = straightTray(1000, c.width);
         const DrawRecord& record = drawBody(*part);
         EXPECT_EQ(countOf(record, PrimitiveKind::Shell), c.shell ? 1u : 0u);
@@ -324,6 +329,20 @@ TEST_F(CableTrayViews, SingleLineBendWithADamagedStoredCountStaysBounded)
     // A stored segment count from a damaged record must not build billions of arc points.
     auto part = bendPart(2000000000);
     const DrawRecord& record = drawWith(single, *part);
+    const DrawPrimitive* run = firstOf(record, PrimitiveKind::Polyline);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->points.size(), static_cast<std::size_t>(nvkDbCableTrayBodyUtils::kMaxBendSegments) + 3u);
+}
+
+TEST_F(CableTrayViews, SingleLineBendWithADamagedAngleStaysBounded)
+{
+    // An angle as large as a record may hold, with a fine circle count: the arc's step count
+    // is bounded before it becomes a whole number.
+    auto part = bendPart(0);
+    ASSERT_EQ(part->setParameterDouble(15, 1e10), Acad::eOk);
+    nvkTrayMesh().circleSegments = 1000;
+    const DrawRecord& record = drawWith(single, *part);
+    nvkTrayMesh().circleSegments = 16;
     const DrawPrimitive* run = firstOf(record, PrimitiveKind::Polyline);
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(run->points.size(), static_cast<std::size_t>(nvkDbCableTrayBodyUtils::kMaxBendSegments) + 3u);

@@ -382,3 +382,25 @@ TEST_F(BatchTest, ChosenNamesThatAreNoFilesAreNamedAndKept)
     fs::remove(file("pipe.dwg"));
     fs::remove(file("folder.dwg"));
 }
+
+// A drawing chosen in the root folder is that file, not a file of the same name in the current
+// folder.
+TEST_F(BatchTest, AFileOfTheRootFolderIsNotTakenFromTheCurrentFolder)
+{
+    struct InFolder {
+        fs::path before = fs::current_path();
+        explicit InFolder(const fs::path& folder) { fs::current_path(folder); }
+        ~InFolder() { fs::current_path(before); }
+    } inFolder(m_folder);
+    const std::string name = "portsmith_root_" + std::to_string(::getpid()) + ".dwg";
+    ASSERT_FALSE(fs::exists(fs::path("/") / name));
+    write(name, {{2, 50, 10}});
+    HostInput::instance().push(L"10");
+    HostInput::instance().push(L"16");
+    ASSERT_TRUE(nvkDialogs::queueAction(L"FILE select /" + fs::path(name).wstring()));
+    portsmithReplacePn();
+    EXPECT_FALSE(rewritten(name));
+    EXPECT_EQ(pns(read(name)), std::vector<double>{10});
+    EXPECT_NE(HostLog::instance().text().find("nicht gelesen: 1/1: " + name), std::string::npos)
+        << HostLog::instance().text();
+}

@@ -353,6 +353,8 @@ TEST_F(AnedTest, SpecialConnectionsKeepTheirNameAndPartners)
          L"SYS_A", {L"SYS_B"}},
         {"a name typed on an ordinary point makes it special; an empty partner is skipped",
          connection(2, 50, 10, L"H_VL"), {L"set 1003 NEU", L"set 1004 A;;B", L"click IDOK"}, L"NEU", {L"A", L"B"}},
+        {"blanks round a name or a partner are not part of it; a partner of blanks is none",
+         connection(2, 50, 10, L"H_VL"), {L"set 1003 \" NEU2 \"", L"set 1004 \" A ; ;B\"", L"click IDOK"}, L"NEU2", {L"A", L"B"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,6 +372,16 @@ TEST_F(AnedTest, SpecialConnectionsKeepTheirNameAndPartners)
         EXPECT_EQ(NvkAnschlussBauteilData::getGueltigeVerbindungenFor(type), partnerTypes);
         EXPECT_TRUE(m_drawing.nothingLeftOpen());
     }
+}
+
+// A name of blanks only is no name: the point keeps its ordinary type and gets no special data.
+TEST_F(AnedTest, ANameOfBlanksOnlyLeavesTheConnectionOrdinary)
+{
+    const AcDbObjectId id = addMarker(connection(0, 50, 10, L"H_VL"));
+    runAned(id, {L"set 1003 \"   \"", L"set 1004 A", L"click IDOK"});
+    EXPECT_EQ(stored(id).getVerbindungsTyp(), 0);
+    EXPECT_TRUE(xdata(id).empty());
+    EXPECT_TRUE(m_drawing.nothingLeftOpen());
 }
 
 TEST_F(AnedTest, PickThatIsNoConnectionChangesNothing)

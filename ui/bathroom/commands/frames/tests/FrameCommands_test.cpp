@@ -3,8 +3,10 @@
 // what the commands put back when they end.
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "AcDbBlockReference.h"
+#include "AcEdUcs.h"
 #include "AcDbObjectPointer.h"
 #include "AcDbSymbolTables.h"
 #include "BlockRefEinfuegen.h"
@@ -424,4 +426,51 @@ TEST_F(NicheCommand, TheNicheGoesIntoTheWallWhoseEdgeWasPicked)
     };
     EXPECT_EQ(openingsOf(pickedNumber), 1u);
     EXPECT_EQ(openingsOf(behindNumber), 0u);
+}
+
+// Walls turned off the axes, far from the origin, and picks given in a turned or raised UCS:
+// the niche lies where it does on a wall along +X at the origin.
+TEST_F(NicheCommand, NicheInTurnedAndFarWallsAndUnderAMovedUcs)
+{
+    struct Case {
+        const char* name;
+        AcGePoint3d start;
+        double angle;
+        AcGeMatrix3d ucs;
+        bool nearEnd;
+    } cases[] = {
+        {"turned 45 degrees, far from the origin", {1e6, 1e6, 0}, kPi / 4, AcGeMatrix3d(), false},
+        {"turned 200 degrees, far from the origin, picked near its end", {-1e6, 2e6, 0}, kPi * 200 / 180,
+         AcGeMatrix3d(), true},
+        {"picked in a turned and moved UCS", {0, 2e4, 0}, 0.3,
+         AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis, AcGePoint3d(500, 700, 0)), false},
+        {"standing at 1000 with the UCS on its base", {0, 4e4, 1000}, 0.0,
+         AcGeMatrix3d::translation(AcGeVector3d(0, 0, 1000)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcGeVector3d dir(std::cos(c.angle), std::sin(c.angle), 0);
+        const AcDbObjectId wall = preWall(c.start, c.start + dir * 3000, 150, 2000);
+        const int number = getInstwandNumber(wall);
+        ASSERT_EQ(acedSetCurrentUCS(c.ucs), Acad::eOk);
+        AcGePoint3d pick = c.nearEnd ? c.start + dir * 2900 : c.start + dir * 100;
+        pick.transformBy(c.ucs.inverse());
+        const std::wstring text = std::to_wstring(pick.x) + L"," + std::to_wstring(pick.y) + L"," + std::to_wstring(pick.z);
+        answer({text.c_str(), L"300"});
+        HostLog::instance().clear();
+        acedEditor->runCommand(L"BP_DrawAlcove");
+        acedSetCurrentUCS(AcGeMatrix3d());
+        bool found = false;
+        for (const AcDbObjectId& body : selectAllWallBodies()) {
+            if (getInstwandNumber(body) != number) continue;
+            std::unique_ptr<CInstwand> opened(openInstwand(body, 0));
+            CVorwand* pre = opened ? asVorwand(opened) : nullptr;
+            ASSERT_TRUE(pre);
+            ASSERT_EQ(pre->openings.size(), 1u);
+            EXPECT_NEAR(pre->openings.back().position, c.nearEnd ? 2100 : 300, 1e-6);
+            EXPECT_EQ(pre->openings.back().recessSide, 1);
+            found = true;
+        }
+        EXPECT_TRUE(found);
+    }
 }
