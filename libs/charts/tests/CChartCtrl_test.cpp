@@ -185,6 +185,33 @@ TEST(CChartCtrl, AutomaticRangeWithoutPointsKeepsTheRange)
     EXPECT_DOUBLE_EQ(max, 10);
 }
 
+TEST(CChartCtrl, RangesWithoutFiniteEndsAreRefusedAndTheRangeKept)
+{
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    struct Case { const char* name; AXIS axis; double min, max; };
+    const Case cases[] = {
+        {"Y from NaN", AXIS_Y, nan, 5}, {"Y to NaN", AXIS_Y, 0, nan}, {"Y to inf", AXIS_Y, 0, inf},
+        {"Y from -inf", AXIS_Y, -inf, 5}, {"X from NaN", AXIS_X, nan, 5}, {"X to inf", AXIS_X, 2, inf},
+        {"X from -inf", AXIS_X, -inf, 3}, {"Y wider than a double reaches", AXIS_Y, -1e308, 1e308},
+        {"X wider than a double reaches", AXIS_X, -1e308, 1e308},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CChartCtrl chart;
+        chart.setChartType(CHART_LINES);
+        chart.setAxisScale(c.axis, -4, 16);
+        chart._setAxisStyle(chart.getScale().getStyle(c.axis) | 0x100);
+        chart.setAxisScale(c.axis, c.min, c.max);
+        double min = 0, max = 0;
+        chart.getScale().getAxisScale(c.axis, min, max);
+        EXPECT_DOUBLE_EQ(min, 0);
+        EXPECT_DOUBLE_EQ(max, 20);
+        EXPECT_DOUBLE_EQ(chart.getScale().getOffset(c.axis), 4);
+        EXPECT_DOUBLE_EQ(c.axis == AXIS_X ? chart.getDataSeries().m_offsetX : chart.getDataSeries().m_offsetY, 4);
+        EXPECT_NE(chart.getScale().getStyle(c.axis) & 0x100, 0u);  // the automatic range stays on
+    }
+}
+
 TEST_F(ChartLayout, PointsOfTheFirstSeriesBecomeLegendEntries)
 {
     create(CRect(0, 0, 400, 300));
