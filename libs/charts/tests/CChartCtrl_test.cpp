@@ -212,6 +212,34 @@ TEST(CChartCtrl, RangesWithoutFiniteEndsAreRefusedAndTheRangeKept)
     }
 }
 
+TEST_F(ChartLayout, EveryChartTypeSurvivesAWindowShrunkToNothingAndBack)
+{
+    create(CRect(0, 0, 400, 300));
+    const int types[] = {1, 2, 3, 4, 5, 6, 7, 8, 17};
+    for (int type : types) {
+        SCOPED_TRACE(type);
+        chart.MoveWindow(CRect(0, 0, 400, 300));
+        chart.getDataSeries().purge();
+        chart.setChartType(static_cast<CHART_TYPE>(type));
+        chart.getDataSeries().addDataSeries(L"a", RGB(200, 0, 0), 1, RGB(0, 200, 0));
+        chart.getDataSeries().addDataSeries(L"b", RGB(0, 0, 200), 1, 0);
+        addPoints(chart, 3);
+        chart.refresh(TRUE);
+        mfcPaintPendingWindows();
+        for (const CRect& size : {CRect(0, 0, 0, 0), CRect(0, 0, 1, 1), CRect(0, 0, 12, 12), CRect(0, 0, 400, 300)}) {
+            chart.MoveWindow(size);
+            chart.refresh(TRUE);
+            mfcPaintPendingWindows();
+            CWnd& plot = chart.getChartWindow();
+            plot.SendMessage(WM_LBUTTONDOWN, MK_CONTROL | MK_LBUTTON, MAKELPARAM(3, 3));
+            plot.SendMessage(WM_MOUSEMOVE, MK_CONTROL | MK_LBUTTON, MAKELPARAM(5, 5));
+            plot.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+            plot.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(2, 2));
+        }
+        EXPECT_EQ(CRect(chart.getChartWindow().plotArea()).IsRectEmpty(), FALSE);
+    }
+}
+
 TEST_F(ChartLayout, PointsOfTheFirstSeriesBecomeLegendEntries)
 {
     create(CRect(0, 0, 400, 300));
