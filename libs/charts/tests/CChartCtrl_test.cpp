@@ -193,7 +193,8 @@ TEST(CChartCtrl, RangesWithoutFiniteEndsAreRefusedAndTheRangeKept)
         {"Y from NaN", AXIS_Y, nan, 5}, {"Y to NaN", AXIS_Y, 0, nan}, {"Y to inf", AXIS_Y, 0, inf},
         {"Y from -inf", AXIS_Y, -inf, 5}, {"X from NaN", AXIS_X, nan, 5}, {"X to inf", AXIS_X, 2, inf},
         {"X from -inf", AXIS_X, -inf, 3}, {"Y wider than a double reaches", AXIS_Y, -1e308, 1e308},
-        {"X wider than a double reaches", AXIS_X, -1e308, 1e308},
+        {"X wider than a double reaches", AXIS_X, -1e308, 1e308}, {"Y reversed", AXIS_Y, 50, -5},
+        {"X reversed", AXIS_X, 10, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
