@@ -280,16 +280,19 @@ double C2DScale::niceNumber(double value, int direction)
     const bool down = negative ? direction != 1 : direction == 1;
     if (b + kEpsilon == 0 || b == 0)
         return 0;
-    double unit = 1;
-    for (int guard = 0; unit > b && guard < 400; ++guard)
-        unit /= 10;
-    for (int guard = 0; b > 10 * unit && guard < 400; ++guard)
-        unit *= 10;
-    for (int rung = 1; rung < 10; ++rung) {
-        const double lower = rung * unit;
-        const double upper = (rung + 1) * unit;
-        if (lower <= b && b <= upper) {
-            const double r = down ? lower : upper;
+    // Each rung is the whole number divided or multiplied by one power of ten (exact up to 1e22),
+    // not a unit of 0.1 times the rung: 6 * 0.1 is 0.6000000000000001, which made 0.6 round up
+    // past itself and 0.1 + 0.2 land on a rung that is no nice number.
+    double divisor = 1;
+    for (int guard = 0; 1 / divisor > b && guard < 400; ++guard)
+        divisor *= 10;
+    double factor = 1;
+    for (int guard = 0; b > 10 * factor && guard < 400; ++guard)
+        factor *= 10;
+    const auto rung = [&](int n) { return n * factor / divisor; };
+    for (int n = 1; n < 10; ++n) {
+        if (rung(n) <= b && b <= rung(n + 1)) {
+            const double r = down ? rung(n) : rung(n + 1);
             return negative ? -r : r;
         }
     }

@@ -158,6 +158,12 @@ void CChartCtrl::setAxisScale(AXIS axis, double min, double max)
 {
     if (axis != AXIS_X && axis != AXIS_Y)
         return;
+    // An end without a value, or ends further apart than a double reaches, would leave no pixel
+    // mapping: every point would land on one row. Reversed ends would draw the values below the
+    // plot and no number at all. Such a call is refused whole, so the range, its shift and the
+    // automatic fitting stay.
+    if (!std::isfinite(min) || !std::isfinite(max) || !std::isfinite(max - min) || min > max)
+        return;
     C2DScale& scale = m_chartWnd.scale();
     scale.setStyle((scale.getStyle(axis) & ~0x100UL) | axis);
     scale.setRange(axis, min, max);

@@ -55,15 +55,21 @@ void CAusleger::addInnerRings(CPolygon* ring, CPolygon* outline, CList<CPolygon*
         CPolygon* part = parts.GetNext(pos);
         if (!part)
             continue;
-        CPolygon* inner = part->createOffsetPolygon(distance, false);
-        if (!inner)
+        // A part whose inner ring falls apart (teeth joined by a strip narrower than two
+        // distances) gets every piece as a ring of its own, each laid like a part's ring.
+        std::vector<CPolygon*> inners;
+        CPolygon* first = part->createOffsetPolygon(distance, false, &inners);
+        if (!first)
             continue;
-        inner->spacing = distance;
-        inner->setParent(ring);
-        inner->joinEdges();
-        if (queue)
-            queue->AddTail(inner);
-        rings.Add(inner);
+        inners.insert(inners.begin(), first);
+        for (CPolygon* inner : inners) {
+            inner->spacing = distance;
+            inner->setParent(ring);
+            inner->joinEdges();
+            if (queue)
+                queue->AddTail(inner);
+            rings.Add(inner);
+        }
     }
 }
 

@@ -69,6 +69,11 @@ public:
     nvkBasePoint2d getVertexOffset(POSITION pos, double distance = DBL_MAX) const;
     Angle& getVertexAngle(Angle& out, POSITION pos) const;
     CPolygon* createOffsetPolygon(double distance, bool raw) const;
+    // The same ring; where the offset falls apart into separate rings (rooms joined only by a
+    // strip narrower than twice the distance), the others are appended to otherPieces
+    // instead of being lost: each loop-free, at the distance inside this polygon, turning as
+    // it does and apart from the returned ring and from each other.
+    CPolygon* createOffsetPolygon(double distance, bool raw, std::vector<CPolygon*>* otherPieces) const;
     void removeSelfIntersections();
     void getSelfIntersections(PointArray& out) const;
     bool hasSelfIntersections() const;
@@ -142,6 +147,10 @@ private:
     // removeSelfIntersections, leaving the normals to the caller's next updateOrientation
     // when withNormals is false.
     void removeSelfIntersections(bool withNormals);
+    // And the other closed traces, when asked for: the rings the longest one left out.
+    void removeSelfIntersections(bool withNormals, std::vector<std::vector<nvkBasePoint2d>>* otherTraces);
+    // Drops each vertex of ring nearer than distance to an edge of this polygon, or outside it.
+    void dropVerticesNearerThan(CPolygon* ring, double distance) const;
 
     // What the last complete calculateNormals worked from and gave (the ring is often asked
     // again, unchanged, while it is being tidied): vertices with their positions in ring

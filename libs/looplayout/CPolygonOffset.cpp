@@ -239,7 +239,81 @@ bool insideByCrossings(const CPolygon& polygon, const nvkBasePoint2d& p)
 
 } // namespace
 
+// A vertex of ring nearer than the distance to an edge of source goes, and so does one outside
+// source. No distance is below a limit of zero or less: then there is nothing to test.
+void CPolygon::dropVerticesNearerThan(CPolygon* result, double distance) const
+{
+    const CPolygon& source = *this;
+    const double limit = distance - kTolerance;
+    if (limit > 0.0) {
+        const std::vector<EdgeBox> boxes = edgeBoxes(source);
+        const BoxTree<EdgeBox> tree(boxes);
+        for (POSITION pos = result->GetHeadPosition(); pos;) {
+            POSITION here = pos;
+            const nvkBasePoint2d& v = result->points.GetNext(pos);
+            // Only edges whose box comes within the distance can be nearer than it; the
+            // tree hands out those and a few more, which the box test drops again.
+            const struct {
+                double minX, maxX, minY, maxY;
+            } point = {v.x, v.x, v.y, v.y};
+            bool tooClose = false;
+            tree.query(point, distance + kTolerance, [&](std::size_t k) {
+                const EdgeBox& b = boxes[k];
+                if (tooClose || v.x < b.minX - distance || v.x > b.maxX + distance || v.y < b.minY - distance ||
+                    v.y > b.maxY + distance)
+                    return;
+                if (fartherFromLineThan(v, b, limit))
+                    return;
+                if (distanceBetweenPoinbtAndLine(v, b.s, b.e, true) < limit)
+                    tooClose = true;
+            });
+            // A vertex outside this polygon is not at the distance inside it either: a ring
+            // narrower than twice the distance comes out turned through its middle (a
+            // rectangle 1 wide offset by 75 gives one 149 wide round the room), every vertex
+            // far from the edges, and the pipe was laid round the room's outside.
+            if (tooClose || !insideByCrossings(source, v))
+                result->removeAt(here);
+        }
+    }
+}
+
+namespace {
+
+// Whether a ring lies on or in another: a vertex of either strictly inside the other, or the
+// mean of either's vertices inside the other (the same ring traced from another start).
+bool ringsOverlap(const CPolygon& a, const CPolygon& b)
+{
+    auto onBoundary = [](const CPolygon& ring, const nvkBasePoint2d& p) {
+        for (POSITION pos = ring.GetHeadPosition(); pos;) {
+            nvkBasePoint2d s, e;
+            ring.getNextEdge(pos, s, e);
+            if (isPointOnSegment(p, s, e))
+                return true;
+        }
+        return false;
+    };
+    auto inside = [&](const CPolygon& outer, const CPolygon& inner) {
+        nvkBasePoint2d mean(0.0, 0.0);
+        for (POSITION pos = inner.GetHeadPosition(); pos;) {
+            const nvkBasePoint2d& v = inner.GetNext(pos);
+            mean = mean + v;
+            if (insideByCrossings(outer, v) && !onBoundary(outer, v))
+                return true;
+        }
+        const double n = static_cast<double>(inner.GetCount());
+        return insideByCrossings(outer, nvkBasePoint2d(mean.x / n, mean.y / n));
+    };
+    return inside(a, b) || inside(b, a);
+}
+
+} // namespace
+
 CPolygon* CPolygon::createOffsetPolygon(double distance, bool raw) const
+{
+    return createOffsetPolygon(distance, raw, nullptr);
+}
+
+CPolygon* CPolygon::createOffsetPolygon(double distance, bool raw, std::vector<CPolygon*>* otherPieces) const
 {
     if (GetCount() < 3)
         return nullptr;
@@ -251,43 +325,12 @@ CPolygon* CPolygon::createOffsetPolygon(double distance, bool raw) const
             continue;
         result->addPoint(GetAt(pos) + offset);
     }
+    std::vector<std::vector<nvkBasePoint2d>> otherTraces;
     if (result->GetCount() >= 3 && !raw) {
         // The ring is tidied below and its normals worked out then.
-        result->removeSelfIntersections(false);
+        result->removeSelfIntersections(false, otherPieces ? &otherTraces : nullptr);
         result->disableAutoUpdate();
-        // A vertex nearer than the distance to an edge of this polygon goes. No distance
-        // is below a limit of zero or less: then there is nothing to test.
-        const double limit = distance - kTolerance;
-        if (limit > 0.0) {
-            const std::vector<EdgeBox> boxes = edgeBoxes(*this);
-            const BoxTree<EdgeBox> tree(boxes);
-            for (POSITION pos = result->GetHeadPosition(); pos;) {
-                POSITION here = pos;
-                const nvkBasePoint2d& v = result->points.GetNext(pos);
-                // Only edges whose box comes within the distance can be nearer than it; the
-                // tree hands out those and a few more, which the box test drops again.
-                const struct {
-                    double minX, maxX, minY, maxY;
-                } point = {v.x, v.x, v.y, v.y};
-                bool tooClose = false;
-                tree.query(point, distance + kTolerance, [&](std::size_t k) {
-                    const EdgeBox& b = boxes[k];
-                    if (tooClose || v.x < b.minX - distance || v.x > b.maxX + distance || v.y < b.minY - distance ||
-                        v.y > b.maxY + distance)
-                        return;
-                    if (fartherFromLineThan(v, b, limit))
-                        return;
-                    if (distanceBetweenPoinbtAndLine(v, b.s, b.e, true) < limit)
-                        tooClose = true;
-                });
-                // A vertex outside this polygon is not at the distance inside it either: a ring
-                // narrower than twice the distance comes out turned through its middle (a
-                // rectangle 1 wide offset by 75 gives one 149 wide round the room), every vertex
-                // far from the edges, and the pipe was laid round the room's outside.
-                if (tooClose || !insideByCrossings(*this, v))
-                    result->removeAt(here);
-            }
-        }
+        dropVerticesNearerThan(result, distance);
     }
     result->enableAutoUpdateBeforeTidying();
     if (result->GetCount() < 3)
@@ -295,6 +338,29 @@ CPolygon* CPolygon::createOffsetPolygon(double distance, bool raw) const
     result->joinEdges();
     if (result->GetCount() < 3)
         return nullptr;
+    // The rings the longest trace left out are rings of their own where the offset fell
+    // apart; dropped, whole parts of the room went without pipe.
+    std::vector<CPolygon*> kept = {result};
+    for (const std::vector<nvkBasePoint2d>& trace : otherTraces) {
+        CPolygon* piece = createPolygon();
+        piece->disableAutoUpdate();
+        for (const nvkBasePoint2d& p : trace)
+            piece->addPoint(p);
+        dropVerticesNearerThan(piece, distance);
+        piece->enableAutoUpdateBeforeTidying();
+        if (piece->GetCount() < 3)
+            continue;
+        piece->joinEdges();
+        if (piece->GetCount() < 3 || piece->isClockwise() != isClockwise())
+            continue;
+        bool apart = true;
+        for (const CPolygon* other : kept)
+            apart = apart && !ringsOverlap(*piece, *other);
+        if (!apart)
+            continue;
+        kept.push_back(piece);
+        otherPieces->push_back(piece);
+    }
     return result;
 }
 
@@ -375,6 +441,11 @@ void CPolygon::removeSelfIntersections()
 
 void CPolygon::removeSelfIntersections(bool withNormals)
 {
+    removeSelfIntersections(withNormals, nullptr);
+}
+
+void CPolygon::removeSelfIntersections(bool withNormals, std::vector<std::vector<nvkBasePoint2d>>* otherTraces)
+{
     PointArray crossings;
     getSelfIntersections(crossings);
     const std::intptr_t n = GetCount();
@@ -399,6 +470,8 @@ void CPolygon::removeSelfIntersections(bool withNormals)
     CPolygon best;
     double bestPerimeter = 0.0;
     std::unordered_set<POSITION> covered;
+    std::vector<std::vector<nvkBasePoint2d>> closedTraces;
+    std::intptr_t bestIndex = -1;
     for (POSITION startPos = GetHeadPosition(); startPos; points.GetNext(startPos)) {
         if (covered.count(startPos))
             continue;
@@ -459,12 +532,23 @@ void CPolygon::removeSelfIntersections(bool withNormals)
         if (closed)
             covered.insert(visited.begin(), visited.end());
         const double perimeter = candidate.getPerimeter();
+        if (otherTraces && closed) {
+            closedTraces.emplace_back();
+            for (POSITION pos = candidate.GetHeadPosition(); pos;)
+                closedTraces.back().push_back(candidate.GetNext(pos));
+        }
         if (perimeter > bestPerimeter) {
+            bestIndex = otherTraces && closed ? static_cast<std::intptr_t>(closedTraces.size()) - 1 : -1;
             bestPerimeter = perimeter;
             best.disableAutoUpdate();
             // The best trace is only copied on: its normals are never read.
             best.copyPointsFrom(candidate, false);
         }
+    }
+    if (otherTraces) {
+        for (std::size_t i = 0; i < closedTraces.size(); ++i)
+            if (static_cast<std::intptr_t>(i) != bestIndex)
+                otherTraces->push_back(std::move(closedTraces[i]));
     }
     const double keptSpacing = spacing;
     const int keptLevel = level;

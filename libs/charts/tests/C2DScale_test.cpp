@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 
 namespace {
 
@@ -299,3 +300,16 @@ TEST(C2DScale, ShiftedRangesAreLabelledWithTheCallersValues)
 }
 
 }  // namespace
+
+TEST(C2DScale, NiceNumbersBelowOneAreTheRungsThemselves)
+{
+    struct Case { double value; int direction; double expected; };
+    const Case cases[] = {
+        {0.6, 0, 0.6}, {0.6, 1, 0.5}, {0.7, 1, 0.6}, {0.3, 0, 0.3}, {0.3, 1, 0.2},
+        {0.1 + 0.2, 0, 0.4}, {0.1 + 0.2, 1, 0.3}, {-0.65, 1, -0.7}, {-0.65, 0, -0.6}, {0.061, 0, 0.07},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << c.value << " dir " << c.direction);
+        EXPECT_EQ(C2DScale::niceNumber(c.value, c.direction), c.expected);
+    }
+}

@@ -185,6 +185,62 @@ TEST(CChartCtrl, AutomaticRangeWithoutPointsKeepsTheRange)
     EXPECT_DOUBLE_EQ(max, 10);
 }
 
+TEST(CChartCtrl, RangesWithoutFiniteEndsAreRefusedAndTheRangeKept)
+{
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    struct Case { const char* name; AXIS axis; double min, max; };
+    const Case cases[] = {
+        {"Y from NaN", AXIS_Y, nan, 5}, {"Y to NaN", AXIS_Y, 0, nan}, {"Y to inf", AXIS_Y, 0, inf},
+        {"Y from -inf", AXIS_Y, -inf, 5}, {"X from NaN", AXIS_X, nan, 5}, {"X to inf", AXIS_X, 2, inf},
+        {"X from -inf", AXIS_X, -inf, 3}, {"Y wider than a double reaches", AXIS_Y, -1e308, 1e308},
+        {"X wider than a double reaches", AXIS_X, -1e308, 1e308}, {"Y reversed", AXIS_Y, 50, -5},
+        {"X reversed", AXIS_X, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CChartCtrl chart;
+        chart.setChartType(CHART_LINES);
+        chart.setAxisScale(c.axis, -4, 16);
+        chart._setAxisStyle(chart.getScale().getStyle(c.axis) | 0x100);
+        chart.setAxisScale(c.axis, c.min, c.max);
+        double min = 0, max = 0;
+        chart.getScale().getAxisScale(c.axis, min, max);
+        EXPECT_DOUBLE_EQ(min, 0);
+        EXPECT_DOUBLE_EQ(max, 20);
+        EXPECT_DOUBLE_EQ(chart.getScale().getOffset(c.axis), 4);
+        EXPECT_DOUBLE_EQ(c.axis == AXIS_X ? chart.getDataSeries().m_offsetX : chart.getDataSeries().m_offsetY, 4);
+        EXPECT_NE(chart.getScale().getStyle(c.axis) & 0x100, 0u);  // the automatic range stays on
+    }
+}
+
+TEST_F(ChartLayout, EveryChartTypeSurvivesAWindowShrunkToNothingAndBack)
+{
+    create(CRect(0, 0, 400, 300));
+    const int types[] = {1, 2, 3, 4, 5, 6, 7, 8, 17};
+    for (int type : types) {
+        SCOPED_TRACE(type);
+        chart.MoveWindow(CRect(0, 0, 400, 300));
+        chart.getDataSeries().purge();
+        chart.setChartType(static_cast<CHART_TYPE>(type));
+        chart.getDataSeries().addDataSeries(L"a", RGB(200, 0, 0), 1, RGB(0, 200, 0));
+        chart.getDataSeries().addDataSeries(L"b", RGB(0, 0, 200), 1, 0);
+        addPoints(chart, 3);
+        chart.refresh(TRUE);
+        mfcPaintPendingWindows();
+        for (const CRect& size : {CRect(0, 0, 0, 0), CRect(0, 0, 1, 1), CRect(0, 0, 12, 12), CRect(0, 0, 400, 300)}) {
+            chart.MoveWindow(size);
+            chart.refresh(TRUE);
+            mfcPaintPendingWindows();
+            CWnd& plot = chart.getChartWindow();
+            plot.SendMessage(WM_LBUTTONDOWN, MK_CONTROL | MK_LBUTTON, MAKELPARAM(3, 3));
+            plot.SendMessage(WM_MOUSEMOVE, MK_CONTROL | MK_LBUTTON, MAKELPARAM(5, 5));
+            plot.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+            plot.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(2, 2));
+        }
+        EXPECT_EQ(CRect(chart.getChartWindow().plotArea()).IsRectEmpty(), FALSE);
+    }
+}
+
 TEST_F(ChartLayout, PointsOfTheFirstSeriesBecomeLegendEntries)
 {
     create(CRect(0, 0, 400, 300));

@@ -368,3 +368,50 @@ TEST(LayoutTransforms, SpiralTakesTheWidestLastRingThatFits)
         }
     }
 }
+
+namespace {
+
+// A comb: teeth side by side on a spine, each tooth a room of its own reached only through the
+// spine, which is narrower than three spacings.
+std::vector<Pt> toothedRoom(int teeth, double toothWidth, double toothLength, double gap, double spine)
+{
+    std::vector<Pt> out = {{0, 0}};
+    const double width = teeth * toothWidth + (teeth - 1) * gap;
+    out.push_back({width, 0});
+    for (int i = teeth - 1; i >= 0; --i) {
+        const double left = i * (toothWidth + gap);
+        out.push_back({left + toothWidth, spine + toothLength});
+        out.push_back({left, spine + toothLength});
+        if (i > 0) {
+            out.push_back({left, spine});
+            out.push_back({left - gap, spine});
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Teeth reached only through a spine narrower than three spacings are each laid: the division
+// of the outer ring may leave several teeth in one part, whose inner ring then falls apart
+// into one ring per tooth.
+TEST(LayoutTransforms, EveryToothOfACombIsLaid)
+{
+    const double spacing = 150.0, edgeDistance = 75.0;
+    const std::vector<Placement> placed = {{"as drawn", 0.0, 0.0, 0.0, false},
+                                           {"turned 37", 37.0, 0.0, 0.0, false},
+                                           {"mirrored, turned 23 and moved far out", 23.0, -4.5e6, 3.4e6, true}};
+    for (int teeth : {8, 10}) {
+        const Room drawn{"comb", toothedRoom(teeth, 1500.0, 3000.0, 150.0, 450.0), {500, 0}, {700, 0}};
+        for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
+            for (const Placement& placement : placed) {
+                SCOPED_TRACE(std::to_string(teeth) + " teeth, " + (kind == CAusleger::eSpirale ? "spiral, " : "meander, ") +
+                             placement.name);
+                const Room room = placement.apply(drawn);
+                const auto path = layOut(room.outline, room.start, room.end, kind, spacing, edgeDistance);
+                ASSERT_GT(path.size(), 4u) << "no layout";
+                EXPECT_LE(measure(room, path, spacing, edgeDistance).farthestFromPipe, 1.5 * spacing);
+            }
+        }
+    }
+}

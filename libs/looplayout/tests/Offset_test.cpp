@@ -217,3 +217,90 @@ TEST_F(RegistryTest, PruneRemovesSharplyPointedLeaves)
     EXPECT_EQ(rings[1], square);
     EXPECT_EQ(root->children.GetSize(), 1);
 }
+
+namespace {
+
+double ringArea(const std::vector<Pt>& ring)
+{
+    double twice = 0.0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const Pt& a = ring[i];
+        const Pt& b = ring[(i + 1) % ring.size()];
+        twice += a.first * b.second - b.first * a.second;
+    }
+    return std::fabs(twice) / 2.0;
+}
+
+} // namespace
+
+// Rooms joined by strips narrower than twice the distance: the offset falls apart into a ring
+// per room, and every ring is handed over, not only the longest; a leg that merely closes
+// gives no piece. Turned and moved far out alike.
+TEST_F(RegistryTest, OffsetThatFallsApartHandsOverEveryPiece)
+{
+    // Squares 40 wide side by side, 20 apart, joined at mid height by strips 4 wide.
+    auto squaresInARow = [](int count) {
+        std::vector<Pt> out = {{0, 0}};
+        for (int i = 0; i < count; ++i) {
+            const double left = 60.0 * i;
+            if (i > 0) {
+                out.push_back({left - 20.0, 18});
+                out.push_back({left, 18});
+                out.push_back({left, 0});
+            }
+            out.push_back({left + 40.0, 0});
+        }
+        for (int i = count - 1; i >= 0; --i) {
+            const double left = 60.0 * i;
+            out.push_back({left + 40.0, 40});
+            out.push_back({left, 40});
+            if (i > 0) {
+                out.push_back({left, 22});
+                out.push_back({left - 20.0, 22});
+            }
+        }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Pt> outline;
+        std::size_t pieces;  // rings in all
+        double area;         // of all of them
+    };
+    const Case cases[] = {
+        {"one square", squaresInARow(1), 1, 34.0 * 34.0},
+        {"two squares", squaresInARow(2), 2, 2 * 34.0 * 34.0},
+        {"L with a closing leg", {{0, 0}, {40, 0}, {40, 20}, {4, 20}, {4, 40}, {0, 40}}, 1, 34.0 * 14.0},
+    };
+    for (const Case& c : cases) {
+        for (double degrees : {0.0, 37.0}) {
+            for (double far : {0.0, 5e5}) {
+                SCOPED_TRACE(std::string(c.name) + ", turned " + std::to_string(degrees) + ", moved " + std::to_string(far));
+                const double a = degrees * M_PI / 180.0;
+                std::vector<Pt> outline;
+                for (const Pt& p : c.outline)
+                    outline.push_back({p.first * std::cos(a) - p.second * std::sin(a) + far,
+                                       p.first * std::sin(a) + p.second * std::cos(a) - far});
+                CPolygon* source = makePolygon(outline);
+                std::vector<CPolygon*> others;
+                CPolygon* first = source->createOffsetPolygon(3.0, false, &others);
+                ASSERT_NE(first, nullptr);
+                others.insert(others.begin(), first);
+                EXPECT_EQ(others.size(), c.pieces);
+                double area = 0.0;
+                for (CPolygon* piece : others) {
+                    EXPECT_FALSE(piece->hasSelfIntersections());
+                    EXPECT_EQ(piece->isClockwise(), source->isClockwise());
+                    for (const Pt& p : vertices(*piece))
+                        EXPECT_GE(getMinDistanceToPolygon(P(p.first, p.second), *source), 3.0 - 1e-4);
+                    area += ringArea(vertices(*piece));
+                }
+                EXPECT_NEAR(area, c.area, 1e-3);
+                // Without the list the one ring is the same as before.
+                CPolygon* alone = source->createOffsetPolygon(3.0, false);
+                ASSERT_NE(alone, nullptr);
+                EXPECT_TRUE(sameRing(vertices(*alone), vertices(*first), 1e-9));
+            }
+        }
+    }
+}
