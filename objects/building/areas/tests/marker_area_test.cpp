@@ -185,3 +185,28 @@ TEST(MarkerArea, ViewDrawsAFilledFace)
         EXPECT_EQ(primitives[0].traits.fillType, kAcGiFillAlways);
     }
 }
+
+TEST(MarkerArea, SummaryGivesTheAreaInSquareMetres)
+{
+    struct Case {
+        const char* name;
+        double unit;  // drawing units per millimetre
+        AcGePoint3dArray outline;
+        const wchar_t* area;
+    };
+    const Case cases[] = {
+        {"millimetres", 1.0, kTriangle, L": 1.00"},
+        {"centimetres", 0.1, kTriangle, L": 100.00"},
+        {"rounded to two decimals", 1.0, points({{0, 0, 0}, {1234, 0, 0}, {1234, 1000, 0}, {0, 1000, 0}}), L": 1.23"},
+        {"clockwise outline", 1.0, points({{0, 0, 0}, {0, 1000, 0}, {2000, 0, 0}}), L": 1.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto marker = newMarker(c.outline);
+        ASSERT_EQ(marker->setObjZeinh(c.unit), Acad::eOk);
+        const std::wstring summary = marker->summaryInfo();
+        const std::size_t at = summary.rfind(L':');
+        ASSERT_NE(at, std::wstring::npos);
+        EXPECT_EQ(summary.substr(at), c.area) << std::string(summary.begin(), summary.end());
+    }
+}
