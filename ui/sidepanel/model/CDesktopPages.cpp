@@ -55,7 +55,14 @@ int CDesktopSubPages::RemoveGroup(int index, UINT group)
         part->m_controls.RemoveGroupFromAll(group);
     if (!sub->AllPartsEmpty())
         return 0;
-    return CDesktopCollectionBase::RemoveGroup(index, group);
+    const int removed = CDesktopCollectionBase::RemoveGroup(index, group);
+    // The current index follows its sub-page: one removed before it moves it down, and when
+    // the current one goes there is none (else the next one would be taken for it).
+    if (removed && index < m_current)
+        --m_current;
+    else if (removed && index == m_current)
+        m_current = -1;
+    return removed;
 }
 
 CDesktopPage::CDesktopPage() : m_part(std::make_unique<CDesktopPart>(0, CDesktopPart::kPage))

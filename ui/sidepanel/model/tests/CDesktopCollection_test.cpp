@@ -218,3 +218,41 @@ TEST(DesktopPages, RemovingAGroupPrunesEmptySubPagesAndPages)
     EXPECT_EQ(pages.RemoveGroup(0, 2), 1);
     EXPECT_EQ(pages.GetCount(), 0);
 }
+
+TEST(DesktopPages, TheCurrentSubPageStaysTheSameWhenOthersAreRemoved)
+{
+    struct Case {
+        const char* name;
+        UINT group;               // A has group 1, B group 2, C group 3; B is current
+        const wchar_t* current;   // the current sub-page afterwards; null for none
+    };
+    const Case cases[] = {
+        {"one before it goes", 1, L"B"},
+        {"the current one goes", 2, nullptr},
+        {"one after it goes", 3, L"B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _PlacementInfo placement;
+        CDesktopPages pages;
+        CDesktopPage* page = nullptr;
+        for (UINT group : {1u, 2u, 3u})
+            pages.AddPage(L"P", L"_root_", group, placement, page);
+        CDesktopCollectionItem* item = nullptr;
+        page->m_subPages.Add(L"A", 1, placement, nullptr, item);
+        page->m_subPages.Add(L"B", 2, placement, nullptr, item);
+        page->m_subPages.Add(L"C", 3, placement, nullptr, item);
+        page->m_subPages.m_current = 1;
+
+        pages.RemoveGroup(0, c.group);
+        ASSERT_EQ(page->m_subPages.GetCount(), 2);
+        CDesktopSubPage* current = page->CurrentSubPage();
+        if (!c.current) {
+            EXPECT_EQ(current, nullptr);
+            EXPECT_EQ(page->m_subPages.m_current, -1);
+            continue;
+        }
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->m_name, CString(c.current));
+    }
+}
