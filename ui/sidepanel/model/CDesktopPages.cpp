@@ -46,6 +46,16 @@ void CDesktopSubPage::UpdateData()
         part->UpdateData();
 }
 
+int CDesktopSubPages::Add(const wchar_t* name, UINT group, const _PlacementInfo& placement,
+                          const DesktopItemFactory& factory, CDesktopCollectionItem*& item)
+{
+    const int before = GetCount();
+    const int result = CDesktopCollectionBase::Add(name, group, placement, factory, item);
+    if (GetCount() > before && item && m_current >= 0 && IndexOf(item) <= m_current)
+        ++m_current;
+    return result;
+}
+
 int CDesktopSubPages::RemoveGroup(int index, UINT group)
 {
     CDesktopSubPage* sub = GetAt(index);

@@ -256,3 +256,38 @@ TEST(DesktopPages, TheCurrentSubPageStaysTheSameWhenOthersAreRemoved)
         EXPECT_EQ(current->m_name, CString(c.current));
     }
 }
+
+TEST(DesktopPages, TheCurrentSubPageStaysTheSameWhenOthersAreAdded)
+{
+    struct Case {
+        const char* name;
+        int mode;                 // placement of the new sub-page X; A and B exist, B is current
+        const wchar_t* reference;
+    };
+    const Case cases[] = {
+        {"before the current one", 0, L"B"},
+        {"at the front", 0, L"A"},
+        {"after the current one", 1, L"B"},
+        {"at the end", 3, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _PlacementInfo placement;
+        CDesktopPages pages;
+        CDesktopPage* page = nullptr;
+        pages.AddPage(L"P", L"_root_", 1, placement, page);
+        CDesktopCollectionItem* item = nullptr;
+        page->m_subPages.Add(L"A", 1, placement, nullptr, item);
+        page->m_subPages.Add(L"B", 1, placement, nullptr, item);
+        page->m_subPages.m_current = page->m_subPages.Find(L"B");
+        _PlacementInfo where;
+        where.mode = c.mode;
+        where.reference = c.reference;
+        ASSERT_EQ(page->m_subPages.Add(L"X", 1, where, nullptr, item), 1);
+        ASSERT_EQ(page->m_subPages.GetCount(), 3);
+        // Adding an existing name again moves nothing.
+        page->m_subPages.Add(L"A", 2, where, nullptr, item);
+        ASSERT_NE(page->CurrentSubPage(), nullptr);
+        EXPECT_EQ(page->CurrentSubPage()->m_name, CString(L"B"));
+    }
+}
