@@ -56,14 +56,22 @@ void setTranslationLanguage(const std::wstring& language)
     (manager->*member)(language);
 }
 
-// The whole command line, as the program was started with it.
+// The whole command line, as the program was started with it. The common base library splits
+// it at blanks and tabs outside quotes and drops every quote; a quote cannot be escaped. So an
+// argument's own quotes are left out (they would be dropped anyway) and an argument with a
+// blank or tab is quoted whole: a file name such as `say "a /Lang=EN` stays one argument and
+// sets no language.
 std::wstring commandLine(const std::vector<std::wstring>& arguments)
 {
     std::wstring line;
     for (const auto& argument : arguments) {
         if (!line.empty())
             line += L' ';
-        line += argument.find(L' ') == std::wstring::npos ? argument : L"\"" + argument + L"\"";
+        std::wstring plain;
+        for (wchar_t c : argument)
+            if (c != L'"')
+                plain += c;
+        line += plain.find_first_of(L" \t") == std::wstring::npos ? plain : L"\"" + plain + L"\"";
     }
     return line;
 }

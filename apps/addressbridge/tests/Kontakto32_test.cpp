@@ -367,6 +367,10 @@ TEST_F(BridgeProcessTest, LanguageFromTheCommonBaseLibrary)
         {"switch", true, {"/StartFromApp", "/Lang=EN"}, "EN", false},
         {"default", true, {"/StartFromApp"}, "DE", false},
         {"no common base library", false, {"/StartFromApp", "Lang=EN"}, "", true},
+        // Another argument's quotes, blanks or tabs never make a language of its text.
+        {"quote and blank inside an argument", true, {"/StartFromApp", "say \"a /Lang=EN"}, "DE", false},
+        {"tab inside an argument", true, {"/StartFromApp", "x\t/Lang=EN"}, "DE", false},
+        {"blank inside the language", true, {"/StartFromApp", "/Lang=E N"}, "E N", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -22,9 +22,10 @@ int nvkMarkerAreaDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData*)
     if (outline.length() < 3) return 0;
     std::vector<AcGePoint3dArray> holes;
     for (int i = 0; i < polygon.lochCount(); ++i) holes.push_back(polygon.getLochPoints(i));
-    // A hole without points keeps its place in the face list as a single 0.
+    // A hole without points (only a damaged record holds one) is left out of the face list: a
+    // face of 0 points makes the whole shell unreadable and the area would not be drawn at all.
     std::vector<std::uint8_t> visibility;
-    zonecoreDrawAreaShell(stream, outline, holes, 0, visibility);
+    zonecoreDrawAreaShell(stream, outline, holes, -1, visibility);
     return 1;
 }
 

@@ -46,6 +46,16 @@ void CDesktopSubPage::UpdateData()
         part->UpdateData();
 }
 
+int CDesktopSubPages::Add(const wchar_t* name, UINT group, const _PlacementInfo& placement,
+                          const DesktopItemFactory& factory, CDesktopCollectionItem*& item)
+{
+    const int before = GetCount();
+    const int result = CDesktopCollectionBase::Add(name, group, placement, factory, item);
+    if (GetCount() > before && item && m_current >= 0 && IndexOf(item) <= m_current)
+        ++m_current;
+    return result;
+}
+
 int CDesktopSubPages::RemoveGroup(int index, UINT group)
 {
     CDesktopSubPage* sub = GetAt(index);
@@ -55,7 +65,14 @@ int CDesktopSubPages::RemoveGroup(int index, UINT group)
         part->m_controls.RemoveGroupFromAll(group);
     if (!sub->AllPartsEmpty())
         return 0;
-    return CDesktopCollectionBase::RemoveGroup(index, group);
+    const int removed = CDesktopCollectionBase::RemoveGroup(index, group);
+    // The current index follows its sub-page: one removed before it moves it down, and when
+    // the current one goes there is none (else the next one would be taken for it).
+    if (removed && index < m_current)
+        --m_current;
+    else if (removed && index == m_current)
+        m_current = -1;
+    return removed;
 }
 
 CDesktopPage::CDesktopPage() : m_part(std::make_unique<CDesktopPart>(0, CDesktopPart::kPage))

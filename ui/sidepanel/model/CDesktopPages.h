@@ -27,6 +27,9 @@ class CDesktopSubPages : public CDesktopCollection<CDesktopSubPage> {
 public:
     int m_current = -1;
 
+    // A sub-page put in before the current one moves the current index up with it.
+    int Add(const wchar_t* name, UINT group, const _PlacementInfo& placement, const DesktopItemFactory& factory,
+            CDesktopCollectionItem*& item) override;
     using CDesktopCollectionBase::RemoveGroup;
     // The group leaves the sub-page's controls; the sub-page loses it only when its three
     // parts are then empty.

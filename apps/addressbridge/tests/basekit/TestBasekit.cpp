@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #define TEST_EXPORT __attribute__((visibility("default")))
 
@@ -34,19 +35,24 @@ void CTranslationManager::SetLanguage(const std::wstring& language)
         out << static_cast<char>(c);
 }
 
-// "/Name=value" or "-Name=value" (name's case ignored) among blank-separated arguments.
+// "/Name=value" or "-Name=value" (name's case ignored) among the arguments; as in the common
+// base library, blanks and tabs outside quotes separate arguments and the quotes are dropped.
 TEST_EXPORT std::wstring GetArgumentFromCmdLine(const std::wstring& name, const std::wstring& commandLine)
 {
     std::wstring lowerName;
     for (wchar_t c : name)
         lowerName += static_cast<wchar_t>(std::tolower(static_cast<int>(c)));
-    std::size_t start = 0;
-    while (start < commandLine.size()) {
-        std::size_t end = commandLine.find(L' ', start);
-        if (end == std::wstring::npos)
-            end = commandLine.size();
-        std::wstring argument = commandLine.substr(start, end - start);
-        start = end + 1;
+    std::vector<std::wstring> arguments(1);
+    bool quoted = false;
+    for (wchar_t c : commandLine) {
+        if (c == L'"')
+            quoted = !quoted;
+        else if ((c == L' ' || c == L'\t') && !quoted)
+            arguments.emplace_back();
+        else
+            arguments.back() += c;
+    }
+    for (std::wstring argument : arguments) {
         while (!argument.empty() && (argument[0] == L'/' || argument[0] == L'-'))
             argument.erase(0, 1);
         const auto equals = argument.find(L'=');

@@ -158,12 +158,29 @@ TEST(MarkerArea, ViewDrawsAFilledFace)
     };
     auto withHole = newMarker(points({{0, 0, 0}, {4000, 0, 0}, {4000, 3000, 0}, {0, 3000, 0}}));
     withHole->getFlMp().addLoch(points({{500, 500, 0}, {1000, 500, 0}, {1000, 1000, 0}}));
+    // A stored polygon may hold a hole without points (the polygon itself adds none such).
+    auto storedEmptyHole = newMarker(kTriangle);
+    {
+        DwgMemoryFiler record(AcDb::kCopyFiler, drawing.db());
+        const auto writeRing = [&](std::initializer_list<AcGePoint3d> ring) {
+            record.writeInt32(static_cast<Adesk::Int32>(ring.size()));
+            for (const AcGePoint3d& p : ring) record.writePoint3d(p);
+        };
+        writeRing({{0, 0, 0}, {4000, 0, 0}, {4000, 3000, 0}, {0, 3000, 0}});
+        record.writeInt32(2);
+        writeRing({});
+        writeRing({{500, 500, 0}, {1000, 500, 0}, {1000, 1000, 0}});
+        record.rewind();
+        ASSERT_EQ(storedEmptyHole->getFlMp().readDwgFields(&record, 2), Acad::eOk);
+        ASSERT_EQ(storedEmptyHole->getFlMp().lochCount(), 2);
+    }
     const struct {
         const char* name;
         AcDbEntity* entity;
         int answer;
         std::vector<Adesk::Int32> faces;
     } cases[] = {
+        {"a stored hole without points", storedEmptyHole.release(), 1, {4, 0, 1, 2, 3, -3, 4, 5, 6}},
         {"two points", newMarker(points({{0, 0, 0}, {1, 0, 0}})).release(), 0, {}},
         {"triangle", newMarker(kTriangle).release(), 1, {3, 0, 1, 2}},
         {"with a hole", withHole.release(), 1, {4, 0, 1, 2, 3, -3, 4, 5, 6}},
@@ -181,7 +198,35 @@ TEST(MarkerArea, ViewDrawsAFilledFace)
         ASSERT_EQ(primitives.size(), 1u);
         EXPECT_EQ(primitives[0].kind, PrimitiveKind::Shell);
         EXPECT_EQ(primitives[0].faceList, c.faces);
+        std::vector<ShellFace> faces;
+        EXPECT_TRUE(parseShellFaces(primitives[0].faceList.data(), primitives[0].faceList.size(),
+                                    primitives[0].points.size(), faces));
         EXPECT_EQ(primitives[0].edgeVisibility.size(), primitives[0].points.size());
         EXPECT_EQ(primitives[0].traits.fillType, kAcGiFillAlways);
+    }
+}
+
+TEST(MarkerArea, SummaryGivesTheAreaInSquareMetres)
+{
+    struct Case {
+        const char* name;
+        double unit;  // drawing units per millimetre
+        AcGePoint3dArray outline;
+        const wchar_t* area;
+    };
+    const Case cases[] = {
+        {"millimetres", 1.0, kTriangle, L": 1.00"},
+        {"centimetres", 0.1, kTriangle, L": 100.00"},
+        {"rounded to two decimals", 1.0, points({{0, 0, 0}, {1234, 0, 0}, {1234, 1000, 0}, {0, 1000, 0}}), L": 1.23"},
+        {"clockwise outline", 1.0, points({{0, 0, 0}, {0, 1000, 0}, {2000, 0, 0}}), L": 1.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto marker = newMarker(c.outline);
+        ASSERT_EQ(marker->setObjZeinh(c.unit), Acad::eOk);
+        const std::wstring summary = marker->summaryInfo();
+        const std::size_t at = summary.rfind(L':');
+        ASSERT_NE(at, std::wstring::npos);
+        EXPECT_EQ(summary.substr(at), c.area) << std::string(summary.begin(), summary.end());
     }
 }

@@ -218,3 +218,76 @@ TEST(DesktopPages, RemovingAGroupPrunesEmptySubPagesAndPages)
     EXPECT_EQ(pages.RemoveGroup(0, 2), 1);
     EXPECT_EQ(pages.GetCount(), 0);
 }
+
+TEST(DesktopPages, TheCurrentSubPageStaysTheSameWhenOthersAreRemoved)
+{
+    struct Case {
+        const char* name;
+        UINT group;               // A has group 1, B group 2, C group 3; B is current
+        const wchar_t* current;   // the current sub-page afterwards; null for none
+    };
+    const Case cases[] = {
+        {"one before it goes", 1, L"B"},
+        {"the current one goes", 2, nullptr},
+        {"one after it goes", 3, L"B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _PlacementInfo placement;
+        CDesktopPages pages;
+        CDesktopPage* page = nullptr;
+        for (UINT group : {1u, 2u, 3u})
+            pages.AddPage(L"P", L"_root_", group, placement, page);
+        CDesktopCollectionItem* item = nullptr;
+        page->m_subPages.Add(L"A", 1, placement, nullptr, item);
+        page->m_subPages.Add(L"B", 2, placement, nullptr, item);
+        page->m_subPages.Add(L"C", 3, placement, nullptr, item);
+        page->m_subPages.m_current = 1;
+
+        pages.RemoveGroup(0, c.group);
+        ASSERT_EQ(page->m_subPages.GetCount(), 2);
+        CDesktopSubPage* current = page->CurrentSubPage();
+        if (!c.current) {
+            EXPECT_EQ(current, nullptr);
+            EXPECT_EQ(page->m_subPages.m_current, -1);
+            continue;
+        }
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->m_name, CString(c.current));
+    }
+}
+
+TEST(DesktopPages, TheCurrentSubPageStaysTheSameWhenOthersAreAdded)
+{
+    struct Case {
+        const char* name;
+        int mode;                 // placement of the new sub-page X; A and B exist, B is current
+        const wchar_t* reference;
+    };
+    const Case cases[] = {
+        {"before the current one", 0, L"B"},
+        {"at the front", 0, L"A"},
+        {"after the current one", 1, L"B"},
+        {"at the end", 3, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _PlacementInfo placement;
+        CDesktopPages pages;
+        CDesktopPage* page = nullptr;
+        pages.AddPage(L"P", L"_root_", 1, placement, page);
+        CDesktopCollectionItem* item = nullptr;
+        page->m_subPages.Add(L"A", 1, placement, nullptr, item);
+        page->m_subPages.Add(L"B", 1, placement, nullptr, item);
+        page->m_subPages.m_current = page->m_subPages.Find(L"B");
+        _PlacementInfo where;
+        where.mode = c.mode;
+        where.reference = c.reference;
+        ASSERT_EQ(page->m_subPages.Add(L"X", 1, where, nullptr, item), 1);
+        ASSERT_EQ(page->m_subPages.GetCount(), 3);
+        // Adding an existing name again moves nothing.
+        page->m_subPages.Add(L"A", 2, where, nullptr, item);
+        ASSERT_NE(page->CurrentSubPage(), nullptr);
+        EXPECT_EQ(page->CurrentSubPage()->m_name, CString(L"B"));
+    }
+}
