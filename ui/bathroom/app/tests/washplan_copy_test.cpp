@@ -675,3 +675,78 @@ TEST_F(WashplanTest, ACopyOfAMitredWallEndsSquareUnlessItsNeighbourCameAlong)
         EXPECT_NEAR(joined.startExtension, c.extension, 1e-6);
     }
 }
+
+// A copy, mirror or paste that puts a pre-wall where another already stands is named in one
+// warning with the wall it meets (the host made the copy, so it stays); one put beside is not.
+TEST_F(WashplanTest, ACopyThatSharesItsSpaceWithAnotherPreWallIsNamed)
+{
+    enum class Named { None, InLine, Body };
+    const struct {
+        const char* name;
+        const wchar_t* command;
+        AcGeMatrix3d transform;
+        Named named;
+    } cases[] = {
+        {"copied onto itself", L"COPY", AcGeMatrix3d::kIdentity, Named::InLine},
+        {"copied half along its line", L"COPY", AcGeMatrix3d::translation({1000, 0, 0}), Named::InLine},
+        {"copied 100 into the room", L"COPY", AcGeMatrix3d::translation({0, 100, 0}), Named::Body},
+        {"copied end to end", L"COPY", AcGeMatrix3d::translation({2000, 0, 0}), Named::None},
+        {"copied across the room", L"COPY", AcGeMatrix3d::translation({0, 5000, 0}), Named::None},
+        {"mirrored about its middle", L"MIRROR",
+         AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(1000, 0, 0), AcGeVector3d::kXAxis)), Named::InLine},
+        {"mirrored across the room", L"MIRROR",
+         AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(0, 3000, 0), AcGeVector3d::kYAxis)), Named::None},
+        {"pasted in place", L"PASTECLIP", AcGeMatrix3d::kIdentity, Named::InLine},
+        {"pasted across the room", L"PASTECLIP", AcGeMatrix3d::translation({0, 5000, 0}), Named::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_drawing.reset();
+        m_drawing = std::make_unique<TestDrawing>();
+        GetNorvakVarsPtr()->set(L"ZEICHNUNGSEINHEIT", 1.0, 0);
+        roomCorner();
+        CVorwand wall;
+        wall.formCode = 0;
+        wall.startPoint = AcGePoint3d(2000, 0, 0);
+        wall.endPoint = AcGePoint3d(0, 0, 0);
+        wall.length = wall.lengthExact = 2000;
+        wall.depth = 200;
+        for (double& h : wall.height) h = 1200;
+        wall.assignNextNumber();
+        ASSERT_TRUE(wall.computeOutline(true));
+        ASSERT_EQ(joinPreWall(wall), 1);
+        ASSERT_EQ(drawPreWall(wall), 1);
+        const AcDbObjectId source = wall.entityId;
+        nvkMessageBoxes::clearRecords();
+        startCopy(c.command, {source});
+        std::vector<AcDbObjectId> copies;
+        if (std::wstring(c.command) == L"PASTECLIP") {
+            copies = pasteFromClipboard(c.transform);
+        } else {
+            AcDbEntity* copy = nullptr;
+            {
+                AcDbObjectPointer<AcDbEntity> body(source, AcDb::kForRead);
+                ASSERT_EQ(body.openStatus(), Acad::eOk);
+                copy = static_cast<AcDbEntity*>(body->clone());
+            }
+            copy->transformBy(c.transform);
+            copies.push_back(ObjektEinfuegen(copy));
+        }
+        washplanCommandEnded(c.command);
+        ASSERT_EQ(copies.size(), 1u);
+        ASSERT_NE(getInstwandNumber(copies[0]), getInstwandNumber(source)) << "the copy was taken as one";
+        std::vector<std::wstring> warnings;
+        for (const nvkMessageBoxes::Record& box : nvkMessageBoxes::records())
+            if (box.icon == L"warning") warnings.push_back(box.text);
+        if (c.named == Named::None) {
+            EXPECT_TRUE(warnings.empty()) << (warnings.empty() ? std::wstring() : warnings[0]);
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u);
+        const std::wstring& text = warnings[0];
+        EXPECT_NE(text.find(handleTextOf(copies[0])), std::wstring::npos) << text;
+        EXPECT_NE(text.find(handleTextOf(source)), std::wstring::npos) << text;
+        EXPECT_EQ(text.find(L"derselben Flucht") != std::wstring::npos, c.named == Named::InLine) << text;
+        EXPECT_FALSE(copies[0].isErased()) << "the copy stays";
+    }
+}
