@@ -2,6 +2,7 @@
 // number and its layers, its fittings follow it, a second copy by one command is erased, and
 // a paste starts from what the drawing held when it started.
 #include "washplan_test_support.h"
+#include "command_selection_support.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -24,25 +25,6 @@
 #include "nvkDbLabel.h"
 
 namespace {
-
-// The user's selection of the copy command, by handles: it becomes the previous selection.
-void select(const std::vector<AcDbObjectId>& ids)
-{
-    std::vector<std::wstring> tokens;
-    for (const AcDbObjectId& id : ids) tokens.push_back(handleTextOf(id));
-    tokens.push_back(L"");
-    auto remaining = std::make_shared<std::vector<std::wstring>>(tokens);
-    HostInput::instance().setSource([remaining](InputToken& token) {
-        if (remaining->empty()) return false;
-        token.text = remaining->front();
-        remaining->erase(remaining->begin());
-        return true;
-    });
-    ads_name set;
-    ASSERT_EQ(acedSSGet(nullptr, nullptr, nullptr, nullptr, set), RTNORM);
-    acedSSFree(set);
-    HostInput::instance().setSource(nullptr);
-}
 
 // The host's clipboard: a side drawing holding deep clones of what COPYCLIP was given. Never
 // deleted at exit (the runtime's registries may be gone by then); replaced by each copy.
@@ -81,7 +63,7 @@ void copyToClipboard(const std::vector<AcDbObjectId>& ids)
 {
     washplanCommandWillStart(L"COPYCLIP");
     if (!ids.empty()) {
-        select(ids);
+        selectForCommand(ids);
         auto* side = new AcDbDatabase(true, true);
         const std::vector<AcDbObjectId> copies =
             cloneAcross(acdbHostApplicationServices()->workingDatabase(), ids, side);
@@ -119,7 +101,7 @@ void startCopy(const wchar_t* command, const std::vector<AcDbObjectId>& ids)
         return;
     }
     washplanCommandWillStart(command);
-    select(ids);
+    selectForCommand(ids);
 }
 
 // What the host's copy does: a moved clone of each entity, appended in selection order.
@@ -158,7 +140,7 @@ TEST_F(WashplanTest, ACopiedWallGetsTheNextNumberAndItsFittingsFollowIt)
     const AcDbObjectId outside = fitting(second, {3300, 300, 800});
 
     washplanCommandWillStart(L"COPY");
-    select({first, basin, outside});
+    selectForCommand({first, basin, outside});
     const std::vector<AcDbObjectId> copies = copyEntities({first, basin, outside}, {0, 5000, 0});
     washplanCommandEnded(L"COPY");
 
@@ -184,7 +166,7 @@ TEST_F(WashplanTest, ASecondCopyOfOneWallByOneCommandIsErasedAndOtherCommandsCha
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         washplanCommandWillStart(c.command);
-        select({wall});
+        selectForCommand({wall});
         std::vector<AcDbObjectId> copies = copyEntities({wall}, {0, 4000, 0});
         const std::vector<AcDbObjectId> again = copyEntities({wall}, {0, 8000, 0});
         copies.insert(copies.end(), again.begin(), again.end());
@@ -218,7 +200,7 @@ TEST_F(WashplanTest, TwoWallsOfOneNumberCopiedTogetherKeepBothCopies)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         washplanCommandWillStart(L"COPY");
-        select({first, second, basin});
+        selectForCommand({first, second, basin});
         std::vector<AcDbObjectId> copies;
         for (int round = 1; round <= c.rounds; ++round) {
             const std::vector<AcDbObjectId> made = copyEntities({first, second, basin}, {0, 4000.0 * round, 0});
@@ -280,12 +262,12 @@ TEST_F(WashplanTest, APasteAfterAnotherSelectionIsACopyOfWhatWasCopiedToTheClipb
         copyToClipboard({wall, basin});
         if (c.copyOther) {
             washplanCommandWillStart(L"COPY");
-            select({other, otherBasin});
+            selectForCommand({other, otherBasin});
             copyEntities({other, otherBasin}, {0, 8000, 0});
             washplanCommandEnded(L"COPY");
         } else {
             // MOVE (no copy command): the selection becomes the previous one.
-            select(c.otherWall ? std::vector<AcDbObjectId>{other, otherBasin} : std::vector<AcDbObjectId>{roomLine});
+            selectForCommand(c.otherWall ? std::vector<AcDbObjectId>{other, otherBasin} : std::vector<AcDbObjectId>{roomLine});
         }
         std::vector<int> numbers = {wallNumber, otherNumber};
         for (int k = 0; k < c.pastes; ++k) {
@@ -316,7 +298,7 @@ TEST_F(WashplanTest, APasteAfterACopyThatSelectedNothingIsACopyOfTheClipboardsWa
     const AcDbObjectId basin = fitting(wall, {300, 300, 800});
     const AcDbObjectId roomLine = line({0, -500, 0}, {4000, -500, 0});
     copyToClipboard({wall, basin});
-    select({roomLine});  // MOVE of the line
+    selectForCommand({roomLine});  // MOVE of the line
     copyToClipboard({});
     std::vector<int> numbers = {getInstwandNumber(wall)};
     for (int k = 1; k <= 2; ++k) {
@@ -444,7 +426,7 @@ TEST_F(WashplanTest, ACopyMadeAfterAnAssemblyPlanIsNumbered)
         ASSERT_EQ(paper->appendAcDbEntity(label, line.object()), Acad::eOk);
     }
     washplanCommandWillStart(L"MIRROR");
-    select({wall});
+    selectForCommand({wall});
     const std::vector<AcDbObjectId> copies = copyEntities({wall}, {0, 5000, 0});
     washplanCommandEnded(L"MIRROR");
     ASSERT_EQ(copies.size(), 1u);
@@ -665,7 +647,7 @@ TEST_F(WashplanTest, ACopyOfAMitredWallEndsSquareUnlessItsNeighbourCameAlong)
                 if (id != second.entityId) selected.insert(selected.begin(), id);
         }
         washplanCommandWillStart(L"COPY");
-        select(selected);
+        selectForCommand(selected);
         copyEntities(selected, {5000, 5000, 0});
         washplanCommandEnded(L"COPY");
         CVorwand stored, joined;
