@@ -7,20 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "SamplePipeRunScript.h"
+
 namespace bench {
 
 inline std::string pipeRunScript(int pipes)
 {
-    std::string text =
-        "NEW\n"
-        "ARXLOAD Tubeplan\n"
-        "@dialog 27257 select 3002 \"Rohrwerk Beispielstadt\"\n"
-        "@dialog 27257 select 3001 \"16.0 bar\"\n"
-        "@dialog 27257 select 3020 \"Rohr EN\"\n"
-        "@dialog 27257 select 3004 \"Bogen 90\"\n"
-        "@dialog 27257 select 3021 \"DN 80\"\n"
-        "@dialog 27259 click IDOK\n"
-        "startPiping\n0,0,0\nAchse\n";
+    std::string text = std::string("NEW\n") + "ARXLOAD Tubeplan\n" + kSampleStartData + "startPiping\n0,0,0\nAchse\n";
     for (int i = 1; i <= pipes; ++i) {
         text += std::to_string(3000 * i) + ",0,0\n";
         text += i < pipes ? "ROHR\n" : "Ende\n";

@@ -14,16 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "SamplePipeRunScript.h"
+
 // The sample steel set's start data at 16 bar, DN 80, then a run of three pipes and two bends
 // drawn with startPiping: the drawing several host tests start from.
-inline const char* const kSamplePipeRun =
-    "@dialog 27257 select 3002 \"Rohrwerk Beispielstadt\"\n"
-    "@dialog 27257 select 3001 \"16.0 bar\"\n"
-    "@dialog 27257 select 3020 \"Rohr EN\"\n"
-    "@dialog 27257 select 3004 \"Bogen 90\"\n"
-    "@dialog 27257 select 3021 \"DN 80\"\n"
-    "@dialog 27259 click IDOK\n"
-    "startPiping\n0,0,0\nAchse\n6000,0,0\n6000,1000,0\n6000,3000,0\nEnde\n";
+inline const std::string kSamplePipeRun =
+    std::string(kSampleStartData) + "startPiping\n0,0,0\nAchse\n6000,0,0\n6000,1000,0\n6000,3000,0\nEnde\n";
 
 
 struct ScriptRun {

@@ -36,6 +36,13 @@ std::wstring upper(std::wstring text)
     return text;
 }
 
+// Escape typed at a prompt: the host shows "*Cancel*" whichever kind of prompt it was.
+int escaped()
+{
+    HostLog::instance().write(L"*Cancel*\n");
+    return RTCAN;
+}
+
 // One prompt's common loop: Escape and an empty queue cancel; Enter is "none" unless
 // RSG_NONULL; keywords answer RTKWORD; everything else goes to the parser.
 template <typename Parser>
@@ -48,10 +55,7 @@ int runPrompt(const wchar_t* prompt, Parser parse, const wchar_t* requirement)
     for (;;) {
         InputToken token;
         if (!HostInput::instance().prompt(prompt ? prompt : L"", token)) return RTCAN;
-        if (upper(token.text) == kEscapeToken) {
-            HostLog::instance().write(L"*Cancel*\n");
-            return RTCAN;
-        }
+        if (upper(token.text) == kEscapeToken) return escaped();
         if (token.isEnter()) {
             if (flags & RSG_NONULL) {
                 HostLog::instance().error(requirement);
@@ -359,7 +363,7 @@ int acedGetString(int, const wchar_t* prompt, wchar_t* result, std::size_t size)
     state().keywords.clear();
     InputToken token;
     if (!HostInput::instance().prompt(prompt ? prompt : L"", token)) return RTCAN;
-    if (upper(token.text) == kEscapeToken) return RTCAN;
+    if (upper(token.text) == kEscapeToken) return escaped();
     copyOut(token.text, result, size);
     return RTNORM;
 }
@@ -433,7 +437,7 @@ int acedEntSel(const wchar_t* prompt, ads_name entity, ads_point pickPoint)
     state().keywords.clear();
     InputToken token;
     if (!HostInput::instance().prompt(prompt ? prompt : L"Select object: ", token)) return RTCAN;
-    if (upper(token.text) == kEscapeToken) return RTCAN;
+    if (upper(token.text) == kEscapeToken) return escaped();
     if (token.isEnter()) return RTNONE;
     AcDbObjectId id = pickedEntity(token.text);
     if (id.isNull()) {

@@ -228,7 +228,10 @@ public:
             InputToken token;
             if (!HostInput::instance().prompt(m_removing ? m_removePrompt : m_addPrompt, token)) return cancel();
             std::wstring key = upper(token.text);
-            if (key == kEscapeToken) return cancel();
+            if (key == kEscapeToken) {
+                HostLog::instance().write(L"*Cancel*\n");
+                return cancel();
+            }
             if (token.isEnter()) return RTNORM;
             IdList found;
             if (key == L"L" || key == L"LAST" || key == L"_L" || key == L"_LAST") {
@@ -311,7 +314,10 @@ private:
         for (int i = 0; i < 2; ++i) {
             InputToken token;
             if (!HostInput::instance().prompt(prompts[i], token)) return RTCAN;
-            if (upper(token.text) == kEscapeToken) return RTCAN;
+            if (upper(token.text) == kEscapeToken) {
+                HostLog::instance().write(L"*Cancel*\n");
+                return RTCAN;
+            }
             if (!arxParsePoint(token.text, corners[i])) {
                 HostLog::instance().error(L"*Invalid* (script line " + std::to_wstring(token.line) + L")");
                 return RTERROR;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "AcEdInput.h"
+#include "AcEdSelectionSet.h"
 #include "HostInput.h"
 #include "HostLog.h"
 
@@ -112,6 +117,58 @@ TEST_F(PromptTest, DistancesAnglesIntegersAndStrings)
     wchar_t text[64];
     EXPECT_EQ(acedGetString(1, L"Name: ", text, 64), RTNORM);
     EXPECT_STREQ(text, L"name with spaces");
+}
+
+// Escape ends a prompt of any kind the same way: the prompt answers RTCAN and the log shows the
+// host's "*Cancel*" once, so a session reads the same whichever prompt a command was at.
+TEST_F(PromptTest, EscapeAtAnyPromptLogsOneCancel)
+{
+    struct Case {
+        const char* name;
+        std::function<int()> prompt;
+        std::vector<const wchar_t*> before;  // typed before the Escape
+    };
+    const std::vector<Case> cases = {
+        {"point", [] { ads_point p; return acedGetPoint(nullptr, L"Point: ", p); }},
+        {"corner", [] { ads_point base = {0, 0, 0}, p; return acedGetCorner(base, L"Corner: ", p); }},
+        {"distance", [] { double d = 0; return acedGetDist(nullptr, L"Distance: ", &d); }},
+        {"angle", [] { double a = 0; return acedGetAngle(nullptr, L"Angle: ", &a); }},
+        {"real", [] { double r = 0; return acedGetReal(L"Value: ", &r); }},
+        {"integer", [] { int i = 0; return acedGetInt(L"Count: ", &i); }},
+        {"keyword", [] {
+             wchar_t k[16];
+             acedInitGet(0, L"Ja Nein");
+             return acedGetKword(L"[Ja/Nein]: ", k, 16);
+         }},
+        {"string", [] { wchar_t t[16]; return acedGetString(1, L"Name: ", t, 16); }},
+        {"entity", [] { ads_name e; ads_point p; return acedEntSel(L"Select object: ", e, p); }},
+        {"selection", [] {
+             ads_name set;
+             const int status = acedSSGet(nullptr, nullptr, nullptr, nullptr, set);
+             if (status == RTNORM) acedSSFree(set);
+             return status;
+         }},
+        {"selection window corner", [] {
+             ads_name set;
+             const int status = acedSSGet(nullptr, nullptr, nullptr, nullptr, set);
+             if (status == RTNORM) acedSSFree(set);
+             return status;
+         }, {L"W"}},
+    };
+    for (const Case& c : cases) {
+        for (const wchar_t* escape : {L"*CANCEL*", L"*cancel*"}) {
+            SCOPED_TRACE(std::string(c.name) + (escape[1] == L'C' ? " upper" : " lower"));
+            HostInput::instance().clear();
+            HostLog::instance().clear();
+            for (const wchar_t* typed : c.before) HostInput::instance().push(typed, 7);
+            answer({escape});
+            EXPECT_EQ(c.prompt(), RTCAN);
+            const std::string log = HostLog::instance().text();
+            const std::size_t at = log.find("*Cancel*");
+            EXPECT_NE(at, std::string::npos) << log;
+            if (at != std::string::npos) EXPECT_EQ(log.find("*Cancel*", at + 1), std::string::npos) << log;
+        }
+    }
 }
 
 }  // namespace

@@ -72,7 +72,6 @@ public:
     // --- Shared state of the derived jigs ---
     bool m_sampleChanged = false;
     bool m_firstUpdate = false;
-    std::wstring m_keywordList;
     // The system-variable guard value (orientation drags 1, angle drags 0); -1 unset.
     int m_varGuard = -1;
     nvkRealtimeCheckDisplay* m_realtimeDisplay = nullptr;  // not owned

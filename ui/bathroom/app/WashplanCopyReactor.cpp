@@ -4,6 +4,8 @@
 #include <cwchar>
 #include <cwctype>
 #include <map>
+#include <memory>
+#include <set>
 #include <utility>
 #include <string>
 #include <vector>
@@ -17,7 +19,9 @@
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
 #include "CDesktopManager.h"
+#include "CDialog.h"
 #include "CInstwand.h"
+#include "CVorwand.h"
 #include "EraseEntity.h"
 #include "WallKinds.h"
 #include "FmtCmd.h"
@@ -26,6 +30,9 @@
 #include "NorvakPasteToCommandLine.h"
 #include "RESBUFCLASS.h"
 #include "SidedeckImages.h"
+#include "VorwandCoupling.h"
+#include "WashplanModule.h"
+#include "sformat.h"
 #include "AcDbDatabase.h"
 #include "AcDbIdMapping.h"
 
@@ -337,6 +344,36 @@ void putRightKeptValues(const CopiesMade& made, bool translations)
     }
 }
 
+// The host puts a copy where the planner said: a copied pre-wall that shares its space with
+// another pre-wall (in one line against the same face, or with its body) is named, with the wall
+// it meets, in one warning for the command. The copy stays as the host made it; AUDIT names the
+// pair again later.
+void warnOfOverlappingCopies(const std::vector<AcDbObjectId>& copies)
+{
+    std::set<std::pair<AcDbObjectId, AcDbObjectId>> named;
+    std::wstring lines;
+    for (const AcDbObjectId& id : copies) {
+        if (id.isNull() || id.isErased()) continue;
+        std::unique_ptr<CInstwand> copy(openInstwand(id, 0));
+        const CVorwand* preWall = asVorwand(copy.get());
+        if (!preWall) continue;
+        AcDbObjectId other = findInLineOverlap(*preWall);
+        const bool inLine = !other.isNull();
+        if (!inLine) other = findPlanOverlap(*preWall);
+        if (other.isNull() || !named.insert(std::minmax(id, other)).second) continue;
+        const wchar_t* text = inLine ? L"Die kopierte Installationswand %ls überlappt die Installationswand %ls in "
+                                       L"derselben Flucht."
+                                     : L"Der Körper der kopierten Installationswand %ls überlappt den der "
+                                       L"Installationswand %ls.";
+        lines += sformat(washplanText(text).c_str(), handleTextOf(id).c_str(), handleTextOf(other).c_str()) + L"\n";
+    }
+    if (lines.empty()) return;
+    AfxMessageBox((lines + washplanText(L"Zwei Wände an einer Stelle ergeben doppelte Rahmen und Stücklisten; bitte "
+                                        L"verschieben oder löschen Sie die Kopie."))
+                      .c_str(),
+                  MB_ICONWARNING);
+}
+
 void relinkWalls(const std::vector<AcDbObjectId>& selection, const std::vector<AcDbObjectId>& after,
                  const LinkNames& names)
 {
@@ -400,6 +437,7 @@ void relinkWalls(const std::vector<AcDbObjectId>& selection, const std::vector<A
     // Once every copy has its number, a copy whose mitre met a wall left behind ends square.
     for (const AcDbObjectId& copy : copies)
         if (!copy.isNull()) squareCopiedWallsFreedEnds(copy);
+    warnOfOverlappingCopies(copies);
     DesktopUtils::UpdateData(L"Installationswände", 0);
 }
 

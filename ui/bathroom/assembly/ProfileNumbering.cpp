@@ -80,7 +80,9 @@ int itemNumberOf(AcDbObjectId profile)
     RESBUFCLASS data;
     if (!data.readFrom(profile, kPosNrApp)) return 0;
     const resbuf* number = data.Find(1071, 1);
-    return number ? static_cast<short>(number->resval.rlong) : 0;
+    // Stored as 32 bits, one number per distinct length of the drawing: read whole, as the saw
+    // lists read it, so a label past 32,767 shows the number its rail is listed under.
+    return number ? static_cast<int>(number->resval.rlong) : 0;
 }
 
 int clearItemNumbers()

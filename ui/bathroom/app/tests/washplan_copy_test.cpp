@@ -2,6 +2,7 @@
 // number and its layers, its fittings follow it, a second copy by one command is erased, and
 // a paste starts from what the drawing held when it started.
 #include "washplan_test_support.h"
+#include "command_selection_support.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -24,25 +25,6 @@
 #include "nvkDbLabel.h"
 
 namespace {
-
-// The user's selection of the copy command, by handles: it becomes the previous selection.
-void select(const std::vector<AcDbObjectId>& ids)
-{
-    std::vector<std::wstring> tokens;
-    for (const AcDbObjectId& id : ids) tokens.push_back(handleTextOf(id));
-    tokens.push_back(L"");
-    auto remaining = std::make_shared<std::vector<std::wstring>>(tokens);
-    HostInput::instance().setSource([remaining](InputToken& token) {
-        if (remaining->empty()) return false;
-        token.text = remaining->front();
-        remaining->erase(remaining->begin());
-        return true;
-    });
-    ads_name set;
-    ASSERT_EQ(acedSSGet(nullptr, nullptr, nullptr, nullptr, set), RTNORM);
-    acedSSFree(set);
-    HostInput::instance().setSource(nullptr);
-}
 
 // The host's clipboard: a side drawing holding deep clones of what COPYCLIP was given. Never
 // deleted at exit (the runtime's registries may be gone by then); replaced by each copy.
@@ -81,7 +63,7 @@ void copyToClipboard(const std::vector<AcDbObjectId>& ids)
 {
     washplanCommandWillStart(L"COPYCLIP");
     if (!ids.empty()) {
-        select(ids);
+        selectForCommand(ids);
         auto* side = new AcDbDatabase(true, true);
         const std::vector<AcDbObjectId> copies =
             cloneAcross(acdbHostApplicationServices()->workingDatabase(), ids, side);
@@ -119,7 +101,7 @@ void startCopy(const wchar_t* command, const std::vector<AcDbObjectId>& ids)
         return;
     }
     washplanCommandWillStart(command);
-    select(ids);
+    selectForCommand(ids);
 }
 
 // What the host's copy does: a moved clone of each entity, appended in selection order.
@@ -158,7 +140,7 @@ TEST_F(WashplanTest, ACopiedWallGetsTheNextNumberAndItsFittingsFollowIt)
     const AcDbObjectId outside = fitting(second, {3300, 300, 800});
 
     washplanCommandWillStart(L"COPY");
-    select({first, basin, outside});
+    selectForCommand({first, basin, outside});
     const std::vector<AcDbObjectId> copies = copyEntities({first, basin, outside}, {0, 5000, 0});
     washplanCommandEnded(L"COPY");
 
@@ -184,7 +166,7 @@ TEST_F(WashplanTest, ASecondCopyOfOneWallByOneCommandIsErasedAndOtherCommandsCha
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         washplanCommandWillStart(c.command);
-        select({wall});
+        selectForCommand({wall});
         std::vector<AcDbObjectId> copies = copyEntities({wall}, {0, 4000, 0});
         const std::vector<AcDbObjectId> again = copyEntities({wall}, {0, 8000, 0});
         copies.insert(copies.end(), again.begin(), again.end());
@@ -218,7 +200,7 @@ TEST_F(WashplanTest, TwoWallsOfOneNumberCopiedTogetherKeepBothCopies)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         washplanCommandWillStart(L"COPY");
-        select({first, second, basin});
+        selectForCommand({first, second, basin});
         std::vector<AcDbObjectId> copies;
         for (int round = 1; round <= c.rounds; ++round) {
             const std::vector<AcDbObjectId> made = copyEntities({first, second, basin}, {0, 4000.0 * round, 0});
@@ -280,12 +262,12 @@ TEST_F(WashplanTest, APasteAfterAnotherSelectionIsACopyOfWhatWasCopiedToTheClipb
         copyToClipboard({wall, basin});
         if (c.copyOther) {
             washplanCommandWillStart(L"COPY");
-            select({other, otherBasin});
+            selectForCommand({other, otherBasin});
             copyEntities({other, otherBasin}, {0, 8000, 0});
             washplanCommandEnded(L"COPY");
         } else {
             // MOVE (no copy command): the selection becomes the previous one.
-            select(c.otherWall ? std::vector<AcDbObjectId>{other, otherBasin} : std::vector<AcDbObjectId>{roomLine});
+            selectForCommand(c.otherWall ? std::vector<AcDbObjectId>{other, otherBasin} : std::vector<AcDbObjectId>{roomLine});
         }
         std::vector<int> numbers = {wallNumber, otherNumber};
         for (int k = 0; k < c.pastes; ++k) {
@@ -316,7 +298,7 @@ TEST_F(WashplanTest, APasteAfterACopyThatSelectedNothingIsACopyOfTheClipboardsWa
     const AcDbObjectId basin = fitting(wall, {300, 300, 800});
     const AcDbObjectId roomLine = line({0, -500, 0}, {4000, -500, 0});
     copyToClipboard({wall, basin});
-    select({roomLine});  // MOVE of the line
+    selectForCommand({roomLine});  // MOVE of the line
     copyToClipboard({});
     std::vector<int> numbers = {getInstwandNumber(wall)};
     for (int k = 1; k <= 2; ++k) {
@@ -444,7 +426,7 @@ TEST_F(WashplanTest, ACopyMadeAfterAnAssemblyPlanIsNumbered)
         ASSERT_EQ(paper->appendAcDbEntity(label, line.object()), Acad::eOk);
     }
     washplanCommandWillStart(L"MIRROR");
-    select({wall});
+    selectForCommand({wall});
     const std::vector<AcDbObjectId> copies = copyEntities({wall}, {0, 5000, 0});
     washplanCommandEnded(L"MIRROR");
     ASSERT_EQ(copies.size(), 1u);
@@ -665,7 +647,7 @@ TEST_F(WashplanTest, ACopyOfAMitredWallEndsSquareUnlessItsNeighbourCameAlong)
                 if (id != second.entityId) selected.insert(selected.begin(), id);
         }
         washplanCommandWillStart(L"COPY");
-        select(selected);
+        selectForCommand(selected);
         copyEntities(selected, {5000, 5000, 0});
         washplanCommandEnded(L"COPY");
         CVorwand stored, joined;
@@ -673,5 +655,80 @@ TEST_F(WashplanTest, ACopyOfAMitredWallEndsSquareUnlessItsNeighbourCameAlong)
         ASSERT_EQ(selectVorwandAt(joined, AcGePoint3d(5100, 6000, 0), 1), 1);
         EXPECT_NEAR(stored.startExtension, c.extension, 1e-6);
         EXPECT_NEAR(joined.startExtension, c.extension, 1e-6);
+    }
+}
+
+// A copy, mirror or paste that puts a pre-wall where another already stands is named in one
+// warning with the wall it meets (the host made the copy, so it stays); one put beside is not.
+TEST_F(WashplanTest, ACopyThatSharesItsSpaceWithAnotherPreWallIsNamed)
+{
+    enum class Named { None, InLine, Body };
+    const struct {
+        const char* name;
+        const wchar_t* command;
+        AcGeMatrix3d transform;
+        Named named;
+    } cases[] = {
+        {"copied onto itself", L"COPY", AcGeMatrix3d::kIdentity, Named::InLine},
+        {"copied half along its line", L"COPY", AcGeMatrix3d::translation({1000, 0, 0}), Named::InLine},
+        {"copied 100 into the room", L"COPY", AcGeMatrix3d::translation({0, 100, 0}), Named::Body},
+        {"copied end to end", L"COPY", AcGeMatrix3d::translation({2000, 0, 0}), Named::None},
+        {"copied across the room", L"COPY", AcGeMatrix3d::translation({0, 5000, 0}), Named::None},
+        {"mirrored about its middle", L"MIRROR",
+         AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(1000, 0, 0), AcGeVector3d::kXAxis)), Named::InLine},
+        {"mirrored across the room", L"MIRROR",
+         AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(0, 3000, 0), AcGeVector3d::kYAxis)), Named::None},
+        {"pasted in place", L"PASTECLIP", AcGeMatrix3d::kIdentity, Named::InLine},
+        {"pasted across the room", L"PASTECLIP", AcGeMatrix3d::translation({0, 5000, 0}), Named::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_drawing.reset();
+        m_drawing = std::make_unique<TestDrawing>();
+        GetNorvakVarsPtr()->set(L"ZEICHNUNGSEINHEIT", 1.0, 0);
+        roomCorner();
+        CVorwand wall;
+        wall.formCode = 0;
+        wall.startPoint = AcGePoint3d(2000, 0, 0);
+        wall.endPoint = AcGePoint3d(0, 0, 0);
+        wall.length = wall.lengthExact = 2000;
+        wall.depth = 200;
+        for (double& h : wall.height) h = 1200;
+        wall.assignNextNumber();
+        ASSERT_TRUE(wall.computeOutline(true));
+        ASSERT_EQ(joinPreWall(wall), 1);
+        ASSERT_EQ(drawPreWall(wall), 1);
+        const AcDbObjectId source = wall.entityId;
+        nvkMessageBoxes::clearRecords();
+        startCopy(c.command, {source});
+        std::vector<AcDbObjectId> copies;
+        if (std::wstring(c.command) == L"PASTECLIP") {
+            copies = pasteFromClipboard(c.transform);
+        } else {
+            AcDbEntity* copy = nullptr;
+            {
+                AcDbObjectPointer<AcDbEntity> body(source, AcDb::kForRead);
+                ASSERT_EQ(body.openStatus(), Acad::eOk);
+                copy = static_cast<AcDbEntity*>(body->clone());
+            }
+            copy->transformBy(c.transform);
+            copies.push_back(ObjektEinfuegen(copy));
+        }
+        washplanCommandEnded(c.command);
+        ASSERT_EQ(copies.size(), 1u);
+        ASSERT_NE(getInstwandNumber(copies[0]), getInstwandNumber(source)) << "the copy was taken as one";
+        std::vector<std::wstring> warnings;
+        for (const nvkMessageBoxes::Record& box : nvkMessageBoxes::records())
+            if (box.icon == L"warning") warnings.push_back(box.text);
+        if (c.named == Named::None) {
+            EXPECT_TRUE(warnings.empty()) << (warnings.empty() ? std::wstring() : warnings[0]);
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u);
+        const std::wstring& text = warnings[0];
+        EXPECT_NE(text.find(handleTextOf(copies[0])), std::wstring::npos) << text;
+        EXPECT_NE(text.find(handleTextOf(source)), std::wstring::npos) << text;
+        EXPECT_EQ(text.find(L"derselben Flucht") != std::wstring::npos, c.named == Named::InLine) << text;
+        EXPECT_FALSE(copies[0].isErased()) << "the copy stays";
     }
 }

@@ -622,6 +622,45 @@ TEST_F(AssemblyTest, LabelsOfProfilesAtOnePlaceArePushedApartAndANumberlessOneGe
     EXPECT_GE(apart.length(), kLabelSpacing);
 }
 
+// Numbers are stored as 32-bit values, one per distinct rail length of the whole drawing: a
+// large project can pass 32,767 lengths. A layout label shows the number the profile carries,
+// as the saw lists read it, also past 16 bits.
+TEST_F(AssemblyTest, ALayoutLabelShowsTheStoredNumberPastSixteenBits)
+{
+    std::wstring layer;
+    std::unique_ptr<CInstwand> wall = wallForLabels(layer);
+    ASSERT_TRUE(wall);
+    const std::vector<int> numbers = {1, 32767, 32768, 65535, 65536, 100000, 2147483647};
+    std::map<AcDbObjectId, int> numberOf;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const AcDbObjectId rail = profile(100, AcGePoint3d(1000.0 * static_cast<double>(i), -100, 0), layer);
+        RESBUFCLASS data;
+        data.AddString(1001, L"NORVAK_POSNR");
+        data.AddInt(1071, 1);
+        data.AddInt(1071, numbers[i]);
+        AcDbObjectPointer<AcDbEntity> entity(rail, AcDb::kForWrite);
+        ASSERT_EQ(entity.openStatus(), Acad::eOk);
+        data.attachTo(entity.object());
+        numberOf[rail] = numbers[i];
+    }
+    for (const auto& [rail, number] : numberOf) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(itemNumberOf(rail), number);
+    }
+    labelProfilesInViewport(AcDbObjectId::kNull, wall.get());
+    std::size_t labelled = 0;
+    for (const AcDbObjectId& id : allOfType(L"NvkDbLabel")) {
+        AcDbObjectPointer<nvkDbLabel> label(id, AcDb::kForRead);
+        ASSERT_EQ(label.openStatus(), Acad::eOk);
+        const auto rail = numberOf.find(label->labelledObjectId());
+        ASSERT_NE(rail, numberOf.end());
+        SCOPED_TRACE(rail->second);
+        EXPECT_EQ(label->getVar(L"POSNR"), formatItemNumber(rail->second));
+        ++labelled;
+    }
+    EXPECT_EQ(labelled, numbers.size()) << "every numbered profile gets its label";
+}
+
 // Profiles whose centres lie on the line through the wall's reference point along the view:
 // moving a label away from the reference point would only move it along the view, so it moves
 // across the view instead, and the placing ends.

@@ -10,6 +10,7 @@
 #include "CEcke.h"
 #include "CornerDrawing.h"
 #include "CEwKonstruktion.h"
+#include "command_selection_support.h"
 #include "AcDbBlockReference.h"
 #include "AcDbGroup.h"
 #include "AcDbPolyFaceMesh.h"
@@ -1402,26 +1403,6 @@ UnitLists listsOf(AcDbObjectId body, const std::vector<AcDbObjectId>& modules, c
         }
     }
     return lists;
-}
-
-// The planner's selection of the host's command, by handles: it becomes the previous selection,
-// which the copy reactor reads.
-void selectForCommand(const std::vector<AcDbObjectId>& ids)
-{
-    std::vector<std::wstring> tokens;
-    for (const AcDbObjectId& id : ids) tokens.push_back(handleTextOf(id));
-    tokens.push_back(L"");
-    auto remaining = std::make_shared<std::vector<std::wstring>>(tokens);
-    HostInput::instance().setSource([remaining](InputToken& token) {
-        if (remaining->empty()) return false;
-        token.text = remaining->front();
-        remaining->erase(remaining->begin());
-        return true;
-    });
-    ads_name set;
-    ASSERT_EQ(acedSSGet(nullptr, nullptr, nullptr, nullptr, set), RTNORM);
-    acedSSFree(set);
-    HostInput::instance().setSource(nullptr);
 }
 
 void expectSameLines(const std::vector<std::wstring>& got, const std::vector<std::wstring>& placed, const char* what)

@@ -354,3 +354,37 @@ TEST_F(CutTest, EachPieceOfASlopedWallKeepsItsShareOfTheTop)
         EXPECT_EQ(pieces[1]->formCode, c.form1);
     }
 }
+
+// The two pieces of a cut divide the wall's own space: a lower and an upper piece share a plan but
+// only touch in height, two pieces side by side only meet end to end, so neither the placing's
+// overlap refusal nor AUDIT has anything to name, also beside a neighbour the wall was joined to.
+TEST_F(CutTest, ThePiecesOfACutShareNoSpaceWithEachOtherOrANeighbour)
+{
+    const struct {
+        const char* name;
+        std::wstring at;
+        bool neighbour;
+    } cases[] = {
+        {"along the height", point(0, 0, 1200), false},
+        {"across the length", point(1200, 0, 200), false},
+        {"along the height beside a neighbour", point(0, 0, 1200), true},
+        {"across the length beside a neighbour", point(2000, 0, 200), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const AcDbObjectId& id : selectAllWallBodies()) eraseInstwand(id);
+        const AcDbObjectId id = preWall({0, 0, 0}, {3000, 0, 0}, 200, 2400);
+        if (c.neighbour) preWall({3000, 0, 0}, {5000, 0, 0}, 200, 2400);
+        cut(id, {c.at});
+        const auto pieces = walls();
+        ASSERT_EQ(pieces.size(), c.neighbour ? 3u : 2u);
+        std::vector<const CInstwand*> all;
+        for (const auto& piece : pieces) all.push_back(piece.get());
+        EXPECT_TRUE(inLineOverlaps(all).empty());
+        EXPECT_TRUE(planOverlaps(all).empty());
+        for (const auto& piece : pieces) {
+            EXPECT_TRUE(findInLineOverlap(*piece).isNull());
+            EXPECT_TRUE(findPlanOverlap(*piece).isNull());
+        }
+    }
+}
