@@ -537,3 +537,40 @@ TEST_F(VwClosingTest, NoProfileCrossesAnotherBesideANarrowerNeighbour)
 }
 
 }  // namespace vwclosing
+
+// Pre-assembled walls whose rails are cut at a door or window: a door near an end leaves a rail
+// piece shorter than the bracket inset there, and the back top rail of a wall against a wall is
+// cut at every opening. The brackets of a run stand on its pieces, never in the gap of an opening.
+TEST_F(VwClosingTest, NoBracketInTheGapOfACutRail)
+{
+    struct Case {
+        int kind;           // 1: a partition
+        double position;    // of the opening along the wall
+        double sill;        // 0: a door
+    };
+    const std::vector<Case> cases = {
+        {0, 100, 0}, {0, 200, 0}, {0, 1000, 0}, {0, 2900, 0}, {1, 100, 0}, {1, 2900, 0},
+        {0, 200, 900}, {0, 1000, 900}, {0, 2900, 900}, {1, 1000, 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", opening at " << c.position << ", sill " << c.sill);
+        CVorwand wall;
+        plain(wall, 4000, 250, 2500);
+        wall.wallKind = c.kind;
+        wall.preAssembly = 1;
+        wall.openings = {tOpening{c.position, c.sill, 900, c.sill > 0 ? 1200.0 : 2000.0, 0, 0, 0}};
+        auto k = collected(wall);
+        k->vormontage = true;
+        ASSERT_TRUE(k->construct());
+        ASSERT_EQ(wall.openings.size(), 1u);
+        std::ostringstream faults;
+        int onFloor = 0;
+        for (const CIwKonsWinkel* b : k->brackets) {
+            if (!onSomeProfile(*k, b->position))
+                faults << "\n  bracket on no profile at " << b->position.x << " " << b->position.y << " " << b->position.z;
+            if (b->position.z < 50) ++onFloor;
+        }
+        EXPECT_TRUE(faults.str().empty()) << faults.str();
+        EXPECT_GE(onFloor, 4);
+    }
+}
