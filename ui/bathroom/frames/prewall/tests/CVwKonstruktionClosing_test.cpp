@@ -9,7 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "HmVersionIs.h"
 #include "VorwandCoupling.h"
+#include "VwKonsHelpers.h"
 #include "vwkons_frame_checks.h"
 #include "vwkons_test_support.h"
 #include "PreWallDrawing.h"
@@ -573,4 +575,44 @@ TEST_F(VwClosingTest, NoBracketInTheGapOfACutRail)
         EXPECT_TRUE(faults.str().empty()) << faults.str();
         EXPECT_GE(onFloor, 4);
     }
+}
+
+// In the edition that couples a pre-assembled wall to a pre-wall below it, parallel connectors
+// take the place of the floor brackets, half the installation-wall distance along the wall from
+// their point on the rail: each one belongs to a piece of the floor rail, none to the gap of a
+// door near an end.
+TEST_F(VwClosingTest, ParallelConnectorsUnderTheFloorRailPiecesOnly)
+{
+    setHmVersion(5);
+    resetHmVersion5Cache();
+    const double g = vwkons::halfDistInstwand();
+    for (double position : {100.0, 1000.0, 2900.0}) {
+        SCOPED_TRACE(position);
+        CVorwand wall;
+        plain(wall, 4000, 250, 2500);
+        wall.wallKind = kKindPartition;
+        wall.preAssembly = 1;
+        wall.lowerWallId = line({0, 50000, 0}, {10, 50000, 0}, L"0");
+        wall.openings = {tOpening{position, 0, 900, 2000, 0, 0, 0}};
+        auto k = collected(wall);
+        k->vormontage = true;
+        ASSERT_TRUE(k->construct());
+        std::ostringstream faults;
+        int under = 0;
+        for (const CIwKonsDoubleConnector* c : k->doubleConnectors) {
+            if (c->position.z > 0) continue;
+            ++under;
+            bool onPiece = false;
+            for (const VwProfileList* rails : {&k->frontFloorRails, &k->backFloorRails})
+                for (const CIwKonsProfil* p : *rails)
+                    if (p->active && p->getStartPointOffset20().x - 0.1 <= c->position.x - g &&
+                        c->position.x - g <= p->getEndPointOffset20().x + 0.1)
+                        onPiece = true;
+            if (!onPiece) faults << "\n  parallel connector under no rail piece at " << c->position.x;
+        }
+        EXPECT_TRUE(faults.str().empty()) << faults.str();
+        EXPECT_GE(under, 6);
+    }
+    setHmVersion(0);
+    resetHmVersion5Cache();
 }
