@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "HmVersionIs.h"
 #include "VorwandCoupling.h"
@@ -615,4 +616,36 @@ TEST_F(VwClosingTest, ParallelConnectorsUnderTheFloorRailPiecesOnly)
     }
     setHmVersion(0);
     resetHmVersion5Cache();
+}
+
+// A partition's back horizontals are bracketed as one run from the first to the last; holders of
+// modules at different heights leave that run's line in the air between them, where no bracket
+// can hold anything.
+TEST_F(VwClosingTest, BackHorizontalBracketsStandOnTheHorizontals)
+{
+    CVorwand wall;
+    plain(wall, 4000, 250, 2500);
+    wall.wallKind = kKindPartition;
+    wall.preAssembly = 1;
+    auto k = collected(wall);
+    k->vormontage = true;
+    for (const auto& [x0, x1, top] : {std::tuple{600.0, 1400.0, 1000.0}, std::tuple{2200.0, 3000.0, 1500.0}}) {
+        CIwBlocker m;
+        m.x0 = x0;
+        m.x1 = x1;
+        m.zBottom = 300;
+        m.zTop = top;
+        m.flags = CIwBlocker::kHolderAbove;
+        k->backModules.push_back(m);
+    }
+    k->frameModules();
+    ASSERT_EQ(k->backHorizontals.size(), 2u);
+    k->addPrefabBrackets();
+    int held = 0;
+    for (const CIwKonsWinkel* b : k->brackets) {
+        if (!b->direction.isEqualTo(-AcGeVector3d::kZAxis)) continue;
+        EXPECT_TRUE(onSomeProfile(*k, b->position)) << b->position.x << " " << b->position.z;
+        ++held;
+    }
+    EXPECT_EQ(held, 2);
 }
