@@ -233,7 +233,10 @@ void CVwKonstruktion::addEndVerticalBrackets()
     const bool partition = isPartition(w);
     auto verticalRun = [&](const CIwKonsProfil* v, const AcGeVector3d& dir, const AcGeVector3d& ref) {
         AcGePoint3d P = A(v), Q = B(v);
-        P.z = floorBuildUp;
+        // The run starts at the finished floor; a frame set so far above it (its floor distance)
+        // that the lowest bracket would hang under the vertical's foot starts it where the frame
+        // starts, a profile's width under that foot.
+        P.z = floorBuildUp + kBracketInset < A(v).z ? A(v).z - kProfileWidth : floorBuildUp;
         Q.z += kProfileWidth;
         // A run that holds both outer brackets.
         if (!(P.distanceTo(Q) > 2.0 * kBracketInset)) return;

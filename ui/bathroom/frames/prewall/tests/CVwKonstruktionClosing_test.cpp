@@ -649,3 +649,34 @@ TEST_F(VwClosingTest, BackHorizontalBracketsStandOnTheHorizontals)
     }
     EXPECT_EQ(held, 2);
 }
+
+// The end verticals of a pre-assembled wall between massive walls are bracketed from the floor
+// up; a frame set higher above the floor (its floor distance) starts its verticals higher, and
+// their brackets follow them instead of hanging under their feet.
+TEST_F(VwClosingTest, EndVerticalBracketsStandOnTheVerticalAtAnyFloorDistance)
+{
+    for (int kind : {0, 1})
+        for (double distance : {0.0, 100.0, 250.0, 1000.0}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << ", floor distance " << distance);
+            GetNorvakVarsPtr()->set(L"IW_DIST_BODEN", distance, 0);
+            CVorwand wall;
+            plain(wall, 3000, 250, 2500);
+            wall.wallKind = kind;
+            wall.preAssembly = 1;
+            wall.startCouplingKind = wall.endCouplingKind = kMassiveWall;
+            auto k = collected(wall);
+            k->vormontage = true;
+            ASSERT_TRUE(k->construct());
+            ASSERT_NE(k->frontStartVertical, nullptr);
+            const double foot = k->frontStartVertical->getStartPoint().z, head = k->frontStartVertical->getEndPoint().z;
+            std::vector<double> zs;
+            for (const CIwKonsWinkel* b : k->brackets)
+                if (b->position.x < 100 && b->direction.isEqualTo(-AcGeVector3d::kYAxis) &&
+                    b->getNormal().isEqualTo(AcGeVector3d::kXAxis))
+                    zs.push_back(b->position.z);
+            std::sort(zs.begin(), zs.end());
+            ASSERT_GE(zs.size(), 2u) << foot << ".." << head;
+            for (double z : zs) EXPECT_TRUE(foot <= z && z <= head) << z << " beside " << foot << ".." << head;
+            for (std::size_t i = 1; i < zs.size(); ++i) EXPECT_LE(zs[i] - zs[i - 1], 800.0 + 1e-9);
+        }
+}
