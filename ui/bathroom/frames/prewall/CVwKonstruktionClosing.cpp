@@ -89,6 +89,16 @@ bool onStretch(const AcGePoint3d& p, const AcGePoint3d& a, const AcGePoint3d& b)
     return p.distanceTo(a + t * ab) <= kOnRunTolerance;
 }
 
+// The point lies on an active piece of the list. A rail cut at openings leaves gaps between its
+// first and last piece: a bracket of the run there (a door near an end takes the piece under the
+// outer bracket, the back top rail is cut at every opening) would hold nothing.
+bool onSomePiece(const AcGePoint3d& p, const VwProfileList& pieces)
+{
+    for (const CIwKonsProfil* piece : pieces)
+        if (piece && piece->active && onStretch(p, A(piece), B(piece))) return true;
+    return false;
+}
+
 // Is x kept free of brackets for a door-like opening (or, with anySill, for any opening)?
 bool nearOpening(const CVorwand& w, double x, bool anySill)
 {
@@ -115,11 +125,16 @@ void addBracketRun(std::vector<CIwKonsWinkel*>& brackets, const AcGePoint3d& a, 
     for (const AcGePoint3d& p : intermediatePoints(P, Q, P.distanceTo(Q))) addBracket(brackets, p, dir, ref);
 }
 
-// A rail run from a to b: brackets the inset in from its ends.
+// A rail run from a to b over the pieces of a rail: brackets the inset in from its ends and
+// between them, each where it stands on a piece.
 void addRailRun(std::vector<CIwKonsWinkel*>& brackets, const AcGePoint3d& a, const AcGePoint3d& b,
-                const AcGeVector3d& dir, const AcGeVector3d& ref)
+                const VwProfileList& pieces, const AcGeVector3d& dir, const AcGeVector3d& ref)
 {
-    addBracketRun(brackets, a, b, a + kBracketInset * X, b - kBracketInset * X, dir, ref);
+    const AcGePoint3d P = a + kBracketInset * X, Q = b - kBracketInset * X;
+    if (onSomePiece(P, pieces)) addBracket(brackets, P, dir, ref);
+    if (onSomePiece(Q, pieces)) addBracket(brackets, Q, dir, ref);
+    for (const AcGePoint3d& p : intermediatePoints(P, Q, P.distanceTo(Q)))
+        if (onSomePiece(p, pieces)) addBracket(brackets, p, dir, ref);
 }
 
 }  // namespace
@@ -165,20 +180,22 @@ void CVwKonstruktion::addFrontFloorBrackets()
     const AcGePoint3d P = a + kBracketInset * X;
     const AcGePoint3d Q = b - kBracketInset * X;
     const double length = P.distanceTo(Q);
+    const VwProfileList& pieces = frontFloorRails;
     if (w.lowerWallId.isNull() || !editionSwitch()) {
-        if (onStretch(P, a, b)) addBracket(brackets, P, -Y, Z);
-        if (onStretch(Q, a, b)) addBracket(brackets, Q, -Y, Z);
+        if (onSomePiece(P, pieces)) addBracket(brackets, P, -Y, Z);
+        if (onSomePiece(Q, pieces)) addBracket(brackets, Q, -Y, Z);
         for (const AcGePoint3d& p : intermediatePoints(P, Q, length))
-            if (!nearOpening(w, p.x, false)) addBracket(brackets, p, -Y, Z);
+            if (!nearOpening(w, p.x, false) && onSomePiece(p, pieces)) addBracket(brackets, p, -Y, Z);
         return;
     }
     const AcGeVector3d shift = g * X + kHalfProfile * Y - (g + kHalfProfile) * Z;
     auto connector = [&](const AcGePoint3d& at) {
-        doubleConnectors.push_back(new CIwKonsDoubleConnector(at, Y, Z, g + kHalfProfile, kLowerWallRailDistance));
+        if (!onSomePiece(at, pieces)) return;
+        doubleConnectors.push_back(new CIwKonsDoubleConnector(at + shift, Y, Z, g + kHalfProfile, kLowerWallRailDistance));
     };
-    if (onStretch(P, a, b)) connector(P + shift);
-    if (onStretch(Q, a, b)) connector(Q + shift);
-    for (const AcGePoint3d& p : intermediatePoints(P, Q, length)) connector(p + shift);
+    connector(P);
+    connector(Q);
+    for (const AcGePoint3d& p : intermediatePoints(P, Q, length)) connector(p);
 }
 
 // The back floor rail: as the front, spaced past the openings and kept clear of every opening.
@@ -191,20 +208,22 @@ void CVwKonstruktion::addBackFloorBrackets()
     const AcGePoint3d Q = b - kBracketInset * X;
     double length = P.distanceTo(Q);
     for (const tOpening& o : w.openings) length -= o.width;
+    const VwProfileList& pieces = backFloorRails;
     if (w.lowerWallId.isNull() || !isPartition(w) || !editionSwitch()) {
-        if (onStretch(P, a, b)) addBracket(brackets, P, Y, Z);
-        if (onStretch(Q, a, b)) addBracket(brackets, Q, Y, Z);
+        if (onSomePiece(P, pieces)) addBracket(brackets, P, Y, Z);
+        if (onSomePiece(Q, pieces)) addBracket(brackets, Q, Y, Z);
         for (const AcGePoint3d& p : intermediatePointsPastOpenings(P, length, w.openings))
-            if (!nearOpening(w, p.x, true)) addBracket(brackets, p, Y, Z);
+            if (!nearOpening(w, p.x, true) && onSomePiece(p, pieces)) addBracket(brackets, p, Y, Z);
         return;
     }
     const AcGeVector3d shift = g * X - kHalfProfile * Y - (g + kHalfProfile) * Z;
     auto connector = [&](const AcGePoint3d& at) {
-        doubleConnectors.push_back(new CIwKonsDoubleConnector(at, -Y, Z, g + kHalfProfile, kLowerWallRailDistance));
+        if (!onSomePiece(at, pieces)) return;
+        doubleConnectors.push_back(new CIwKonsDoubleConnector(at + shift, -Y, Z, g + kHalfProfile, kLowerWallRailDistance));
     };
-    if (onStretch(P, a, b)) connector(P + shift);
-    if (onStretch(Q, a, b)) connector(Q + shift);
-    for (const AcGePoint3d& p : intermediatePointsPastOpenings(P, length, w.openings)) connector(p + shift);
+    connector(P);
+    connector(Q);
+    for (const AcGePoint3d& p : intermediatePointsPastOpenings(P, length, w.openings)) connector(p);
 }
 
 // The end verticals standing against the solid wall (and a single-sided wall's back ones).
@@ -214,7 +233,10 @@ void CVwKonstruktion::addEndVerticalBrackets()
     const bool partition = isPartition(w);
     auto verticalRun = [&](const CIwKonsProfil* v, const AcGeVector3d& dir, const AcGeVector3d& ref) {
         AcGePoint3d P = A(v), Q = B(v);
-        P.z = floorBuildUp;
+        // The run starts at the finished floor; a frame set so far above it (its floor distance)
+        // that the lowest bracket would hang under the vertical's foot starts it where the frame
+        // starts, a profile's width under that foot.
+        P.z = floorBuildUp + kBracketInset < A(v).z ? A(v).z - kProfileWidth : floorBuildUp;
         Q.z += kProfileWidth;
         // A run that holds both outer brackets.
         if (!(P.distanceTo(Q) > 2.0 * kBracketInset)) return;
@@ -251,18 +273,19 @@ void CVwKonstruktion::addTopAndBackRailBrackets()
         }
         if (!found) Q0 = B(frontTopRails.back());
         const AcGePoint3d P = P0 + kBracketInset * X, Q = Q0 - kBracketInset * X;
-        if (onStretch(P, P0, Q0)) addBracket(brackets, P, -Y, -Z);
-        if (onStretch(Q, P0, Q0)) addBracket(brackets, Q, -Y, -Z);
+        const VwProfileList& pieces = frontTopRails;
+        if (onSomePiece(P, pieces)) addBracket(brackets, P, -Y, -Z);
+        if (onSomePiece(Q, pieces)) addBracket(brackets, Q, -Y, -Z);
         for (const AcGePoint3d& p : intermediatePoints(P, Q, P.distanceTo(Q)))
-            if (!nearOpening(w, p.x, false)) addBracket(brackets, p, -Y, -Z);
+            if (!nearOpening(w, p.x, false) && onSomePiece(p, pieces)) addBracket(brackets, p, -Y, -Z);
     }
     if (!backTopRails.empty() && !topFlag(w, 1) && !partition)
-        addRailRun(brackets, A(backTopRails.front()), B(backTopRails.back()), Z, -Y);
+        addRailRun(brackets, A(backTopRails.front()), B(backTopRails.back()), backTopRails, Z, -Y);
     if (!backHorizontals.empty()) {
         if (w.formCode == kFormPlain && !partition) {
-            for (const CIwKonsProfil* p : backHorizontals) addRailRun(brackets, A(p), B(p), -Z, -Y);
+            for (CIwKonsProfil* p : backHorizontals) addRailRun(brackets, A(p), B(p), {p}, -Z, -Y);
         } else {
-            addRailRun(brackets, A(backHorizontals.front()), B(backHorizontals.back()), -Z, -Y);
+            addRailRun(brackets, A(backHorizontals.front()), B(backHorizontals.back()), backHorizontals, -Z, -Y);
         }
     }
 }

@@ -8,8 +8,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 
+#include "HmVersionIs.h"
 #include "VorwandCoupling.h"
+#include "VwKonsHelpers.h"
 #include "vwkons_frame_checks.h"
 #include "vwkons_test_support.h"
 #include "PreWallDrawing.h"
@@ -537,3 +540,143 @@ TEST_F(VwClosingTest, NoProfileCrossesAnotherBesideANarrowerNeighbour)
 }
 
 }  // namespace vwclosing
+
+// Pre-assembled walls whose rails are cut at a door or window: a door near an end leaves a rail
+// piece shorter than the bracket inset there, and the back top rail of a wall against a wall is
+// cut at every opening. The brackets of a run stand on its pieces, never in the gap of an opening.
+TEST_F(VwClosingTest, NoBracketInTheGapOfACutRail)
+{
+    struct Case {
+        int kind;           // 1: a partition
+        double position;    // of the opening along the wall
+        double sill;        // 0: a door
+    };
+    const std::vector<Case> cases = {
+        {0, 100, 0}, {0, 200, 0}, {0, 1000, 0}, {0, 2900, 0}, {1, 100, 0}, {1, 2900, 0},
+        {0, 200, 900}, {0, 1000, 900}, {0, 2900, 900}, {1, 1000, 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", opening at " << c.position << ", sill " << c.sill);
+        CVorwand wall;
+        plain(wall, 4000, 250, 2500);
+        wall.wallKind = c.kind;
+        wall.preAssembly = 1;
+        wall.openings = {tOpening{c.position, c.sill, 900, c.sill > 0 ? 1200.0 : 2000.0, 0, 0, 0}};
+        auto k = collected(wall);
+        k->vormontage = true;
+        ASSERT_TRUE(k->construct());
+        ASSERT_EQ(wall.openings.size(), 1u);
+        std::ostringstream faults;
+        int onFloor = 0;
+        for (const CIwKonsWinkel* b : k->brackets) {
+            if (!onSomeProfile(*k, b->position))
+                faults << "\n  bracket on no profile at " << b->position.x << " " << b->position.y << " " << b->position.z;
+            if (b->position.z < 50) ++onFloor;
+        }
+        EXPECT_TRUE(faults.str().empty()) << faults.str();
+        EXPECT_GE(onFloor, 4);
+    }
+}
+
+// In the edition that couples a pre-assembled wall to a pre-wall below it, parallel connectors
+// take the place of the floor brackets, half the installation-wall distance along the wall from
+// their point on the rail: each one belongs to a piece of the floor rail, none to the gap of a
+// door near an end.
+TEST_F(VwClosingTest, ParallelConnectorsUnderTheFloorRailPiecesOnly)
+{
+    setHmVersion(5);
+    resetHmVersion5Cache();
+    const double g = vwkons::halfDistInstwand();
+    for (double position : {100.0, 1000.0, 2900.0}) {
+        SCOPED_TRACE(position);
+        CVorwand wall;
+        plain(wall, 4000, 250, 2500);
+        wall.wallKind = kKindPartition;
+        wall.preAssembly = 1;
+        wall.lowerWallId = line({0, 50000, 0}, {10, 50000, 0}, L"0");
+        wall.openings = {tOpening{position, 0, 900, 2000, 0, 0, 0}};
+        auto k = collected(wall);
+        k->vormontage = true;
+        ASSERT_TRUE(k->construct());
+        std::ostringstream faults;
+        int under = 0;
+        for (const CIwKonsDoubleConnector* c : k->doubleConnectors) {
+            if (c->position.z > 0) continue;
+            ++under;
+            bool onPiece = false;
+            for (const VwProfileList* rails : {&k->frontFloorRails, &k->backFloorRails})
+                for (const CIwKonsProfil* p : *rails)
+                    if (p->active && p->getStartPointOffset20().x - 0.1 <= c->position.x - g &&
+                        c->position.x - g <= p->getEndPointOffset20().x + 0.1)
+                        onPiece = true;
+            if (!onPiece) faults << "\n  parallel connector under no rail piece at " << c->position.x;
+        }
+        EXPECT_TRUE(faults.str().empty()) << faults.str();
+        EXPECT_GE(under, 6);
+    }
+    setHmVersion(0);
+    resetHmVersion5Cache();
+}
+
+// A partition's back horizontals are bracketed as one run from the first to the last; holders of
+// modules at different heights leave that run's line in the air between them, where no bracket
+// can hold anything.
+TEST_F(VwClosingTest, BackHorizontalBracketsStandOnTheHorizontals)
+{
+    CVorwand wall;
+    plain(wall, 4000, 250, 2500);
+    wall.wallKind = kKindPartition;
+    wall.preAssembly = 1;
+    auto k = collected(wall);
+    k->vormontage = true;
+    for (const auto& [x0, x1, top] : {std::tuple{600.0, 1400.0, 1000.0}, std::tuple{2200.0, 3000.0, 1500.0}}) {
+        CIwBlocker m;
+        m.x0 = x0;
+        m.x1 = x1;
+        m.zBottom = 300;
+        m.zTop = top;
+        m.flags = CIwBlocker::kHolderAbove;
+        k->backModules.push_back(m);
+    }
+    k->frameModules();
+    ASSERT_EQ(k->backHorizontals.size(), 2u);
+    k->addPrefabBrackets();
+    int held = 0;
+    for (const CIwKonsWinkel* b : k->brackets) {
+        if (!b->direction.isEqualTo(-AcGeVector3d::kZAxis)) continue;
+        EXPECT_TRUE(onSomeProfile(*k, b->position)) << b->position.x << " " << b->position.z;
+        ++held;
+    }
+    EXPECT_EQ(held, 2);
+}
+
+// The end verticals of a pre-assembled wall between massive walls are bracketed from the floor
+// up; a frame set higher above the floor (its floor distance) starts its verticals higher, and
+// their brackets follow them instead of hanging under their feet.
+TEST_F(VwClosingTest, EndVerticalBracketsStandOnTheVerticalAtAnyFloorDistance)
+{
+    for (int kind : {0, 1})
+        for (double distance : {0.0, 100.0, 250.0, 1000.0}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << ", floor distance " << distance);
+            GetNorvakVarsPtr()->set(L"IW_DIST_BODEN", distance, 0);
+            CVorwand wall;
+            plain(wall, 3000, 250, 2500);
+            wall.wallKind = kind;
+            wall.preAssembly = 1;
+            wall.startCouplingKind = wall.endCouplingKind = kMassiveWall;
+            auto k = collected(wall);
+            k->vormontage = true;
+            ASSERT_TRUE(k->construct());
+            ASSERT_NE(k->frontStartVertical, nullptr);
+            const double foot = k->frontStartVertical->getStartPoint().z, head = k->frontStartVertical->getEndPoint().z;
+            std::vector<double> zs;
+            for (const CIwKonsWinkel* b : k->brackets)
+                if (b->position.x < 100 && b->direction.isEqualTo(-AcGeVector3d::kYAxis) &&
+                    b->getNormal().isEqualTo(AcGeVector3d::kXAxis))
+                    zs.push_back(b->position.z);
+            std::sort(zs.begin(), zs.end());
+            ASSERT_GE(zs.size(), 2u) << foot << ".." << head;
+            for (double z : zs) EXPECT_TRUE(foot <= z && z <= head) << z << " beside " << foot << ".." << head;
+            for (std::size_t i = 1; i < zs.size(); ++i) EXPECT_LE(zs[i] - zs[i - 1], 800.0 + 1e-9);
+        }
+}
