@@ -1135,6 +1135,13 @@ inline nvkPipeWegSuche::Arrival nvkPipeWegSuche::arriveAtTarget(nvkPipeWeg& path
         const double d = m_request.requiredLength - path.totalLength;
         bool fits = false;
         if (std::fabs(d) <= tol) {
+            // Within the tolerance the chain fits, but its last pipe still takes up the rest,
+            // shorter or longer: the chain's free end must lie on the target port to be joined
+            // to it. Fittings alone cannot be cut; they keep the gap the tolerance allows.
+            if (!path.pipeLengths.empty() && path.pipeLengths.back() + d > 0.0) {
+                path.pipeLengths.back() += d;
+                path.totalLength += d;
+            }
             fits = true;
         } else if (d > tol && !path.pipeLengths.empty()) {
             path.pipeLengths.back() += d;

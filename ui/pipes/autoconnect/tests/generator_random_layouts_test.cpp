@@ -19,6 +19,7 @@
 #include "AcDbBlockTableRecord.h"
 #include "AcDbObjectPointer.h"
 #include "AcGeMatrix3d.h"
+#include "HostLog.h"
 #include "NvkAnschluss.h"
 #include "generator_test_support.h"
 #include "nvkDbBogen.h"
@@ -67,6 +68,16 @@ double segmentDistance(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGeP
     return ((p0 + d1 * s) - (q0 + d2 * t)).length();
 }
 
+// How the command line names an end leg reached through the network's own pipe.
+const char* const kRunOnNamed = "keine \xC3\x9C" "bergangsteile bis zum Anschluss";
+
+std::size_t occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
+    return count;
+}
+
 std::string narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
 std::string text(const AcGePoint3d& p)
@@ -90,8 +101,10 @@ protected:
         int prefDn = 0;         // chosen in the dialog; 0: the dialog's own
         double dn = 20;         // of the network pipes
         int bypassDepth = 5;    // the dialogs' "Tiefe"/"Abstand" of the bypass
-        // End legs reached through the network's own pipe where no joint parts fit (counted).
+        // End legs reached through the network's own pipe where no joint parts fit (counted);
+        // any number of them where the layout is drawn at random near a free end.
         std::size_t standIns = 0;
+        bool anyStandIns = false;
         // Radiators as network components, one flow port each at its connection, facing down or
         // level towards the network (heating only); otherwise block attributes.
         bool components = false;
@@ -126,6 +139,47 @@ protected:
             return s.str();
         }
     };
+
+    // Heating layouts whose radiators stand just beyond a free end of the network, 100 to 250
+    // beyond it and near its axis, where the end bend, the leg's corner and the joint parts
+    // between them have little room.
+    static Layout drawNearAFreeEnd(std::mt19937& rng)
+    {
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        Layout l;
+        l.heating = true;
+        l.anyStandIns = true;
+        l.bypassBelow = pick(3) == 0;
+        const int pipes = 1 + pick(2);
+        double x = 0;
+        l.joints.push_back(x);
+        for (int i = 0; i < pipes; ++i) l.joints.push_back(x += 1000 + 500 * pick(5));
+        const bool atStart = pick(3) == 0;
+        l.startFed = !atStart && pick(2) == 1;
+        l.endFed = atStart && pick(2) == 1;
+        const double beyond = 100 + 10 * pick(16);
+        const double cx = atStart ? l.joints.front() - beyond : l.joints.back() + beyond;
+        const double side = pick(2) == 0 ? -1.0 : 1.0;
+        const double heights[] = {0.0, 46.9, 300.0, 700.0, 900.0, -400.0};
+        l.connections.push_back({cx, side * (110 + 20 * pick(12)), heights[pick(6)]});
+        l.crossing = pick(4) == 0;
+        if (l.crossing) {
+            l.crossingX0 = cx - 600;
+            l.crossingX1 = cx + 600;
+            l.crossingY = side * (60 + 20 * pick(4));
+        }
+        const double insulations[] = {0.0, 9.0, 20.0};
+        l.insulation = insulations[pick(3)];
+        const int dns[] = {0, 15, 18, 22};
+        l.prefDn = dns[pick(4)];
+        const double networkDns[] = {20, 15, 28};
+        l.dn = networkDns[pick(3)];
+        l.components = pick(2) == 1;
+        l.levelPorts.push_back(pick(2) == 1);
+        const int depths[] = {5, 0, 60, 150};
+        l.bypassDepth = depths[pick(4)];
+        return l;
+    }
 
     static Layout draw(std::mt19937& rng)
     {
@@ -615,6 +669,7 @@ protected:
             picked.append(radiators.back());
         }
         if (posed) transformEverything(pose);
+        HostLog::instance().clear();
         select(picked);
         const wchar_t* dialog = l.heating ? L"30048" : L"30047";
         if (l.bypassBelow) queueDialog(std::wstring(dialog) + L" check 24046 1");
@@ -633,8 +688,16 @@ protected:
         for (std::size_t i = 0; i < l.connections.size(); ++i)
             notReached += (l.components ? portJoined(radiators[i], 0) : reachesNear(l.connections[i])) ? 0 : 1;
         standInIds = findStandIns(l);
-        EXPECT_EQ(standInIds.size(), l.standIns) << "end legs reached through the network's own pipe";
-        EXPECT_EQ(engine.failureCount, notReached + standInIds.size());
+        if (l.anyStandIns) {
+            // Each is named on the command line; one of the connection's own size is not told
+            // from a leg's joint pipe by its look.
+            const std::size_t named = occurrences(HostLog::instance().text(), kRunOnNamed);
+            EXPECT_LE(standInIds.size(), named) << "end legs reached through the network's own pipe";
+            EXPECT_EQ(engine.failureCount, notReached + named);
+        } else {
+            EXPECT_EQ(standInIds.size(), l.standIns) << "end legs reached through the network's own pipe";
+            EXPECT_EQ(engine.failureCount, notReached + standInIds.size());
+        }
         expectStandInsCopyTheNetwork(l);
 
         // Every port joined, on its connection, or at a network end that was free before.
@@ -778,6 +841,18 @@ TEST_F(GeneratorRandomLayoutTest, LayoutsOnceFoundHoldTheGeometry)
              l.standIns = 1;
              return l;
          }()},
+        // The joint pipe between the end bend and the corner is cut to the gap exactly, also
+        // where the chain as found already comes within the search's tolerance of it.
+        {"heating: a level radiator port beyond the free end, the leg passing below", [&] {
+             Layout l = layout(true, {0, 3000}, false, false, 0, {{3800, 330, 900}});
+             l.dn = 15;
+             l.bypassBelow = true;
+             l.bypassDepth = 0;
+             l.prefDn = 22;
+             l.components = true;
+             l.levelPorts = {true};
+             return l;
+         }()},
         {"bare heating network: block connections near beyond both free ends", [&] {
              Layout l = layout(true, {0, 2500}, false, false, 0, {{-400, -200, 700}, {2900, 180, -400}});
              l.prefDn = 15;
@@ -831,6 +906,19 @@ TEST_F(GeneratorRandomLayoutTest, MovedTurnedAndMirroredLayoutsGiveWhatThePlaced
         eraseAll();
     }
     toLayout = AcGeMatrix3d();
+}
+
+TEST_F(GeneratorRandomLayoutTest, RadiatorsJustBeyondAFreeEndAreReachedOrCounted)
+{
+    constexpr int kLayouts = 120;
+    for (int seed = 1; seed <= kLayouts; ++seed) {
+        std::mt19937 rng(static_cast<std::mt19937::result_type>(seed));
+        const Layout layout = drawNearAFreeEnd(rng);
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << layout.text());
+        resetRun();
+        runLayout(layout);
+        eraseAll();
+    }
 }
 
 TEST_F(GeneratorRandomLayoutTest, WithWallDiscsTheNetworkStaysWholeAndEveryFixtureIsMadeOrCounted)

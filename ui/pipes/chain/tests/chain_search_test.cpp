@@ -198,6 +198,47 @@ TEST(ChainSearch, ExactLengthLengthensTheLastPipeOrDropsTooLongChains)
     EXPECT_EQ(two.result()->items.size(), 2u);
 }
 
+// A chain with a pipe within the tolerance of the gap still has its last pipe cut to the gap
+// exactly, shorter or longer: otherwise its end stands off the target port by up to the
+// tolerance and the two are never joined.
+TEST(ChainSearch, ExactLengthCutsTheLastPipeToTheGapAlsoWithinTheTolerance)
+{
+    struct Case {
+        const char* what;
+        double gap, tol;
+    };
+    const Case cases[] = {
+        {"a little long, within tol", 210.2, 1.0},
+        {"a little short, within tol", 209.8, 1.0},
+        {"long by tol exactly", 211.0, 1.0},
+        {"short by tol exactly", 209.0, 1.0},
+        {"long by a fraction of a small tol", 210.0004, 0.001},
+        {"exact", 210.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A 50 mm fitting, a pipe and a 50 mm fitting: 100 mm of fittings and the pipe's 110.
+        ListBuilder b;
+        const nvkPipeWegItem* in = b.add(50, 65, kWeld, kWeld);
+        const nvkPipeWegItem* pipe = b.add(65, 65, kWeld, kWeld);
+        const_cast<nvkPipeWegItem*>(pipe)->isPipe = 1;
+        const_cast<nvkPipeWegItem*>(pipe)->length = 110;
+        b.add(65, 80, kWeld, kWeld);
+        (void)in;
+        nvkPipeWegRequest r = request(50, kWeld, 80, kWeld);
+        r.lengthMode = 2;
+        r.tol = c.tol;
+        r.requiredLength = c.gap;
+        nvkPipeWegSuche search(b.done(), r);
+        ASSERT_TRUE(search.run());
+        const nvkPipeWeg& chain = *search.result();
+        ASSERT_EQ(chain.items.size(), 3u);
+        ASSERT_EQ(chain.pipeLengths.size(), 1u);
+        EXPECT_NEAR(chain.pipeLengths[0], c.gap - 100.0, 1e-9);
+        EXPECT_NEAR(chain.totalLength, c.gap, 1e-9);
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // The oracle: breadth-first over items, without the search's bounds.
 
