@@ -92,6 +92,9 @@ public:
     void collectLineParts();
     // False when a pipe end lies within 50 drawing units of the point or a bend end on it.
     bool isPointFree(const AcGePoint3d& point) const;
+    // Whether the point lies within a pipe of the drawing (other than `own`): nearer its axis
+    // (or an end of it) than its outer radius. A fitting there would stand inside that pipe.
+    bool insideAPipe(const AcGePoint3d& point, AcDbObjectId own) const;
     // Whether another pipe crosses the branch from branchStart to branchEnd; bypass and
     // distance take the extreme bypass point and the farthest crossing. A pipe within 45
     // degrees of vertical across the branch is no crossing to pass: it sets uprightObstacle.

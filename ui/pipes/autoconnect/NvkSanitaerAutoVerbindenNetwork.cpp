@@ -231,6 +231,33 @@ bool NvkSanitaerAutoVerbinden::isPointFree(const AcGePoint3d& point) const
     return true;
 }
 
+bool NvkSanitaerAutoVerbinden::insideAPipe(const AcGePoint3d& point, AcDbObjectId own) const
+{
+    // The widest pipe there is reaches no farther than this from its axis.
+    constexpr double kWidest = 1000.0;
+    const AcDbExtents box = boxAround(point, kWidest * unitFactor);
+    for (const int at : nearEntries(nearAllPipeIds, allPipeIds, box, scanWholeLists)) {
+        const AcDbObjectId id = allPipeIds[at];
+        if (id == own) continue;
+        OpenPipe pipe(id);
+        if (!pipe || pipe->isErased() || !pipe->getAnschluss(0)) continue;
+        const double radius = pipe->getAnschluss(0)->getDurchmesser() / 2.0;
+        AcGePoint3dArray path;
+        if (const nvkDbFlexRohr* flexible = nvkDbFlexRohr::cast(pipe.get())) {
+            path = flexible->getControlPoints();
+        } else {
+            path.append(pipe->startPoint());
+            path.append(pipe->endPoint());
+        }
+        for (int k = 0; k + 1 < path.length(); ++k) {
+            if (path[k].isEqualTo(path[k + 1])) continue;
+            const AcGeLineSeg3d axis(path[k], path[k + 1]);
+            if (point.distanceTo(axis.closestPointTo(point)) < radius - tol.equalPoint()) return true;
+        }
+    }
+    return false;
+}
+
 bool NvkSanitaerAutoVerbinden::findCrossing(const AcGeVector3d& direction, AcDbObjectId networkPipeId,
                                             double branchRadius, const AcGePoint3d& branchEnd,
                                             const AcGePoint3d& branchStart, AcGePoint3d& bypass, double& distance)

@@ -1846,6 +1846,9 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
     swanNeckEnd(leg);
     LegCorner corner;
     if (!layOutCorner(leg, corner)) return false;
+    // A corner under (over) the target that would stand inside another pipe, one crossing the
+    // leg's way at its end, clashes with it: the leg is not made.
+    if (corner.elbow && insideAPipe(corner.corner, pipeId)) return false;
     if (!joinToCorner(leg, corner)) return false;
     insertCornerAndRiser(leg, corner);
     // A riser that reaches its port from behind (a leg lifted over a crossing above a port that

@@ -412,30 +412,42 @@ protected:
         }
     }
 
-    // No two new fittings on one point, no new fitting standing inside a pipe, no two pipes lying
+    // No two new fittings on one point, no new fitting standing inside a pipe (on its axis, or
+    // nearer it than its outer radius where the fitting is not joined to it), no two pipes lying
     // one over the other.
     void expectNothingInOnePlace() const
     {
         std::vector<std::pair<AcGePoint3d, AcGePoint3d>> pipes;
+        std::vector<AcDbObjectId> pipeIds;
+        std::vector<double> pipeRadii;
         std::vector<bool> pipeMade;
         std::vector<AcGePoint3d> fittings;
+        std::vector<std::set<AcDbObjectId>> fittingJoins;
         for (const AcDbObjectId& id : liveParts()) {
             AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
             if (part->isKindOf(nvkDbRohr::desc())) {
                 pipes.push_back({local(part->startPoint()), local(part->endPoint())});
+                pipeIds.push_back(id);
+                pipeRadii.push_back(part->getAnschluss(0)->getDurchmesser() / 2);
                 pipeMade.push_back(made(id));
             } else if (made(id) && (part->isKindOf(nvkDbBogen::desc()) || part->isKindOf(nvkDbTStueck::desc()))) {
                 fittings.push_back(local(part->axisPoint()));
+                std::set<AcDbObjectId> joins;
+                for (int k = 0; k < part->anschlussAnzahl(false); ++k)
+                    if (const NvkAnschluss* port = part->getAnschluss(k)) joins.insert(port->getConBauteilId());
+                fittingJoins.push_back(joins);
             }
         }
         for (std::size_t i = 0; i < fittings.size(); ++i) {
             for (std::size_t j = i + 1; j < fittings.size(); ++j)
                 EXPECT_GT(fittings[i].distanceTo(fittings[j]), kMeet) << "two fittings at " << text(fittings[i]);
-            for (const auto& [a, b] : pipes) {
-                const bool inside = segmentDistance(fittings[i], fittings[i], a, b) < kMeet &&
-                                    fittings[i].distanceTo(a) > 1.0 && fittings[i].distanceTo(b) > 1.0;
-                EXPECT_FALSE(inside) << "a fitting at " << text(fittings[i]) << " inside the pipe " << text(a) << " "
-                                     << text(b);
+            for (std::size_t p = 0; p < pipes.size(); ++p) {
+                const auto& [a, b] = pipes[p];
+                const double off = segmentDistance(fittings[i], fittings[i], a, b);
+                const bool onAxis = off < kMeet && fittings[i].distanceTo(a) > 1.0 && fittings[i].distanceTo(b) > 1.0;
+                const bool withinBore = off < pipeRadii[p] - kMeet && !fittingJoins[i].count(pipeIds[p]);
+                EXPECT_FALSE(onAxis || withinBore)
+                    << "a fitting at " << text(fittings[i]) << " inside the pipe " << text(a) << " " << text(b);
             }
         }
         for (std::size_t i = 0; i < pipes.size(); ++i) {
@@ -906,6 +918,40 @@ TEST_F(GeneratorRandomLayoutTest, MovedTurnedAndMirroredLayoutsGiveWhatThePlaced
         eraseAll();
     }
     toLayout = AcGeMatrix3d();
+}
+
+// A connection straight over a crossing pipe's axis, or short of it by less than the pipe's outer
+// radius (11), would put the corner under it inside that pipe: the leg is not made and the
+// connection is counted. Short of the axis the leg is made (its
+// joint parts do not fit there, so the network's own pipe runs on to the corner, named and
+// counted); beyond it the leg would cross the pipe 20 before its corner, with no room to pass
+// it, and is counted as not made.
+TEST_F(GeneratorRandomLayoutTest, ALegWhoseCornerWouldStandInsideACrossingPipeIsCounted)
+{
+    const struct {
+        double y;
+        bool reached;
+    } cases[] = {{180, true}, {200, false}, {195, false}, {220, false}};
+    for (const auto& c : cases) {
+        Layout l;
+        l.heating = true;
+        l.joints = {0, 2500, 5500, 8500};
+        l.insulation = 20;
+        l.connections = {{9070, c.y, -400}};
+        l.crossing = true;
+        l.crossingX0 = 8470;
+        l.crossingX1 = 9670;
+        l.crossingY = 200;
+        l.prefDn = 15;
+        l.bypassDepth = 60;
+        l.anyStandIns = true;
+        SCOPED_TRACE(testing::Message() << "connection at y " << c.y << ": " << l.text());
+        resetRun();
+        runLayout(l);
+        EXPECT_EQ(reachesNear(l.connections[0]), c.reached);
+        EXPECT_EQ(engine.failureCount, 1u);
+        eraseAll();
+    }
 }
 
 TEST_F(GeneratorRandomLayoutTest, RadiatorsJustBeyondAFreeEndAreReachedOrCounted)
