@@ -179,6 +179,10 @@ TEST(CVorwandBody, FormThreeHasItsFixedSevenFaces)
     EXPECT_EQ(g.vertexCount, 10);
     EXPECT_EQ(g.faces[0], (std::array<int, 4>{2, 6, 8, 4}));
     EXPECT_EQ(g.faces[6], (std::array<int, 4>{9, 10, 8, 6}));
+    // Far face, start face, end face, sloped top, flat top; the hidden edges run along the depth.
+    const std::vector<std::array<int, 4>> all = {{2, 6, 8, 4},  {1, -5, 6, 2},  {9, -5, 6, 9}, {4, -8, 7, 3},
+                                                 {10, -8, 7, 10}, {5, 7, 10, 9}, {9, 10, 8, 6}};
+    EXPECT_EQ(g.faces, all);
 }
 
 TEST(CVorwandBody, ManyOpeningsGrowTheFaceListPast128)
