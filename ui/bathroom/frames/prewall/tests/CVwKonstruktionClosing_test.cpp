@@ -680,3 +680,37 @@ TEST_F(VwClosingTest, EndVerticalBracketsStandOnTheVerticalAtAnyFloorDistance)
             for (std::size_t i = 1; i < zs.size(); ++i) EXPECT_LE(zs[i] - zs[i - 1], 800.0 + 1e-9);
         }
 }
+
+// A thin wall's ties at the bounds of their count: the span over the floor height + 300 that is
+// one step long gets none, two steps get one halfway up, a little more gets two; the same for a
+// wall turned and placed far from the origin, where the top's height carries rounding.
+TEST_F(VwClosingTest, ThinWallTiesAtTheBoundsOfTheirCount)
+{
+    struct Case {
+        double height;
+        int ties;  // per free end
+    };
+    const Case cases[] = {{860, 0}, {870, 0}, {1370, 1}, {1371, 2}, {1870, 2}, {1871, 3}};
+    const struct {
+        double angle;
+        AcGePoint3d start;
+    } placements[] = {{0.0, {0, 0, 0}}, {0.5235987755982988, {1234567.891, -2345678.912, 0}},
+                      {2.5, {-9876543.21, 8765432.1, 0}}};
+    for (const auto& place : placements)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "height " << c.height << " angle " << place.angle << " at "
+                                            << place.start.x);
+            CVorwand wall;
+            const AcGePoint3d end = place.start + 3000.0 * AcGeVector3d(std::cos(place.angle), std::sin(place.angle), 0);
+            shape(wall, place.start, end, 150, c.height);
+            for (int& flag : wall.roomHigh) flag = 0;
+            wall.thinAgainstWall = 1;
+            auto k = collected(wall);
+            ASSERT_DOUBLE_EQ(k->floorBuildUp, 70);
+            k->buildFrontFloorRail();
+            k->buildEndVerticals();
+            ASSERT_EQ(k->doubleConnectors.size(), 2u * static_cast<std::size_t>(c.ties));
+            if (c.ties == 1)
+                for (const CIwKonsDoubleConnector* t : k->doubleConnectors) EXPECT_NEAR(t->position.z, 870, 1e-6);
+        }
+}

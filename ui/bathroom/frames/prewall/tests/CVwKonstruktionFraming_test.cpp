@@ -501,3 +501,49 @@ TEST_F(VwFramingTest, NoDepthProfileCrossesTheMitreOverALowerNeighbour)
         EXPECT_GT(across, 0) << "the wall has profiles through its depth";
     }
 }
+
+// A wall with a sloped top (falling or rising) starts in a room corner's mitre over a lower
+// neighbour: its front and back start verticals stand apart along the wall, each head follows the
+// top of its own face where it stands, inside the body and close under its top.
+TEST_F(VwFramingTest, TheStartVerticalsOfAMitredSlopedWallEndUnderTheirTops)
+{
+    const double depth = 250;
+    for (double endHeight : {1700.0, 3000.0}) {
+        SCOPED_TRACE(testing::Message() << "top from 2400 to " << endHeight);
+        freshDrawing();
+        roomCorner();
+        preWall({2000, 0, 0}, {0, 0, 0}, depth, 1500);
+        CVorwand second;
+        second.formCode = 0;
+        second.startPoint = {0, 0, 0};
+        second.endPoint = {0, 2000, 0};
+        second.length = second.lengthExact = 2000;
+        second.depth = depth;
+        second.height[0] = 2400;
+        second.height[1] = second.height[2] = second.height[3] = endHeight;
+        second.assignNextNumber();
+        ASSERT_TRUE(second.computeOutline(true));
+        ASSERT_EQ(joinPreWall(second), 1);
+        ASSERT_EQ(drawPreWall(second), 1);
+        CVorwand wall;
+        ASSERT_EQ(selectVorwandAt(wall, AcGePoint3d(depth / 2, 1000, 0), 1), 1);
+        detectVorwandCouplings(&wall, nullptr, 0);
+        auto k = collected(wall);
+        ASSERT_NEAR(std::fabs(k->startSkew), depth, 1e-6);
+        k->buildFrontFloorRail();
+        k->buildBackFloorRail();
+        k->buildEndVerticals();
+        ASSERT_NE(k->frontStartVertical, nullptr);
+        ASSERT_NE(k->backStartVertical, nullptr);
+        // Each face's top runs straight from its start corner to its end corner.
+        auto expectUnderTop = [](const CIwKonsProfil* v, const AcGePoint3d& from, const AcGePoint3d& to) {
+            const AcGePoint3d head = v->getEndPoint();
+            const double top = from.z + (head.x - from.x) / (to.x - from.x) * (to.z - from.z);
+            EXPECT_LE(head.z, top) << "head at x " << head.x;
+            EXPECT_GE(head.z, top - 60.0) << "head at x " << head.x;
+        };
+        expectUnderTop(k->frontStartVertical, k->frontStartTop, k->frontEndTop);
+        expectUnderTop(k->backStartVertical, k->backStartTop, k->backEndTop);
+        EXPECT_GT(k->frontStartVertical->getEndPoint().x - k->backStartVertical->getEndPoint().x, 200.0);
+    }
+}

@@ -179,6 +179,10 @@ TEST(CVorwandBody, FormThreeHasItsFixedSevenFaces)
     EXPECT_EQ(g.vertexCount, 10);
     EXPECT_EQ(g.faces[0], (std::array<int, 4>{2, 6, 8, 4}));
     EXPECT_EQ(g.faces[6], (std::array<int, 4>{9, 10, 8, 6}));
+    // Far face, start face, end face, sloped top, flat top; the hidden edges run along the depth.
+    const std::vector<std::array<int, 4>> all = {{2, 6, 8, 4},  {1, -5, 6, 2},  {9, -5, 6, 9}, {4, -8, 7, 3},
+                                                 {10, -8, 7, 10}, {5, 7, 10, 9}, {9, 10, 8, 6}};
+    EXPECT_EQ(g.faces, all);
 }
 
 TEST(CVorwandBody, ManyOpeningsGrowTheFaceListPast128)
@@ -434,4 +438,101 @@ TEST(CVorwandBody, ANicheAsDeepAsTheWallKeepsTheBodyWhole)
             ASSERT_EQ(body.build(g, {niche}), 1);
             expectFacesWithinVertices(g);
         }
+}
+
+// The wall placed anywhere in the drawing: turned, mirrored (the depth on the other side) and
+// moved far from the origin. Each large face still covers the wall less its openings, and the
+// mantle shows an across-depth edge at every corner of the outline and nowhere else.
+TEST(CVorwandBody, TheBodyKeepsItsShapeTurnedMirroredAndFarFromTheOrigin)
+{
+    const std::vector<tOpening> openings = {window(300, 0, 900, 2000, 4), window(1700, 900, 800, 1000),
+                                            window(1800, 2100, 600, 300)};
+    double expected = 3000.0 * 2600.0;
+    for (const tOpening& o : openings) expected -= o.width * o.height;
+    const struct {
+        double angle;
+        bool mirrored;
+        double x, y;
+    } placements[] = {{0.0, false, 1e6, 2e6},       {0.5235987755982988, false, 1e6, -2e6},
+                      {2.0, true, -3e6, 1e6},       {3.141592653589793, true, 0.0, 0.0},
+                      {4.0, false, 1e7, 1e7},       {0.7853981633974483, true, -1e7, 5e6}};
+    for (const auto& k : placements) {
+        SCOPED_TRACE(testing::Message() << "angle " << k.angle << (k.mirrored ? " mirrored" : "") << " at " << k.x
+                                        << ", " << k.y);
+        tNetGeometry g = outline(0);
+        if (k.mirrored)
+            for (std::size_t i = 1; i < g.vertices.size(); ++i) g.vertices[i].x = -g.vertices[i].x;
+        g = turned(g, k.angle);
+        for (std::size_t i = 1; i < g.vertices.size(); ++i) g.vertices[i] += AcGeVector3d(k.x, k.y, 0);
+        const AcGePoint3d base = g.vertices[1];
+        const AcGeVector3d across = (g.vertices[2] - g.vertices[1]).normal();
+        CVorwandBody body;
+        body.depth = 200;
+        ASSERT_EQ(body.build(g, openings), 1);
+        expectFacesWithinVertices(g);
+        for (double x : {0.0, 200.0}) {
+            double area = 0.0;
+            for (const auto& f : g.faces) {
+                std::vector<AcGePoint3d> p;
+                for (int n : f) p.push_back(g.vertices[static_cast<std::size_t>(std::abs(n))]);
+                const bool onFace = std::all_of(p.begin(), p.end(), [&](const AcGePoint3d& q) {
+                    return std::fabs((q - base).dotProduct(across) - x) < 1e-4;
+                });
+                if (!onFace) continue;
+                auto tri = [](const AcGePoint3d& a, const AcGePoint3d& b, const AcGePoint3d& c) {
+                    return 0.5 * (b - a).crossProduct(c - a).length();
+                };
+                area += tri(p[0], p[1], p[2]) + tri(p[0], p[2], p[3]);
+            }
+            EXPECT_NEAR(area, expected, 1.0) << "face at depth " << x;
+        }
+        // The mantle: quads whose first edge runs across the depth; its fourth number is visible
+        // exactly at the outline's corners (4 corners plus the door's two feet on the base line
+        // where the outline turns up into the opening, and its two upper corners).
+        int visible = 0, mantle = 0;
+        for (const auto& f : g.faces) {
+            const AcGePoint3d p = g.vertices[static_cast<std::size_t>(std::abs(f[0]))];
+            const AcGePoint3d pBack = g.vertices[static_cast<std::size_t>(std::abs(f[3]))];
+            if (f[0] <= 0 || std::fabs((pBack - p).length() - 200.0) > 1e-4) continue;
+            if (std::fabs((pBack - p).dotProduct(across) - 200.0) > 1e-4) continue;
+            ++mantle;
+            if (f[3] > 0) ++visible;
+        }
+        EXPECT_GT(mantle, 0);
+        EXPECT_EQ(visible, 8);
+    }
+}
+
+// Damaged openings (the opening check refuses them before a drawing, a damaged drawing may still
+// hold them): the body is either refused or names only vertices it has.
+TEST(CVorwandBody, DamagedOpeningsNeverGiveABrokenMesh)
+{
+    const double nan = std::nan("");
+    const struct {
+        const char* name;
+        std::vector<tOpening> openings;
+    } cases[] = {
+        {"zero width", {window(1000, 900, 0, 1000)}},
+        {"zero height", {window(1000, 900, 800, 0)}},
+        {"negative width", {window(1000, 900, -800, 1000)}},
+        {"negative height", {window(1000, 900, 800, -1000)}},
+        {"nan position", {window(nan, 900, 800, 1000)}},
+        {"nan sill", {window(1000, nan, 800, 1000)}},
+        {"huge", {window(1e300, 900, 800, 1000)}},
+        {"beyond the end", {window(2800, 900, 800, 1000)}},
+        {"over the top", {window(1000, 2000, 800, 1000)}},
+        {"under the floor", {window(1000, -500, 800, 1000)}},
+        {"overlapping", {window(1000, 900, 800, 1000), window(1200, 1100, 800, 1000)}},
+        {"same twice", {window(1000, 900, 800, 1000), window(1000, 900, 800, 1000)}},
+        {"touching", {window(1000, 900, 800, 1000), window(1800, 900, 800, 1000)}},
+        {"whole wall", {window(0, 0, 3000, 2600, 12)}},
+        {"all flags", {window(1000, 900, 800, 1000, 15)}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        tNetGeometry g = outline(0);
+        CVorwandBody body;
+        body.depth = 200;
+        if (body.build(g, k.openings) == 1) expectFacesWithinVertices(g);
+    }
 }
