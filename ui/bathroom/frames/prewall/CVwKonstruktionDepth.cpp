@@ -63,6 +63,8 @@ constexpr double kPrefabLowerOffset = 180.0;
 constexpr double kPrefabLoweredOffset = 105.0;
 constexpr double kPrefabShallowDepth = 115.0;
 constexpr double kPrefabShallowDepthEnd = 146.0;
+// How far the back rails over and under an opening of a single-sided wall reach beyond its edges.
+constexpr double kOpeningBackRailOverhang = 105.0;
 // Coupling kind of a wall end standing against a massive wall.
 constexpr int kMassiveWallCoupling = 1;
 // Vertical kinds: module edges, opening edges.
@@ -704,11 +706,17 @@ void DepthAndEndPass::addBackHoldingRail(double height, double leftmost, double 
     }
     construction.backHorizontals.push_back(rail);
     CIwKonsProfil* piece = rail;
+    // The opening's own back rails (over a closed top, under a raised bottom) lie on this line
+    // 105 beyond its edges: a level meeting one of them gives way to it over its whole length,
+    // else the two rails would take the same place.
+    auto meets = [&](double low, double high) { return low < height + kHalfProfile - kTol && high > height - kHalfProfile + kTol; };
     for (const CIwBlocker& opening : construction.openingBlocks) {
-        if (!(opening.zBottom < height + kHalfProfile - kTol && opening.zTop > height - kHalfProfile + kTol)) continue;
+        const bool onRail = (opening.zTop != kBig && meets(opening.zTop, opening.zTop + kProfileWidth)) ||
+                            (std::fabs(opening.zBottom) > kTol && meets(opening.zBottom - kProfileWidth, opening.zBottom));
+        if (!onRail && !meets(opening.zBottom, opening.zTop)) continue;
+        const double beyond = onRail ? kOpeningBackRailOverhang : kProfileWidth;
         const double pieceStart = piece->getStartPoint().x;
-        if (CIwKonsProfil* tail = piece->cutGap(opening.x0 - kProfileWidth - pieceStart,
-                                                opening.x1 + kProfileWidth - pieceStart)) {
+        if (CIwKonsProfil* tail = piece->cutGap(opening.x0 - beyond - pieceStart, opening.x1 + beyond - pieceStart)) {
             construction.backHorizontals.push_back(tail);
             piece = tail;
         }

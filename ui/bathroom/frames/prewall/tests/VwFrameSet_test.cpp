@@ -211,6 +211,64 @@ TEST_F(VwFrameSetTest, NothingLaidTwice)
     EXPECT_GT(holders, 0);
 }
 
+// On the back of a pre-assembled wall against a room wall the holding rail of a level and the
+// rail over or under an opening take one line: where the level lies near the opening's top or
+// bottom the holding rail gives way to the opening's rail instead of lying in it, and outside the
+// opening's rail the level is still held.
+TEST_F(VwFrameSetTest, BackHoldingRailGivesWayToTheRailsOfAnOpening)
+{
+    // A wall 2487 high has its holding rail level at 1270 (its rail takes 1250..1290).
+    struct Case {
+        const char* what;
+        double sill, height;
+    } const cases[] = {
+        {"top 17.5 over the level", 501, 774},
+        {"top 40 under the level", 501, 716.5},
+        {"top 25 under the rail", 501, 711.5},
+        {"bottom 10 under the level", 1272.5, 400},
+        {"bottom 30 over the level", 1312.5, 400},
+        {"top far over the level", 501, 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshDrawing();
+        GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 12.5, 0);
+        const AcGePoint3d a(4587, 0, 0), b(0, 0, 0);
+        line(a, b);
+        CVorwand wall;
+        shape(wall, a, b, 150, 2487);
+        for (int& flag : wall.roomHigh) flag = 0;
+        wall.preAssembly = 1;
+        wall.openings = {tOpening{1087, c.sill, 678, c.height, 0, 0, 0}};
+        ASSERT_TRUE(wall.computeOutline(true));
+        ASSERT_EQ(drawPreWall(wall), 1);
+        std::unique_ptr<CInstwand> opened(openInstwand(wall.entityId, 1));
+        ASSERT_TRUE(opened && asVorwand(opened));
+        detectVorwandCouplings(asVorwand(opened), nullptr, 0);
+        auto k = collected(*asVorwand(opened));
+        ASSERT_TRUE(k->construct());
+        std::ostringstream list;
+        for (const std::string& f : frameOverlapFaults(*k)) list << "\n  " << f;
+        EXPECT_TRUE(list.str().empty()) << list.str();
+        // The level's line on the back, 1270: held from the first to the last rail end, with no
+        // gap wider than the opening's rails leave.
+        std::vector<std::pair<double, double>> pieces;
+        for (const VwProfileList* l : {&k->backHorizontals, &k->backOpeningUpperRails, &k->backOpeningLowerRails})
+            for (const CIwKonsProfil* p : *l)
+                if (p->active && std::fabs(p->direction.x) > 0.99 && std::fabs(p->getStartPoint().z - 1270) < kProfileWidth)
+                    pieces.emplace_back(std::min(p->getStartPoint().x, p->getEndPoint().x),
+                                        std::max(p->getStartPoint().x, p->getEndPoint().x));
+        std::sort(pieces.begin(), pieces.end());
+        ASSERT_FALSE(pieces.empty()) << "a holding rail at the level";
+        double reached = pieces.front().second;
+        for (const auto& [from, to] : pieces) {
+            const double opening = 678 + 2 * 12.5 + 2 * kProfileWidth + 0.5;  // the clad opening's cut
+            EXPECT_LE(from - reached, opening) << "the level's line is left open from " << reached << " to " << from;
+            reached = std::max(reached, to);
+        }
+    }
+}
+
 // A niche whose top reaches the wall's top is cut back to it and left open at the top. Its
 // profiles end under the top rail like the verticals beside it: every part has a finite length
 // and the frame a finite weight, on either face and on walls against a room wall or free.
