@@ -516,7 +516,7 @@ TEST_F(VwFrameSetTest, RandomRoomsOfJoinedWallsWithDoorsAndWindows)
 {
     const double kPi = 3.14159265358979323846;
     int doors = 0, joined = 0, keptAtEnds = 0;
-    for (unsigned seed = 1; seed <= 16; ++seed) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         // Each room is drawn a second time 1e9 mm out along a slanted direction, as a georeferenced
         // drawing places it: its frames, taken back into the room's axes, are those at the origin.
@@ -681,7 +681,16 @@ TEST_F(VwFrameSetTest, RandomRoomsOfJoinedWallsWithDoorsAndWindows)
                          << ")-(" << p->getEndPoint().x << " " << p->getEndPoint().y << " " << p->getEndPoint().z << ")";
                     // The shortest pieces: along the wall or upright a cut keeps nothing under 65 mm;
                     // through the depth a profile spans the frame between the two faces' profiles.
-                    const double shortest = std::fabs(p->direction.y) > 0.99 ? wall.depth - 2 * cladding - 2 * kProfileWidth : 65.0;
+                    // The floor profile at an end meeting a shallower wall end to end stops at
+                    // that wall's face: it keeps only the shortest piece.
+                    const bool floorEndAtShallower =
+                        (p == k->startFloorEndProfile && k->startNeighbour &&
+                         wall.depth - (k->startNeighbour->x1 - k->startNeighbour->x0) > 1.0) ||
+                        (p == k->endFloorEndProfile && k->endNeighbour &&
+                         wall.depth - (k->endNeighbour->x1 - k->endNeighbour->x0) > 1.0);
+                    const double shortest = std::fabs(p->direction.y) > 0.99 && !floorEndAtShallower
+                                                ? wall.depth - 2 * cladding - 2 * kProfileWidth
+                                                : 65.0;
                     if (p->length < shortest - 1e-6)
                         faults.push_back("profile shorter than " + std::to_string(shortest) + ": " + text.str());
                     FramedProfile box{w, {DBL_MAX, DBL_MAX, DBL_MAX}, {-DBL_MAX, -DBL_MAX, -DBL_MAX}, text.str()};
