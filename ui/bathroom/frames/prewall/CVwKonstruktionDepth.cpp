@@ -399,6 +399,7 @@ private:
     void addEndProfiles();
     void addFloorEndProfiles();
     void addEndRow(bool atStart);
+    bool takenByDepthProfile(double position, double height) const;
     std::vector<double> levelHeights() const;
     bool addLevel(double height, bool firstLevel);
     std::vector<CIwKonsProfil*> levelRow() const;
@@ -547,11 +548,23 @@ void DepthAndEndPass::addEndRow(bool atStart)
                                  m_cladding + m_frameDepth / 2.0, height);
             m_construction.doubleConnectors.push_back(new CIwKonsDoubleConnector(
                 at, reference, atStart ? -Y : Y, (m_frameDepth - kProfileWidth) / 2.0, m_frameDepth));
-        } else if (!m_wall.thinAgainstWall) {
+        } else if (!m_wall.thinAgainstWall && !takenByDepthProfile(position, height)) {
             if (CIwKonsProfil* profile = m_construction.makeDepthProfile(position, height, reference, true, true))
                 list.push_back(profile);
         }
     }
+}
+
+// Whether a profile through the depth already lies at the end row's place: the one closing the
+// end over a lower neighbour joined end to end. A row profile beside it would take its place.
+bool DepthAndEndPass::takenByDepthProfile(double position, double height) const
+{
+    for (const CIwKonsProfil* p : m_construction.extraProfiles) {
+        if (!p->active || std::fabs(p->direction.y) < 1.0 - kTol) continue;
+        const AcGePoint3d at = p->getStartPoint();
+        if (std::fabs(at.x - position) < kProfileWidth - kTol && std::fabs(at.z - height) < kProfileWidth - kTol) return true;
+    }
+    return false;
 }
 
 // Step 7: the heights of the levels, in the order they are laid.

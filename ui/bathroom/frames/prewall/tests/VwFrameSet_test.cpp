@@ -269,6 +269,56 @@ TEST_F(VwFrameSetTest, BackHoldingRailGivesWayToTheRailsOfAnOpening)
     }
 }
 
+// A wall continuing a lower, shallower wall end to end is closed over the lower one's top by a
+// profile through its depth; the row of depth profiles up its open end leaves that place to it
+// instead of laying a second profile beside it, and keeps its other heights.
+TEST_F(VwFrameSetTest, EndRowLeavesThePlaceOverALowerNeighbourToItsProfile)
+{
+    // The row of the high wall's end lies at 1141; the profile over the lower wall at its top + 20.
+    struct Case {
+        const char* what;
+        double lowerHeight;
+        bool rowKept;  // the row's own profile at 1141 is laid
+    } const cases[] = {
+        {"lower top 5 under the row", 1136, false},
+        {"lower top 9 over the row", 1150, false},
+        {"lower top far under the row", 900, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshDrawing();
+        GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 12.5, 0);
+        line(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 4000, 0));
+        auto draw = [&](double from, double to, double depth, double height, int preAssembly) {
+            CVorwand wall;
+            shape(wall, AcGePoint3d(0, from, 0), AcGePoint3d(0, to, 0), depth, height);
+            for (int& flag : wall.roomHigh) flag = 0;
+            wall.preAssembly = preAssembly;
+            EXPECT_TRUE(wall.computeOutline(true));
+            EXPECT_EQ(joinPreWall(wall), 1);
+            EXPECT_EQ(drawPreWall(wall), 1);
+            return wall.entityId;
+        };
+        draw(200, 1509, 150, c.lowerHeight, 0);
+        const AcDbObjectId high = draw(1509, 3359, 200, 2212, 1);
+        std::unique_ptr<CInstwand> opened(openInstwand(high, 1));
+        ASSERT_TRUE(opened && asVorwand(opened));
+        detectVorwandCouplings(asVorwand(opened), nullptr, 0);
+        auto k = collected(*asVorwand(opened));
+        ASSERT_TRUE(k->construct());
+        std::ostringstream list;
+        for (const std::string& f : frameOverlapFaults(*k)) list << "\n  " << f;
+        EXPECT_TRUE(list.str().empty()) << list.str();
+        int over = 0;
+        for (const CIwKonsProfil* p : k->extraProfiles)
+            if (p->active && std::fabs(p->direction.y) > 0.99 && p->getStartPoint().x < 100) ++over;
+        EXPECT_EQ(over, 1) << "the profile over the lower wall";
+        bool row = false;
+        for (const CIwKonsProfil* p : k->startDepthProfiles) row = row || std::fabs(p->getStartPoint().z - 1141) < 1.0;
+        EXPECT_EQ(row, c.rowKept);
+    }
+}
+
 // A niche whose top reaches the wall's top is cut back to it and left open at the top. Its
 // profiles end under the top rail like the verticals beside it: every part has a finite length
 // and the frame a finite weight, on either face and on walls against a room wall or free.
@@ -516,7 +566,7 @@ TEST_F(VwFrameSetTest, RandomRoomsOfJoinedWallsWithDoorsAndWindows)
 {
     const double kPi = 3.14159265358979323846;
     int doors = 0, joined = 0, keptAtEnds = 0;
-    for (unsigned seed = 1; seed <= 20; ++seed) {
+    for (unsigned seed = 1; seed <= 26; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         // Each room is drawn a second time 1e9 mm out along a slanted direction, as a georeferenced
         // drawing places it: its frames, taken back into the room's axes, are those at the origin.
