@@ -319,6 +319,54 @@ TEST_F(VwFrameSetTest, EndRowLeavesThePlaceOverALowerNeighbourToItsProfile)
     }
 }
 
+// A wall continuing a lower wall end to end gets a profile through its depth over the lower
+// one's top only where that top leaves room under the wall's own top rail; a neighbour reaching
+// into the top rail's band is closed by the top rail and the end profile there.
+TEST_F(VwFrameSetTest, NoProfileOverALowerNeighbourReachingIntoTheTopRail)
+{
+    struct Case {
+        const char* what;
+        double lowerHeight;
+        bool over;  // the profile over the lower wall is laid
+    } const cases[] = {
+        {"47 lower", 1774, false},
+        {"53 lower", 1768, false},
+        {"93 lower", 1728, true},
+        {"300 lower", 1521, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshDrawing();
+        GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 12.5, 0);
+        line(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 4000, 0));
+        auto draw = [&](double from, double to, double height, int preAssembly) {
+            CVorwand wall;
+            shape(wall, AcGePoint3d(0, from, 0), AcGePoint3d(0, to, 0), 120, height);
+            for (int& flag : wall.roomHigh) flag = 0;
+            wall.preAssembly = preAssembly;
+            EXPECT_TRUE(wall.computeOutline(true));
+            EXPECT_EQ(joinPreWall(wall), 1);
+            EXPECT_EQ(drawPreWall(wall), 1);
+            return wall.entityId;
+        };
+        const AcDbObjectId high = draw(300, 2651, 1821, 1);
+        draw(2651, 3829, c.lowerHeight, 0);
+        std::unique_ptr<CInstwand> opened(openInstwand(high, 1));
+        ASSERT_TRUE(opened && asVorwand(opened));
+        detectVorwandCouplings(asVorwand(opened), nullptr, 0);
+        auto k = collected(*asVorwand(opened));
+        ASSERT_TRUE(k->construct());
+        std::ostringstream list;
+        for (const std::string& f : frameOverlapFaults(*k)) list << "\n  " << f;
+        EXPECT_TRUE(list.str().empty()) << list.str();
+        bool over = false;
+        for (const CIwKonsProfil* p : k->extraProfiles)
+            over = over || (p->active && std::fabs(p->direction.y) > 0.99 &&
+                            std::fabs(p->getStartPoint().z - (c.lowerHeight + kHalfProfile)) < 1.0);
+        EXPECT_EQ(over, c.over);
+    }
+}
+
 // A niche whose top reaches the wall's top is cut back to it and left open at the top. Its
 // profiles end under the top rail like the verticals beside it: every part has a finite length
 // and the frame a finite weight, on either face and on walls against a room wall or free.
