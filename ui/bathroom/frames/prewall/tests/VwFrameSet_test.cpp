@@ -614,7 +614,7 @@ TEST_F(VwFrameSetTest, RandomRoomsOfJoinedWallsWithDoorsAndWindows)
 {
     const double kPi = 3.14159265358979323846;
     int doors = 0, joined = 0, keptAtEnds = 0;
-    for (unsigned seed = 1; seed <= 26; ++seed) {
+    for (unsigned seed = 1; seed <= 29; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         // Each room is drawn a second time 1e9 mm out along a slanted direction, as a georeferenced
         // drawing places it: its frames, taken back into the room's axes, are those at the origin.
