@@ -139,7 +139,12 @@ bool CVwKonstruktion::frameCouplings()
         // has no such place: square to the wall the profile would run across the mitre, outside
         // the wall (as the rail end offsets, the profile is for ends without skew).
         const bool square = std::fabs(atStart ? startSkew : endSkew) <= kTol;
-        if (square && topZ - (n->zTop - n->zBottom) > kTol && w.lowerWallId.isNull() && coupled &&
+        // A neighbour whose top reaches into the band of this wall's top rail is closed by that
+        // rail and the end profile there: a profile over it would lie in their place.
+        double edge = 0.0, edgeSlope = 0.0;
+        getUpperEdgeAt(x, true, edge, edgeSlope);
+        const bool roomUnderTheTop = n->zTop + kProfileWidth <= edge + kTol;
+        if (square && roomUnderTheTop && topZ - (n->zTop - n->zBottom) > kTol && w.lowerWallId.isNull() && coupled &&
             coupled->upperWallId.isNull()) {
             if (CIwKonsProfil* p = makeDepthProfile(x, n->zTop + kHalfProfile, s * X, true, true)) extraProfiles.push_back(p);
         }

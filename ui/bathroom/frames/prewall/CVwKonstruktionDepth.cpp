@@ -63,6 +63,8 @@ constexpr double kPrefabLowerOffset = 180.0;
 constexpr double kPrefabLoweredOffset = 105.0;
 constexpr double kPrefabShallowDepth = 115.0;
 constexpr double kPrefabShallowDepthEnd = 146.0;
+// How far the back rails over and under an opening of a single-sided wall reach beyond its edges.
+constexpr double kOpeningBackRailOverhang = 105.0;
 // Coupling kind of a wall end standing against a massive wall.
 constexpr int kMassiveWallCoupling = 1;
 // Vertical kinds: module edges, opening edges.
@@ -397,6 +399,7 @@ private:
     void addEndProfiles();
     void addFloorEndProfiles();
     void addEndRow(bool atStart);
+    bool takenByDepthProfile(double position, double height) const;
     std::vector<double> levelHeights() const;
     bool addLevel(double height, bool firstLevel);
     std::vector<CIwKonsProfil*> levelRow() const;
@@ -545,11 +548,23 @@ void DepthAndEndPass::addEndRow(bool atStart)
                                  m_cladding + m_frameDepth / 2.0, height);
             m_construction.doubleConnectors.push_back(new CIwKonsDoubleConnector(
                 at, reference, atStart ? -Y : Y, (m_frameDepth - kProfileWidth) / 2.0, m_frameDepth));
-        } else if (!m_wall.thinAgainstWall) {
+        } else if (!m_wall.thinAgainstWall && !takenByDepthProfile(position, height)) {
             if (CIwKonsProfil* profile = m_construction.makeDepthProfile(position, height, reference, true, true))
                 list.push_back(profile);
         }
     }
+}
+
+// Whether a profile through the depth already lies at the end row's place: the one closing the
+// end over a lower neighbour joined end to end. A row profile beside it would take its place.
+bool DepthAndEndPass::takenByDepthProfile(double position, double height) const
+{
+    for (const CIwKonsProfil* p : m_construction.extraProfiles) {
+        if (!p->active || std::fabs(p->direction.y) < 1.0 - kTol) continue;
+        const AcGePoint3d at = p->getStartPoint();
+        if (std::fabs(at.x - position) < kProfileWidth - kTol && std::fabs(at.z - height) < kProfileWidth - kTol) return true;
+    }
+    return false;
 }
 
 // Step 7: the heights of the levels, in the order they are laid.
@@ -704,11 +719,17 @@ void DepthAndEndPass::addBackHoldingRail(double height, double leftmost, double 
     }
     construction.backHorizontals.push_back(rail);
     CIwKonsProfil* piece = rail;
+    // The opening's own back rails (over a closed top, under a raised bottom) lie on this line
+    // 105 beyond its edges: a level meeting one of them gives way to it over its whole length,
+    // else the two rails would take the same place.
+    auto meets = [&](double low, double high) { return low < height + kHalfProfile - kTol && high > height - kHalfProfile + kTol; };
     for (const CIwBlocker& opening : construction.openingBlocks) {
-        if (!(opening.zBottom < height + kHalfProfile - kTol && opening.zTop > height - kHalfProfile + kTol)) continue;
+        const bool onRail = (opening.zTop != kBig && meets(opening.zTop, opening.zTop + kProfileWidth)) ||
+                            (std::fabs(opening.zBottom) > kTol && meets(opening.zBottom - kProfileWidth, opening.zBottom));
+        if (!onRail && !meets(opening.zBottom, opening.zTop)) continue;
+        const double beyond = onRail ? kOpeningBackRailOverhang : kProfileWidth;
         const double pieceStart = piece->getStartPoint().x;
-        if (CIwKonsProfil* tail = piece->cutGap(opening.x0 - kProfileWidth - pieceStart,
-                                                opening.x1 + kProfileWidth - pieceStart)) {
+        if (CIwKonsProfil* tail = piece->cutGap(opening.x0 - beyond - pieceStart, opening.x1 + beyond - pieceStart)) {
             construction.backHorizontals.push_back(tail);
             piece = tail;
         }

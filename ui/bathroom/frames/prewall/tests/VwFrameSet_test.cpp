@@ -211,6 +211,162 @@ TEST_F(VwFrameSetTest, NothingLaidTwice)
     EXPECT_GT(holders, 0);
 }
 
+// On the back of a pre-assembled wall against a room wall the holding rail of a level and the
+// rail over or under an opening take one line: where the level lies near the opening's top or
+// bottom the holding rail gives way to the opening's rail instead of lying in it, and outside the
+// opening's rail the level is still held.
+TEST_F(VwFrameSetTest, BackHoldingRailGivesWayToTheRailsOfAnOpening)
+{
+    // A wall 2487 high has its holding rail level at 1270 (its rail takes 1250..1290).
+    struct Case {
+        const char* what;
+        double sill, height;
+    } const cases[] = {
+        {"top 17.5 over the level", 501, 774},
+        {"top 40 under the level", 501, 716.5},
+        {"top 25 under the rail", 501, 711.5},
+        {"bottom 10 under the level", 1272.5, 400},
+        {"bottom 30 over the level", 1312.5, 400},
+        {"top far over the level", 501, 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshDrawing();
+        GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 12.5, 0);
+        const AcGePoint3d a(4587, 0, 0), b(0, 0, 0);
+        line(a, b);
+        CVorwand wall;
+        shape(wall, a, b, 150, 2487);
+        for (int& flag : wall.roomHigh) flag = 0;
+        wall.preAssembly = 1;
+        wall.openings = {tOpening{1087, c.sill, 678, c.height, 0, 0, 0}};
+        ASSERT_TRUE(wall.computeOutline(true));
+        ASSERT_EQ(drawPreWall(wall), 1);
+        std::unique_ptr<CInstwand> opened(openInstwand(wall.entityId, 1));
+        ASSERT_TRUE(opened && asVorwand(opened));
+        detectVorwandCouplings(asVorwand(opened), nullptr, 0);
+        auto k = collected(*asVorwand(opened));
+        ASSERT_TRUE(k->construct());
+        std::ostringstream list;
+        for (const std::string& f : frameOverlapFaults(*k)) list << "\n  " << f;
+        EXPECT_TRUE(list.str().empty()) << list.str();
+        // The level's line on the back, 1270: held from the first to the last rail end, with no
+        // gap wider than the opening's rails leave.
+        std::vector<std::pair<double, double>> pieces;
+        for (const VwProfileList* l : {&k->backHorizontals, &k->backOpeningUpperRails, &k->backOpeningLowerRails})
+            for (const CIwKonsProfil* p : *l)
+                if (p->active && std::fabs(p->direction.x) > 0.99 && std::fabs(p->getStartPoint().z - 1270) < kProfileWidth)
+                    pieces.emplace_back(std::min(p->getStartPoint().x, p->getEndPoint().x),
+                                        std::max(p->getStartPoint().x, p->getEndPoint().x));
+        std::sort(pieces.begin(), pieces.end());
+        ASSERT_FALSE(pieces.empty()) << "a holding rail at the level";
+        double reached = pieces.front().second;
+        for (const auto& [from, to] : pieces) {
+            const double opening = 678 + 2 * 12.5 + 2 * kProfileWidth + 0.5;  // the clad opening's cut
+            EXPECT_LE(from - reached, opening) << "the level's line is left open from " << reached << " to " << from;
+            reached = std::max(reached, to);
+        }
+    }
+}
+
+// A wall continuing a lower, shallower wall end to end is closed over the lower one's top by a
+// profile through its depth; the row of depth profiles up its open end leaves that place to it
+// instead of laying a second profile beside it, and keeps its other heights.
+TEST_F(VwFrameSetTest, EndRowLeavesThePlaceOverALowerNeighbourToItsProfile)
+{
+    // The row of the high wall's end lies at 1141; the profile over the lower wall at its top + 20.
+    struct Case {
+        const char* what;
+        double lowerHeight;
+        bool rowKept;  // the row's own profile at 1141 is laid
+    } const cases[] = {
+        {"lower top 5 under the row", 1136, false},
+        {"lower top 9 over the row", 1150, false},
+        {"lower top far under the row", 900, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshDrawing();
+        GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 12.5, 0);
+        line(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 4000, 0));
+        auto draw = [&](double from, double to, double depth, double height, int preAssembly) {
+            CVorwand wall;
+            shape(wall, AcGePoint3d(0, from, 0), AcGePoint3d(0, to, 0), depth, height);
+            for (int& flag : wall.roomHigh) flag = 0;
+            wall.preAssembly = preAssembly;
+            EXPECT_TRUE(wall.computeOutline(true));
+            EXPECT_EQ(joinPreWall(wall), 1);
+            EXPECT_EQ(drawPreWall(wall), 1);
+            return wall.entityId;
+        };
+        draw(200, 1509, 150, c.lowerHeight, 0);
+        const AcDbObjectId high = draw(1509, 3359, 200, 2212, 1);
+        std::unique_ptr<CInstwand> opened(openInstwand(high, 1));
+        ASSERT_TRUE(opened && asVorwand(opened));
+        detectVorwandCouplings(asVorwand(opened), nullptr, 0);
+        auto k = collected(*asVorwand(opened));
+        ASSERT_TRUE(k->construct());
+        std::ostringstream list;
+        for (const std::string& f : frameOverlapFaults(*k)) list << "\n  " << f;
+        EXPECT_TRUE(list.str().empty()) << list.str();
+        int over = 0;
+        for (const CIwKonsProfil* p : k->extraProfiles)
+            if (p->active && std::fabs(p->direction.y) > 0.99 && p->getStartPoint().x < 100) ++over;
+        EXPECT_EQ(over, 1) << "the profile over the lower wall";
+        bool row = false;
+        for (const CIwKonsProfil* p : k->startDepthProfiles) row = row || std::fabs(p->getStartPoint().z - 1141) < 1.0;
+        EXPECT_EQ(row, c.rowKept);
+    }
+}
+
+// A wall continuing a lower wall end to end gets a profile through its depth over the lower
+// one's top only where that top leaves room under the wall's own top rail; a neighbour reaching
+// into the top rail's band is closed by the top rail and the end profile there.
+TEST_F(VwFrameSetTest, NoProfileOverALowerNeighbourReachingIntoTheTopRail)
+{
+    struct Case {
+        const char* what;
+        double lowerHeight;
+        bool over;  // the profile over the lower wall is laid
+    } const cases[] = {
+        {"47 lower", 1774, false},
+        {"53 lower", 1768, false},
+        {"93 lower", 1728, true},
+        {"300 lower", 1521, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshDrawing();
+        GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 12.5, 0);
+        line(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 4000, 0));
+        auto draw = [&](double from, double to, double height, int preAssembly) {
+            CVorwand wall;
+            shape(wall, AcGePoint3d(0, from, 0), AcGePoint3d(0, to, 0), 120, height);
+            for (int& flag : wall.roomHigh) flag = 0;
+            wall.preAssembly = preAssembly;
+            EXPECT_TRUE(wall.computeOutline(true));
+            EXPECT_EQ(joinPreWall(wall), 1);
+            EXPECT_EQ(drawPreWall(wall), 1);
+            return wall.entityId;
+        };
+        const AcDbObjectId high = draw(300, 2651, 1821, 1);
+        draw(2651, 3829, c.lowerHeight, 0);
+        std::unique_ptr<CInstwand> opened(openInstwand(high, 1));
+        ASSERT_TRUE(opened && asVorwand(opened));
+        detectVorwandCouplings(asVorwand(opened), nullptr, 0);
+        auto k = collected(*asVorwand(opened));
+        ASSERT_TRUE(k->construct());
+        std::ostringstream list;
+        for (const std::string& f : frameOverlapFaults(*k)) list << "\n  " << f;
+        EXPECT_TRUE(list.str().empty()) << list.str();
+        bool over = false;
+        for (const CIwKonsProfil* p : k->extraProfiles)
+            over = over || (p->active && std::fabs(p->direction.y) > 0.99 &&
+                            std::fabs(p->getStartPoint().z - (c.lowerHeight + kHalfProfile)) < 1.0);
+        EXPECT_EQ(over, c.over);
+    }
+}
+
 // A niche whose top reaches the wall's top is cut back to it and left open at the top. Its
 // profiles end under the top rail like the verticals beside it: every part has a finite length
 // and the frame a finite weight, on either face and on walls against a room wall or free.
@@ -458,7 +614,7 @@ TEST_F(VwFrameSetTest, RandomRoomsOfJoinedWallsWithDoorsAndWindows)
 {
     const double kPi = 3.14159265358979323846;
     int doors = 0, joined = 0, keptAtEnds = 0;
-    for (unsigned seed = 1; seed <= 16; ++seed) {
+    for (unsigned seed = 1; seed <= 29; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         // Each room is drawn a second time 1e9 mm out along a slanted direction, as a georeferenced
         // drawing places it: its frames, taken back into the room's axes, are those at the origin.
@@ -623,7 +779,16 @@ TEST_F(VwFrameSetTest, RandomRoomsOfJoinedWallsWithDoorsAndWindows)
                          << ")-(" << p->getEndPoint().x << " " << p->getEndPoint().y << " " << p->getEndPoint().z << ")";
                     // The shortest pieces: along the wall or upright a cut keeps nothing under 65 mm;
                     // through the depth a profile spans the frame between the two faces' profiles.
-                    const double shortest = std::fabs(p->direction.y) > 0.99 ? wall.depth - 2 * cladding - 2 * kProfileWidth : 65.0;
+                    // The floor profile at an end meeting a shallower wall end to end stops at
+                    // that wall's face: it keeps only the shortest piece.
+                    const bool floorEndAtShallower =
+                        (p == k->startFloorEndProfile && k->startNeighbour &&
+                         wall.depth - (k->startNeighbour->x1 - k->startNeighbour->x0) > 1.0) ||
+                        (p == k->endFloorEndProfile && k->endNeighbour &&
+                         wall.depth - (k->endNeighbour->x1 - k->endNeighbour->x0) > 1.0);
+                    const double shortest = std::fabs(p->direction.y) > 0.99 && !floorEndAtShallower
+                                                ? wall.depth - 2 * cladding - 2 * kProfileWidth
+                                                : 65.0;
                     if (p->length < shortest - 1e-6)
                         faults.push_back("profile shorter than " + std::to_string(shortest) + ": " + text.str());
                     FramedProfile box{w, {DBL_MAX, DBL_MAX, DBL_MAX}, {-DBL_MAX, -DBL_MAX, -DBL_MAX}, text.str()};
