@@ -1182,10 +1182,29 @@ int NORVAKVARS::removeObjectValue(const std::wstring& key, const Object& object)
     const void* db = b.resolveDatabase(m_database, object);
     DrawingScope& drawing = b.drawing(db, m_dictionary);
     const auto values = drawing.objects.find(object.key());
-    if (values == drawing.objects.end() || values->second.erase(key) == 0)
+    if (values == drawing.objects.end() || values->second.find(key) == values->second.end())
         return m_lastStatus = kVarUnknownKey;
+    // Earlier answers may point at the value taken away.
+    b.keysChanged();
+    values->second.erase(key);
     // The object's record is written again without the key (an emptied record reads as none).
     return m_lastStatus = b.saveChange(db, m_dictionary, object.key()) ? kVarOk : kVarStorageFailed;
+}
+
+int NORVAKVARS::removeDrawingValue(const std::wstring& key)
+{
+    if (key.empty())
+        return m_lastStatus = kVarBadKey;
+    Backend& b = Backend::instance();
+    std::lock_guard<std::recursive_mutex> lock(b.mutex);
+    const void* db = b.resolveDatabase(m_database, Object());
+    Scope& values = b.drawing(db, m_dictionary).values;
+    if (values.find(key) == values.end())
+        return m_lastStatus = kVarUnknownKey;
+    // Earlier answers may point at the value taken away.
+    b.keysChanged();
+    values.erase(key);
+    return m_lastStatus = b.saveChange(db, m_dictionary, 0) ? kVarOk : kVarStorageFailed;
 }
 
 int NORVAKVARS::save()

@@ -161,6 +161,10 @@ public:
     // Takes the object's value of the key away, in memory and in the drawing: kVarOk, or
     // kVarUnknownKey when the object had none.
     int removeObjectValue(const std::wstring& key, const Object& object);
+    // Takes the drawing's own value of the key away (save types 0, 2 and 5), in memory and in
+    // the drawing, as if it had never been declared: kVarOk, or kVarUnknownKey when the drawing
+    // had none. Configuration and memory values are not touched.
+    int removeDrawingValue(const std::wstring& key);
     // The status of the last call of this store (for a get that returned false: why).
     int lastStatus() const { return m_lastStatus; }
 

@@ -232,6 +232,47 @@ TEST(ArxDrawingSettingsStorage, AValueTakenFromAnObjectIsGoneFromTheDrawing)
     NORVAKVARS::resetSession();
 }
 
+// A value taken away reads as gone at once, though it was read just before (a read keeps where
+// it found the value), and stays gone when the drawing's values are read again from the drawing.
+// A drawing value declared for a while (a switch set around one insertion) leaves nothing behind.
+TEST(ArxDrawingSettingsStorage, AValueTakenAwayReadsAsGoneAtOnceAndInTheDrawing)
+{
+    NORVAKVARS::resetSession();
+    installDrawingSettingsInDrawings();
+    {
+        AcDbDatabase db;
+        const NvkVarObject object(db.modelSpaceId());
+        NORVAKVARS vars(&db);
+        ASSERT_EQ(vars.make_set(L"EXTAKE_PIN", 2, VST_OBJECT, object), kVarOk);
+        ASSERT_EQ(vars.make_set(L"EXTAKE_SWITCH", 0, VST_DECLARED), kVarOk);
+        ASSERT_EQ(vars.make_set(L"EXTAKE_KEEP", 7, VST_DECLARED), kVarOk);
+        const struct {
+            const char* name;
+            const wchar_t* key;
+            bool object;
+        } cases[] = {{"an object's value", L"EXTAKE_PIN", true}, {"a drawing value", L"EXTAKE_SWITCH", false}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const int saveType = c.object ? VST_OBJECT : VST_DECLARED;
+            const NvkVarObject owner = c.object ? object : NvkVarObject();
+            int value = -1;
+            ASSERT_TRUE(vars.get(c.key, value, saveType, owner));
+            EXPECT_EQ(c.object ? vars.removeObjectValue(c.key, object) : vars.removeDrawingValue(c.key), kVarOk);
+            EXPECT_FALSE(vars.get(c.key, value, saveType, owner));
+            EXPECT_FALSE(vars.exists(c.key, saveType, owner));
+            EXPECT_EQ(c.object ? vars.removeObjectValue(c.key, object) : vars.removeDrawingValue(c.key),
+                      kVarUnknownKey);
+        }
+        EXPECT_EQ(vars.removeDrawingValue(L""), kVarBadKey);
+        NORVAKVARS::forgetDrawing(&db);
+        EXPECT_FALSE(vars.exists(L"EXTAKE_SWITCH"));
+        EXPECT_FALSE(vars.exists(L"EXTAKE_PIN", VST_OBJECT, object));
+        EXPECT_EQ(vars.getInt(L"EXTAKE_KEEP"), 7);
+    }
+    NORVAKVARS::setDrawingStorage(nullptr);
+    NORVAKVARS::resetSession();
+}
+
 }  // namespace
 
 namespace {

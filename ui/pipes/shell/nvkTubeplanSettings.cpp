@@ -132,3 +132,23 @@ void nvkTubeplanInitDialogVars(NORVAKVARS* vars)
 {
     declare(vars, TubeplanSettingGroup::DialogMemory);
 }
+
+namespace {
+const wchar_t* const kMediumLayerKey = L"SLDB_CATPRODUCT_MEDIUM_LAYER";
+}
+
+nvkMediumLayerOff::nvkMediumLayerOff(NORVAKVARS* vars) : m_vars(vars)
+{
+    if (!m_vars) return;
+    m_had = m_vars->get(kMediumLayerKey, m_value, VST_DECLARED);
+    m_vars->make_set(kMediumLayerKey, 0, VST_DECLARED);
+}
+
+nvkMediumLayerOff::~nvkMediumLayerOff()
+{
+    if (!m_vars) return;
+    if (m_had)
+        m_vars->set(kMediumLayerKey, m_value, VST_DECLARED);
+    else
+        m_vars->removeDrawingValue(kMediumLayerKey);
+}

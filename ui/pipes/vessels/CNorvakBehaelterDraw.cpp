@@ -37,6 +37,7 @@
 #include "nvkDbRohr.h"
 #include "nvkPartCreation.h"
 #include "nvkTubeplanModule.h"
+#include "nvkTubeplanSettings.h"
 
 namespace {
 
@@ -450,11 +451,10 @@ AcDbObjectId CNorvakBehaelter::draw(AcDbObjectId existing)
         component->setMainData(blockId, AcDbObjectId(), AcDbObjectId(), AcDbObjectId(), AcDbObjectId());
         component->setBauteilGruppenTyp(kGroupType);
         component->setBauteilKlasse(kPartClass);
-        int mediumLayer = 0;
-        const bool hadSetting = vars && vars->get(L"SLDB_CATPRODUCT_MEDIUM_LAYER", mediumLayer, VST_DECLARED);
-        if (vars) vars->make_set(L"SLDB_CATPRODUCT_MEDIUM_LAYER", 0, VST_DECLARED);
-        componentId = InsertAndMoveManager::startInsert(component, L"GERAET", 1, 1, 1);
-        if (vars && hadSetting) vars->set(L"SLDB_CATPRODUCT_MEDIUM_LAYER", mediumLayer, VST_DECLARED);
+        {
+            const nvkMediumLayerOff mediumLayerOff(vars);
+            componentId = InsertAndMoveManager::startInsert(component, L"GERAET", 1, 1, 1);
+        }
     } else {
         // A vessel that was erased or cannot be opened is not changed, and not reported as changed.
         AcDbObjectPointer<nvkDbNetComponent> component(existing, AcDb::kForWrite);

@@ -21,6 +21,7 @@
 #include "nvkFrameworkManager.h"
 #include "nvkLayerUtil.h"
 #include "nvkTubeplanModule.h"
+#include "nvkTubeplanSettings.h"
 #include "nvkVerteilerAufbau.h"
 #include "nvkVerteilerBalken.h"
 #include "nvkVerteilerBalkenDaten.h"
@@ -204,11 +205,10 @@ AcDbObjectId createVerteilerInDrawing(nvkVerteilerAufbau& setUp, AcDbObjectId re
         component->setBauteilKlasse(100);
         component->setKurztext(infoText);
         NORVAKVARS* vars = nvkTubeplanVars();
-        int mediumLayer = 0;
-        const bool hadSetting = vars && vars->get(L"SLDB_CATPRODUCT_MEDIUM_LAYER", mediumLayer, VST_DECLARED);
-        if (vars) vars->make_set(L"SLDB_CATPRODUCT_MEDIUM_LAYER", 0, VST_DECLARED);
-        componentId = InsertAndMoveManager::startInsert(component, L"GGERAET", 1, 7, 1);
-        if (vars && hadSetting) vars->set(L"SLDB_CATPRODUCT_MEDIUM_LAYER", mediumLayer, VST_DECLARED);
+        {
+            const nvkMediumLayerOff mediumLayerOff(vars);
+            componentId = InsertAndMoveManager::startInsert(component, L"GGERAET", 1, 7, 1);
+        }
         if (componentId.isNull()) return AcDbObjectId();
     }
     setVariables(componentId, setUp);

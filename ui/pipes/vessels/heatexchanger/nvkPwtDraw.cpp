@@ -20,6 +20,7 @@
 #include "nvkDbRohr.h"
 #include "nvkPwtConfig.h"
 #include "nvkTubeplanModule.h"
+#include "nvkTubeplanSettings.h"
 
 namespace {
 
@@ -186,11 +187,10 @@ AcDbObjectId pwtDraw(const tPwtConfig& config, AcDbObjectId existing)
         component->setMainData(blockId, AcDbObjectId(), AcDbObjectId(), AcDbObjectId(), AcDbObjectId());
         component->setBauteilGruppenTyp(kGroupType);
         component->setBauteilKlasse(kPartClass);
-        int mediumLayer = 0;
-        const bool hadSetting = vars && vars->get(L"SLDB_CATPRODUCT_MEDIUM_LAYER", mediumLayer, VST_DECLARED);
-        if (vars) vars->make_set(L"SLDB_CATPRODUCT_MEDIUM_LAYER", 0, VST_DECLARED);
-        componentId = InsertAndMoveManager::startInsert(component, L"GERAET", 1, 1, 1);
-        if (vars && hadSetting) vars->set(L"SLDB_CATPRODUCT_MEDIUM_LAYER", mediumLayer, VST_DECLARED);
+        {
+            const nvkMediumLayerOff mediumLayerOff(vars);
+            componentId = InsertAndMoveManager::startInsert(component, L"GERAET", 1, 1, 1);
+        }
         if (componentId.isNull()) return AcDbObjectId();
     } else {
         // An erased exchanger, or one that cannot be opened, is not changed and not reported

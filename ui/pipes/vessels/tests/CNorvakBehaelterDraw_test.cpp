@@ -334,6 +334,37 @@ TEST(VesselDraw, ComponentOffersTheNozzlesFreePortsAndKeepsItsConfiguration)
     EXPECT_TRUE(drawing.nothingLeftOpen());
 }
 
+// Placing a new vessel switches the drawing's medium-layer setting off for the insertion only:
+// afterwards the drawing holds what it held before, and no value where it had none, whether the
+// vessel was placed or the placement cancelled.
+TEST(VesselDraw, PlacingLeavesTheMediumLayerSettingAsItWas)
+{
+    VesselDrawing drawing;
+    auto vessel = drawing.standingVessel();
+    NORVAKVARS* vars = nvkTubeplanVars();
+    ASSERT_TRUE(vars);
+    const struct {
+        const char* name;
+        bool had;
+        bool placed;
+    } cases[] = {{"none before, placed", false, true},
+                 {"none before, cancelled", false, false},
+                 {"3 before, placed", true, true},
+                 {"3 before, cancelled", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vars->removeDrawingValue(L"SLDB_CATPRODUCT_MEDIUM_LAYER");
+        if (c.had) ASSERT_EQ(vars->make_set(L"SLDB_CATPRODUCT_MEDIUM_LAYER", 3), kVarOk);
+        HostInput::instance().clear();
+        if (c.placed) HostInput::instance().push(L"1000,2000,0");
+        EXPECT_EQ(vessel->draw(AcDbObjectId()).isNull(), !c.placed);
+        int value = -1;
+        EXPECT_EQ(vars->get(L"SLDB_CATPRODUCT_MEDIUM_LAYER", value), c.had);
+        if (c.had) EXPECT_EQ(value, 3);
+    }
+    EXPECT_TRUE(drawing.nothingLeftOpen());
+}
+
 // The height runs from head tip to head tip: a vessel whose heads take all of it has no body
 // between them and is refused with a message, instead of a body pipe running backwards through
 // both heads. Flat ends leave the whole height to the body.

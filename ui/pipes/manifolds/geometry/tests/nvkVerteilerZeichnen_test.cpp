@@ -187,6 +187,32 @@ TEST_F(DrawManifoldTest, CancelledPlacementAndTheWrapperHandler)
     EXPECT_EQ(boxes(), std::vector<std::wstring>{L"Das Übernehmen des Verteileraufbaus ist fehlgeschlagen."});
 }
 
+// Placing a new manifold switches the drawing's medium-layer setting off for the insertion only:
+// afterwards the drawing holds what it held before, and no value where it had none.
+TEST_F(DrawManifoldTest, PlacingLeavesTheMediumLayerSettingAsItWas)
+{
+    NORVAKVARS* vars = nvkTubeplanVars();
+    const struct {
+        const char* name;
+        bool had;
+        bool placed;
+    } cases[] = {{"none before, placed", false, true},
+                 {"none before, cancelled", false, false},
+                 {"3 before, placed", true, true},
+                 {"3 before, cancelled", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vars->removeDrawingValue(L"SLDB_CATPRODUCT_MEDIUM_LAYER");
+        if (c.had) ASSERT_EQ(vars->make_set(L"SLDB_CATPRODUCT_MEDIUM_LAYER", 3), kVarOk);
+        HostInput::instance().clear();
+        const AcDbObjectId id = c.placed ? drawNew() : createVerteilerInDrawing(setUp, AcDbObjectId(), 1);
+        EXPECT_EQ(id.isNull(), !c.placed);
+        int value = -1;
+        EXPECT_EQ(vars->get(L"SLDB_CATPRODUCT_MEDIUM_LAYER", value), c.had);
+        if (c.had) EXPECT_EQ(value, 3);
+    }
+}
+
 TEST_F(DrawManifoldTest, InstalledPartsAreGroupedWithTheComponentAndReplacedOnRedraw)
 {
     useFittingIndex({{L"Absperrklappe", L"ARM_NORD", L"Armaturenwerk Nord", L"AK-PN16-DN25",

@@ -262,6 +262,35 @@ TEST(PwtDraw, DrawnExchangerCarriesItsRecordAndIsPickedBack)
     EXPECT_TRUE(drawing.nothingLeftOpen());
 }
 
+// Placing a new exchanger switches the drawing's medium-layer setting off for the insertion
+// only: afterwards the drawing holds what it held before, and no value where it had none.
+TEST(PwtDraw, PlacingLeavesTheMediumLayerSettingAsItWas)
+{
+    PwtDrawing drawing;
+    const tPwtConfig config = pack(0, 1, 150);
+    NORVAKVARS* vars = nvkTubeplanVars();
+    const struct {
+        const char* name;
+        bool had;
+        bool placed;
+    } cases[] = {{"none before, placed", false, true},
+                 {"none before, cancelled", false, false},
+                 {"3 before, placed", true, true},
+                 {"3 before, cancelled", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vars->removeDrawingValue(L"SLDB_CATPRODUCT_MEDIUM_LAYER");
+        if (c.had) ASSERT_EQ(vars->make_set(L"SLDB_CATPRODUCT_MEDIUM_LAYER", 3), kVarOk);
+        HostInput::instance().clear();
+        if (c.placed) HostInput::instance().push(L"1000,2000,0");
+        EXPECT_EQ(pwtDraw(config, AcDbObjectId()).isNull(), !c.placed);
+        int value = -1;
+        EXPECT_EQ(vars->get(L"SLDB_CATPRODUCT_MEDIUM_LAYER", value), c.had);
+        if (c.had) EXPECT_EQ(value, 3);
+    }
+    EXPECT_TRUE(drawing.nothingLeftOpen());
+}
+
 TEST(PwtDraw, EveryConnectionFlangedOrThreadedIsAPortOfTheExchanger)
 {
     PwtDrawing drawing;
