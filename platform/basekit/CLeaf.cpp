@@ -28,6 +28,26 @@ std::wstring takeValue(const std::wstring& raw, std::size_t& pos, wchar_t separa
     return value;
 }
 
+// Moves pos past one value as takeValue does, without copying it: counting the values of a long
+// leaf, or reaching its n-th, would otherwise copy every value before it character by character.
+void skipValue(const std::wstring& raw, std::size_t& pos, wchar_t separator)
+{
+    std::size_t i = pos;
+    while (i < raw.size()) {
+        const wchar_t c = raw[i];
+        if (c == L'\\' && i + 1 < raw.size() && (raw[i + 1] == separator || raw[i + 1] == L'\\')) {
+            i += 2;
+            continue;
+        }
+        if (c == separator) {
+            pos = i + 1;
+            return;
+        }
+        ++i;
+    }
+    pos = std::wstring::npos;
+}
+
 }  // namespace
 
 CLeaf::CLeaf(const std::wstring& key) : m_key(key) {}
@@ -151,19 +171,16 @@ std::wstring CLeaf::GetStrLeafValue(int n, wchar_t separator) const
     if (n < 1)
         return std::wstring();
     std::size_t pos = 0;
-    for (int i = 1; pos != std::wstring::npos; ++i) {
-        std::wstring value = takeValue(m_value, pos, separator);
-        if (i == n)
-            return value;
-    }
-    return std::wstring();
+    for (int i = 1; i < n && pos != std::wstring::npos; ++i)
+        skipValue(m_value, pos, separator);
+    return pos == std::wstring::npos ? std::wstring() : takeValue(m_value, pos, separator);
 }
 
 int CLeaf::NrOfValues(wchar_t separator) const
 {
     int count = 0;
     for (std::size_t pos = 0; pos != std::wstring::npos; ++count)
-        takeValue(m_value, pos, separator);
+        skipValue(m_value, pos, separator);
     return count;
 }
 
