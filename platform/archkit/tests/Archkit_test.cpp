@@ -231,6 +231,10 @@ TEST_F(ArchkitTest, TheLinesNearABoxAreThoseOfTheWholePlaneThatMeetIt)
         const std::vector<AcGePlane> planes = {AcGePlane(), AcGePlane(AcGePoint3d(0, 0, 500), AcGeVector3d::kZAxis),
                                                AcGePlane(AcGePoint3d(0, 0, 0), AcGeVector3d(1, 1, 0))};
         auto compare = [&](int round) {
+            // Each plane's whole answer once per round; a box's expected lines are those of it that
+            // meet the box, less the excluded entity's (the exclusion only skips that entity).
+            std::vector<std::vector<ArchLine>> whole(planes.size());
+            for (std::size_t p = 0; p < planes.size(); ++p) Archkit::getLineSetInPlane(planes[p], filter, {}, whole[p]);
             for (std::size_t p = 0; p < planes.size(); ++p)
                 for (int b = 0; b < 15; ++b) {
                     SCOPED_TRACE(testing::Message() << "round " << round << " plane " << p << " box " << b);
@@ -238,11 +242,11 @@ TEST_F(ArchkitTest, TheLinesNearABoxAreThoseOfTheWholePlaneThatMeetIt)
                     box.addPoint(at(250.0 * grid(random) / 10));
                     box.addPoint(at(250.0 * grid(random) / 10));
                     const std::vector<AcDbObjectId> excluded = {drawn[static_cast<std::size_t>(b) % drawn.size()]};
-                    std::vector<ArchLine> whole, near;
-                    Archkit::getLineSetInPlane(planes[p], filter, excluded, whole);
+                    std::vector<ArchLine> near;
                     const int count = Archkit::getLineSetInPlane(planes[p], filter, excluded, near, box);
                     std::vector<ArchLine> expected;
-                    for (const ArchLine& line : whole) {
+                    for (const ArchLine& line : whole[p]) {
+                        if (line.entityId == excluded.front()) continue;
                         AcDbExtents extents;
                         extents.addPoint(line.start);
                         extents.addPoint(line.end);
