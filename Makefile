@@ -38,9 +38,10 @@ run: build
 # `make run` and the benchmarks stay on the plain, optimised build.
 PLAIN_TESTS := ^cmake_|^raw_format_check|^write_open_check|^raw_open_check|^ModuleLoader\.MissingCommonBaseLibraryShowsBothMessagesOnce$$|^LayoutEntry\.AFailingCopyIntoTheCallersArrayGivesTheFallback$$
 
-# Only the programs of those tests are built here: the rest of the plain build is for `make run`
-# and the benchmarks, and most of the time of a cold `make test` would go into it.
-PLAIN_TEST_TARGETS := loader_tests looplayout_tests
+# Only the programs of those tests are built here (the layout library's test of a failing copy
+# from a program of its own file): the rest of the plain build is for `make run` and the
+# benchmarks, and most of the time of a cold `make test` would go into it.
+PLAIN_TEST_TARGETS := loader_tests looplayout_entry_tests
 
 test-main: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(PLAIN_TEST_TARGETS)
