@@ -269,6 +269,77 @@ TEST_F(VwFrameSetTest, BackHoldingRailGivesWayToTheRailsOfAnOpening)
     }
 }
 
+// On a single-sided wall the opening pass ties each edge vertical of an opening to the back by a
+// profile through the depth 20 over its top and 20 under its bottom. A level of profiles through
+// the depth passing within a profile's width of one of those leaves that vertical to it instead of
+// laying a second profile partly in its place, and keeps its profiles at the other verticals.
+TEST_F(VwFrameSetTest, LevelGivesWayToTheCrossProfilesOfAnOpening)
+{
+    struct Case {
+        const char* what;
+        int preAssembly;
+        double crossOffLevel;  // the opening's cross profile (centre) less the level
+        bool topCross;         // that cross profile lies over the opening, else under it
+        bool levelAtEdges;     // the level keeps its profiles at the opening's verticals
+    } const cases[] = {
+        {"pre-assembled, top cross 27.5 under the level", 1, -27.5, true, false},
+        {"pre-assembled, top cross 80 under the level", 1, -80, true, true},
+        {"top cross 27.5 under the level", 0, -27.5, true, false},
+        {"bottom cross 30 over the level", 0, 30, false, false},
+        {"bottom cross 45 over the level", 0, 45, false, true},
+    };
+    const double length = 1885, depth = 250, height = 2135, cladding = 12.5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto drawWall = [&](const std::vector<tOpening>& openings) {
+            freshDrawing();
+            GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", cladding, 0);
+            line(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 4000, 0));
+            CVorwand wall;
+            shape(wall, AcGePoint3d(0, 120, 0), AcGePoint3d(0, 120 + length, 0), depth, height);
+            for (int& flag : wall.roomHigh) flag = 0;
+            wall.preAssembly = c.preAssembly;
+            wall.openings = openings;
+            EXPECT_TRUE(wall.computeOutline(true));
+            EXPECT_EQ(drawPreWall(wall), 1);
+            return wall.entityId;
+        };
+        // The level lies 1200 over the frame's base.
+        double level = 0.0;
+        {
+            std::unique_ptr<CInstwand> probe(openInstwand(drawWall({}), 1));
+            ASSERT_TRUE(probe && asVorwand(probe));
+            level = collected(*asVorwand(probe))->floorBuildUp + 1200;
+        }
+        // The cross profiles lie 20 over the clad top and 20 under the clad bottom.
+        const double cross = level + c.crossOffLevel;
+        const double sill = c.topCross ? 780 : cross + kHalfProfile + cladding;
+        const double top = c.topCross ? cross - kHalfProfile - cladding : sill + 450;
+        const tOpening window{1049, sill, 606, top - sill, 0, 0, 0};
+        std::unique_ptr<CInstwand> opened(openInstwand(drawWall({window}), 1));
+        ASSERT_TRUE(opened && asVorwand(opened));
+        detectVorwandCouplings(asVorwand(opened), nullptr, 0);
+        auto k = collected(*asVorwand(opened));
+        ASSERT_TRUE(k->construct());
+        ASSERT_EQ(k->openingBlocks.size(), 1u);
+        std::ostringstream list;
+        for (const std::string& f : frameOverlapFaults(*k)) list << "\n  " << f;
+        EXPECT_TRUE(list.str().empty()) << list.str();
+        const CIwBlocker& o = k->openingBlocks[0];
+        int atEdges = 0, elsewhere = 0;
+        for (const CIwKonsProfil* p : k->crossProfiles) {
+            if (!p->active || std::fabs(p->getStartPoint().z - level) > 1.0) continue;
+            const double x = p->getStartPointOffset20().x;
+            if (std::fabs(x - (o.x0 - kHalfProfile)) < kProfileWidth || std::fabs(x - (o.x1 + kHalfProfile)) < kProfileWidth)
+                ++atEdges;
+            else
+                ++elsewhere;
+        }
+        EXPECT_EQ(atEdges, c.levelAtEdges ? 2 : 0);
+        EXPECT_GT(elsewhere, 0) << "the level keeps its other profiles";
+    }
+}
+
 // A wall continuing a lower, shallower wall end to end is closed over the lower one's top by a
 // profile through its depth; the row of depth profiles up its open end leaves that place to it
 // instead of laying a second profile beside it, and keeps its other heights.
