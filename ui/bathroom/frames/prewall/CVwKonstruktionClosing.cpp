@@ -316,8 +316,12 @@ bool CVwKonstruktion::fitCoupledEnds()
         CIwKonsProfil* piece = first ? list.front() : list.back();
         if (CIwKonsProfil* tail = piece->cutGapX(from, to)) list.push_back(tail);
     };
-    auto frontCorner = [&](const CIwBlocker* R, int joinKind, CIwKonsProfil* vertical, bool start) {
-        if (!R || joinKind != kMassiveWall) return;
+    // The rails give way only to the stretch the corner wall takes from the frame: an opening
+    // reaching across the corner wall's face keeps the floor under its edge vertical.
+    auto frontCorner = [&](const CIwBlocker* corner, int joinKind, CIwKonsProfil* vertical, bool start) {
+        if (!corner || joinKind != kMassiveWall) return;
+        const CIwBlocker framed = framedCorner(*corner, start);
+        const CIwBlocker* R = &framed;
         if (vertical) {
             vertical->cutGapZ(0.0, heightOf(*R));
             dropConnector(vertical, 0);
@@ -336,8 +340,10 @@ bool CVwKonstruktion::fitCoupledEnds()
     };
     frontCorner(frontStartCorner, w.startCouplingKind, frontStartVertical, true);
     frontCorner(frontEndCorner, w.endCouplingKind, frontEndVertical, false);
-    auto backCorner = [&](const CIwBlocker* R, int joinKind, CIwKonsProfil* vertical, bool start) {
-        if (!R || joinKind != kMassiveWall) return;
+    auto backCorner = [&](const CIwBlocker* corner, int joinKind, CIwKonsProfil* vertical, bool start) {
+        if (!corner || joinKind != kMassiveWall) return;
+        const CIwBlocker framed = framedCorner(*corner, start);
+        const CIwBlocker* R = &framed;
         if (vertical) vertical->cutGapZ(0.0, heightOf(*R));
         cutX(backFloorRails, start, R->x0, R->x1);
         if (topFlag(w, start ? 1 : 3) && atLeast(heightOf(*R), start ? backStartTop.z : backEndTop.z))
