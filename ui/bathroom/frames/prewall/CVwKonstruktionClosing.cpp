@@ -206,8 +206,13 @@ void CVwKonstruktion::addBackFloorBrackets()
     const AcGePoint3d a = A(backFloorRails.front()), b = B(backFloorRails.back());
     const AcGePoint3d P = a + kBracketInset * X;
     const AcGePoint3d Q = b - kBracketInset * X;
+    // The spacing length is the rail between the outer brackets that the openings leave: an
+    // opening lying partly or wholly beyond P or Q (a door near an end whose short rail piece was
+    // dropped) takes only its share of the run, else the brackets between crowd towards P and
+    // leave the last stretch without one.
     double length = P.distanceTo(Q);
-    for (const tOpening& o : w.openings) length -= o.width;
+    for (const tOpening& o : w.openings)
+        length -= std::max(0.0, std::min(o.position + o.width, Q.x) - std::max(o.position, P.x));
     const VwProfileList& pieces = backFloorRails;
     if (w.lowerWallId.isNull() || !isPartition(w) || !editionSwitch()) {
         if (onSomePiece(P, pieces)) addBracket(brackets, P, Y, Z);
