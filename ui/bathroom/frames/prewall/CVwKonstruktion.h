@@ -77,6 +77,10 @@ public:
                                     bool backConnector);
     CIwKonsProfil* makeFloorEndProfile(int end);
     bool isTopFlagSetAt(double x) const;
+    // The range a wall standing against a face at a corner takes from this wall's frame: its own
+    // range, except that an opening of this wall reaching across the other wall's face keeps its
+    // framing, the corner's border moving past the opening's edge vertical.
+    CIwBlocker framedCorner(const CIwBlocker& corner, bool atStart) const;
     CIwKonsProfil* makeCouplingTopRail(const CIwBlocker& range, bool front, int end);
     CIwKonsProfil* makeCouplingUpperRail(const CIwBlocker& range, bool front, int end);
     void fillVerticalGap(VwProfileList& list, bool front, double from, double to);

@@ -206,8 +206,13 @@ void CVwKonstruktion::addBackFloorBrackets()
     const AcGePoint3d a = A(backFloorRails.front()), b = B(backFloorRails.back());
     const AcGePoint3d P = a + kBracketInset * X;
     const AcGePoint3d Q = b - kBracketInset * X;
+    // The spacing length is the rail between the outer brackets that the openings leave: an
+    // opening lying partly or wholly beyond P or Q (a door near an end whose short rail piece was
+    // dropped) takes only its share of the run, else the brackets between crowd towards P and
+    // leave the last stretch without one.
     double length = P.distanceTo(Q);
-    for (const tOpening& o : w.openings) length -= o.width;
+    for (const tOpening& o : w.openings)
+        length -= std::max(0.0, std::min(o.position + o.width, Q.x) - std::max(o.position, P.x));
     const VwProfileList& pieces = backFloorRails;
     if (w.lowerWallId.isNull() || !isPartition(w) || !editionSwitch()) {
         if (onSomePiece(P, pieces)) addBracket(brackets, P, Y, Z);
@@ -316,8 +321,12 @@ bool CVwKonstruktion::fitCoupledEnds()
         CIwKonsProfil* piece = first ? list.front() : list.back();
         if (CIwKonsProfil* tail = piece->cutGapX(from, to)) list.push_back(tail);
     };
-    auto frontCorner = [&](const CIwBlocker* R, int joinKind, CIwKonsProfil* vertical, bool start) {
-        if (!R || joinKind != kMassiveWall) return;
+    // The rails give way only to the stretch the corner wall takes from the frame: an opening
+    // reaching across the corner wall's face keeps the floor under its edge vertical.
+    auto frontCorner = [&](const CIwBlocker* corner, int joinKind, CIwKonsProfil* vertical, bool start) {
+        if (!corner || joinKind != kMassiveWall) return;
+        const CIwBlocker framed = framedCorner(*corner, start);
+        const CIwBlocker* R = &framed;
         if (vertical) {
             vertical->cutGapZ(0.0, heightOf(*R));
             dropConnector(vertical, 0);
@@ -336,8 +345,10 @@ bool CVwKonstruktion::fitCoupledEnds()
     };
     frontCorner(frontStartCorner, w.startCouplingKind, frontStartVertical, true);
     frontCorner(frontEndCorner, w.endCouplingKind, frontEndVertical, false);
-    auto backCorner = [&](const CIwBlocker* R, int joinKind, CIwKonsProfil* vertical, bool start) {
-        if (!R || joinKind != kMassiveWall) return;
+    auto backCorner = [&](const CIwBlocker* corner, int joinKind, CIwKonsProfil* vertical, bool start) {
+        if (!corner || joinKind != kMassiveWall) return;
+        const CIwBlocker framed = framedCorner(*corner, start);
+        const CIwBlocker* R = &framed;
         if (vertical) vertical->cutGapZ(0.0, heightOf(*R));
         cutX(backFloorRails, start, R->x0, R->x1);
         if (topFlag(w, start ? 1 : 3) && atLeast(heightOf(*R), start ? backStartTop.z : backEndTop.z))

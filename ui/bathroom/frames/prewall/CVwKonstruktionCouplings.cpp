@@ -10,6 +10,25 @@
 
 using namespace vwkons;
 
+CIwBlocker CVwKonstruktion::framedCorner(const CIwBlocker& corner, bool atStart) const
+{
+    // An opening crossing the border needs its edge vertical beyond it, standing on the floor rail
+    // and clear of the rails over a lower corner wall; the corner's own border vertical would stand
+    // inside the opening, crowding the opening's posts. The opening's edge vertical takes the
+    // border's place instead.
+    CIwBlocker framed = corner;
+    for (const CIwBlocker& o : openingBlocks) {
+        if (atStart) {
+            const double edge = o.x0 - kProfileWidth;
+            if (o.x1 > framed.x1 + kTol && edge < framed.x1 - kTol && edge > framed.x0 + kTol) framed.x1 = edge;
+        } else {
+            const double edge = o.x1 + kProfileWidth;
+            if (o.x0 < framed.x0 - kTol && edge > framed.x0 + kTol && edge < framed.x1 - kTol) framed.x0 = edge;
+        }
+    }
+    return framed;
+}
+
 CIwKonsProfil* CVwKonstruktion::makeCouplingTopRail(const CIwBlocker& r, bool front, int end)
 {
     const CVorwand& w = *vorwand;
@@ -65,26 +84,30 @@ bool CVwKonstruktion::frameCouplings()
         const double h = r.zTop - r.zBottom;
         return h < height && std::fabs(h - height) > kProfileWidth;
     };
-    if (const CIwBlocker* c = frontStartCorner) {
-        addVerticalProfile(frontVerticals, true, true, c->x1 + kHalfProfile, 0);
-        if (partition) addVerticalProfile(backVerticals, false, true, c->x1 + kHalfProfile, 0);
-        if (lowerBy40(*c, frontStartTop.z)) rails(*c, true, -1);
+    if (frontStartCorner) {
+        const CIwBlocker c = framedCorner(*frontStartCorner, true);
+        addVerticalProfile(frontVerticals, true, true, c.x1 + kHalfProfile, 0);
+        if (partition) addVerticalProfile(backVerticals, false, true, c.x1 + kHalfProfile, 0);
+        if (lowerBy40(c, frontStartTop.z)) rails(c, true, -1);
     }
-    if (const CIwBlocker* c = frontEndCorner) {
-        addVerticalProfile(frontVerticals, true, false, c->x0 - kHalfProfile, 0);
-        if (partition) addVerticalProfile(backVerticals, false, false, c->x0 - kHalfProfile, 0);
-        if (lowerBy40(*c, frontEndTop.z)) rails(*c, true, 1);
+    if (frontEndCorner) {
+        const CIwBlocker c = framedCorner(*frontEndCorner, false);
+        addVerticalProfile(frontVerticals, true, false, c.x0 - kHalfProfile, 0);
+        if (partition) addVerticalProfile(backVerticals, false, false, c.x0 - kHalfProfile, 0);
+        if (lowerBy40(c, frontEndTop.z)) rails(c, true, 1);
     }
     if (partition) {
-        if (const CIwBlocker* c = backStartCorner) {
-            addVerticalProfile(backVerticals, false, true, c->x1 + kHalfProfile, 0);
-            addVerticalProfile(frontVerticals, true, true, c->x1 + kHalfProfile, 0);
-            if (lowerBy40(*c, backStartTop.z)) rails(*c, false, -1);
+        if (backStartCorner) {
+            const CIwBlocker c = framedCorner(*backStartCorner, true);
+            addVerticalProfile(backVerticals, false, true, c.x1 + kHalfProfile, 0);
+            addVerticalProfile(frontVerticals, true, true, c.x1 + kHalfProfile, 0);
+            if (lowerBy40(c, backStartTop.z)) rails(c, false, -1);
         }
-        if (const CIwBlocker* c = backEndCorner) {
-            addVerticalProfile(backVerticals, false, false, c->x0 - kHalfProfile, 0);
-            addVerticalProfile(frontVerticals, true, false, c->x0 - kHalfProfile, 0);
-            if (lowerBy40(*c, backEndTop.z)) rails(*c, false, 1);
+        if (backEndCorner) {
+            const CIwBlocker c = framedCorner(*backEndCorner, false);
+            addVerticalProfile(backVerticals, false, false, c.x0 - kHalfProfile, 0);
+            addVerticalProfile(frontVerticals, true, false, c.x0 - kHalfProfile, 0);
+            if (lowerBy40(c, backEndTop.z)) rails(c, false, 1);
         }
     }
     auto abutments = [&](const VwBlockerList& list, bool front) {

@@ -97,31 +97,54 @@ CIwKonsWinkel* bracket2(const AcGePoint3d& at, const AcGeVector3d& direction, co
 
 int ceilInt(double value) { return static_cast<int>(std::ceil(value)); }
 
+// The 40 x 40 box of a profile, axis-aligned in the construction system.
+void profileBox(const CIwKonsProfil* candidate, AcGePoint3d& low, AcGePoint3d& high)
+{
+    low = AcGePoint3d(1e300, 1e300, 1e300);
+    high = AcGePoint3d(-1e300, -1e300, -1e300);
+    const AcGeVector3d normal = candidate->getNormal();
+    for (int corner = 0; corner < 8; ++corner) {
+        const AcGePoint3d point = candidate->getStartPoint() +
+                                  candidate->direction * ((corner & 1) ? candidate->length : 0.0) +
+                                  candidate->side * ((corner & 2) ? kHalfProfile : -kHalfProfile) +
+                                  normal * ((corner & 4) ? kProfileWidth : 0.0);
+        low.set(std::min(low.x, point.x), std::min(low.y, point.y), std::min(low.z, point.z));
+        high.set(std::max(high.x, point.x), std::max(high.y, point.y), std::max(high.z, point.z));
+    }
+}
+
 // True when the list already holds a profile taking the same room (its 40 x 40 box within
 // 0.5 mm): behind an opening open to the top, the opening pass has laid the profile through the
 // depth at the head of the opening's vertical that this pass would lay again.
 bool sameRoomHeld(const VwProfileList& list, const CIwKonsProfil* profile)
 {
-    auto box = [](const CIwKonsProfil* candidate, AcGePoint3d& low, AcGePoint3d& high) {
-        low = AcGePoint3d(1e300, 1e300, 1e300);
-        high = AcGePoint3d(-1e300, -1e300, -1e300);
-        const AcGeVector3d normal = candidate->getNormal();
-        for (int corner = 0; corner < 8; ++corner) {
-            const AcGePoint3d point = candidate->getStartPoint() +
-                                      candidate->direction * ((corner & 1) ? candidate->length : 0.0) +
-                                      candidate->side * ((corner & 2) ? kHalfProfile : -kHalfProfile) +
-                                      normal * ((corner & 4) ? kProfileWidth : 0.0);
-            low.set(std::min(low.x, point.x), std::min(low.y, point.y), std::min(low.z, point.z));
-            high.set(std::max(high.x, point.x), std::max(high.y, point.y), std::max(high.z, point.z));
-        }
-    };
     AcGePoint3d low, high;
-    box(profile, low, high);
+    profileBox(profile, low, high);
     for (const CIwKonsProfil* held : list) {
         if (!held->active) continue;
         AcGePoint3d heldLow, heldHigh;
-        box(held, heldLow, heldHigh);
+        profileBox(held, heldLow, heldHigh);
         if (low.distanceTo(heldLow) <= 0.5 && high.distanceTo(heldHigh) <= 0.5) return true;
+    }
+    return false;
+}
+
+// True when a profile through the depth of the list reaches into the profile's box by more than
+// half a millimetre: at an opening's edge of a single-sided wall the opening pass has tied the
+// vertical to the back over and under the opening; a level passing a few centimetres from one of
+// those would lay a second profile partly in its place.
+bool crowdedByDepthProfile(const VwProfileList& list, const CIwKonsProfil* profile)
+{
+    AcGePoint3d low, high;
+    profileBox(profile, low, high);
+    for (const CIwKonsProfil* held : list) {
+        if (!held->active || std::fabs(held->direction.y) < 1.0 - kTol) continue;
+        AcGePoint3d heldLow, heldHigh;
+        profileBox(held, heldLow, heldHigh);
+        bool into = true;
+        for (int axis = 0; axis < 3 && into; ++axis)
+            into = std::min(high[axis], heldHigh[axis]) - std::max(low[axis], heldLow[axis]) > 0.5;
+        if (into) return true;
     }
     return false;
 }
@@ -682,14 +705,29 @@ void DepthAndEndPass::addLevelParts(CIwKonsProfil* vertical, const AcGeVector3d&
     }
     if (m_wall.thinAgainstWall) return;
     if (!m_prefab || !isOpeningEdge(vertical)) {
-        if (CIwKonsProfil* profile =
-                m_construction.makeDepthProfile(start.x - kHalfProfile * side.x, height, side, m_partition, m_depthOk))
-            m_construction.crossProfiles.push_back(profile);
+        const std::size_t bracketsBefore = m_construction.brackets.size();
+        CIwKonsProfil* profile =
+            m_construction.makeDepthProfile(start.x - kHalfProfile * side.x, height, side, m_partition, m_depthOk);
+        if (!profile) return;
+        if (crowdedByDepthProfile(m_construction.extraProfiles, profile)) {
+            // The profile gives way, and with it the bracket made for it.
+            while (m_construction.brackets.size() > bracketsBefore) {
+                delete m_construction.brackets.back();
+                m_construction.brackets.pop_back();
+            }
+            delete profile;
+            return;
+        }
+        m_construction.crossProfiles.push_back(profile);
         return;
     }
     CIwKonsProfil* profile =
         makeProfile(AcGePoint3d(start.x, start.y + kHalfProfile, height),
                     AcGePoint3d(start.x, start.y + kHalfProfile + m_frameDepth - kOpeningCrossShortening, height), -Z);
+    if (crowdedByDepthProfile(m_construction.extraProfiles, profile)) {
+        delete profile;
+        return;
+    }
     setConnector(profile, 0, profile->getStartPoint() - kProfileWidth * Z, Y, -Z);
     setConnector(profile, 1, profile->getEndPoint(), -Y, Z);
     m_construction.crossProfiles.push_back(profile);

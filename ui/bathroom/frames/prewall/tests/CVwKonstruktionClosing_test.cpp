@@ -314,27 +314,39 @@ TEST_F(VwClosingTest, PartsStayInTheirWallAtCornersAndCoupledEnds)
 }
 
 // The back floor rail of a pre-assembled partition wall: its spacing length leaves out the
-// openings, and its brackets step over them, at most 800 mm of rail apart on either side.
+// openings, and its brackets step over them, at most 800 mm of rail apart on either side. An
+// opening lying beyond the outer brackets leaves out only its share of the run between them.
 TEST_F(VwClosingTest, BackFloorBracketsStepOverTheOpenings)
 {
     struct Case {
+        const char* what;
         std::vector<tOpening> openings;
         std::vector<double> xs;  // the brackets on the back floor rail, along the wall
+        double solidWalls = 0;   // both ends stand against solid walls this far off, else they are open
     };
     const tOpening window{1000, 900, 900, 1000, 0, 0, 0}, early{500, 0, 600, 2000, 0, 0, 0};
-    // The run lies from 212.5 to 3787.5 (3575 mm).
     const std::vector<Case> cases = {
-        {{}, {212.5, 927.5, 1642.5, 2357.5, 3072.5, 3787.5}},
+        // The run lies from 212.5 to 3787.5 (3575 mm).
+        {"no opening", {}, {212.5, 927.5, 1642.5, 2357.5, 3072.5, 3787.5}},
         // 2675 mm of rail: three steps of 668.75, the second and third over the window.
-        {{window}, {212.5, 881.25, 2450, 3118.75, 3787.5}},
+        {"a window", {window}, {212.5, 881.25, 2450, 3118.75, 3787.5}},
         // 2975 mm: three steps of 743.75, the first over the opening near the start.
-        {{early}, {212.5, 1556.25, 2300, 3043.75, 3787.5}},
+        {"a door near the start", {early}, {212.5, 1556.25, 2300, 3043.75, 3787.5}},
+        // The rail runs from 150 to 3850, cut at the doors (open to the floor: 4); the piece beyond a
+        // door 205 from the end is too short to keep, so the run ends 200 before the door (350 to 2682.5): 2332.5 mm, none of it the
+        // door's, two steps of 777.5.
+        {"a door beyond the run's end", {tOpening{2895, 0, 900, 2000, 0, 0, 4}}, {350, 1127.5, 1905, 2682.5}, 150},
+        // A door from 230 takes 480 mm of the run from 350 to 3650: 2820 mm, three steps of 705
+        // past the door; no bracket at 350, in the door.
+        {"a door across the run's start", {tOpening{230, 0, 600, 2000, 0, 0, 4}}, {1535, 2240, 2945, 3650}, 150},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.openings.size() << " openings");
+        SCOPED_TRACE(c.what);
+        GetNorvakVarsPtr()->set(L"IW_DIST_MASSIV", c.solidWalls, 0);
         CVorwand wall;
         plain(wall, 4000, 250);
         wall.wallKind = kKindPartition;
+        if (c.solidWalls > 0) wall.startCouplingKind = wall.endCouplingKind = kMassiveWall;
         wall.openings = c.openings;
         auto k = collected(wall);
         k->vormontage = true;
