@@ -518,8 +518,14 @@ void DepthAndEndPass::addFloorEndProfiles()
 // Steps 5 and 6: the row of depth profiles (or parallel connectors) up an open end.
 void DepthAndEndPass::addEndRow(bool atStart)
 {
+    // The row stands behind the end's cladding on both faces. At a mitred end the faces end at
+    // different places along the wall: the row keeps to the shorter face, as the end profile at
+    // the top does, instead of standing beyond it in the neighbour's half of the mitre (or in
+    // the open above a lower neighbour).
+    const CVwKonstruktion& k = m_construction;
     const double position =
-        atStart ? m_construction.railEndOffset(0) : m_construction.frontEndBase.x - m_construction.railEndOffset(1);
+        atStart ? std::max(k.frontStartBase.x + k.railEndOffset(0), k.backStartBase.x + k.railEndOffset(2))
+                : std::min(k.frontEndBase.x - k.railEndOffset(1), k.backEndBase.x - k.railEndOffset(3));
     const AcGeVector3d reference = atStart ? X : -X;
     VwProfileList& list = atStart ? m_construction.startDepthProfiles : m_construction.endDepthProfiles;
     if (m_partition && !topFlag(m_wall, atStart ? 1 : 3) && m_frameDepth >= kDepthProfileMinimum &&
