@@ -518,14 +518,15 @@ void DepthAndEndPass::addFloorEndProfiles()
 // Steps 5 and 6: the row of depth profiles (or parallel connectors) up an open end.
 void DepthAndEndPass::addEndRow(bool atStart)
 {
-    // The row stands behind the end's cladding on both faces. At a mitred end the faces end at
-    // different places along the wall: the row keeps to the shorter face, as the end profile at
-    // the top does, instead of standing beyond it in the neighbour's half of the mitre (or in
-    // the open above a lower neighbour).
+    // The row stands behind the end's cladding on both faces. At a mitred start the front face
+    // starts further along than the back face: the row keeps to the front face, as the end
+    // profile at the top does, instead of standing beyond it in the neighbour's half of the
+    // mitre (or in the open above a lower neighbour). A mitred end has its front face the
+    // shorter one already.
     const CVwKonstruktion& k = m_construction;
     const double position =
         atStart ? std::max(k.frontStartBase.x + k.railEndOffset(0), k.backStartBase.x + k.railEndOffset(2))
-                : std::min(k.frontEndBase.x - k.railEndOffset(1), k.backEndBase.x - k.railEndOffset(3));
+                : k.frontEndBase.x - k.railEndOffset(1);
     const AcGeVector3d reference = atStart ? X : -X;
     VwProfileList& list = atStart ? m_construction.startDepthProfiles : m_construction.endDepthProfiles;
     if (m_partition && !topFlag(m_wall, atStart ? 1 : 3) && m_frameDepth >= kDepthProfileMinimum &&

@@ -322,39 +322,51 @@ TEST_F(VwFrameSetTest, EndRowLeavesThePlaceOverALowerNeighbourToItsProfile)
 // A wall starting in a room's inner corner in a mitre with a lower wall is open above that wall:
 // its front face starts a depth further along than its back face. The row of depth profiles up
 // that end stands behind the cladding of the mitred face, in the wall's own half of the mitre,
-// below the lower wall's top and above it.
+// below the lower wall's top and above it. So does the row of a partition wall starting in a
+// mitre with another partition wall.
 TEST_F(VwFrameSetTest, EndRowAtAMitreOverALowerWallStaysInTheWall)
 {
     struct Case {
         double depth, lowerHeight;
         int preAssembly;
-    } const cases[] = {{150, 1846, 1}, {250, 1846, 1}, {250, 1000, 0}, {250, 600, 0}};
+        bool partition;
+    } const cases[] = {{150, 1846, 1, false}, {250, 1846, 1, false}, {250, 1000, 0, false},
+                       {250, 600, 0, false},  {250, 1200, 1, true},  {250, 1200, 0, true}};
     const double W = 4784, cladding = 12.5;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "depth " << c.depth << " lower wall " << c.lowerHeight << " high, pre "
-                                        << c.preAssembly);
+        SCOPED_TRACE(testing::Message() << (c.partition ? "partition" : "wall") << " depth " << c.depth << " lower wall "
+                                        << c.lowerHeight << " high, pre " << c.preAssembly);
         freshDrawing();
         GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", cladding, 0);
-        line(AcGePoint3d(W, 0, 0), AcGePoint3d(0, 0, 0));
-        line(AcGePoint3d(W, 2436, 0), AcGePoint3d(W, 0, 0));
         auto draw = [&](const AcGePoint3d& from, const AcGePoint3d& to, double height, int preAssembly) {
             CVorwand wall;
             shape(wall, from, to, c.depth, height);
             for (int& flag : wall.roomHigh) flag = 0;
             wall.preAssembly = preAssembly;
+            if (c.partition) wall.wallKind = 1;
             EXPECT_TRUE(wall.computeOutline(true));
             EXPECT_EQ(joinPreWall(wall), 1);
             EXPECT_EQ(drawPreWall(wall), 1);
             return wall.entityId;
         };
-        draw(AcGePoint3d(W, 2136, 0), AcGePoint3d(W, 0, 0), c.lowerHeight, 0);
-        const AcDbObjectId high = draw(AcGePoint3d(W, 0, 0), AcGePoint3d(1651, 0, 0), 2560, c.preAssembly);
-        std::unique_ptr<CInstwand> opened(openInstwand(high, 1));
+        AcDbObjectId checked;
+        if (c.partition) {
+            // The wall checked is the lower one, starting where the first one ends.
+            draw(AcGePoint3d(0, 0, 0), AcGePoint3d(2000, 0, 0), 2400, 0);
+            checked = draw(AcGePoint3d(2000, 0, 0), AcGePoint3d(2000, -2000, 0), c.lowerHeight, c.preAssembly);
+        } else {
+            line(AcGePoint3d(W, 0, 0), AcGePoint3d(0, 0, 0));
+            line(AcGePoint3d(W, 2436, 0), AcGePoint3d(W, 0, 0));
+            draw(AcGePoint3d(W, 2136, 0), AcGePoint3d(W, 0, 0), c.lowerHeight, 0);
+            checked = draw(AcGePoint3d(W, 0, 0), AcGePoint3d(1651, 0, 0), 2560, c.preAssembly);
+        }
+        std::unique_ptr<CInstwand> opened(openInstwand(checked, 1));
         ASSERT_TRUE(opened && asVorwand(opened));
         detectVorwandCouplings(asVorwand(opened), nullptr, 0);
         auto k = collected(*asVorwand(opened));
         ASSERT_TRUE(k->construct());
-        ASSERT_TRUE(k->startNeighbour && k->isStartOpen());
+        ASSERT_TRUE(k->isStartOpen());
+        if (!c.partition) ASSERT_TRUE(k->startNeighbour);
         ASSERT_LT(k->startSkew, -1.0) << "the front face starts further along than the back face";
         std::ostringstream list;
         for (const std::string& f : frameOverlapFaults(*k)) list << "\n  " << f;
