@@ -541,8 +541,15 @@ void DepthAndEndPass::addFloorEndProfiles()
 // Steps 5 and 6: the row of depth profiles (or parallel connectors) up an open end.
 void DepthAndEndPass::addEndRow(bool atStart)
 {
+    // The row stands behind the end's cladding on both faces. At a mitred start the front face
+    // starts further along than the back face: the row keeps to the front face, as the end
+    // profile at the top does, instead of standing beyond it in the neighbour's half of the
+    // mitre (or in the open above a lower neighbour). A mitred end has its front face the
+    // shorter one already.
+    const CVwKonstruktion& k = m_construction;
     const double position =
-        atStart ? m_construction.railEndOffset(0) : m_construction.frontEndBase.x - m_construction.railEndOffset(1);
+        atStart ? std::max(k.frontStartBase.x + k.railEndOffset(0), k.backStartBase.x + k.railEndOffset(2))
+                : k.frontEndBase.x - k.railEndOffset(1);
     const AcGeVector3d reference = atStart ? X : -X;
     VwProfileList& list = atStart ? m_construction.startDepthProfiles : m_construction.endDepthProfiles;
     if (m_partition && !topFlag(m_wall, atStart ? 1 : 3) && m_frameDepth >= kDepthProfileMinimum &&

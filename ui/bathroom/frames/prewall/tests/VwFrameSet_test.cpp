@@ -459,6 +459,149 @@ TEST_F(VwFrameSetTest, EndRowLeavesThePlaceOverALowerNeighbourToItsProfile)
     }
 }
 
+// A wall starting in a room's inner corner in a mitre with a lower wall is open above that wall:
+// its front face starts a depth further along than its back face. The row of depth profiles up
+// that end stands behind the cladding of the mitred face, in the wall's own half of the mitre,
+// below the lower wall's top and above it. So does the row of a partition wall starting in a
+// mitre with another partition wall.
+TEST_F(VwFrameSetTest, EndRowAtAMitreOverALowerWallStaysInTheWall)
+{
+    struct Case {
+        double depth, lowerHeight;
+        int preAssembly;
+        bool partition;
+    } const cases[] = {{150, 1846, 1, false}, {250, 1846, 1, false}, {250, 1000, 0, false},
+                       {250, 600, 0, false},  {250, 1200, 1, true},  {250, 1200, 0, true}};
+    const double W = 4784, cladding = 12.5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.partition ? "partition" : "wall") << " depth " << c.depth << " lower wall "
+                                        << c.lowerHeight << " high, pre " << c.preAssembly);
+        freshDrawing();
+        GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", cladding, 0);
+        auto draw = [&](const AcGePoint3d& from, const AcGePoint3d& to, double height, int preAssembly) {
+            CVorwand wall;
+            shape(wall, from, to, c.depth, height);
+            for (int& flag : wall.roomHigh) flag = 0;
+            wall.preAssembly = preAssembly;
+            if (c.partition) wall.wallKind = 1;
+            EXPECT_TRUE(wall.computeOutline(true));
+            EXPECT_EQ(joinPreWall(wall), 1);
+            EXPECT_EQ(drawPreWall(wall), 1);
+            return wall.entityId;
+        };
+        AcDbObjectId checked;
+        if (c.partition) {
+            // The wall checked is the lower one, starting where the first one ends.
+            draw(AcGePoint3d(0, 0, 0), AcGePoint3d(2000, 0, 0), 2400, 0);
+            checked = draw(AcGePoint3d(2000, 0, 0), AcGePoint3d(2000, -2000, 0), c.lowerHeight, c.preAssembly);
+        } else {
+            line(AcGePoint3d(W, 0, 0), AcGePoint3d(0, 0, 0));
+            line(AcGePoint3d(W, 2436, 0), AcGePoint3d(W, 0, 0));
+            draw(AcGePoint3d(W, 2136, 0), AcGePoint3d(W, 0, 0), c.lowerHeight, 0);
+            checked = draw(AcGePoint3d(W, 0, 0), AcGePoint3d(1651, 0, 0), 2560, c.preAssembly);
+        }
+        std::unique_ptr<CInstwand> opened(openInstwand(checked, 1));
+        ASSERT_TRUE(opened && asVorwand(opened));
+        detectVorwandCouplings(asVorwand(opened), nullptr, 0);
+        auto k = collected(*asVorwand(opened));
+        ASSERT_TRUE(k->construct());
+        ASSERT_TRUE(k->isStartOpen());
+        if (!c.partition) ASSERT_TRUE(k->startNeighbour);
+        ASSERT_LT(k->startSkew, -1.0) << "the front face starts further along than the back face";
+        std::ostringstream list;
+        for (const std::string& f : frameOverlapFaults(*k)) list << "\n  " << f;
+        EXPECT_TRUE(list.str().empty()) << list.str();
+        // The mitred face, and the cladding on it, at a depth y.
+        auto face = [&](double y) { return k->frontStartBase.x + k->startSkew * y / c.depth + cladding; };
+        int row = 0;
+        for (const CIwKonsProfil* p : k->startDepthProfiles) {
+            if (!p->active) continue;
+            ++row;
+            for (double t : {0.0, p->length})
+                for (double side : {-kHalfProfile, kHalfProfile})
+                    for (double normal : {0.0, kProfileWidth}) {
+                        const AcGePoint3d corner =
+                            p->getStartPoint() + p->direction * t + p->side * side + p->getNormal() * normal;
+                        EXPECT_GE(corner.x, face(corner.y) - 1e-6)
+                            << "a row profile at " << p->getStartPoint().z << " reaches beyond the mitred face at depth "
+                            << corner.y;
+                    }
+        }
+        EXPECT_GT(row, 0) << "the open end has its row";
+    }
+}
+
+// A wall continued end to end by a shallower wall is open at that end in front of the other
+// wall. Below the other wall's top the row of depth profiles up the end runs from the front
+// face's vertical to the vertical standing at the other wall's face, and ends on it; above that
+// top the row crosses the whole depth. (Over a lower neighbour the profile over its top takes
+// the row's place.)
+TEST_F(VwFrameSetTest, EndRowBesideAShallowerNeighbourEndsOnTheVerticalAtItsFace)
+{
+    struct Case {
+        double neighbourHeight;
+        int preAssembly;
+    } const cases[] = {{2600, 1}, {2600, 0}, {1800, 1}, {1800, 0}};
+    const double cladding = 12.5, depth = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "neighbour " << c.neighbourHeight << " high, pre " << c.preAssembly);
+        freshDrawing();
+        GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", cladding, 0);
+        line(AcGePoint3d(0, 0, 0), AcGePoint3d(4000, 0, 0));
+        auto draw = [&](double from, double to, double wallDepth, double height, int preAssembly) {
+            CVorwand wall;
+            shape(wall, AcGePoint3d(from, 0, 0), AcGePoint3d(to, 0, 0), wallDepth, height);
+            for (int& flag : wall.roomHigh) flag = 0;
+            wall.preAssembly = preAssembly;
+            EXPECT_TRUE(wall.computeOutline(true));
+            EXPECT_EQ(joinPreWall(wall), 1);
+            EXPECT_EQ(drawPreWall(wall), 1);
+            return wall.entityId;
+        };
+        const AcDbObjectId id = draw(150, 2063, depth, 2400, c.preAssembly);
+        draw(2063, 3809, 120, c.neighbourHeight, 0);
+        std::unique_ptr<CInstwand> opened(openInstwand(id, 1));
+        ASSERT_TRUE(opened && asVorwand(opened));
+        detectVorwandCouplings(asVorwand(opened), nullptr, 0);
+        auto k = collected(*asVorwand(opened));
+        ASSERT_TRUE(k->construct());
+        ASSERT_TRUE(k->endNeighbour && k->isEndOpen());
+        const CIwBlocker& n = *k->endNeighbour;
+        ASSERT_NEAR(n.x1 - n.x0, 120, 1e-6);
+        std::ostringstream list;
+        for (const std::string& f : frameOverlapFaults(*k)) list << "\n  " << f;
+        EXPECT_TRUE(list.str().empty()) << list.str();
+        std::vector<const CIwKonsProfil*> verticals;
+        for (const CIwKonsProfil* p : k->singleProfiles())
+            if (p && p->active && std::fabs(p->direction.z) > 0.99) verticals.push_back(p);
+        for (VwProfileList* l : k->profileLists())
+            for (const CIwKonsProfil* p : *l)
+                if (p->active && std::fabs(p->direction.z) > 0.99) verticals.push_back(p);
+        int beside = 0;
+        for (const CIwKonsProfil* p : k->endDepthProfiles) {
+            if (!p->active) continue;
+            const AcGePoint3d a = p->getStartPoint(), b = p->getEndPoint();
+            SCOPED_TRACE(testing::Message() << "row profile at " << a.z);
+            EXPECT_NEAR(std::min(a.y, b.y), cladding + kProfileWidth, 1e-6) << "from the front face's vertical";
+            if (n.zTop > a.z) {
+                ++beside;
+                EXPECT_NEAR(std::max(a.y, b.y), n.x0 - kProfileWidth, 1e-6) << "to the vertical at the neighbour's face";
+                bool held = false;
+                for (const CIwKonsProfil* v : verticals) {
+                    const double low = std::min(v->getStartPoint().z, v->getEndPoint().z);
+                    const double high = std::max(v->getStartPoint().z, v->getEndPoint().z);
+                    held = held || (std::fabs(v->getStartPoint().x - a.x) < 1e-6 &&
+                                    std::fabs(v->getStartPoint().y - (n.x0 - kHalfProfile)) < 1e-6 && low <= a.z && a.z <= high);
+                }
+                EXPECT_TRUE(held) << "a vertical at the neighbour's face holds the row profile's end";
+            } else {
+                EXPECT_GE(std::max(a.y, b.y), depth - kProfileWidth - 1e-6) << "across the whole depth";
+            }
+        }
+        EXPECT_GT(beside, 0) << "row profiles below the neighbour's top";
+    }
+}
+
 // A wall continuing a lower wall end to end gets a profile through its depth over the lower
 // one's top only where that top leaves room under the wall's own top rail; a neighbour reaching
 // into the top rail's band is closed by the top rail and the end profile there.
@@ -754,11 +897,7 @@ TEST_F(VwFrameSetTest, RandomRoomsOfJoinedWallsWithDoorsAndWindows)
 {
     const double kPi = 3.14159265358979323846;
     int doors = 0, joined = 0, keptAtEnds = 0;
-    for (unsigned seed = 1; seed <= 84; ++seed) {
-        // Left out for now: in room 30 the row of profiles through the depth up a pre-assembled
-        // wall's mitred start lies outside its body; in room 62 the row up a pre-assembled wall's
-        // end beside a shallower wall joined end to end is cut shorter than such a profile keeps.
-        if (seed == 30 || seed == 62) continue;
+    for (unsigned seed = 1; seed <= 150; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         // Each room is drawn a second time 1e9 mm out along a slanted direction, as a georeferenced
         // drawing places it: its frames, taken back into the room's axes, are those at the origin.
@@ -930,9 +1069,19 @@ TEST_F(VwFrameSetTest, RandomRoomsOfJoinedWallsWithDoorsAndWindows)
                          wall.depth - (k->startNeighbour->x1 - k->startNeighbour->x0) > 1.0) ||
                         (p == k->endFloorEndProfile && k->endNeighbour &&
                          wall.depth - (k->endNeighbour->x1 - k->endNeighbour->x0) > 1.0);
-                    const double shortest = std::fabs(p->direction.y) > 0.99 && !floorEndAtShallower
-                                                ? wall.depth - 2 * cladding - 2 * kProfileWidth
-                                                : 65.0;
+                    // Below the top of such a wall the row of depth profiles up the end stops
+                    // before the vertical standing at that wall's face: it spans the frame from
+                    // the front face's profile to that vertical.
+                    auto rowCutAt = [&](const VwProfileList& row, const CIwBlocker* n) {
+                        return n && wall.depth - (n->x1 - n->x0) > 1.0 && n->zTop > p->getStartPoint().z &&
+                               std::find(row.begin(), row.end(), p) != row.end();
+                    };
+                    const CIwBlocker* cutAt = rowCutAt(k->startDepthProfiles, k->startNeighbour) ? k->startNeighbour
+                                              : rowCutAt(k->endDepthProfiles, k->endNeighbour)   ? k->endNeighbour
+                                                                                                 : nullptr;
+                    const double shortest = std::fabs(p->direction.y) < 0.99 || floorEndAtShallower ? 65.0
+                                            : cutAt ? cutAt->x0 - kProfileWidth - (cladding + kProfileWidth)
+                                                    : wall.depth - 2 * cladding - 2 * kProfileWidth;
                     if (p->length < shortest - 1e-6)
                         faults.push_back("profile shorter than " + std::to_string(shortest) + ": " + text.str());
                     FramedProfile box{w, {DBL_MAX, DBL_MAX, DBL_MAX}, {-DBL_MAX, -DBL_MAX, -DBL_MAX}, text.str()};
