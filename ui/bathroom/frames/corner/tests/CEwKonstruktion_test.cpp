@@ -287,6 +287,40 @@ TEST_F(CornerConstruction, GapsGetVerticalsAtMostFiveHundredApart)
     for (CIwKonsProfil* v : list) delete v;
 }
 
+// The middle vertical of a gap keeps out of a module and clear of the vertical it follows: the
+// room before a module counts from the last 500 mm step, and a module leaving no room on either
+// side gets no middle vertical.
+TEST_F(CornerConstruction, GapMiddleKeepsOutOfAModuleAndClearOfTheLastStep)
+{
+    auto c = collected(2500, 1150);
+    struct Case {
+        const char* name;
+        double from, to, x0, x1;
+        std::vector<double> at;
+    } cases[] = {
+        {"module 5 mm after the step: no middle", 100, 1810, 1105, 1790, {600, 1100}},
+        {"60 mm after the step: no middle", 100, 1810, 1160, 1790, {600, 1100}},
+        {"61 mm after the step: before the module", 100, 1810, 1161, 1790, {600, 1100, 1141}},
+        {"module over the step: no middle behind it", 100, 1810, 500, 1790, {600, 1100}},
+        {"room after the module: beyond it", 100, 1810, 1105, 1600, {600, 1100, 1620}},
+        {"no room on either side: none inside it", 100, 900, 150, 850, {}},
+        {"room before the module in a short gap", 100, 900, 300, 850, {280}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CIwBlocker module;
+        module.x0 = k.x0;
+        module.x1 = k.x1;
+        c->sideModules[2] = {module};
+        std::vector<CIwKonsProfil*> list;
+        c->fillVerticalGap(list, 2, k.from, k.to);
+        const std::vector<double> got = positions(*c, 2, list);
+        for (CIwKonsProfil* v : list) delete v;
+        EXPECT_EQ(got.size(), k.at.size()) << (got.empty() ? 0.0 : got.back());
+        for (std::size_t i = 0; i < std::min(got.size(), k.at.size()); ++i) EXPECT_NEAR(got[i], k.at[i], 1e-6);
+    }
+}
+
 TEST(CornerStiffening, Heights)
 {
     struct Case {
@@ -771,6 +805,7 @@ TEST_F(CornerModules, DamagedCatalogueValuesDoNotReachTheFrame)
     const AcGeVector3d D = c->sideAxes[2].direction, N = c->sideAxes[2].normal;
     c->construct();
     const double bare = c->getWeight();
+    double frameWithModule = 0;  // the frame around the module range of the sound product
     const struct {
         const wchar_t* article;
         bool module;
@@ -785,9 +820,15 @@ TEST_F(CornerModules, DamagedCatalogueValuesDoNotReachTheFrame)
         built->construct();
         const double weight = built->getWeight();
         EXPECT_TRUE(std::isfinite(weight)) << weight;
-        // The holders weigh something; the module's own weight adds 12.5 kg only for WC-100.
-        EXPECT_GE(weight, bare);
+        // No module leaves the bare frame; the module's own weight adds 12.5 kg only for WC-100,
+        // the damaged weights add nothing to the frame around the same module range.
         EXPECT_LT(weight, bare + (k.module ? 20.0 : 1e-9));
+        if (!k.module)
+            EXPECT_NEAR(weight, bare, 1e-9);
+        else if (std::wstring(k.article) == L"WC-100")
+            frameWithModule = weight - 12.5;
+        else
+            EXPECT_NEAR(weight, frameWithModule, 1e-9);
         for (const CIwKonsProfil* p : built->extraProfiles) EXPECT_TRUE(std::isfinite(p->length));
         AcDbObjectPointer<AcDbEntity> block(id, AcDb::kForWrite);
         ASSERT_EQ(block.openStatus(), Acad::eOk);
