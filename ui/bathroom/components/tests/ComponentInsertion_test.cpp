@@ -107,6 +107,23 @@ TEST_F(InsertComponentTest, AComponentOnAPreWallIsAttachedMarkedAndGroupedWithIt
     EXPECT_TRUE(nvkMessageBoxes::records().empty()) << "no limit for a wall built on site";
 }
 
+// A refused or cancelled variant choice leaves the component without modules: it is still marked,
+// grouped on its own and its wall's weight is reported.
+TEST_F(InsertComponentTest, ARefusedVariantChoiceLeavesTheComponentGroupedWithoutModules)
+{
+    const AcDbObjectId body = wall();
+    nvkDialogs::queueAction(L"2003 click IDCANCEL");
+    insert(L"100", {L"1000,0", L"300,0"});
+    const std::vector<AcDbObjectId> blocks = blockReferences();
+    ASSERT_EQ(blocks.size(), 1u) << "no module placed";
+    EXPECT_EQ(record(blocks[0], L"NORVAK_PRODUCT", 1000, 1), L"100");
+    EXPECT_EQ(getInstwandIdOfEntity(blocks[0]), body);
+    const std::vector<AcDbObjectId> all = groups();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(groupMembers(all[0]), blocks);
+    EXPECT_TRUE(logged(L"Wandgewicht"));
+}
+
 TEST_F(InsertComponentTest, AnExplodedProductLeavesNoRecordAndNoGroup)
 {
     wall();

@@ -61,6 +61,8 @@ constexpr double kSmallestCornerAngle = 1e-3;
 constexpr double kShortestSide = 1.0;
 // The lowest a unit may be (mm); a body lower than that over its base gets no frame.
 constexpr double kLowestUnit = 200.0;
+// A module block whose X axis is this close to square to its side (cosine) runs along neither way.
+constexpr double kModuleAcross = 1e-6;
 
 // The four extents of a module (left, right, up, down) come from the catalogue: one that is no
 // number or lies beyond any unit would give the frame holders at no place and the check a move
@@ -287,8 +289,17 @@ void CEwKonstruktion::collectModules()
         AcGeVector3d along = sideAxes[side].direction;
         along.z = 0.0;
         const double x = along.isZeroLength() ? 0.0 : (p - start).dotProduct(along.normal());
-        module.x0 = x - product->geometryValue(1);
-        module.x1 = x + product->geometryValue(2);
+        // The left extent lies on the block's own -X side. A module set onto a side runs along
+        // the face, which runs against the side's direction on a unit the host mirrored (and a
+        // module may be turned round): there its left extent lies towards the side's end.
+        AcGeVector3d blockX = AcGeVector3d::kXAxis;
+        blockX.transformBy(block->blockTransform());
+        blockX.z = 0.0;
+        const bool reversed = !along.isZeroLength() && !blockX.isZeroLength() &&
+                              blockX.normal().dotProduct(along.normal()) < -kModuleAcross;
+        const double left = product->geometryValue(1), right = product->geometryValue(2);
+        module.x0 = x - (reversed ? right : left);
+        module.x1 = x + (reversed ? left : right);
         sideModules[side].push_back(module);
         collectedModules.push_back(id);
     }

@@ -280,22 +280,29 @@ void CEwKonstruktion::fillVerticalGap(std::vector<CIwKonsProfil*>& list, int sid
     double b = y - x;
     double c = x;
     while (b > 500.0) {
+        bool make = true;
         if (b < 1000.0) {
+            // The room before a module counts from the vertical this middle follows (the last 500 mm
+            // step, or x), so the middle never lands on or behind it; a module leaving no room on
+            // either side gets no vertical here rather than one standing inside it.
+            const double start = c;
             b /= 2.0;
             c += b;
             for (const CIwBlocker& module : sideModules[side]) {
                 if (c - module.x0 > 1e-10 && module.x1 - c > 1e-10) {
                     if (y - module.x1 > 60.0)
                         c = module.x1 + kHalfProfile;
-                    else if (module.x0 - x > 60.0)
+                    else if (module.x0 - start > 60.0)
                         c = module.x0 - kHalfProfile;
+                    else
+                        make = false;
                 }
             }
         } else {
             c += 500.0;
             b -= 500.0;
         }
-        addVerticalProfile(list, side, false, c, 0);
+        if (make) addVerticalProfile(list, side, false, c, 0);
     }
 }
 

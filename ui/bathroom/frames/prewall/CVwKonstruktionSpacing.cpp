@@ -77,13 +77,17 @@ void CVwKonstruktion::fillVerticalGap(VwProfileList& list, bool front, double fr
             x += kSpacing;
             gap -= kSpacing;
         } else {
+            // The room before a module is counted from the vertical this middle is laid after (the
+            // last 500 mm step, or the gap's start): counted from the gap's start, a module just past
+            // a step would put the middle vertical onto or behind that step's vertical.
+            const double start = x;
             gap /= 2.0;
             x += gap;
             for (const CIwBlocker& m : modules) {
                 if (!(m.x0 < x - kTol && x < m.x1 - kTol)) continue;
                 if (to - m.x1 > 60.0)
                     x = m.x1 + kHalfProfile;
-                else if (m.x0 - from > 60.0)
+                else if (m.x0 - start > 60.0)
                     x = m.x0 - kHalfProfile;
                 else
                     make = false;

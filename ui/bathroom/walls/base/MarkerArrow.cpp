@@ -62,8 +62,11 @@ void moveEntityWithGroups(AcDbObjectId entity, const AcGeVector3d& offset, bool 
         if (groups.openStatus() != Acad::eOk) return;
         std::unique_ptr<AcDbDictionaryIterator> it(groups->newIterator());
         for (; it && !it->done(); it->next()) {
+            // An entry that does not open as a group (foreign or damaged data, or held open
+            // elsewhere) says nothing about the groups after it: the walk goes on, else the
+            // entity would be moved away from the members of a later group.
             AcDbObjectPointer<AcDbGroup> group(it->objectId(), AcDb::kForRead);
-            if (group.openStatus() != Acad::eOk) break;
+            if (group.openStatus() != Acad::eOk) continue;
             if (group->has(entity))
                 for (const AcDbObjectId& member : group->entityIds())
                     if (std::find(toMove.begin(), toMove.end(), member) == toMove.end()) toMove.push_back(member);

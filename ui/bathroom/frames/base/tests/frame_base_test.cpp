@@ -7,6 +7,7 @@
 #include "AcDbDictionary.h"
 #include "AcDbGroup.h"
 #include "AcDbObjectPointer.h"
+#include "AcDbXrecord.h"
 #include "AcEdInput.h"
 #include "AcEdUcs.h"
 #include "CIwKonstruktion.h"
@@ -319,4 +320,40 @@ TEST_F(FrameBase, GroupMoveMovesEachMemberOnce)
     moveEntityWithGroups(module, {50, 0, 0}, false);
     EXPECT_NEAR(startX(module), 100, 1e-9);
     EXPECT_NEAR(startX(first), 50, 1e-9) << "without groups only the entity";
+}
+
+// The group dictionary of a drawing from elsewhere may hold an entry that is no group, or a group
+// may be held open: the groups after it still carry their members along.
+TEST_F(FrameBase, GroupMovePassesAnEntryThatIsNoGroup)
+{
+    for (bool heldOpen : {false, true}) {
+        SCOPED_TRACE(heldOpen ? "a group held open for write" : "a record that is no group");
+        const AcDbObjectId module = line({0, 0, 0}, {100, 0, 0});
+        const AcDbObjectId partner = line({0, 100, 0}, {100, 100, 0});
+        const std::wstring first = heldOpen ? L"H" : L"A", second = heldOpen ? L"I" : L"B";
+        AcDbObjectId firstId;
+        {
+            AcDbObjectPointer<AcDbDictionary> groups(db()->groupDictionaryId(), AcDb::kForWrite);
+            ASSERT_EQ(groups.openStatus(), Acad::eOk);
+            AcDbObject* entry = heldOpen ? static_cast<AcDbObject*>(new AcDbGroup(first.c_str())) : new AcDbXrecord();
+            ASSERT_EQ(groups->setAt(first.c_str(), entry, firstId), Acad::eOk);
+            entry->close();
+            auto* made = new AcDbGroup(second.c_str());
+            AcDbObjectId id;
+            ASSERT_EQ(groups->setAt(second.c_str(), made, id), Acad::eOk);
+            made->append(module);
+            made->append(partner);
+            made->close();
+        }
+        {
+            AcDbObjectPointer<AcDbGroup> held;
+            if (heldOpen) ASSERT_EQ(held.open(firstId, AcDb::kForWrite), Acad::eOk);
+            moveEntityWithGroups(module, {50, 0, 0}, true);
+        }
+        for (const AcDbObjectId& id : {module, partner}) {
+            AcDbObjectPointer<AcDbLine> l(id, AcDb::kForRead);
+            ASSERT_EQ(l.openStatus(), Acad::eOk);
+            EXPECT_NEAR(l->startPoint().x, 50, 1e-9);
+        }
+    }
 }

@@ -31,6 +31,7 @@
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
 #include "AcGePlane.h"
+#include "Archkit.h"
 #include "BlockRefEinfuegen.h"
 #include "CBeplankungsliste.h"
 #include "CLeaf.h"
@@ -284,6 +285,40 @@ TEST_F(CornerConstruction, GapsGetVerticalsAtMostFiveHundredApart)
     ASSERT_EQ(got.size(), 1u);
     EXPECT_NEAR(got[0], 620, 1e-6);
     for (CIwKonsProfil* v : list) delete v;
+}
+
+// The middle vertical of a gap keeps out of a module and clear of the vertical it follows: the
+// room before a module counts from the last 500 mm step, and a module leaving no room on either
+// side gets no middle vertical.
+TEST_F(CornerConstruction, GapMiddleKeepsOutOfAModuleAndClearOfTheLastStep)
+{
+    auto c = collected(2500, 1150);
+    struct Case {
+        const char* name;
+        double from, to, x0, x1;
+        std::vector<double> at;
+    } cases[] = {
+        {"module 5 mm after the step: no middle", 100, 1810, 1105, 1790, {600, 1100}},
+        {"60 mm after the step: no middle", 100, 1810, 1160, 1790, {600, 1100}},
+        {"61 mm after the step: before the module", 100, 1810, 1161, 1790, {600, 1100, 1141}},
+        {"module over the step: no middle behind it", 100, 1810, 500, 1790, {600, 1100}},
+        {"room after the module: beyond it", 100, 1810, 1105, 1600, {600, 1100, 1620}},
+        {"no room on either side: none inside it", 100, 900, 150, 850, {}},
+        {"room before the module in a short gap", 100, 900, 300, 850, {280}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CIwBlocker module;
+        module.x0 = k.x0;
+        module.x1 = k.x1;
+        c->sideModules[2] = {module};
+        std::vector<CIwKonsProfil*> list;
+        c->fillVerticalGap(list, 2, k.from, k.to);
+        const std::vector<double> got = positions(*c, 2, list);
+        for (CIwKonsProfil* v : list) delete v;
+        EXPECT_EQ(got.size(), k.at.size()) << (got.empty() ? 0.0 : got.back());
+        for (std::size_t i = 0; i < std::min(got.size(), k.at.size()); ++i) EXPECT_NEAR(got[i], k.at[i], 1e-6);
+    }
 }
 
 TEST(CornerStiffening, Heights)
@@ -770,6 +805,7 @@ TEST_F(CornerModules, DamagedCatalogueValuesDoNotReachTheFrame)
     const AcGeVector3d D = c->sideAxes[2].direction, N = c->sideAxes[2].normal;
     c->construct();
     const double bare = c->getWeight();
+    double frameWithModule = 0;  // the frame around the module range of the sound product
     const struct {
         const wchar_t* article;
         bool module;
@@ -784,9 +820,15 @@ TEST_F(CornerModules, DamagedCatalogueValuesDoNotReachTheFrame)
         built->construct();
         const double weight = built->getWeight();
         EXPECT_TRUE(std::isfinite(weight)) << weight;
-        // The holders weigh something; the module's own weight adds 12.5 kg only for WC-100.
-        EXPECT_GE(weight, bare);
+        // No module leaves the bare frame; the module's own weight adds 12.5 kg only for WC-100,
+        // the damaged weights add nothing to the frame around the same module range.
         EXPECT_LT(weight, bare + (k.module ? 20.0 : 1e-9));
+        if (!k.module)
+            EXPECT_NEAR(weight, bare, 1e-9);
+        else if (std::wstring(k.article) == L"WC-100")
+            frameWithModule = weight - 12.5;
+        else
+            EXPECT_NEAR(weight, frameWithModule, 1e-9);
         for (const CIwKonsProfil* p : built->extraProfiles) EXPECT_TRUE(std::isfinite(p->length));
         AcDbObjectPointer<AcDbEntity> block(id, AcDb::kForWrite);
         ASSERT_EQ(block.openStatus(), Acad::eOk);
@@ -1794,5 +1836,70 @@ TEST_F(CornerModules, ModulesFortyApartShareOneHolderInSiteCoordinatesToo)
             EXPECT_EQ(connectors, 4) << "the holder holds both modules";
         }
         EXPECT_EQ(between, 1) << "one upright between the modules";
+    }
+}
+
+// A module is set onto a side along the side's face (the face's first axis is the module's X
+// axis). On a unit the host mirrored that face runs against the side's direction, so the module's
+// left extent (250 mm of this one; its right one is 260) lies towards the side's end; likewise for
+// a module turned round. Its range, and the holders beside it, are where its body is.
+TEST_F(CornerModules, AModuleLiesAlongTheSideAsItIsPlaced)
+{
+    const AcGeMatrix3d mirror = AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(-100, 0, 0), AcGeVector3d::kXAxis));
+    const struct {
+        const char* name;
+        bool mirroredUnit, turned, mirroredModule;
+        double towardsStart;  // the extent that lies towards the side's start
+    } cases[] = {
+        {"unit as drawn", false, false, false, 250},
+        {"unit mirrored by the host", true, false, false, 260},
+        {"unit as drawn, module turned round", false, true, false, 260},
+        {"unit mirrored, module turned round", true, true, false, 250},
+        {"unit as drawn, module block mirrored", false, false, true, 260},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        freshDrawing();
+        const AcDbObjectId body = corner({0, 0, 0}, 1200, 1500, -4, 1150);
+        if (k.mirroredUnit) {
+            AcDbObjectPointer<AcDbEntity> mesh(body, AcDb::kForWrite);
+            ASSERT_EQ(mesh.openStatus(), Acad::eOk);
+            mesh->transformBy(mirror);
+        }
+        m_unit.reset(static_cast<CEcke*>(openInstwand(body, 1)));
+        ASSERT_NE(m_unit, nullptr);
+        CEwKonstruktion c(m_unit.get());
+        c.planner = &m_boxes;
+        c.collect(false);
+        const AcGePoint3d S = c.sideStartBase(2);
+        const AcGeVector3d D = c.sideAxes[2].direction, N = c.sideAxes[2].normal;
+        const double middle = c.sideLength(2) / 2;
+        const AcGePoint3d at = S + D * middle + N * 100 + AcGeVector3d(0, 0, 200);
+        // The module's X axis as the module jig sets it: the first axis of the face at the point.
+        ArchWallFace face;
+        ASSERT_TRUE(Archkit::getWallFace(AcDbObjectId(), AcGePoint3d(at.x - N.x * 100, at.y - N.y * 100, 0),
+                                         AcGeMatrix3d(), false, face));
+        AcGePoint3d origin;
+        AcGeVector3d x, y;
+        face.plane.getCoordSystem(origin, x, y);
+        if (k.turned) x = -x;
+        const AcDbObjectId id = placeModule(at, L"WC-100");
+        {
+            AcDbObjectPointer<AcDbBlockReference> block(id, AcDb::kForWrite);
+            ASSERT_EQ(block.openStatus(), Acad::eOk);
+            block->setRotation(std::atan2(x.y, x.x));
+            if (k.mirroredModule)
+                block->transformBy(AcGeMatrix3d::mirroring(AcGePlane(at, x)));
+        }
+        c.collect(false);
+        ASSERT_EQ(c.sideModules[2].size(), 1u);
+        const CIwBlocker& m = c.sideModules[2][0];
+        EXPECT_NEAR(m.x0, middle - k.towardsStart, 1e-6);
+        EXPECT_NEAR(m.x1, middle + (510 - k.towardsStart), 1e-6);
+        c.construct();
+        const std::vector<double> verticals = positions(c, 2, c.sideVerticals[2]);
+        for (double holder : {m.x0 - 20, m.x1 + 20})
+            EXPECT_EQ(std::count_if(verticals.begin(), verticals.end(), [&](double v) { return std::fabs(v - holder) < 1e-6; }), 1)
+                << holder;
     }
 }

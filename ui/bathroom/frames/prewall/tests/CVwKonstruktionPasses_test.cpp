@@ -60,6 +60,35 @@ TEST_F(VwKonsTest, GapMiddleAvoidsAModule)
     EXPECT_TRUE(gapFill(*k, 0, 800).empty());
 }
 
+// After 500 mm steps the middle vertical keeps clear of the last step's vertical: the room before
+// a module counts from that vertical, not from where the gap began.
+TEST_F(VwKonsTest, GapMiddleAfterStepsKeepsClearOfTheLastStep)
+{
+    CVorwand wall;
+    plain(wall, 5000);
+    auto k = collected(wall);
+    struct Case {
+        const char* name;
+        double x0, x1;
+        std::vector<double> expected;
+    } cases[] = {
+        {"module 5 mm after the step: no middle", 1005, 1690, {500, 1000}},
+        {"60 mm after the step: no middle", 1060, 1690, {500, 1000}},
+        {"61 mm after the step: before the module", 1061, 1690, {500, 1000, 1041}},
+        {"100 mm after the step: before the module", 1100, 1690, {500, 1000, 1080}},
+        {"module over the step: no middle behind it", 400, 1690, {500, 1000}},
+        {"room after the module: beyond it", 1005, 1500, {500, 1000, 1520}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CIwBlocker m;
+        m.x0 = c.x0;
+        m.x1 = c.x1;
+        k->frontModules = {m};
+        EXPECT_EQ(gapFill(*k, 0, 1710), c.expected);
+    }
+}
+
 TEST_F(VwKonsTest, SecondVerticalAtTheSamePlaceAddsNothingOneBesideIsReported)
 {
     CVorwand wall;
