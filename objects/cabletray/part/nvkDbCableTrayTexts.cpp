@@ -98,15 +98,23 @@ int nvkDbCableTray::wasBinIch()
     if (degrees != 0.0) return m_bauteilTyp;
     m_parameterDouble[5] = nvkTrayRoundHalfUp(o1 / z);
     m_parameterDouble[6] = nvkTrayRoundHalfUp(o3 / z);
+    // The open side is counted in the ports' frame (side 0 at -Y, 1 at +X, 2 at +Y, 3 at -X):
+    // when the frames are turned, the index moves by as many sides, so that the tray stays open
+    // where it was (else a turned offset piece lies on its back or on its side).
+    const auto keepOpenSideInPlace = [&](int quarterTurns) {
+        m_indexOpenSide = static_cast<Adesk::Int8>(nvkTrayOpenSideOf(m_indexOpenSide + quarterTurns));
+    };
     const auto turnQuarter = [&](bool positive) {
         const AcGeVector3d x0 = p0->getXVec();
         const AcGeVector3d y0 = p0->getYVec();
         if (positive) {
             p0->setCoords(-y0, x0);
             p1->setCoords(y0, x0);
+            keepOpenSideInPlace(1);
         } else {
             p0->setCoords(y0, -x0);
             p1->setCoords(-y0, -x0);
+            keepOpenSideInPlace(3);
         }
         for (nvkDbCableTrayAnschluss* port : {p0, p1}) {
             const double width = port->getBreite();
@@ -129,6 +137,7 @@ int nvkDbCableTray::wasBinIch()
                 const AcGeVector3d y0 = p0->getYVec();
                 p0->setCoords(-x0, -y0);
                 p1->setCoords(x0, -y0);
+                keepOpenSideInPlace(2);
             }
             m_parameterDouble[5] = std::fabs(o2) / z;
             m_parameterDouble[6] = 0.0;

@@ -324,3 +324,50 @@ TEST(CableTrayBody, ALadderReadWithADamagedOpenSideIsDrawnOnItsOwnRings)
             << point.x << " " << point.y << " " << point.z;
     }
 }
+
+// Moving one end of a short straight tray sideways or up turns it into an offset piece, whose
+// ports the classification turns (half a turn or a quarter) so that the offset lies on their
+// positive side. The tray must stay open on top: before, it lay on its back for one sideways
+// direction and on its side for both vertical ones.
+TEST(CableTrayBody, AnOffsetPieceStaysOpenOnTopWhicheverWayItsEndIsMoved)
+{
+    struct Case {
+        const char* name;
+        AcGeVector3d offset;
+    } cases[] = {
+        {"sideways to the right", AcGeVector3d(0, -10, 0)},
+        {"sideways to the left", AcGeVector3d(0, 10, 0)},
+        {"up", AcGeVector3d(0, 0, 15)},
+        {"down", AcGeVector3d(0, 0, -15)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(500.0, 100.0, 60.0));
+        AcDbIntArray end;
+        end.append(1);
+        ASSERT_EQ(part->moveStretchPointsAt(end, c.offset), Acad::eOk);
+        ASSERT_EQ(part->bauteilTyp(), kEtEtage);
+        nvkDbCableTrayBodyUtils builder;
+        builder.buildBodyFor(part.get(), 1);
+        const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+        ASSERT_EQ(mesh.faceCount(), 3);  // floor and two walls
+        // The highest face is a wall, standing the full height; a floor up there (no height)
+        // or a wall lying flat means the tray is turned.
+        double highest = -1e300, span = 0.0;
+        for (const FaceInfo& face : facesOf(mesh)) {
+            double sum = 0.0, low = 1e300, high = -1e300;
+            for (int index : face.indices) {
+                const double z = mesh.vertices[static_cast<std::size_t>(index)].z;
+                sum += z;
+                low = std::min(low, z);
+                high = std::max(high, z);
+            }
+            const double centre = sum / static_cast<double>(face.indices.size());
+            if (centre > highest) {
+                highest = centre;
+                span = high - low;
+            }
+        }
+        EXPECT_GE(span, 60.0 - 1e-6);
+    }
+}
