@@ -45,8 +45,10 @@ int nvkDbCableTray::wasBinIch()
         if (NORVAKVARS* vars = nvkTrayVars()) {
             double value = 0.0;
             // A setting beyond any drawing (a damaged or foreign drawing) would be stored in the
-            // part and make the saved part unreadable.
-            if (vars->get(L"ELEKTRO_ANLAENGUNG", value, VST_DECLARED, NvkVarObject()) && isSaneCoordinate(value)) {
+            // part and make the saved part unreadable; a negative length would push the body out
+            // past its ports.
+            if (vars->get(L"ELEKTRO_ANLAENGUNG", value, VST_DECLARED, NvkVarObject()) && isSaneCoordinate(value) &&
+                value >= 0.0) {
                 extension = value;
             }
         }

@@ -279,13 +279,14 @@ TEST(CableTrayClassification, PortsDecideTheKind)
 
 // The straight extension a fitting takes from the drawing setting when it has none of its own:
 // a setting beyond any drawing (a damaged or foreign drawing) would be stored in the part, and
-// the saved part would then read back as damaged. It is not taken.
+// the saved part would then read back as damaged; a negative one would push the body out past
+// its ports into the neighbours. Neither is taken.
 TEST(CableTrayClassification, AnExtensionSettingBeyondAnyDrawingIsNotTaken)
 {
     TrayDrawing drawing;
     NORVAKVARS* vars = GetNorvakVarsPtr();
     ASSERT_NE(vars, nullptr);
-    for (double setting : {40.0, 1e300}) {
+    for (double setting : {40.0, 1e300, -40.0}) {
         SCOPED_TRACE(setting);
         vars->make_set(L"ELEKTRO_ANLAENGUNG", setting, VST_DRAWING);
         double stored = 0.0;
