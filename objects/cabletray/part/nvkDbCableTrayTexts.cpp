@@ -29,10 +29,11 @@
 
 namespace {
 
-// Offsets computed from positions carry rounding noise; below this they count as 0.
-bool isZero(double value) { return std::fabs(value) <= 1e-9; }
-
-bool sameSign(double a, double b) { return (a >= -1e-9 && b >= -1e-9) || (a <= 1e-9 && b <= 1e-9); }
+// Offsets are differences of port positions and carry their rounding noise, which grows with
+// the distance from the origin: kilometres away (a drawing on survey coordinates) it reaches
+// 1e-6 drawing units. A tenth of a micrometre lies far above that noise anywhere within a
+// drawing and far below any offset drawn on purpose.
+constexpr double kOffsetToleranceMM = 1e-4;
 
 }  // namespace
 
@@ -94,6 +95,13 @@ int nvkDbCableTray::wasBinIch()
     double o1 = 0, o2 = 0, o3 = 0, o4 = 0;
     bool centred = false;
     geometry.getVersatz(0, 1, o1, o2, o3, o4, centred);
+    const double tolerance = kOffsetToleranceMM * z;
+    const auto isZero = [tolerance](double value) { return std::fabs(value) <= tolerance; };
+    const auto sameSign = [tolerance](double a, double b) {
+        return (a >= -tolerance && b >= -tolerance) || (a <= tolerance && b <= tolerance);
+    };
+    // The half differences of the offsets are the shifts of the centre lines.
+    centred = centred || (std::fabs(o1 - o2) <= 2.0 * tolerance && std::fabs(o3 - o4) <= 2.0 * tolerance);
     double degrees = geometry.getWinkel(0, 1) * 180.0 / kPi;
     if (std::fabs(degrees) < 1.0) degrees = 0.0;
     m_parameterDouble[15] = degrees;
@@ -131,7 +139,7 @@ int nvkDbCableTray::wasBinIch()
     }
     if (isZero(o3) && isZero(o4)) {
         int kind = kEtEtage;
-        if (sameSign(o1, o2)) kind = std::fabs(std::fabs(o1) - std::fabs(o2)) <= 1e-10 ? kEtUebergangSym : kEtUebergangAsym;
+        if (sameSign(o1, o2)) kind = std::fabs(std::fabs(o1) - std::fabs(o2)) <= tolerance ? kEtUebergangSym : kEtUebergangAsym;
         setBauteilTyp(kind);
         if (kind == kEtEtage) {
             if (o1 <= 0.0) {
@@ -146,7 +154,7 @@ int nvkDbCableTray::wasBinIch()
         }
     } else if (isZero(o1) && isZero(o2)) {
         int kind = kEtEtage;
-        if (sameSign(o4, o3)) kind = std::fabs(o4 - o3) <= 1e-10 ? kEtUebergangSym : kEtUebergangAsym;
+        if (sameSign(o4, o3)) kind = std::fabs(o4 - o3) <= tolerance ? kEtUebergangSym : kEtUebergangAsym;
         setBauteilTyp(kind);
         if (kind == kEtEtage) {
             if (o3 > 0.0) {
