@@ -203,3 +203,20 @@ TEST(CableTrayTexts, AxisHeightsOfLevelAndSlopedTrays)
         EXPECT_EQ(attribute(root.get(), L"NVK_3D_ANGLE:WINKEL"), L"<none>");
     }
 }
+
+TEST(CableTrayTexts, ABendNamesItsAngleAndNoLengths)
+{
+    traycoreInit();
+    TwoStoreys storeys;
+    std::unique_ptr<nvkDbCableTray> bend(makePart(kEtBogen, 2));
+    for (auto [index, value] : {std::pair{1, 60.0}, {2, 200.0}, {11, 100.0}, {15, 90.0}, {5, 50.0}, {6, 50.0}})
+        bend->setParameterDouble(index, value);
+    bend->setDataWithStartPoint(AcDbObjectId(), AcGePoint3d(0, 0, 1250), AcGeVector3d(1, 0, 0), AcGeVector3d(0, -1, 0));
+    std::unique_ptr<CNode> root(bend->getInfoNode());
+    ASSERT_TRUE(root);
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_ANGLE:WINKEL"), L"90");
+    for (const wchar_t* key : {L"NVK_3D_LENGTH", L"NVK_3D_ADDITIONAL_LENGTH", L"NVK_3D_TOTAL_LENGTH:LAENGE"})
+        EXPECT_EQ(attribute(root.get(), key), L"<none>") << key;
+    // A level bend: one axis height.
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_DESC_AXIS_ABSOLUT:MI_ABS"), L"1.25");
+}
