@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "AcGeLine3d.h"
+#include "AcGeMatrix3d.h"
+#include "AcGePlane.h"
 #include "DwgMemoryFiler.h"
 #include "nvkDbCableTray.h"
 #include "nvkDbCableTrayAnschluss.h"
@@ -341,33 +344,38 @@ TEST(CableTrayBody, AnOffsetPieceStaysOpenOnTopWhicheverWayItsEndIsMoved)
         {"down", AcGeVector3d(0, 0, -15)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<nvkDbCableTray> part(makeStraight(500.0, 100.0, 60.0));
-        AcDbIntArray end;
-        end.append(1);
-        ASSERT_EQ(part->moveStretchPointsAt(end, c.offset), Acad::eOk);
-        ASSERT_EQ(part->bauteilTyp(), kEtEtage);
-        nvkDbCableTrayBodyUtils builder;
-        builder.buildBodyFor(part.get(), 1);
-        const nvkTrayBodyMesh& mesh = nvkTrayMesh();
-        ASSERT_EQ(mesh.faceCount(), 3);  // floor and two walls
-        // The highest face is a wall, standing the full height; a floor up there (no height)
-        // or a wall lying flat means the tray is turned.
-        double highest = -1e300, span = 0.0;
-        for (const FaceInfo& face : facesOf(mesh)) {
-            double sum = 0.0, low = 1e300, high = -1e300;
-            for (int index : face.indices) {
-                const double z = mesh.vertices[static_cast<std::size_t>(index)].z;
-                sum += z;
-                low = std::min(low, z);
-                high = std::max(high, z);
+        for (bool mirrored : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (mirrored ? ", mirrored" : ""));
+            std::unique_ptr<nvkDbCableTray> part(makeStraight(500.0, 100.0, 60.0));
+            // Mirrored across its run: the ports' frames turn left-handed, the tray stays upright.
+            if (mirrored)
+                part->transformBy(AcGeMatrix3d().setToMirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kYAxis)));
+            AcDbIntArray end;
+            end.append(1);
+            ASSERT_EQ(part->moveStretchPointsAt(end, c.offset), Acad::eOk);
+            ASSERT_EQ(part->bauteilTyp(), kEtEtage);
+            nvkDbCableTrayBodyUtils builder;
+            builder.buildBodyFor(part.get(), 1);
+            const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+            ASSERT_EQ(mesh.faceCount(), 3);  // floor and two walls
+            // The highest face is a wall, standing the full height; a floor up there (no height)
+            // or a wall lying flat means the tray is turned.
+            double highest = -1e300, span = 0.0;
+            for (const FaceInfo& face : facesOf(mesh)) {
+                double sum = 0.0, low = 1e300, high = -1e300;
+                for (int index : face.indices) {
+                    const double z = mesh.vertices[static_cast<std::size_t>(index)].z;
+                    sum += z;
+                    low = std::min(low, z);
+                    high = std::max(high, z);
+                }
+                const double centre = sum / static_cast<double>(face.indices.size());
+                if (centre > highest) {
+                    highest = centre;
+                    span = high - low;
+                }
             }
-            const double centre = sum / static_cast<double>(face.indices.size());
-            if (centre > highest) {
-                highest = centre;
-                span = high - low;
-            }
+            EXPECT_GE(span, 60.0 - 1e-6);
         }
-        EXPECT_GE(span, 60.0 - 1e-6);
     }
 }
