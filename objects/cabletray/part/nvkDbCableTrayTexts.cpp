@@ -108,11 +108,23 @@ int nvkDbCableTray::wasBinIch()
     if (degrees != 0.0) return m_bauteilTyp;
     m_parameterDouble[5] = nvkTrayRoundHalfUp(o1 / z);
     m_parameterDouble[6] = nvkTrayRoundHalfUp(o3 / z);
-    // The open side is counted in the ports' frame (side 0 at -Y, 1 at +X, 2 at +Y, 3 at -X):
-    // when the frames are turned, the index moves by as many sides, so that the tray stays open
-    // where it was (else a turned offset piece lies on its back or on its side).
+    // The open side and the side a cut-out lies on are counted in the ports' frame (side 0 at
+    // -Y, 1 at +X, 2 at +Y, 3 at -X; a cut-out names its side by the angle (k - 1) quarter
+    // turns): when the frames are turned, each index moves by as many sides, so that the tray
+    // stays open where it was and its openings stay in their faces (else a turned offset piece
+    // lies on its back or on its side).
     const auto keepOpenSideInPlace = [&](int quarterTurns) {
         m_indexOpenSide = static_cast<Adesk::Int8>(nvkTrayOpenSideOf(m_indexOpenSide + quarterTurns));
+        for (int i = 0; i < m_ausschnittAnzahl; ++i) {
+            nvkDbCableTrayAusschnitt* cutOut = m_ausschnitte[i];
+            if (!cutOut) continue;
+            for (int side = 0; side < 4; ++side) {
+                const double angle = nvkTrayOpenSideOf(side - 1) * kPi / 2.0;
+                if (std::fabs(cutOut->rotation() - angle) > 1e-10) continue;
+                cutOut->setRotation(nvkTrayOpenSideOf(side + quarterTurns - 1) * kPi / 2.0);
+                break;
+            }
+        }
     };
     const auto turnQuarter = [&](bool positive) {
         const AcGeVector3d x0 = p0->getXVec();

@@ -330,8 +330,8 @@ TEST(CableTrayBody, ALadderReadWithADamagedOpenSideIsDrawnOnItsOwnRings)
 
 // Moving one end of a short straight tray sideways or up turns it into an offset piece, whose
 // ports the classification turns (half a turn or a quarter) so that the offset lies on their
-// positive side. The tray must stay open on top: before, it lay on its back for one sideways
-// direction and on its side for both vertical ones.
+// positive side. The tray must stay open on top, its openings in the faces they were cut in:
+// before, it lay on its back for one sideways direction and on its side for both vertical ones.
 TEST(CableTrayBody, AnOffsetPieceStaysOpenOnTopWhicheverWayItsEndIsMoved)
 {
     struct Case {
@@ -347,6 +347,9 @@ TEST(CableTrayBody, AnOffsetPieceStaysOpenOnTopWhicheverWayItsEndIsMoved)
         for (bool mirrored : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (mirrored ? ", mirrored" : ""));
             std::unique_ptr<nvkDbCableTray> part(makeStraight(500.0, 100.0, 60.0));
+            // One opening in the floor, one in a wall.
+            ASSERT_NE(part->addAusschnitt(40.0, 20.0, 250.0, 20.0, 3.0 * kPi / 2.0, 0.0), nullptr);
+            ASSERT_NE(part->addAusschnitt(40.0, 20.0, 250.0, 20.0, 0.0, 0.0), nullptr);
             // Mirrored across its run: the ports' frames turn left-handed, the tray stays upright.
             if (mirrored)
                 part->transformBy(AcGeMatrix3d().setToMirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kYAxis)));
@@ -357,11 +360,29 @@ TEST(CableTrayBody, AnOffsetPieceStaysOpenOnTopWhicheverWayItsEndIsMoved)
             nvkDbCableTrayBodyUtils builder;
             builder.buildBodyFor(part.get(), 1);
             const nvkTrayBodyMesh& mesh = nvkTrayMesh();
-            ASSERT_EQ(mesh.faceCount(), 3);  // floor and two walls
+            const std::vector<FaceInfo> faces = facesOf(mesh);
+            int holes = 0;
+            for (std::size_t f = 1; f < faces.size(); ++f) {
+                if (faces[f].count >= 0) continue;
+                ++holes;
+                // Cut in a face turned the same way: the floor's opening in the floor, the
+                // wall's in a wall.
+                const auto normalOf = [&](const FaceInfo& face) {
+                    const AcGePoint3d& a = mesh.vertices[static_cast<std::size_t>(face.indices[0])];
+                    const AcGePoint3d& b = mesh.vertices[static_cast<std::size_t>(face.indices[1])];
+                    const AcGePoint3d& c = mesh.vertices[static_cast<std::size_t>(face.indices[2])];
+                    return (b - a).crossProduct(c - a).normal();
+                };
+                ASSERT_GE(faces[f - 1].count, 3);
+                EXPECT_GT(std::fabs(normalOf(faces[f - 1]).dotProduct(normalOf(faces[f]))), 0.9);
+            }
+            EXPECT_EQ(holes, 2);
+            ASSERT_EQ(static_cast<int>(faces.size()) - holes, 3);  // floor and two walls
             // The highest face is a wall, standing the full height; a floor up there (no height)
             // or a wall lying flat means the tray is turned.
             double highest = -1e300, span = 0.0;
-            for (const FaceInfo& face : facesOf(mesh)) {
+            for (const FaceInfo& face : faces) {
+                if (face.count < 0) continue;
                 double sum = 0.0, low = 1e300, high = -1e300;
                 for (int index : face.indices) {
                     const double z = mesh.vertices[static_cast<std::size_t>(index)].z;
