@@ -16,6 +16,7 @@
 #include "GeometryConstants.h"
 #include "NORVAKVARS.h"
 #include "nvkAttrHelper.h"
+#include "nvkBezug.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
 #include "nvkDbCableTrayGeometry.h"
@@ -108,12 +109,14 @@ int nvkDbCableTray::wasBinIch()
     if (degrees != 0.0) return m_bauteilTyp;
     m_parameterDouble[5] = nvkTrayRoundHalfUp(o1 / z);
     m_parameterDouble[6] = nvkTrayRoundHalfUp(o3 / z);
-    // The open side and the side a cut-out lies on are counted in the ports' frame (side 0 at
-    // -Y, 1 at +X, 2 at +Y, 3 at -X; a cut-out names its side by the angle (k - 1) quarter
-    // turns): when the frames are turned, each index moves by as many sides, so that the tray
-    // stays open where it was and its openings stay in their faces (else a turned offset piece
-    // lies on its back or on its side).
-    const auto keepOpenSideInPlace = [&](int quarterTurns) {
+    // The open side, the side a cut-out lies on and the reference edge are counted in the
+    // ports' frame (side 0 at -Y, 1 at +X, 2 at +Y, 3 at -X; a cut-out names its side by the
+    // angle (k - 1) quarter turns): when the frames are turned, each moves by as many sides, so
+    // that the tray stays open where it was, its openings stay in their faces and its reference
+    // edge stays the edge the planner aligned it by (else a turned offset piece lies on its back
+    // or on its side). Called after the frames are turned, with port 0's axes from before.
+    const auto keepOpenSideInPlace = [&](int quarterTurns, const AcGeVector3d& oldX, const AcGeVector3d& oldY) {
+        setBezugType(nvkBezug::translate(oldX, oldY, p0->getXVec(), p0->getYVec(), getBezugType()));
         m_indexOpenSide = static_cast<Adesk::Int8>(nvkTrayOpenSideOf(m_indexOpenSide + quarterTurns));
         for (int i = 0; i < m_ausschnittAnzahl; ++i) {
             nvkDbCableTrayAusschnitt* cutOut = m_ausschnitte[i];
@@ -132,11 +135,11 @@ int nvkDbCableTray::wasBinIch()
         if (positive) {
             p0->setCoords(-y0, x0);
             p1->setCoords(y0, x0);
-            keepOpenSideInPlace(1);
+            keepOpenSideInPlace(1, x0, y0);
         } else {
             p0->setCoords(y0, -x0);
             p1->setCoords(-y0, -x0);
-            keepOpenSideInPlace(3);
+            keepOpenSideInPlace(3, x0, y0);
         }
         for (nvkDbCableTrayAnschluss* port : {p0, p1}) {
             const double width = port->getBreite();
@@ -159,7 +162,7 @@ int nvkDbCableTray::wasBinIch()
                 const AcGeVector3d y0 = p0->getYVec();
                 p0->setCoords(-x0, -y0);
                 p1->setCoords(x0, -y0);
-                keepOpenSideInPlace(2);
+                keepOpenSideInPlace(2, x0, y0);
             }
             m_parameterDouble[5] = std::fabs(o2) / z;
             m_parameterDouble[6] = 0.0;

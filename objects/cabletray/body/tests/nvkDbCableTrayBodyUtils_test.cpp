@@ -13,6 +13,7 @@
 #include "AcGeMatrix3d.h"
 #include "AcGePlane.h"
 #include "DwgMemoryFiler.h"
+#include "nvkBezug.h"
 #include "nvkDbCableTray.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "traycore_test_support.h"
@@ -330,8 +331,9 @@ TEST(CableTrayBody, ALadderReadWithADamagedOpenSideIsDrawnOnItsOwnRings)
 
 // Moving one end of a short straight tray sideways or up turns it into an offset piece, whose
 // ports the classification turns (half a turn or a quarter) so that the offset lies on their
-// positive side. The tray must stay open on top, its openings in the faces they were cut in:
-// before, it lay on its back for one sideways direction and on its side for both vertical ones.
+// positive side. The tray must stay open on top, its openings in the faces they were cut in
+// and its reference edge where it was (here the bottom edge): before, it lay on its back for
+// one sideways direction and on its side for both vertical ones.
 TEST(CableTrayBody, AnOffsetPieceStaysOpenOnTopWhicheverWayItsEndIsMoved)
 {
     struct Case {
@@ -350,13 +352,18 @@ TEST(CableTrayBody, AnOffsetPieceStaysOpenOnTopWhicheverWayItsEndIsMoved)
             // One opening in the floor, one in a wall.
             ASSERT_NE(part->addAusschnitt(40.0, 20.0, 250.0, 20.0, 3.0 * kPi / 2.0, 0.0), nullptr);
             ASSERT_NE(part->addAusschnitt(40.0, 20.0, 250.0, 20.0, 0.0, 0.0), nullptr);
-            // Mirrored across its run: the ports' frames turn left-handed, the tray stays upright.
+            ASSERT_EQ(part->setBezugType(kBezugUntenMitte), Acad::eOk);
+            ASSERT_EQ(part->wasBinIch(), kEtKanalKurz);
+            EXPECT_TRUE(part->bezugOffset().isEqualTo(AcGeVector3d(0, 0, -30)));
+            // Mirrored across its run: the tray stays upright, its ports' frames change.
             if (mirrored)
                 part->transformBy(AcGeMatrix3d().setToMirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kYAxis)));
+            const AcGeVector3d reference = part->bezugOffset();
             AcDbIntArray end;
             end.append(1);
             ASSERT_EQ(part->moveStretchPointsAt(end, c.offset), Acad::eOk);
             ASSERT_EQ(part->bauteilTyp(), kEtEtage);
+            EXPECT_TRUE(part->bezugOffset().isEqualTo(reference)) << part->bezugOffset().z;
             nvkDbCableTrayBodyUtils builder;
             builder.buildBodyFor(part.get(), 1);
             const nvkTrayBodyMesh& mesh = nvkTrayMesh();
