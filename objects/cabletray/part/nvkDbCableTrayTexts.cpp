@@ -186,6 +186,9 @@ int nvkDbCableTray::wasBinIch()
     }
     m_parameterDouble[17] = extension;
     recompute();
+    if (m_bauteilTyp == kEtEtage || m_bauteilTyp == kEtUebergangSym || m_bauteilTyp == kEtUebergangAsym) {
+        placeAusschnitteOnFaces();
+    }
     return m_bauteilTyp;
 }
 

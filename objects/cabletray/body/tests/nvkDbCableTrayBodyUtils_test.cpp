@@ -16,6 +16,7 @@
 #include "nvkBezug.h"
 #include "nvkDbCableTray.h"
 #include "nvkDbCableTrayAnschluss.h"
+#include "nvkDbCableTrayAusschnitt.h"
 #include "traycore_test_support.h"
 
 namespace {
@@ -404,6 +405,90 @@ TEST(CableTrayBody, AnOffsetPieceStaysOpenOnTopWhicheverWayItsEndIsMoved)
                 }
             }
             EXPECT_GE(span, 60.0 - 1e-6);
+        }
+    }
+}
+
+// A straight tray with openings in its floor and walls turns into an offset piece when one end
+// is gripped sideways or up, or into a transition when one end is made narrower. Its openings
+// must then lie in the faces the body draws, also far from the origin, turned and mirrored:
+// before, they kept their old places, a few millimetres off the bent or sloped faces.
+TEST(CableTrayBody, OpeningsLieInTheirFacesWhenAStraightTurnsIntoAFitting)
+{
+    struct Change {
+        const char* name;
+        AcGeVector3d offset;  // grip of the end; zero: the end is made narrower instead
+        int kind;
+    } changes[] = {
+        {"end sideways to the right", AcGeVector3d(0, -10, 0), kEtEtage},
+        {"end sideways to the left", AcGeVector3d(0, 10, 0), kEtEtage},
+        {"end up", AcGeVector3d(0, 0, 15), kEtEtage},
+        {"end down", AcGeVector3d(0, 0, -15), kEtEtage},
+        {"end narrower", AcGeVector3d(0, 0, 0), kEtUebergangSym},
+    };
+    struct Place {
+        const char* name;
+        AcGeMatrix3d matrix;
+    } places[] = {
+        {"at the origin", AcGeMatrix3d::kIdentity},
+        {"mirrored", AcGeMatrix3d().setToMirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kYAxis))},
+        {"turned at 1e6", AcGeMatrix3d::translation(AcGeVector3d(1e6, -2e6, 300)) *
+                              AcGeMatrix3d::rotation(kPi / 6, AcGeVector3d::kZAxis, AcGePoint3d::kOrigin)},
+        {"mirrored and turned at 1e8", AcGeMatrix3d::translation(AcGeVector3d(1e8, 3e7, 0)) *
+                                           AcGeMatrix3d::rotation(kPi / 6, AcGeVector3d::kZAxis, AcGePoint3d::kOrigin) *
+                                           AcGeMatrix3d().setToMirroring(AcGePlane(AcGePoint3d::kOrigin,
+                                                                                   AcGeVector3d::kXAxis))},
+    };
+    for (const Change& change : changes) {
+        for (const Place& place : places) {
+            SCOPED_TRACE(std::string(change.name) + ", " + place.name);
+            std::unique_ptr<nvkDbCableTray> part(makeStraight(500.0, 100.0, 60.0));
+            // Openings in the floor and both walls, near the middle where the fitting bends.
+            ASSERT_NE(part->addAusschnitt(40.0, 20.0, 250.0, 30.0, 3.0 * kPi / 2.0, 0.0), nullptr);
+            ASSERT_NE(part->addAusschnitt(40.0, 20.0, 220.0, 25.0, 0.0, 0.0), nullptr);
+            ASSERT_NE(part->addAusschnitt(30.0, 20.0, 300.0, 35.0, kPi, 0.0), nullptr);
+            part->transformBy(place.matrix);
+            std::vector<AcGePoint3d> before;
+            for (int i = 0; i < part->ausschnittAnzahl(); ++i) before.push_back(part->getKanalAusschnitt(i)->getPosition());
+            if (change.kind == kEtEtage) {
+                AcGeVector3d offset = change.offset;
+                offset.transformBy(place.matrix);
+                AcDbIntArray end;
+                end.append(1);
+                ASSERT_EQ(part->moveStretchPointsAt(end, offset), Acad::eOk);
+            } else {
+                ASSERT_EQ(part->setAnschlussBreite(60.0, 1), Acad::eOk);
+                part->wasBinIch();
+            }
+            ASSERT_EQ(part->bauteilTyp(), change.kind);
+            // Each opening stays where it was cut, moved no farther than its face moved (the walls of
+            // the transition move in by up to 20 mm).
+            for (int i = 0; i < part->ausschnittAnzahl(); ++i) {
+                EXPECT_LT(part->getKanalAusschnitt(i)->getPosition().distanceTo(before[static_cast<std::size_t>(i)]), 20.0 + 1e-6)
+                    << i;
+            }
+            nvkDbCableTrayBodyUtils builder;
+            builder.buildBodyFor(part.get(), 1);
+            const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+            const std::vector<FaceInfo> faces = facesOf(mesh);
+            const double tolerance = 1e-6 * std::max(1.0, mesh.vertices.front().asVector().length() / 1e5);
+            int holes = 0;
+            for (std::size_t f = 1; f < faces.size(); ++f) {
+                if (faces[f].count >= 0) continue;
+                ++holes;
+                // The hole follows the face it is cut in.
+                const FaceInfo& face = faces[f - 1];
+                ASSERT_GE(face.count, 3);
+                const AcGePoint3d& a = mesh.vertices[static_cast<std::size_t>(face.indices[0])];
+                const AcGePoint3d& b = mesh.vertices[static_cast<std::size_t>(face.indices[1])];
+                const AcGePoint3d& c = mesh.vertices[static_cast<std::size_t>(face.indices[2])];
+                const AcGeVector3d normal = (b - a).crossProduct(c - a).normal();
+                for (int index : faces[f].indices) {
+                    const double off = (mesh.vertices[static_cast<std::size_t>(index)] - a).dotProduct(normal);
+                    EXPECT_NEAR(off, 0.0, tolerance) << "hole " << holes;
+                }
+            }
+            EXPECT_EQ(holes, 3);
         }
     }
 }
