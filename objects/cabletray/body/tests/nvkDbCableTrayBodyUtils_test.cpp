@@ -492,3 +492,54 @@ TEST(CableTrayBody, OpeningsLieInTheirFacesWhenAStraightTurnsIntoAFitting)
         }
     }
 }
+
+// A cut-out names its face in the part's own port frames. A mirror turns those frames round,
+// so the floor of a mirrored tray is named by another angle than before; the floor is always
+// the side opposite the open one, and an opening cut there is drawn in the lowest face.
+TEST(CableTrayBody, AnOpeningCutInTheSideOppositeTheOpenOneIsDrawnInTheFloor)
+{
+    struct Place {
+        const char* name;
+        AcGeMatrix3d matrix;
+        int openSide;
+    } places[] = {
+        {"at the origin", AcGeMatrix3d::kIdentity, 2},
+        {"mirrored", AcGeMatrix3d().setToMirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kYAxis)), 0},
+        {"mirrored and turned at 1e8",
+         AcGeMatrix3d::translation(AcGeVector3d(1e8, 3e7, 0)) *
+             AcGeMatrix3d::rotation(kPi / 6, AcGeVector3d::kZAxis, AcGePoint3d::kOrigin) *
+             AcGeMatrix3d().setToMirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis)),
+         0},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(2000.0, 200.0, 60.0));
+        part->transformBy(place.matrix);
+        ASSERT_EQ(part->getIndexOpenSide(), place.openSide);
+        const int floorSide = (part->getIndexOpenSide() + 2) % 4;
+        const double floorAngle = nvkTrayOpenSideOf(floorSide - 1) * kPi / 2.0;
+        ASSERT_NE(part->addAusschnitt(100.0, 80.0, 1000.0, 100.0, floorAngle, 0.0), nullptr);
+        part->recalcAusschnitt(-1);
+        nvkDbCableTrayBodyUtils builder;
+        builder.buildBodyFor(part.get(), 1);
+        const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+        const std::vector<FaceInfo> faces = facesOf(mesh);
+        const auto centreZ = [&](const FaceInfo& face) {
+            double sum = 0.0;
+            for (int index : face.indices) sum += mesh.vertices[static_cast<std::size_t>(index)].z;
+            return sum / static_cast<double>(face.indices.size());
+        };
+        double lowest = 1e300;
+        for (const FaceInfo& face : faces) {
+            if (face.count >= 0) lowest = std::min(lowest, centreZ(face));
+        }
+        int holes = 0;
+        for (std::size_t f = 1; f < faces.size(); ++f) {
+            if (faces[f].count >= 0) continue;
+            ++holes;
+            EXPECT_NEAR(centreZ(faces[f - 1]), lowest, 1e-6);
+            EXPECT_NEAR(centreZ(faces[f]), lowest, 1e-6);
+        }
+        EXPECT_EQ(holes, 1);
+    }
+}
