@@ -2,7 +2,11 @@
 
 #include "LoopTestSupport.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <random>
+#include <utility>
+#include <vector>
 
 TEST(GeometryPrimitives, IntersectionOfSegmentsAndLines)
 {
@@ -147,5 +151,100 @@ TEST_F(RegistryTest, AnyIntersectionIsMeasuredAsALengthAlongThePath)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(hasAnyIntersection(c.a, c.b, *room, true), c.crosses);
+    }
+}
+
+namespace {
+
+// Exact integer geometry for checking the ray test against a count that cannot round.
+using GridPoint = std::pair<long long, long long>;
+
+long long orientation(GridPoint o, GridPoint a, GridPoint b)
+{
+    return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
+}
+
+bool onGridSegment(GridPoint p, GridPoint a, GridPoint b)
+{
+    return orientation(a, b, p) == 0 && std::min(a.first, b.first) <= p.first && p.first <= std::max(a.first, b.first) &&
+           std::min(a.second, b.second) <= p.second && p.second <= std::max(a.second, b.second);
+}
+
+bool isSimpleRing(const std::vector<GridPoint>& ring)
+{
+    const std::size_t n = ring.size();
+    auto sign = [](long long v) { return (v > 0) - (v < 0); };
+    for (std::size_t i = 0; i < n; ++i) {
+        const GridPoint a = ring[i], b = ring[(i + 1) % n];
+        if (a == b)
+            return false;
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const GridPoint c = ring[j], d = ring[(j + 1) % n];
+            if (sign(orientation(a, b, c)) * sign(orientation(a, b, d)) < 0 &&
+                sign(orientation(c, d, a)) * sign(orientation(c, d, b)) < 0)
+                return false;
+            const bool neighbours = j == i + 1 || (j + 1) % n == i;
+            if (!neighbours && (onGridSegment(c, a, b) || onGridSegment(d, a, b) || onGridSegment(a, c, d) ||
+                                onGridSegment(b, c, d)))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Inside or on the boundary, by an exact crossing count.
+bool exactlyWithin(GridPoint p, const std::vector<GridPoint>& ring)
+{
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (onGridSegment(p, ring[i], ring[(i + 1) % n]))
+            return true;
+    bool inside = false;
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+        const GridPoint a = ring[i], b = ring[j];
+        if ((a.second > p.second) == (b.second > p.second))
+            continue;
+        const long long dy = b.second - a.second;
+        const long long lhs = (p.first - a.first) * dy;
+        const long long rhs = (p.second - a.second) * (b.first - a.first);
+        if (dy > 0 ? lhs < rhs : lhs > rhs)
+            inside = !inside;
+    }
+    return inside;
+}
+
+} // namespace
+
+// Rings on a small integer grid put many rays from the far point exactly through vertices and
+// along edges; every grid point must come out as an exact count says.
+TEST_F(RegistryTest, WithinPolygonAgreesWithAnExactCountOnGridRings)
+{
+    std::mt19937 random(7);
+    int rings = 0;
+    while (rings < 150) {
+        const int corners = 4 + static_cast<int>(random() % 8);
+        std::vector<double> angles;
+        for (int i = 0; i < corners; ++i)
+            angles.push_back(static_cast<double>(random() % 3600) / 3600.0 * 2.0 * M_PI);
+        std::sort(angles.begin(), angles.end());
+        std::vector<GridPoint> ring;
+        for (double angle : angles) {
+            const double radius = 2.0 + static_cast<double>(random() % 8);
+            ring.emplace_back(std::lround(10.0 + radius * std::cos(angle)), std::lround(10.0 + radius * std::sin(angle)));
+        }
+        ring.erase(std::unique(ring.begin(), ring.end()), ring.end());
+        if (ring.size() < 3 || ring.front() == ring.back() || !isSimpleRing(ring))
+            continue;
+        ++rings;
+        std::vector<Pt> corners2d;
+        for (const GridPoint& q : ring)
+            corners2d.emplace_back(static_cast<double>(q.first), static_cast<double>(q.second));
+        CPolygon* polygon = makePolygon(corners2d);
+        for (long long x = 0; x <= 20; ++x) {
+            for (long long y = 0; y <= 20; ++y) {
+                if (isWithinPolygon(P(static_cast<double>(x), static_cast<double>(y)), *polygon) != exactlyWithin({x, y}, ring))
+                    FAIL() << "ring " << rings << " point " << x << "," << y;
+            }
+        }
     }
 }

@@ -20,6 +20,20 @@ namespace {
 
 const AcGePoint3d kNoRefPoint(-1.0, -1.0, -1.0);
 
+// The reader refuses a corner that is no number or lies beyond any drawing as damage: an
+// edit that took one would make the saved area unreadable.
+bool isSanePoint(const AcGePoint3d& point)
+{
+    return isSaneCoordinate(point.x) && isSaneCoordinate(point.y) && isSaneCoordinate(point.z);
+}
+
+bool areSanePoints(const AcGePoint3dArray& points)
+{
+    for (const AcGePoint3d& point : points)
+        if (!isSanePoint(point)) return false;
+    return true;
+}
+
 }  // namespace
 
 nvkDbContourArea::nvkDbContourArea() = default;
@@ -27,6 +41,7 @@ nvkDbContourArea::nvkDbContourArea() = default;
 bool nvkDbContourArea::setContour(const AcGePoint3dArray& points)
 {
     assertWriteEnabled();
+    if (!areSanePoints(points)) return false;
     (void)m_polygon.setKontur(points);
     m_heights.assign(static_cast<std::size_t>(m_polygon.konturPointCount()), 0.0);
     return true;
@@ -35,13 +50,14 @@ bool nvkDbContourArea::setContour(const AcGePoint3dArray& points)
 bool nvkDbContourArea::modifyContourPoint(int index, const AcGePoint3d& point, bool check)
 {
     assertWriteEnabled();
+    if (!isSanePoint(point)) return false;
     return m_polygon.modifyKonturPoint(index, point, check);
 }
 
 bool nvkDbContourArea::insertContourPoint(int index, const AcGePoint3d& point)
 {
     assertWriteEnabled();
-    if (!m_polygon.insertKonturPointAt(index, point)) return false;
+    if (!isSanePoint(point) || !m_polygon.insertKonturPointAt(index, point)) return false;
     m_heights.insert(m_heights.begin() + index, 0.0);
     return true;
 }
@@ -50,7 +66,7 @@ bool nvkDbContourArea::insertPointOnContour(const AcGePoint3d& point)
 {
     assertWriteEnabled();
     int index = -1;
-    if (!m_polygon.insertPointOnKontur(point, &index)) return false;
+    if (!isSanePoint(point) || !m_polygon.insertPointOnKontur(point, &index)) return false;
     // The polygon may put the point elsewhere on the outline than given: the height goes where
     // the outline gained its point, so every later height stays on its point.
     if (index < 0 || index > static_cast<int>(m_heights.size())) index = static_cast<int>(m_heights.size());
@@ -90,6 +106,7 @@ void nvkDbContourArea::purgeContourPoints()
 bool nvkDbContourArea::addHole(const AcGePoint3dArray& points)
 {
     assertWriteEnabled();
+    if (!areSanePoints(points)) return false;
     return m_polygon.addLoch(points);
 }
 
@@ -264,7 +281,8 @@ Acad::ErrorStatus nvkDbContourArea::subMoveStretchPointsAt(const AcDbIntArray& i
     const AcGeVector3d normal = m_polygon.normal();
     const AcGeVector3d inPlane = offset - normal * offset.dotProduct(normal);
     for (int index : indices) {
-        m_polygon.modifyKonturPoint(index, m_polygon.getKonturPoint(index) + inPlane, false);
+        const AcGePoint3d moved = m_polygon.getKonturPoint(index) + inPlane;
+        if (isSanePoint(moved)) m_polygon.modifyKonturPoint(index, moved, false);
     }
     return Acad::eOk;
 }

@@ -322,6 +322,7 @@ private:
     void markChanged();
     void deleteSlots();
     void followMirroredYAxis();
+    void placeAusschnitteOnFaces();
     double unitFactor() const { return objZeinh(); }
     AcGePoint3d portPosition(int index) const;
 

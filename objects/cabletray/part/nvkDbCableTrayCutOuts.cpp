@@ -15,6 +15,7 @@
 #include "SaneCoordinates.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
+#include "nvkDbCableTrayGeometry.h"
 #include "nvkExtents.h"
 #include "nvkTrayPortGeometry.h"
 
@@ -343,4 +344,102 @@ AcDbPolyline* nvkDbCableTray::createOutlinePolyline() const
     if (m_anschluesse[0]) polyline->setElevation(m_anschluesse[0]->getPosition().z);
     polyline->setClosed(true);
     return polyline;
+}
+
+// A transition or an offset piece is no box: its faces slope or bend between the ports (from
+// the ports' extension rings, or from the mitre planes of an offset). A cut-out placed on the
+// straight part it was before lies off those faces by as much as the slope moves them, so its
+// opening would float beside the body. Every cut-out is put back onto the face of its side at
+// the place along the run where it was, at the same distance across the face from the face's
+// first edge, its axes along and across that face.
+void nvkDbCableTray::placeAusschnitteOnFaces()
+{
+    const nvkDbCableTrayAnschluss* port0 = getKanalAnschluss(0);
+    const nvkDbCableTrayAnschluss* port1 = getKanalAnschluss(1);
+    if (!port0 || !port1 || m_ausschnittAnzahl == 0) return;
+    const double z = unitFactor();
+    const AcGeVector3d& x0 = port0->getXVec();
+    const AcGeVector3d& y0 = port0->getYVec();
+    const AcGeVector3d run = -port0->getNormal();
+    const AcGePoint3d start = port0->getPosition();
+    const nvkDbCableTrayAnschluss* ports[2] = {port0, port1};
+    // Half sizes of each port along port 0's X and Y axes: the frame of port 1 may be turned
+    // or mirrored against port 0's.
+    double halfX[2], halfY[2];
+    for (int e = 0; e < 2; ++e) {
+        const double w = z * ports[e]->getBreite(), h = z * ports[e]->getHoehe();
+        const AcGeVector3d& px = ports[e]->getXVec();
+        const AcGeVector3d& py = ports[e]->getYVec();
+        halfX[e] = (std::fabs(px.dotProduct(x0)) * w + std::fabs(py.dotProduct(x0)) * h) / 2.0;
+        halfY[e] = (std::fabs(px.dotProduct(y0)) * w + std::fabs(py.dotProduct(y0)) * h) / 2.0;
+    }
+    // The body takes the offsets for its mitre planes from the ports as they lie now (their
+    // sign may differ from the stored ones after the classification turned the frames); the
+    // faces are found the same way.
+    AcGePlane mitre[2];
+    bool mitred = false;
+    if (isEtage()) {
+        CAnschlussGeo& geometry = nvkTrayPortGeometry();
+        geometry.setAnschluesse(port0, port1);
+        double o1 = 0, o2 = 0, o3 = 0, o4 = 0;
+        bool centred = false;
+        geometry.getVersatz(0, 1, o1, o2, o3, o4, centred);
+        const double stored5 = m_parameterDouble[5], stored6 = m_parameterDouble[6];
+        m_parameterDouble[5] = nvkTrayRoundHalfUp(o1 / z);
+        m_parameterDouble[6] = nvkTrayRoundHalfUp(o3 / z);
+        mitred = offsetMitrePlanes(mitre[0], mitre[1]);
+        m_parameterDouble[5] = stored5;
+        m_parameterDouble[6] = stored6;
+    }
+    const double extension = z * m_parameterDouble[17];
+    const auto along = [&](const AcGePoint3d& point) { return (point - start).dotProduct(run); };
+    // The edge of a face through the port corners with these signs (along port 0's X and Y),
+    // at the distance t along the run: straight at each port, sloped in between.
+    const auto edgeAt = [&](int sx, int sy, double t, AcGePoint3d& point, AcGeVector3d& direction) {
+        AcGePoint3d outer[2], inner[2];
+        for (int e = 0; e < 2; ++e) {
+            outer[e] = ports[e]->getPosition() + x0 * (sx * halfX[e]) + y0 * (sy * halfY[e]);
+            const AcGeVector3d inwards = -ports[e]->getNormal();
+            inner[e] = outer[e] + inwards * extension;
+            AcGePoint3d hit;
+            if (mitred && mitre[e].intersectWith(AcGeLine3d(outer[e], inwards), hit)) inner[e] = hit;
+        }
+        const double s0 = along(inner[0]), s1 = along(inner[1]);
+        if (t <= s0 || !(s1 > s0)) {
+            point = outer[0] + run * (t - along(outer[0]));
+            direction = run;
+        } else if (t >= s1) {
+            point = outer[1] + run * (t - along(outer[1]));
+            direction = run;
+        } else {
+            point = inner[0] + (inner[1] - inner[0]) * ((t - s0) / (s1 - s0));
+            direction = (inner[1] - inner[0]).normal();
+        }
+    };
+    const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-10; };
+    for (int i = 0; i < m_ausschnittAnzahl; ++i) {
+        nvkDbCableTrayAusschnitt* cutOut = m_ausschnitte[i];
+        if (!cutOut) continue;
+        // Signs of the face's first corner A and of D across from it, as in the side face corners.
+        const double a = cutOut->rotation();
+        int ax, ay, dx, dy;
+        if (near(a, 0.0)) ax = 1, ay = -1, dx = 1, dy = 1;
+        else if (near(a, kPi / 2)) ax = 1, ay = 1, dx = -1, dy = 1;
+        else if (near(a, kPi)) ax = -1, ay = 1, dx = -1, dy = -1;
+        else if (near(a, 3 * kPi / 2)) ax = -1, ay = -1, dx = 1, dy = -1;
+        else continue;
+        const double t = along(cutOut->getPosition());
+        AcGePoint3d first, second;
+        AcGeVector3d firstRun, secondRun;
+        edgeAt(ax, ay, t, first, firstRun);
+        edgeAt(dx, dy, t, second, secondRun);
+        const AcGeVector3d across = (second - first).normal();
+        if (across.isZeroLength()) continue;
+        const double y = (cutOut->getPosition() - first).dotProduct(across);
+        cutOut->setPosition(first + across * y);
+        // The axes keep their sense, so the opening faces the way it did.
+        const AcGeVector3d u = firstRun.dotProduct(cutOut->getXVec()) < 0.0 ? -firstRun : firstRun;
+        const AcGeVector3d v = across.dotProduct(cutOut->getYVec()) < 0.0 ? -across : across;
+        cutOut->setCoords(u, v);
+    }
 }

@@ -63,7 +63,9 @@ double nvkDbCableTray::branchCornerRadius(int corner) const
     return beyondSide < r ? std::max(beyondSide, 0.0) : r;
 }
 
-double nvkTrayRoundHalfUp2(double value) { return std::floor(value * 100.0 + 0.5) / 100.0; }
+// A decimal half such as 1.005 lies just below it as a double; the tiny allowance rounds it up
+// as written (1.01), far below any hundredth that matters.
+double nvkTrayRoundHalfUp2(double value) { return std::floor(value * 100.0 + 0.5 + 1e-9) / 100.0; }
 
 void nvkDbCableTray::recompute()
 {

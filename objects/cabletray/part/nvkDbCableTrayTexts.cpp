@@ -16,6 +16,7 @@
 #include "GeometryConstants.h"
 #include "NORVAKVARS.h"
 #include "nvkAttrHelper.h"
+#include "nvkBezug.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
 #include "nvkDbCableTrayGeometry.h"
@@ -29,10 +30,11 @@
 
 namespace {
 
-// Offsets computed from positions carry rounding noise; below this they count as 0.
-bool isZero(double value) { return std::fabs(value) <= 1e-9; }
-
-bool sameSign(double a, double b) { return (a >= -1e-9 && b >= -1e-9) || (a <= 1e-9 && b <= 1e-9); }
+// Offsets are differences of port positions and carry their rounding noise, which grows with
+// the distance from the origin: kilometres away (a drawing on survey coordinates) it reaches
+// 1e-6 drawing units. A tenth of a micrometre lies far above that noise anywhere within a
+// drawing and far below any offset drawn on purpose.
+constexpr double kOffsetToleranceMM = 1e-4;
 
 }  // namespace
 
@@ -45,8 +47,10 @@ int nvkDbCableTray::wasBinIch()
         if (NORVAKVARS* vars = nvkTrayVars()) {
             double value = 0.0;
             // A setting beyond any drawing (a damaged or foreign drawing) would be stored in the
-            // part and make the saved part unreadable.
-            if (vars->get(L"ELEKTRO_ANLAENGUNG", value, VST_DECLARED, NvkVarObject()) && isSaneCoordinate(value)) {
+            // part and make the saved part unreadable; a negative length would push the body out
+            // past its ports.
+            if (vars->get(L"ELEKTRO_ANLAENGUNG", value, VST_DECLARED, NvkVarObject()) && isSaneCoordinate(value) &&
+                value >= 0.0) {
                 extension = value;
             }
         }
@@ -92,21 +96,50 @@ int nvkDbCableTray::wasBinIch()
     double o1 = 0, o2 = 0, o3 = 0, o4 = 0;
     bool centred = false;
     geometry.getVersatz(0, 1, o1, o2, o3, o4, centred);
+    const double tolerance = kOffsetToleranceMM * z;
+    const auto isZero = [tolerance](double value) { return std::fabs(value) <= tolerance; };
+    const auto sameSign = [tolerance](double a, double b) {
+        return (a >= -tolerance && b >= -tolerance) || (a <= tolerance && b <= tolerance);
+    };
+    // The half differences of the offsets are the shifts of the centre lines.
+    centred = centred || (std::fabs(o1 - o2) <= 2.0 * tolerance && std::fabs(o3 - o4) <= 2.0 * tolerance);
     double degrees = geometry.getWinkel(0, 1) * 180.0 / kPi;
     if (std::fabs(degrees) < 1.0) degrees = 0.0;
     m_parameterDouble[15] = degrees;
     if (degrees != 0.0) return m_bauteilTyp;
     m_parameterDouble[5] = nvkTrayRoundHalfUp(o1 / z);
     m_parameterDouble[6] = nvkTrayRoundHalfUp(o3 / z);
+    // The open side, the side a cut-out lies on and the reference edge are counted in the
+    // ports' frame (side 0 at -Y, 1 at +X, 2 at +Y, 3 at -X; a cut-out names its side by the
+    // angle (k - 1) quarter turns): when the frames are turned, each moves by as many sides, so
+    // that the tray stays open where it was, its openings stay in their faces and its reference
+    // edge stays the edge the planner aligned it by (else a turned offset piece lies on its back
+    // or on its side). Called after the frames are turned, with port 0's axes from before.
+    const auto keepOpenSideInPlace = [&](int quarterTurns, const AcGeVector3d& oldX, const AcGeVector3d& oldY) {
+        setBezugType(nvkBezug::translate(oldX, oldY, p0->getXVec(), p0->getYVec(), getBezugType()));
+        m_indexOpenSide = static_cast<Adesk::Int8>(nvkTrayOpenSideOf(m_indexOpenSide + quarterTurns));
+        for (int i = 0; i < m_ausschnittAnzahl; ++i) {
+            nvkDbCableTrayAusschnitt* cutOut = m_ausschnitte[i];
+            if (!cutOut) continue;
+            for (int side = 0; side < 4; ++side) {
+                const double angle = nvkTrayOpenSideOf(side - 1) * kPi / 2.0;
+                if (std::fabs(cutOut->rotation() - angle) > 1e-10) continue;
+                cutOut->setRotation(nvkTrayOpenSideOf(side + quarterTurns - 1) * kPi / 2.0);
+                break;
+            }
+        }
+    };
     const auto turnQuarter = [&](bool positive) {
         const AcGeVector3d x0 = p0->getXVec();
         const AcGeVector3d y0 = p0->getYVec();
         if (positive) {
             p0->setCoords(-y0, x0);
             p1->setCoords(y0, x0);
+            keepOpenSideInPlace(1, x0, y0);
         } else {
             p0->setCoords(y0, -x0);
             p1->setCoords(-y0, -x0);
+            keepOpenSideInPlace(3, x0, y0);
         }
         for (nvkDbCableTrayAnschluss* port : {p0, p1}) {
             const double width = port->getBreite();
@@ -121,7 +154,7 @@ int nvkDbCableTray::wasBinIch()
     }
     if (isZero(o3) && isZero(o4)) {
         int kind = kEtEtage;
-        if (sameSign(o1, o2)) kind = std::fabs(std::fabs(o1) - std::fabs(o2)) <= 1e-10 ? kEtUebergangSym : kEtUebergangAsym;
+        if (sameSign(o1, o2)) kind = std::fabs(std::fabs(o1) - std::fabs(o2)) <= tolerance ? kEtUebergangSym : kEtUebergangAsym;
         setBauteilTyp(kind);
         if (kind == kEtEtage) {
             if (o1 <= 0.0) {
@@ -129,13 +162,14 @@ int nvkDbCableTray::wasBinIch()
                 const AcGeVector3d y0 = p0->getYVec();
                 p0->setCoords(-x0, -y0);
                 p1->setCoords(x0, -y0);
+                keepOpenSideInPlace(2, x0, y0);
             }
             m_parameterDouble[5] = std::fabs(o2) / z;
             m_parameterDouble[6] = 0.0;
         }
     } else if (isZero(o1) && isZero(o2)) {
         int kind = kEtEtage;
-        if (sameSign(o4, o3)) kind = std::fabs(o4 - o3) <= 1e-10 ? kEtUebergangSym : kEtUebergangAsym;
+        if (sameSign(o4, o3)) kind = std::fabs(o4 - o3) <= tolerance ? kEtUebergangSym : kEtUebergangAsym;
         setBauteilTyp(kind);
         if (kind == kEtEtage) {
             if (o3 > 0.0) {
@@ -152,6 +186,9 @@ int nvkDbCableTray::wasBinIch()
     }
     m_parameterDouble[17] = extension;
     recompute();
+    if (m_bauteilTyp == kEtEtage || m_bauteilTyp == kEtUebergangSym || m_bauteilTyp == kEtUebergangAsym) {
+        placeAusschnitteOnFaces();
+    }
     return m_bauteilTyp;
 }
 

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 #include "AbsurdNumberFiler.h"
@@ -168,6 +170,69 @@ TEST(ContourArea, EditsKeepOneHeightPerPoint)
     auto area = newArea();
     ASSERT_TRUE(area->insertPointOnContour(AcGePoint3d(4100, 1500, 0)));
     EXPECT_TRUE(area->polygon().getKonturPoint(2).isEqualTo(AcGePoint3d(4000, 1500, 0)));
+}
+
+// A corner that is no number, or beyond any drawing, is refused by every edit that takes
+// points: the reader refuses such a corner as damage, so a drawing saved with it lost the
+// area, and the polygon put a NaN point onto the outline as a spike to the origin.
+TEST(ContourArea, EditsRefuseCornersTheReaderWouldRefuse)
+{
+    const double nan = std::nan("");
+    const struct {
+        const char* name;
+        AcGePoint3d point;
+    } absurdPoints[] = {{"no number", {nan, 1500, 0}}, {"far away", {5000, 1e300, 0}}, {"infinite", {5000, 1500, HUGE_VAL}}};
+    // The room lies away from the origin, where a spike would show.
+    const AcGePoint3dArray room =
+        points({{1000, 1000, 0}, {5000, 1000, 0}, {5000, 4000, 0}, {3000, 4000, 0}, {1000, 4000, 0}});
+    const struct {
+        const char* name;
+        std::function<bool(nvkDbContourArea&, const AcGePoint3d&)> edit;
+    } cases[] = {
+        {"set the contour",
+         [&](nvkDbContourArea& a, const AcGePoint3d& p) {
+             AcGePoint3dArray outline = room;
+             outline[2] = p;
+             return a.setContour(outline);
+         }},
+        {"modify a point", [](nvkDbContourArea& a, const AcGePoint3d& p) { return a.modifyContourPoint(2, p, false); }},
+        {"modify a point checked",
+         [](nvkDbContourArea& a, const AcGePoint3d& p) { return a.modifyContourPoint(2, p, true); }},
+        {"insert a point", [](nvkDbContourArea& a, const AcGePoint3d& p) { return a.insertContourPoint(2, p); }},
+        {"insert on the contour", [](nvkDbContourArea& a, const AcGePoint3d& p) { return a.insertPointOnContour(p); }},
+        {"add a hole",
+         [](nvkDbContourArea& a, const AcGePoint3d& p) {
+             return a.addHole(points({{1500, 1500, 0}, {2000, 1500, 0}, p}));
+         }},
+    };
+    WorkingDrawing drawing;
+    for (const auto& c : cases) {
+        for (const auto& absurd : absurdPoints) {
+            SCOPED_TRACE(std::string(c.name) + ", " + absurd.name);
+            auto area = newArea(room);
+            for (int i = 0; i < 5; ++i) area->modifyHeight(i, i);
+            EXPECT_FALSE(c.edit(*area, absurd.point));
+            EXPECT_EQ(area->polygon().getKonturPoints().length(), 5);
+            EXPECT_TRUE(area->polygon().getKonturPoint(2).isEqualTo(AcGePoint3d(5000, 4000, 0)));
+            EXPECT_EQ(area->polygon().lochCount(), 0);
+            EXPECT_EQ(heights(*area), (std::vector<double>{0, 1, 2, 3, 4}));
+            // What is kept reads back.
+            DwgMemoryFiler out(AcDb::kCopyFiler, drawing.db());
+            ASSERT_EQ(area->dwgOutFields(&out), Acad::eOk);
+            nvkDbContourArea read;
+            DwgMemoryFiler in(AcDb::kCopyFiler, drawing.db());
+            in.setBytes(out.bytes().data(), out.bytes().size());
+            EXPECT_EQ(read.dwgInFields(&in), Acad::eOk);
+        }
+    }
+    // Stretching a corner by an absurd offset leaves it where it was.
+    auto area = newArea(room);
+    AcDbIntArray indices;
+    indices.append(2);
+    for (const AcGeVector3d& offset : {AcGeVector3d(nan, 0, 0), AcGeVector3d(0, 1e300, 0)}) {
+        EXPECT_EQ(area->moveStretchPointsAt(indices, offset), Acad::eOk);
+        EXPECT_TRUE(area->polygon().getKonturPoint(2).isEqualTo(AcGePoint3d(5000, 4000, 0)));
+    }
 }
 
 TEST(ContourArea, ReferencePointAndType)

@@ -7,11 +7,16 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "AcGeLine3d.h"
+#include "AcGeMatrix3d.h"
+#include "AcGePlane.h"
 #include "DwgMemoryFiler.h"
+#include "nvkBezug.h"
 #include "nvkDbCableTray.h"
 #include "nvkDbCableTrayAnschluss.h"
+#include "nvkDbCableTrayAusschnitt.h"
 #include "traycore_test_support.h"
 
 namespace {
@@ -322,5 +327,219 @@ TEST(CableTrayBody, ALadderReadWithADamagedOpenSideIsDrawnOnItsOwnRings)
         EXPECT_TRUE(point.x >= -1e-9 && point.x <= 3000 + 1e-9 && std::fabs(point.y) <= 100 + 1e-9 &&
                     std::fabs(point.z) <= 30 + 1e-9)
             << point.x << " " << point.y << " " << point.z;
+    }
+}
+
+// Moving one end of a short straight tray sideways or up turns it into an offset piece, whose
+// ports the classification turns (half a turn or a quarter) so that the offset lies on their
+// positive side. The tray must stay open on top, its openings in the faces they were cut in
+// and its reference edge where it was (here the bottom edge): before, it lay on its back for
+// one sideways direction and on its side for both vertical ones.
+TEST(CableTrayBody, AnOffsetPieceStaysOpenOnTopWhicheverWayItsEndIsMoved)
+{
+    struct Case {
+        const char* name;
+        AcGeVector3d offset;
+    } cases[] = {
+        {"sideways to the right", AcGeVector3d(0, -10, 0)},
+        {"sideways to the left", AcGeVector3d(0, 10, 0)},
+        {"up", AcGeVector3d(0, 0, 15)},
+        {"down", AcGeVector3d(0, 0, -15)},
+    };
+    for (const Case& c : cases) {
+        for (bool mirrored : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (mirrored ? ", mirrored" : ""));
+            std::unique_ptr<nvkDbCableTray> part(makeStraight(500.0, 100.0, 60.0));
+            // One opening in the floor, one in a wall.
+            ASSERT_NE(part->addAusschnitt(40.0, 20.0, 250.0, 20.0, 3.0 * kPi / 2.0, 0.0), nullptr);
+            ASSERT_NE(part->addAusschnitt(40.0, 20.0, 250.0, 20.0, 0.0, 0.0), nullptr);
+            ASSERT_EQ(part->setBezugType(kBezugUntenMitte), Acad::eOk);
+            ASSERT_EQ(part->wasBinIch(), kEtKanalKurz);
+            EXPECT_TRUE(part->bezugOffset().isEqualTo(AcGeVector3d(0, 0, -30)));
+            // Mirrored across its run: the tray stays upright, its ports' frames change.
+            if (mirrored)
+                part->transformBy(AcGeMatrix3d().setToMirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kYAxis)));
+            const AcGeVector3d reference = part->bezugOffset();
+            AcDbIntArray end;
+            end.append(1);
+            ASSERT_EQ(part->moveStretchPointsAt(end, c.offset), Acad::eOk);
+            ASSERT_EQ(part->bauteilTyp(), kEtEtage);
+            EXPECT_TRUE(part->bezugOffset().isEqualTo(reference)) << part->bezugOffset().z;
+            nvkDbCableTrayBodyUtils builder;
+            builder.buildBodyFor(part.get(), 1);
+            const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+            const std::vector<FaceInfo> faces = facesOf(mesh);
+            int holes = 0;
+            for (std::size_t f = 1; f < faces.size(); ++f) {
+                if (faces[f].count >= 0) continue;
+                ++holes;
+                // Cut in a face turned the same way: the floor's opening in the floor, the
+                // wall's in a wall.
+                const auto normalOf = [&](const FaceInfo& face) {
+                    const AcGePoint3d& a = mesh.vertices[static_cast<std::size_t>(face.indices[0])];
+                    const AcGePoint3d& b = mesh.vertices[static_cast<std::size_t>(face.indices[1])];
+                    const AcGePoint3d& c = mesh.vertices[static_cast<std::size_t>(face.indices[2])];
+                    return (b - a).crossProduct(c - a).normal();
+                };
+                ASSERT_GE(faces[f - 1].count, 3);
+                EXPECT_GT(std::fabs(normalOf(faces[f - 1]).dotProduct(normalOf(faces[f]))), 0.9);
+            }
+            EXPECT_EQ(holes, 2);
+            ASSERT_EQ(static_cast<int>(faces.size()) - holes, 3);  // floor and two walls
+            // The highest face is a wall, standing the full height; a floor up there (no height)
+            // or a wall lying flat means the tray is turned.
+            double highest = -1e300, span = 0.0;
+            for (const FaceInfo& face : faces) {
+                if (face.count < 0) continue;
+                double sum = 0.0, low = 1e300, high = -1e300;
+                for (int index : face.indices) {
+                    const double z = mesh.vertices[static_cast<std::size_t>(index)].z;
+                    sum += z;
+                    low = std::min(low, z);
+                    high = std::max(high, z);
+                }
+                const double centre = sum / static_cast<double>(face.indices.size());
+                if (centre > highest) {
+                    highest = centre;
+                    span = high - low;
+                }
+            }
+            EXPECT_GE(span, 60.0 - 1e-6);
+        }
+    }
+}
+
+// A straight tray with openings in its floor and walls turns into an offset piece when one end
+// is gripped sideways or up, or into a transition when one end is made narrower. Its openings
+// must then lie in the faces the body draws, also far from the origin, turned and mirrored:
+// before, they kept their old places, a few millimetres off the bent or sloped faces.
+TEST(CableTrayBody, OpeningsLieInTheirFacesWhenAStraightTurnsIntoAFitting)
+{
+    struct Change {
+        const char* name;
+        AcGeVector3d offset;  // grip of the end; zero: the end is made narrower instead
+        int kind;
+    } changes[] = {
+        {"end sideways to the right", AcGeVector3d(0, -10, 0), kEtEtage},
+        {"end sideways to the left", AcGeVector3d(0, 10, 0), kEtEtage},
+        {"end up", AcGeVector3d(0, 0, 15), kEtEtage},
+        {"end down", AcGeVector3d(0, 0, -15), kEtEtage},
+        {"end narrower", AcGeVector3d(0, 0, 0), kEtUebergangSym},
+    };
+    struct Place {
+        const char* name;
+        AcGeMatrix3d matrix;
+    } places[] = {
+        {"at the origin", AcGeMatrix3d::kIdentity},
+        {"mirrored", AcGeMatrix3d().setToMirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kYAxis))},
+        {"turned at 1e6", AcGeMatrix3d::translation(AcGeVector3d(1e6, -2e6, 300)) *
+                              AcGeMatrix3d::rotation(kPi / 6, AcGeVector3d::kZAxis, AcGePoint3d::kOrigin)},
+        {"mirrored and turned at 1e8", AcGeMatrix3d::translation(AcGeVector3d(1e8, 3e7, 0)) *
+                                           AcGeMatrix3d::rotation(kPi / 6, AcGeVector3d::kZAxis, AcGePoint3d::kOrigin) *
+                                           AcGeMatrix3d().setToMirroring(AcGePlane(AcGePoint3d::kOrigin,
+                                                                                   AcGeVector3d::kXAxis))},
+    };
+    for (const Change& change : changes) {
+        for (const Place& place : places) {
+            SCOPED_TRACE(std::string(change.name) + ", " + place.name);
+            std::unique_ptr<nvkDbCableTray> part(makeStraight(500.0, 100.0, 60.0));
+            // Openings in the floor and both walls, near the middle where the fitting bends.
+            ASSERT_NE(part->addAusschnitt(40.0, 20.0, 250.0, 30.0, 3.0 * kPi / 2.0, 0.0), nullptr);
+            ASSERT_NE(part->addAusschnitt(40.0, 20.0, 220.0, 25.0, 0.0, 0.0), nullptr);
+            ASSERT_NE(part->addAusschnitt(30.0, 20.0, 300.0, 35.0, kPi, 0.0), nullptr);
+            part->transformBy(place.matrix);
+            std::vector<AcGePoint3d> before;
+            for (int i = 0; i < part->ausschnittAnzahl(); ++i) before.push_back(part->getKanalAusschnitt(i)->getPosition());
+            if (change.kind == kEtEtage) {
+                AcGeVector3d offset = change.offset;
+                offset.transformBy(place.matrix);
+                AcDbIntArray end;
+                end.append(1);
+                ASSERT_EQ(part->moveStretchPointsAt(end, offset), Acad::eOk);
+            } else {
+                ASSERT_EQ(part->setAnschlussBreite(60.0, 1), Acad::eOk);
+                part->wasBinIch();
+            }
+            ASSERT_EQ(part->bauteilTyp(), change.kind);
+            // Each opening stays where it was cut, moved no farther than its face moved (the walls of
+            // the transition move in by up to 20 mm).
+            for (int i = 0; i < part->ausschnittAnzahl(); ++i) {
+                EXPECT_LT(part->getKanalAusschnitt(i)->getPosition().distanceTo(before[static_cast<std::size_t>(i)]), 20.0 + 1e-6)
+                    << i;
+            }
+            nvkDbCableTrayBodyUtils builder;
+            builder.buildBodyFor(part.get(), 1);
+            const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+            const std::vector<FaceInfo> faces = facesOf(mesh);
+            const double tolerance = 1e-6 * std::max(1.0, mesh.vertices.front().asVector().length() / 1e5);
+            int holes = 0;
+            for (std::size_t f = 1; f < faces.size(); ++f) {
+                if (faces[f].count >= 0) continue;
+                ++holes;
+                // The hole follows the face it is cut in.
+                const FaceInfo& face = faces[f - 1];
+                ASSERT_GE(face.count, 3);
+                const AcGePoint3d& a = mesh.vertices[static_cast<std::size_t>(face.indices[0])];
+                const AcGePoint3d& b = mesh.vertices[static_cast<std::size_t>(face.indices[1])];
+                const AcGePoint3d& c = mesh.vertices[static_cast<std::size_t>(face.indices[2])];
+                const AcGeVector3d normal = (b - a).crossProduct(c - a).normal();
+                for (int index : faces[f].indices) {
+                    const double off = (mesh.vertices[static_cast<std::size_t>(index)] - a).dotProduct(normal);
+                    EXPECT_NEAR(off, 0.0, tolerance) << "hole " << holes;
+                }
+            }
+            EXPECT_EQ(holes, 3);
+        }
+    }
+}
+
+// A cut-out names its face in the part's own port frames. A mirror turns those frames round,
+// so the floor of a mirrored tray is named by another angle than before; the floor is always
+// the side opposite the open one, and an opening cut there is drawn in the lowest face.
+TEST(CableTrayBody, AnOpeningCutInTheSideOppositeTheOpenOneIsDrawnInTheFloor)
+{
+    struct Place {
+        const char* name;
+        AcGeMatrix3d matrix;
+        int openSide;
+    } places[] = {
+        {"at the origin", AcGeMatrix3d::kIdentity, 2},
+        {"mirrored", AcGeMatrix3d().setToMirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kYAxis)), 0},
+        {"mirrored and turned at 1e8",
+         AcGeMatrix3d::translation(AcGeVector3d(1e8, 3e7, 0)) *
+             AcGeMatrix3d::rotation(kPi / 6, AcGeVector3d::kZAxis, AcGePoint3d::kOrigin) *
+             AcGeMatrix3d().setToMirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis)),
+         0},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(2000.0, 200.0, 60.0));
+        part->transformBy(place.matrix);
+        ASSERT_EQ(part->getIndexOpenSide(), place.openSide);
+        const int floorSide = (part->getIndexOpenSide() + 2) % 4;
+        const double floorAngle = nvkTrayOpenSideOf(floorSide - 1) * kPi / 2.0;
+        ASSERT_NE(part->addAusschnitt(100.0, 80.0, 1000.0, 100.0, floorAngle, 0.0), nullptr);
+        part->recalcAusschnitt(-1);
+        nvkDbCableTrayBodyUtils builder;
+        builder.buildBodyFor(part.get(), 1);
+        const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+        const std::vector<FaceInfo> faces = facesOf(mesh);
+        const auto centreZ = [&](const FaceInfo& face) {
+            double sum = 0.0;
+            for (int index : face.indices) sum += mesh.vertices[static_cast<std::size_t>(index)].z;
+            return sum / static_cast<double>(face.indices.size());
+        };
+        double lowest = 1e300;
+        for (const FaceInfo& face : faces) {
+            if (face.count >= 0) lowest = std::min(lowest, centreZ(face));
+        }
+        int holes = 0;
+        for (std::size_t f = 1; f < faces.size(); ++f) {
+            if (faces[f].count >= 0) continue;
+            ++holes;
+            EXPECT_NEAR(centreZ(faces[f - 1]), lowest, 1e-6);
+            EXPECT_NEAR(centreZ(faces[f]), lowest, 1e-6);
+        }
+        EXPECT_EQ(holes, 1);
     }
 }

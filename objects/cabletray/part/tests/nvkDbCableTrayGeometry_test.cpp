@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "AcGeMatrix3d.h"
 #include "Face3d.h"
@@ -279,13 +280,14 @@ TEST(CableTrayClassification, PortsDecideTheKind)
 
 // The straight extension a fitting takes from the drawing setting when it has none of its own:
 // a setting beyond any drawing (a damaged or foreign drawing) would be stored in the part, and
-// the saved part would then read back as damaged. It is not taken.
+// the saved part would then read back as damaged; a negative one would push the body out past
+// its ports into the neighbours. Neither is taken.
 TEST(CableTrayClassification, AnExtensionSettingBeyondAnyDrawingIsNotTaken)
 {
     TrayDrawing drawing;
     NORVAKVARS* vars = GetNorvakVarsPtr();
     ASSERT_NE(vars, nullptr);
-    for (double setting : {40.0, 1e300}) {
+    for (double setting : {40.0, 1e300, -40.0}) {
         SCOPED_TRACE(setting);
         vars->make_set(L"ELEKTRO_ANLAENGUNG", setting, VST_DRAWING);
         double stored = 0.0;
@@ -357,4 +359,40 @@ TEST(CableTrayPlacement, OnlyChangesOfDirectionArePlacedAboutTheirCorner)
     std::unique_ptr<nvkDbCableTray> straight = placed(kEtKanal, 2, {{0, 1000}, {1, 60}, {2, 200}, {15, 30}}, true);
     expectPoint(straight->startPoint(), -500, 0, 0);
     expectPoint(straight->endPoint(), 500, 0, 0);
+}
+
+// A drawing on survey coordinates lies kilometres from its origin, where differences of
+// positions carry rounding noise far above 1e-10: a symmetric transition was classified as an
+// asymmetric one, a vertical offset piece as a transition.
+TEST(CableTrayClassification, PortsFarFromTheOriginAndTurnedDecideTheSameKind)
+{
+    struct Case {
+        const char* name;
+        double w1, dy, dz;
+        int kind;
+        double p5;
+    } cases[] = {
+        {"straight", 100, 0, 0, kEtKanalKurz, 0},
+        {"narrower on both sides", 80, 0, 0, kEtUebergangSym, 10},
+        {"narrower on one side", 80, 10, 0, kEtUebergangAsym, 20},
+        {"shifted sideways", 100, 10, 0, kEtEtage, 10},
+        {"shifted up", 100, 0, 15, kEtEtage, 15},
+    };
+    for (double far : {0.0, 3e6, 1e8, 5e9}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(far));
+            std::unique_ptr<nvkDbCableTray> part(makePart(kEtKanal, 2));
+            part->getKanalAnschluss(0)->setBreite(100.0);
+            part->getKanalAnschluss(0)->setHoehe(60.0);
+            part->getKanalAnschluss(1)->setBreite(c.w1);
+            part->getKanalAnschluss(1)->setHoehe(60.0);
+            part->setAnschlussPosition(AcGePoint3d(0, 0, 0), AcGePoint3d(500, 0, 0), AcGeVector3d(0, 0, 1), 4);
+            part->getKanalAnschluss(1)->setPosition(AcGePoint3d(500, -c.dy, c.dz));
+            part->transformBy(AcGeMatrix3d::translation(AcGeVector3d(far, -0.7 * far, 5000.0)) *
+                              AcGeMatrix3d::rotation(kPi / 6.0, AcGeVector3d::kZAxis, AcGePoint3d::kOrigin));
+            EXPECT_EQ(part->wasBinIch(), c.kind);
+            EXPECT_NEAR(part->getParameterDouble(5), c.p5, 1e-6);
+            EXPECT_NEAR(part->getParameterDouble(6), 0.0, 1e-6);
+        }
+    }
 }

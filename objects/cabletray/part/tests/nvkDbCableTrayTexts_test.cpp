@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cwchar>
 #include <memory>
 
@@ -167,4 +168,55 @@ TEST(CableTrayTexts, PropertyListingNamesSizesPortsAndWeightInOrder)
     }
     EXPECT_EQ(text.find(L"Position Ausgang"), std::wstring::npos) << text;
     EXPECT_EQ(text.find(L"Artikel-Nr."), std::wstring::npos) << "no row and no article of its own";
+}
+
+// The axis heights of a level tray are one value; of a sloped one, start and end, the absolute
+// one in metres rounded half up to centimetres. 1005 mm is 1.005 m, which as a double lies just
+// below the half: rounded from metres it read 1.00.
+TEST(CableTrayTexts, AxisHeightsOfLevelAndSlopedTrays)
+{
+    traycoreInit();
+    TwoStoreys storeys;
+    struct Case {
+        const char* name;
+        double startZ, endZ;
+        const wchar_t* absolute;
+        bool twoRelative;
+    } cases[] = {
+        {"level", 1250.0, 1250.0, L"1.25", false},
+        {"rising", 2345.0, 2400.0, L"2.35/2.40", true},
+        {"rising from a half centimetre", 1005.0, 1200.0, L"1.01/1.20", true},
+        {"falling from a half centimetre", 1015.0, 900.0, L"1.02/0.90", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(2000.0, 200.0, 60.0));
+        const double slope = std::asin((c.endZ - c.startZ) / 2000.0);
+        part->transformBy(AcGeMatrix3d::rotation(-slope, AcGeVector3d::kYAxis, AcGePoint3d::kOrigin));
+        part->transformBy(AcGeMatrix3d::translation(AcGeVector3d(0, 0, c.startZ)));
+        std::unique_ptr<CNode> root(part->getInfoNode());
+        ASSERT_TRUE(root);
+        EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_DESC_AXIS_ABSOLUT:MI_ABS"), c.absolute);
+        const std::wstring relative = attribute(root.get(), L"NVK_3D_HEIGHT_DESC_AXIS_RELATIVE:MI_REL");
+        EXPECT_EQ(relative.find(L'/') != std::wstring::npos, c.twoRelative) << relative;
+        EXPECT_EQ(attribute(root.get(), L"NVK_3D_TOTAL_LENGTH:LAENGE"), L"2000");
+        EXPECT_EQ(attribute(root.get(), L"NVK_3D_ANGLE:WINKEL"), L"<none>");
+    }
+}
+
+TEST(CableTrayTexts, ABendNamesItsAngleAndNoLengths)
+{
+    traycoreInit();
+    TwoStoreys storeys;
+    std::unique_ptr<nvkDbCableTray> bend(makePart(kEtBogen, 2));
+    for (auto [index, value] : {std::pair{1, 60.0}, {2, 200.0}, {11, 100.0}, {15, 90.0}, {5, 50.0}, {6, 50.0}})
+        bend->setParameterDouble(index, value);
+    bend->setDataWithStartPoint(AcDbObjectId(), AcGePoint3d(0, 0, 1250), AcGeVector3d(1, 0, 0), AcGeVector3d(0, -1, 0));
+    std::unique_ptr<CNode> root(bend->getInfoNode());
+    ASSERT_TRUE(root);
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_ANGLE:WINKEL"), L"90");
+    for (const wchar_t* key : {L"NVK_3D_LENGTH", L"NVK_3D_ADDITIONAL_LENGTH", L"NVK_3D_TOTAL_LENGTH:LAENGE"})
+        EXPECT_EQ(attribute(root.get(), key), L"<none>") << key;
+    // A level bend: one axis height.
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_DESC_AXIS_ABSOLUT:MI_ABS"), L"1.25");
 }
