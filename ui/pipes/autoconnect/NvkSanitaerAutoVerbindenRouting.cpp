@@ -1843,7 +1843,8 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
     // corner standing inside one does: the leg is not made.
     if (legMode == kLegContinuous && !heating) return routeFixtureHose(leg) && !runsThroughAPipe(mark, pipeId);
     if (!guideBendFor(leg)) return false;
-    if (legMode == kLegContinuous) return routeRadiatorHose(leg) && radiatorPortFits(leg, mark) && !runsThroughAPipe(mark, pipeId);
+    if (legMode == kLegContinuous)
+        return routeRadiatorHose(leg) && radiatorPortFits(leg, mark) && !runsThroughAPipe(mark, pipeId);
     if (!swanNeckStart(leg)) return false;
     swanNeckEnd(leg);
     LegCorner corner;

@@ -179,7 +179,16 @@ protected:
         l.levelPorts.push_back(pick(2) == 1);
         const int depths[] = {5, 0, 60, 150};
         l.bypassDepth = depths[pick(4)];
+        l.crossingZ = crossingHeight(pick(6));
         return l;
+    }
+
+    // The crossing pipe mostly level with the network; now and then below or above it, where a
+    // leg's riser or run may meet it.
+    static double crossingHeight(int pick)
+    {
+        const double heights[] = {0.0, 0.0, 0.0, -200.0, 350.0, 12.0};
+        return heights[pick];
     }
 
     static Layout draw(std::mt19937& rng)
@@ -228,6 +237,7 @@ protected:
         for (std::size_t i = 0; i < l.connections.size(); ++i) l.levelPorts.push_back(pick(2) == 1);
         const int depths[] = {5, 0, 60, 150};
         l.bypassDepth = depths[pick(4)];
+        l.crossingZ = crossingHeight(pick(6));
         return l;
     }
 
