@@ -293,6 +293,10 @@ double C2DScale::niceNumber(double value, int direction)
     for (int n = 1; n < 10; ++n) {
         if (rung(n) <= b && b <= rung(n + 1)) {
             const double r = down ? rung(n) : rung(n + 1);
+            // Near the largest double the rung above lies beyond it: the value itself is the
+            // bound then (an axis to infinity would map every value onto one row).
+            if (!std::isfinite(r))
+                return value;
             return negative ? -r : r;
         }
     }

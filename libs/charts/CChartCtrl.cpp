@@ -189,12 +189,16 @@ void CChartCtrl::_setAxisStyle(unsigned long style)
                 return;
             double min = 0;
             double max = C2DScale::niceNumber(data.m_maxX, 0);
+            if (!std::isfinite(max - min))
+                return;
             scale.setRange(AXIS_X, min, max);
             const double range = max - min;
             scale.setScaleStep(AXIS_X, range / 10, range / 5);
         } else if (isTimeChartType(t)) {
             double min = hasPoints ? data.m_minX : static_cast<double>(std::time(nullptr));
             double max = hasPoints ? data.m_maxX : min;
+            if (!std::isfinite(max - min))
+                return;
             scale.setRange(AXIS_X, min, max);
             scale.setScaleStep(AXIS_X, 1, 10);
         } else {
@@ -207,6 +211,10 @@ void CChartCtrl::_setAxisStyle(unsigned long style)
         return;
     double min = (style & 0x200) ? 0.0 : C2DScale::niceNumber(data.m_minY, 1);
     double max = C2DScale::niceNumber(data.m_maxY, 0);
+    // Values a double holds whose span it does not reach (-1e308 to 1e308) leave no pixel
+    // mapping: the range stays as it was, as setAxisScale keeps it for such ends.
+    if (!std::isfinite(max - min))
+        return;
     scale.setRange(AXIS_Y, min, max);
     const double range = max - min;
     scale.setScaleStep(AXIS_Y, range / 10, range / 5);
@@ -325,8 +333,9 @@ void CChartCtrl::_recalculateAllWindows(CRect* area)
 
 int CChartCtrl::addDataPoint(CDataPoint* point, int series)
 {
-    // A point for a series that does not exist is dropped, and gets no legend entry either.
-    if (!point || series < 0 || series >= m_chartWnd.data().seriesCount())
+    // A point for a series that does not exist, or without a finite value, is dropped, and gets
+    // no legend entry either.
+    if (!point || series < 0 || series >= m_chartWnd.data().seriesCount() || !CDataSeries::plottable(*point))
         return 0;
     const bool timeChart = isTimeChartType(m_chartType);
     if (series == 0 && !timeChart)

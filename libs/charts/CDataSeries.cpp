@@ -4,6 +4,7 @@
 #include "CDataSeriesArray.h"
 
 #include <cfloat>
+#include <cmath>
 
 namespace {
 
@@ -35,6 +36,10 @@ void CDataSeries::growExtents(const CDataPoint& p)
 
 int CDataSeries::addPoint(const CDataPoint& point)
 {
+    // A value that is no number or infinite has no place on an axis; it would turn the extents,
+    // the fitted range and every mapped pixel into garbage. Such a point is not stored.
+    if (!CDataSeries::plottable(point))
+        return 0;
     int answer = 0;
     if (m_window != 0 && m_points.GetSize() > m_window) {
         removeAt(0);
@@ -64,6 +69,11 @@ int CDataSeries::removeAt(int index)
         m_points[i]->m_x -= 1;
     recalculateExtents();
     return 0;
+}
+
+bool CDataSeries::plottable(const CDataPoint& point)
+{
+    return std::isfinite(point.m_x) && std::isfinite(point.m_y);
 }
 
 void CDataSeries::recalculateExtents()

@@ -15,7 +15,9 @@ public:
     CDataSeries& operator=(const CDataSeries&) = delete;
 
     // Stores a copy; answers 1 when the moving window dropped its oldest point first, else 0.
+    // A point whose x or y is not finite is not stored (answer 0).
     int addPoint(const CDataPoint& point);
+    static bool plottable(const CDataPoint& point);
     // Answers 1 and changes nothing for an index outside the points.
     int removeAt(int index);
     void recalculateExtents();

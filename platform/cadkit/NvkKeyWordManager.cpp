@@ -617,7 +617,11 @@ CString NvkKeyWordManager::getCommandFromContextMenu(int, const AcGePoint3d*)
     InputToken token;
     m_menuCancelled = true;
     if (!HostInput::instance().prompt(describeMenu().str(), token)) return CString();
-    if (upper(token.text) == kEscapeToken) return CString();
+    if (upper(token.text) == kEscapeToken) {
+        // Escape dismisses the menu as it ends any prompt: the host shows "*Cancel*".
+        HostLog::instance().write(L"*Cancel*\n");
+        return CString();
+    }
     m_menuCancelled = false;
     if (token.isEnter()) return CString();
     const NvkMenuItem* item = matchEntry(token.text, true);

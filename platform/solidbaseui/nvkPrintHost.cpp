@@ -45,7 +45,12 @@ void printThemeCommand()
     if (formatStatus != RTNORM && formatStatus != RTNONE) return;
     const std::wstring key = formatStatus == RTNONE ? std::wstring(L"PDF") : upper(format);
     wchar_t file[1024] = {0};
-    if (acedGetString(1, L"\nDatei: ", file, 1024) != RTNORM || !file[0]) return;
+    // An empty answer names no file: it is refused and asked again (Escape ends the command).
+    for (;;) {
+        if (acedGetString(1, L"\nDatei: ", file, 1024) != RTNORM) return;
+        if (file[0]) break;
+        HostLog::instance().error(L"Bitte einen Dateinamen angeben.");
+    }
     int counter = 1;
     if (key != L"PDF") {
         int typed = 1;

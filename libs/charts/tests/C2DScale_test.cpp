@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <iomanip>
 
@@ -101,6 +102,23 @@ TEST(C2DScale, NiceNumbers)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " dir " << c.direction);
         EXPECT_NEAR(C2DScale::niceNumber(c.value, c.direction), c.expected, 1e-12);
+    }
+}
+
+// Near the largest double the next rung up lies beyond it: the value itself is the bound, never
+// infinity (an axis up to infinity maps every value onto one row).
+TEST(C2DScale, NiceNumbersNearTheLargestDoubleStayFinite)
+{
+    struct Case { double value; int direction; double expected; };
+    const Case cases[] = {
+        {1e308, 0, 1e308}, {-1e308, 1, -1e308}, {DBL_MAX, 0, DBL_MAX}, {-DBL_MAX, 1, -DBL_MAX},
+        {1e308, 1, 1e308}, {1.5e308, 1, 1e308}, {9e307, 1, 9e307}, {9.5e307, 0, 1e308},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " dir " << c.direction);
+        const double nice = C2DScale::niceNumber(c.value, c.direction);
+        EXPECT_TRUE(std::isfinite(nice)) << nice;
+        EXPECT_NEAR(nice, c.expected, 1e-12 * std::fabs(c.expected));
     }
 }
 

@@ -264,6 +264,62 @@ TEST_F(ChartLayout, PointsOfTheFirstSeriesBecomeLegendEntries)
     EXPECT_EQ(chart.getLegend().pointItemCount(), 3);
 }
 
+// A value that is no number, or infinite, has no place on an axis: such a point is dropped as a
+// point for a missing series is (answer 0, no legend entry), and what the chart holds and shows
+// stays as it was. Values a double reaches but whose span it does not leave the fitted range as
+// it was, and the paint ends.
+TEST_F(ChartLayout, PointsWithoutAFiniteValueAreDroppedAndTheRangeStaysFinite)
+{
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    create(CRect(0, 0, 400, 300));
+    chart.setChartType(CHART_LINES);
+    chart.getDataSeries().addDataSeries(L"a", RGB(200, 0, 0), 1, 0);
+    addPoints(chart, 3);
+    double fittedMin[2] = {0, 0}, fittedMax[2] = {0, 0};
+    for (const AXIS axis : {AXIS_X, AXIS_Y}) {
+        chart._setAxisStyle(chart.getScale().getStyle(axis) | axis | 0x100);
+        chart.getScale().getAxisScale(axis, fittedMin[axis == AXIS_Y], fittedMax[axis == AXIS_Y]);
+    }
+    struct Case { const char* name; double x, y; };
+    const Case cases[] = {
+        {"y NaN", 4, nan}, {"x NaN", nan, 4}, {"y infinite", 4, inf}, {"y minus infinite", 4, -inf},
+        {"x infinite", inf, 4}, {"both", -inf, nan},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDataPoint p(c.x, c.y, RGB(0, 0, 200), L"bad");
+        EXPECT_EQ(chart.addDataPoint(&p, 0), 0);
+        EXPECT_EQ(chart.getDataSeries().getDataSeries(0)->count(), 3);
+        EXPECT_EQ(chart.getLegend().pointItemCount(), 3);
+        EXPECT_EQ(chart.getDataSeries().addPoint(p, 0), 0);
+        EXPECT_EQ(chart.getDataSeries().getDataSeries(0)->count(), 3);
+        EXPECT_DOUBLE_EQ(chart.getDataSeries().m_maxY, 30);
+        EXPECT_DOUBLE_EQ(chart.getDataSeries().m_maxX, 3);
+    }
+    double min = 0, max = 0;
+    for (const AXIS axis : {AXIS_X, AXIS_Y}) {
+        chart._setAxisStyle(chart.getScale().getStyle(axis) | axis | 0x100);
+        chart.getScale().getAxisScale(axis, min, max);
+        EXPECT_DOUBLE_EQ(min, fittedMin[axis == AXIS_Y]);
+        EXPECT_DOUBLE_EQ(max, fittedMax[axis == AXIS_Y]);
+    }
+    chart.refresh(TRUE);
+    mfcPaintPendingWindows();
+
+    // Far ends a double still holds: the fitted range keeps finite ends and the paint ends.
+    for (const double far : {1e308, -1e308}) {
+        CDataPoint p(4, far);
+        EXPECT_EQ(chart.addDataPoint(&p, 0), 0);
+    }
+    for (const AXIS axis : {AXIS_X, AXIS_Y}) {
+        chart._setAxisStyle(chart.getScale().getStyle(axis) | axis | 0x100);
+        chart.getScale().getAxisScale(axis, min, max);
+        EXPECT_TRUE(std::isfinite(min) && std::isfinite(max) && std::isfinite(max - min) && min < max) << min << " " << max;
+    }
+    chart.refresh(TRUE);
+    mfcPaintPendingWindows();
+}
+
 TEST_F(ChartLayout, TimeChartMovesItsWindow)
 {
     create(CRect(0, 0, 500, 300));

@@ -157,6 +157,10 @@ int arxGripEdit(AcDbObjectId entityId, const std::wstring& selector)
         InputToken token;
         if (!HostInput::instance().prompt(L"Specify stretch point or type a value: ", token) || token.isEnter() ||
             wcscasecmp(token.text.c_str(), kEscapeToken) == 0) {
+            // Escape ends the edit as it ends any prompt: the host shows "*Cancel*" (an empty
+            // queue has shown it already, Enter ends the edit without one).
+            if (wcscasecmp(token.text.c_str(), kEscapeToken) == 0)
+                HostLog::instance().write(L"*Cancel*\n");
             status(AcDbGripOperations::kGripAbort);
             return RTCAN;
         }

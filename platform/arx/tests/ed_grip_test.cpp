@@ -7,6 +7,7 @@
 #include "AcEdInput.h"
 #include "GripEditor.h"
 #include "HostInput.h"
+#include "HostLog.h"
 #include "db_test_support.h"
 
 namespace {
@@ -116,6 +117,22 @@ TEST_F(GripEditTest, WarmGripAndEscapeEndWithoutMoving)
     EXPECT_EQ(length(), 100);
     std::vector<std::string> expected = {"hot", "status 2", "hot", "status 0", "status 2"};
     EXPECT_EQ(g_calls, expected);
+}
+
+// Escape at the stretch prompt ends the edit as at every other prompt: "*Cancel*" once in the log.
+TEST_F(GripEditTest, EscapeAtTheStretchPromptLogsOneCancel)
+{
+    for (const wchar_t* escape : {L"*CANCEL*", L"*cancel*"}) {
+        SCOPED_TRACE(escape[1] == L'C' ? "upper" : "lower");
+        HostLog::instance().clear();
+        HostInput::instance().push(escape);
+        EXPECT_EQ(arxGripEdit(partId, L"0"), RTCAN);
+        EXPECT_EQ(length(), 100);
+        const std::string log = HostLog::instance().text();
+        const std::size_t at = log.find("*Cancel*");
+        EXPECT_NE(at, std::string::npos) << log;
+        if (at != std::string::npos) EXPECT_EQ(log.find("*Cancel*", at + 1), std::string::npos) << log;
+    }
 }
 
 TEST_F(GripEditTest, TypedValueGoesToTheEditableDimension)

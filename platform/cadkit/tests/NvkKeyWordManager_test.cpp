@@ -237,6 +237,30 @@ TEST(NvkKeyWordManager, ContextMenuPicksFromTheNextInput)
     }
 }
 
+// Escape at the context menu dismisses it as Escape does at every prompt: "*Cancel*" once in the
+// log, no entry chosen, the menu marked cancelled. Enter dismisses it without a cancel.
+TEST(NvkKeyWordManager, EscapeAtTheContextMenuLogsOneCancel)
+{
+    HostInputScope scope;
+    NvkKeyWordManager manager(true);
+    manager.init(L"|CMD|<TAB1||Standard><NEW||Neue Abstandstabelle>");
+    const struct {
+        const wchar_t* answer;  // nullptr: empty queue
+        std::size_t cancels;
+    } cases[] = {{L"*CANCEL*", 1}, {L"*cancel*", 1}, {nullptr, 1}, {L"", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer ? std::string(CString(c.answer).toUtf8()) : std::string("(none)"));
+        HostLog::instance().clear();
+        if (c.answer) HostInput::instance().push(c.answer);
+        EXPECT_EQ(manager.getCommandFromContextMenu(1, nullptr).str(), L"");
+        const std::string log = HostLog::instance().text();
+        std::size_t cancels = 0;
+        for (std::size_t at = log.find("*Cancel*"); at != std::string::npos; at = log.find("*Cancel*", at + 1)) ++cancels;
+        EXPECT_EQ(cancels, c.cancels) << log;
+        EXPECT_TRUE(HostLog::instance().errors().empty());
+    }
+}
+
 TEST(NvkKeyWordManager, HostileDataStaysOneEntry)
 {
     struct Case {

@@ -134,6 +134,36 @@ TEST_F(PrintHostTest, EscapeAtTheSelectionWritesNothing)
     EXPECT_EQ(g_exports, 1);
 }
 
+// The file prompt: an empty answer names no file, so it is refused with a line saying so and asked
+// again (the answer after it is taken); Escape there ends the command as at every prompt, one
+// "*Cancel*" in the log, nothing exported and no error.
+TEST_F(PrintHostTest, TheFilePromptRefusesAnEmptyAnswerAndEscapeEndsTheCommand)
+{
+    const fs::path file = folder / "d.txt";
+    for (const std::wstring& answer : {std::wstring(L"Liste"), std::wstring(L"TXT"), std::wstring(L""), file.wstring(),
+                                       std::wstring(L"1"), std::wstring(L"")})
+        HostInput::instance().push(answer);
+    acedEditor->runCommand(L"DRUCKTHEMA");
+    EXPECT_EQ(g_exports, 1);
+    EXPECT_TRUE(fs::exists(file));
+    ASSERT_EQ(HostLog::instance().errors().size(), 1u) << HostLog::instance().text();
+    EXPECT_NE(HostLog::instance().errors()[0].text.find("Dateiname"), std::string::npos);
+    EXPECT_NE(HostLog::instance().text().find("TXT-Export nach"), std::string::npos) << HostLog::instance().text();
+
+    for (const wchar_t* escape : {L"*CANCEL*", L"*cancel*"}) {
+        SCOPED_TRACE(escape[1] == L'C' ? "upper" : "lower");
+        HostLog::instance().clear();
+        for (const wchar_t* answer : {L"Liste", L"TXT", escape}) HostInput::instance().push(answer);
+        acedEditor->runCommand(L"DRUCKTHEMA");
+        EXPECT_EQ(g_exports, 1);
+        const std::string log = HostLog::instance().text();
+        const std::size_t at = log.find("*Cancel*");
+        EXPECT_NE(at, std::string::npos) << log;
+        if (at != std::string::npos) EXPECT_EQ(log.find("*Cancel*", at + 1), std::string::npos) << log;
+        EXPECT_TRUE(HostLog::instance().errors().empty()) << log;
+    }
+}
+
 namespace {
 
 int g_pages = 1;

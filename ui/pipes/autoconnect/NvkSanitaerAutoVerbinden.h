@@ -95,6 +95,12 @@ public:
     // Whether the point lies within a pipe of the drawing (other than `own`): nearer its axis
     // (or an end of it) than its outer radius. A fitting there would stand inside that pipe.
     bool insideAPipe(const AcGePoint3d& point, AcDbObjectId own) const;
+    // Whether a pipe or hose made since `mark` of madeIds runs through a pipe of the drawing other
+    // than `own` (the network pipe the leg starts on, whose pieces take its place): a straight
+    // pipe when the outer surfaces overlap, a hose when its path comes inside the other pipe. Each
+    // made piece is held to this from that reach on away from its ends, where it meets the parts
+    // it joins.
+    bool runsThroughAPipe(int mark, AcDbObjectId own) const;
     // Whether another pipe crosses the branch from branchStart to branchEnd; bypass and
     // distance take the extreme bypass point and the farthest crossing. A pipe within 45
     // degrees of vertical across the branch is no crossing to pass: it sets uprightObstacle.

@@ -258,6 +258,82 @@ bool NvkSanitaerAutoVerbinden::insideAPipe(const AcGePoint3d& point, AcDbObjectI
     return false;
 }
 
+bool NvkSanitaerAutoVerbinden::runsThroughAPipe(int mark, AcDbObjectId own) const
+{
+    struct Body {
+        AcDbObjectId id;
+        double radius = 0.0;
+        bool hose = false;
+        std::vector<AcGeLineSeg3d> axis;
+    };
+    // A straight pipe's axis, a hose's path from point to point.
+    auto bodyOf = [&](AcDbObjectId id, Body& body) {
+        OpenPipe pipe(id);
+        if (!pipe || pipe->isErased() || !pipe->getAnschluss(0)) return false;
+        body.id = id;
+        body.radius = pipe->getAnschluss(0)->getDurchmesser() / 2.0;
+        AcGePoint3dArray path;
+        if (const nvkDbFlexRohr* flexible = nvkDbFlexRohr::cast(pipe.get())) {
+            path = flexible->getControlPoints();
+            body.hose = true;
+        } else {
+            path.append(pipe->startPoint());
+            path.append(pipe->endPoint());
+        }
+        for (int k = 0; k + 1 < path.length(); ++k)
+            if (!path[k].isEqualTo(path[k + 1])) body.axis.emplace_back(path[k], path[k + 1]);
+        return !body.axis.empty();
+    };
+    std::vector<Body> made;
+    AcDbExtents box;
+    bool boxed = false;
+    for (int k = mark; k < madeIds.length(); ++k) {
+        Body body;
+        if (!bodyOf(madeIds[k], body)) continue;
+        for (const AcGeLineSeg3d& segment : body.axis) {
+            for (const AcGePoint3d& p : {segment.startPoint(), segment.endPoint()}) {
+                if (!boxed) box = AcDbExtents(p, p);
+                else box.addPoint(p);
+                boxed = true;
+            }
+        }
+        made.push_back(std::move(body));
+    }
+    if (made.empty()) return false;
+    // The widest pipe there is reaches no farther than this from its axis.
+    constexpr double kWidest = 1000.0;
+    box.expandBy(AcGeVector3d(kWidest, kWidest, kWidest) * unitFactor);
+    box.expandBy(-AcGeVector3d(kWidest, kWidest, kWidest) * unitFactor);
+    for (const int at : nearEntries(nearAllPipeIds, allPipeIds, box, scanWholeLists)) {
+        const AcDbObjectId id = allPipeIds[at];
+        if (id == own) continue;
+        Body other;
+        if (!bodyOf(id, other)) continue;
+        for (const Body& piece : made) {
+            if (piece.id == id) continue;
+            // A hose bends round between its path points and lies where it is led (over a crossing
+            // pipe by the bypass depth from that pipe's surface to its axis): it runs through a
+            // pipe when its axis does. A straight pipe runs through one when their bodies meet.
+            const double reach = piece.hose ? other.radius : piece.radius + other.radius;
+            for (std::size_t s = 0; s < piece.axis.size(); ++s) {
+                AcGePoint3d a = piece.axis[s].startPoint(), b = piece.axis[s].endPoint();
+                const AcGeVector3d along = (b - a).normal();
+                // Where the piece meets the part it joins, the neighbours of that part come near.
+                if (s == 0) a += along * reach;
+                if (s + 1 == piece.axis.size()) b -= along * reach;
+                if ((b - a).dotProduct(along) <= tol.equalPoint()) continue;
+                const AcGeLineSeg3d inner(a, b);
+                for (const AcGeLineSeg3d& segment : other.axis) {
+                    AcGePoint3d onOther;
+                    const AcGePoint3d on = inner.closestPointTo(segment, onOther);
+                    if (on.distanceTo(onOther) < reach - tol.equalPoint()) return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 bool NvkSanitaerAutoVerbinden::findCrossing(const AcGeVector3d& direction, AcDbObjectId networkPipeId,
                                             double branchRadius, const AcGePoint3d& branchEnd,
                                             const AcGePoint3d& branchStart, AcGePoint3d& bypass, double& distance)

@@ -1839,9 +1839,12 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
     if (!look) return false;
     leg.look = look.get();
     if (!legFrame(leg)) return false;
-    if (legMode == kLegContinuous && !heating) return routeFixtureHose(leg);
+    // A leg whose pipe or hose would run through a pipe of the drawing clashes with it as a
+    // corner standing inside one does: the leg is not made.
+    if (legMode == kLegContinuous && !heating) return routeFixtureHose(leg) && !runsThroughAPipe(mark, pipeId);
     if (!guideBendFor(leg)) return false;
-    if (legMode == kLegContinuous) return routeRadiatorHose(leg) && radiatorPortFits(leg, mark);
+    if (legMode == kLegContinuous)
+        return routeRadiatorHose(leg) && radiatorPortFits(leg, mark) && !runsThroughAPipe(mark, pipeId);
     if (!swanNeckStart(leg)) return false;
     swanNeckEnd(leg);
     LegCorner corner;
@@ -1861,6 +1864,7 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
         if (madePartFacing(parts, leg.endPort, port).isNull()) return false;
     }
     if (!radiatorPortFits(leg, mark)) return false;
+    if (runsThroughAPipe(mark, pipeId)) return false;
     // Named once, and only when the leg stands: a leg taken back afterwards is named as not made.
     if (leg.chainMissing) failTeeConnection(teeId, kNoChainToConnection);
     return true;

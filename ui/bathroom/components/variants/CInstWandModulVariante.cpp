@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
+#include <set>
 
 #include "CLeaf.h"
 #include "CInstwand.h"
@@ -42,20 +43,27 @@ int wallKindOf(const std::wstring& word)
     return -1;
 }
 
-// ART_VORFILTER and WAND_VORFILTER of a group or variant, added to the lists.
-void readPreFilters(CNode* node, std::vector<std::wstring>& articles, std::vector<int>& walls)
+using ArticleLists = std::vector<std::shared_ptr<const std::vector<std::wstring>>>;
+
+// ART_VORFILTER and WAND_VORFILTER of a group or variant, added to the lists: the node's articles
+// as one list of their own (shared by every variant nested in the node, never copied into each),
+// each wall kind once.
+void readPreFilters(CNode* node, ArticleLists& articles, std::vector<int>& walls)
 {
     if (CLeaf* leaf = node->FindLeaf(L"ART_VORFILTER")) {
         const std::vector<std::wstring> list = values(leaf);
+        auto own = std::make_shared<std::vector<std::wstring>>();
         if (!list.empty()) {
             const std::wstring prefix = list[0] + L"\\";
             for (std::size_t i = 1; i < list.size(); ++i)
-                if (!list[i].empty()) articles.push_back(prefix + list[i]);
+                if (!list[i].empty()) own->push_back(prefix + list[i]);
         }
+        if (!own->empty()) articles.push_back(std::move(own));
     }
     if (CLeaf* leaf = node->FindLeaf(L"WAND_VORFILTER"))
         for (const std::wstring& word : values(leaf))
-            if (const int kind = wallKindOf(word); kind >= 0) walls.push_back(kind);
+            if (const int kind = wallKindOf(word); kind >= 0 && std::find(walls.begin(), walls.end(), kind) == walls.end())
+                walls.push_back(kind);
 }
 
 std::wstring normalisedName(const std::wstring& text)
@@ -124,13 +132,12 @@ void parseModule(CNode* node, std::vector<std::unique_ptr<CInstWandModul>>& into
     into.push_back(std::move(module));
 }
 
-void parseVariant(CNode* node, const std::vector<std::wstring>& inheritedArticles, const std::vector<int>& inheritedWalls,
+void parseVariant(CNode* node, const ArticleLists& inheritedArticles, const std::vector<int>& inheritedWalls,
                   int depth);
 
-void parseGroup(CNode* node, const std::vector<std::wstring>& inheritedArticles, const std::vector<int>& inheritedWalls,
-                int depth)
+void parseGroup(CNode* node, const ArticleLists& inheritedArticles, const std::vector<int>& inheritedWalls, int depth)
 {
-    std::vector<std::wstring> articles = inheritedArticles;
+    ArticleLists articles = inheritedArticles;
     std::vector<int> walls = inheritedWalls;
     readPreFilters(node, articles, walls);
     if (depth >= 64) return;
@@ -141,10 +148,10 @@ void parseGroup(CNode* node, const std::vector<std::wstring>& inheritedArticles,
     }
 }
 
-void parseVariant(CNode* node, const std::vector<std::wstring>& inheritedArticles, const std::vector<int>& inheritedWalls,
+void parseVariant(CNode* node, const ArticleLists& inheritedArticles, const std::vector<int>& inheritedWalls,
                   int depth)
 {
-    std::vector<std::wstring> articles = inheritedArticles;
+    ArticleLists articles = inheritedArticles;
     std::vector<int> walls = inheritedWalls;
     modulVariants().push_back(std::make_unique<CInstWandModulVariante>());
     CInstWandModulVariante& variant = *modulVariants().back();
@@ -168,7 +175,7 @@ void parseVariant(CNode* node, const std::vector<std::wstring>& inheritedArticle
     if (CLeaf* leaf = node->FindLeaf(L"BARRIEREFREI"))
         variant.barrierFree = static_cast<int>(std::wcstol(leaf->GetStrLeafValue(1, L':').c_str(), nullptr, 10));
     if (CLeaf* leaf = node->FindLeaf(L"DEFAULT_BETAETIGUNG")) variant.defaultActuation = leaf->GetStrLeafValue(1, L':');
-    variant.articlePreFilter = articles;
+    variant.articleLists = articles;
     variant.wallPreFilter = walls;
     // The variant's own modules first; a nested variant (appended after this one) inherits
     // only the filters.
@@ -194,6 +201,31 @@ bool inRange(double value, double minimum, double maximum)
 }
 
 }  // namespace
+
+std::vector<std::wstring> CInstWandModulVariante::articlePreFilter() const
+{
+    std::vector<std::wstring> keys;
+    for (const auto& list : articleLists) keys.insert(keys.end(), list->begin(), list->end());
+    return keys;
+}
+
+bool CInstWandModulVariante::namesArticle(const std::wstring& key) const
+{
+    for (const auto& list : articleLists)
+        if (std::any_of(list->begin(), list->end(), [&](const std::wstring& entry) { return equalNoCase(entry, key); }))
+            return true;
+    return false;
+}
+
+std::size_t heldArticleKeys()
+{
+    std::set<const std::vector<std::wstring>*> lists;
+    std::size_t keys = 0;
+    for (const auto& variant : modulVariants())
+        for (const auto& list : variant->articleLists)
+            if (lists.insert(list.get()).second) keys += list->size();
+    return keys;
+}
 
 std::vector<std::unique_ptr<CInstWandModulVariante>>& modulVariants()
 {
@@ -236,8 +268,7 @@ int findVariants(std::vector<CInstWandModulVariante*>& out, const std::wstring& 
     // wall kind: twice in the list, the planner would choose between equal entries, and a single
     // variant would not be taken without the choice.
     for (const auto& variant : modulVariants()) {
-        const bool article = std::any_of(variant->articlePreFilter.begin(), variant->articlePreFilter.end(),
-                                         [&](const std::wstring& entry) { return equalNoCase(entry, key); });
+        const bool article = variant->namesArticle(key);
         const bool wall = std::find(variant->wallPreFilter.begin(), variant->wallPreFilter.end(), wallKind) !=
                           variant->wallPreFilter.end();
         if (article && wall && inRange(wallHeight, variant->wallHeightMin, variant->wallHeightMax) &&

@@ -44,8 +44,16 @@ public:
     double halfMovementWidth = -1.0;
     int barrierFree = 0;
     std::wstring defaultActuation;
-    std::vector<std::wstring> articlePreFilter;  // "<catalogue>\<article>"
-    std::vector<int> wallPreFilter;              // WallKind (CInstwand.h)
+    // The article pre-filter, keys "<catalogue>\<article>": the lists of the groups and variants
+    // the variant is nested in (one list each, shared by everything nested there) and its own,
+    // outermost first. A file whose group names thousands of articles for hundreds of variants
+    // keeps each key once.
+    std::vector<std::shared_ptr<const std::vector<std::wstring>>> articleLists;
+    // The keys of articleLists in order.
+    std::vector<std::wstring> articlePreFilter() const;
+    // Whether a key of the pre-filter equals the key in any letter case.
+    bool namesArticle(const std::wstring& key) const;
+    std::vector<int> wallPreFilter;  // WallKind (CInstwand.h), each kind once
     double wallHeightMin = -1.0, wallHeightMax = -1.0;
     double wallDepthMin = -1.0, wallDepthMax = -1.0;
 };
@@ -64,6 +72,8 @@ int findVariants(std::vector<CInstWandModulVariante*>& out, const std::wstring& 
                  double wallDepth);
 // Frees every variant (module unload).
 void freeModulVarianten();
+// How many article keys the variants' pre-filters hold, each shared list counted once.
+std::size_t heldArticleKeys();
 
 // The variants file of the installation: "KDX\FramboxModulvarianten.prd" in the folder of the
 // catalogue "KORL_KWIX" when it is there, else "FramboxModulvarianten.prd" in the module's

@@ -96,7 +96,7 @@ protected:
         bool startFed = false, endFed = false;
         bool crossing = false;
         bool wallDiscs = false;  // fixtures only
-        double crossingX0 = 0, crossingX1 = 0, crossingY = 0;
+        double crossingX0 = 0, crossingX1 = 0, crossingY = 0, crossingZ = 0;
         double insulation = 0;  // of the network pipes
         int prefDn = 0;         // chosen in the dialog; 0: the dialog's own
         double dn = 20;         // of the network pipes
@@ -127,6 +127,7 @@ protected:
             for (double x : joints) s << ' ' << x;
             s << (startFed ? " fed start" : " free start") << (endFed ? " fed end" : " free end");
             if (crossing) s << " crossing " << crossingX0 << ".." << crossingX1 << " at y " << crossingY;
+            if (crossing && crossingZ != 0) s << " z " << crossingZ;
             if (insulation > 0) s << " insulated " << insulation;
             if (prefDn > 0) s << " DN " << prefDn;
             if (dn != 20) s << " network DN " << dn;
@@ -178,7 +179,16 @@ protected:
         l.levelPorts.push_back(pick(2) == 1);
         const int depths[] = {5, 0, 60, 150};
         l.bypassDepth = depths[pick(4)];
+        l.crossingZ = crossingHeight(pick(6));
         return l;
+    }
+
+    // The crossing pipe mostly level with the network; now and then below or above it, where a
+    // leg's riser or run may meet it.
+    static double crossingHeight(int pick)
+    {
+        const double heights[] = {0.0, 0.0, 0.0, -200.0, 350.0, 12.0};
+        return heights[pick];
     }
 
     static Layout draw(std::mt19937& rng)
@@ -227,6 +237,7 @@ protected:
         for (std::size_t i = 0; i < l.connections.size(); ++i) l.levelPorts.push_back(pick(2) == 1);
         const int depths[] = {5, 0, 60, 150};
         l.bypassDepth = depths[pick(4)];
+        l.crossingZ = crossingHeight(pick(6));
         return l;
     }
 
@@ -414,13 +425,15 @@ protected:
 
     // No two new fittings on one point, no new fitting standing inside a pipe (on its axis, or
     // nearer it than its outer radius where the fitting is not joined to it), no two pipes lying
-    // one over the other.
+    // one over the other, no new pipe running through a pipe it is not joined to (their bodies
+    // overlap; two pipes on one fitting meet there and are not held to this).
     void expectNothingInOnePlace() const
     {
         std::vector<std::pair<AcGePoint3d, AcGePoint3d>> pipes;
         std::vector<AcDbObjectId> pipeIds;
         std::vector<double> pipeRadii;
         std::vector<bool> pipeMade;
+        std::vector<std::set<AcDbObjectId>> pipeJoins;
         std::vector<AcGePoint3d> fittings;
         std::vector<std::set<AcDbObjectId>> fittingJoins;
         for (const AcDbObjectId& id : liveParts()) {
@@ -430,6 +443,11 @@ protected:
                 pipeIds.push_back(id);
                 pipeRadii.push_back(part->getAnschluss(0)->getDurchmesser() / 2);
                 pipeMade.push_back(made(id));
+                std::set<AcDbObjectId> joins;
+                for (int k = 0; k < part->anschlussAnzahl(false); ++k)
+                    if (const NvkAnschluss* port = part->getAnschluss(k); port && !port->getConBauteilId().isNull())
+                        joins.insert(port->getConBauteilId());
+                pipeJoins.push_back(joins);
             } else if (made(id) && (part->isKindOf(nvkDbBogen::desc()) || part->isKindOf(nvkDbTStueck::desc()))) {
                 fittings.push_back(local(part->axisPoint()));
                 std::set<AcDbObjectId> joins;
@@ -465,6 +483,24 @@ protected:
                              t1 = std::max(u.dotProduct(c - a), u.dotProduct(d - a));
                 EXPECT_LE(std::min(s1, t1) - std::max(s0, t0), kMeet)
                     << "two pipes one over the other: " << text(a) << " " << text(b) << " and " << text(c) << " "
+                    << text(d);
+            }
+        }
+        auto joinedOrOnOneFitting = [&](std::size_t i, std::size_t j) {
+            if (pipeJoins[i].count(pipeIds[j]) || pipeJoins[j].count(pipeIds[i])) return true;
+            return std::any_of(pipeJoins[i].begin(), pipeJoins[i].end(),
+                               [&](const AcDbObjectId& f) { return pipeJoins[j].count(f) > 0; });
+        };
+        for (std::size_t i = 0; i < pipes.size(); ++i) {
+            if (!pipeMade[i]) continue;
+            for (std::size_t j = 0; j < pipes.size(); ++j) {
+                if (j == i || (pipeMade[j] && j < i) || joinedOrOnOneFitting(i, j)) continue;
+                const auto& [a, b] = pipes[i];
+                const auto& [c, d] = pipes[j];
+                const AcGeVector3d u = (b - a).normal();
+                if (u.isParallelTo(d - c) && segmentDistance(c - u * 1e9, c + u * 1e9, a, a) <= kMeet) continue;
+                EXPECT_GE(segmentDistance(a, b, c, d), pipeRadii[i] + pipeRadii[j] - kMeet)
+                    << "a new pipe " << text(a) << " " << text(b) << " runs through the pipe " << text(c) << " "
                     << text(d);
             }
         }
@@ -670,7 +706,7 @@ protected:
         if (l.endFed) join(network.back(), 1, feedEnd = addCopperPipe(l.dn, {hi, 0, 0}, {hi + 1000, 0, 0}, layer), 0);
         crossingId = AcDbObjectId();
         if (l.crossing)
-            crossingId = addCopperPipe(20, {l.crossingX0, l.crossingY, 0}, {l.crossingX1, l.crossingY, 0}, other);
+            crossingId = addCopperPipe(20, {l.crossingX0, l.crossingY, l.crossingZ}, {l.crossingX1, l.crossingY, l.crossingZ}, other);
         std::vector<AcDbObjectId> radiators;
         for (std::size_t i = 0; i < l.connections.size(); ++i) {
             const AcGePoint3d& c = l.connections[i];
@@ -950,6 +986,47 @@ TEST_F(GeneratorRandomLayoutTest, ALegWhoseCornerWouldStandInsideACrossingPipeIs
         runLayout(l);
         EXPECT_EQ(reachesNear(l.connections[0]), c.reached);
         EXPECT_EQ(engine.failureCount, 1u);
+        eraseAll();
+    }
+}
+
+// A leg whose riser or level run would pass through a pipe of the drawing (one lying between the
+// network's height and the connection's, or just above the run, nearer than the two pipes' outer
+// radii and so not met as a crossing on the run's axis) is not made and the connection is
+// counted; the network stays as it was. Clear of the pipe the leg is made.
+TEST_F(GeneratorRandomLayoutTest, ALegThatWouldRunThroughAPipeIsCounted)
+{
+    const struct {
+        const char* name;
+        bool heating;
+        AcGePoint3d connection;
+        double crossingY, crossingZ;
+        bool reached;
+    } cases[] = {
+        {"heating: a riser down through a pipe", true, {1000, 600, -400}, 600, -200, false},
+        {"heating: a riser up through a pipe", true, {1000, 600, 700}, 605, 350, false},
+        {"heating: a riser beside a pipe", true, {1000, 600, -400}, 640, -200, true},
+        {"heating: a level run under a pipe just above it", true, {1000, 600, 300}, 300, 15, false},
+        {"heating: a level run clear under a pipe", true, {1000, 600, 300}, 300, 40, true},
+        {"water: a riser up through a pipe", false, {1000, 600, 700}, 600, 350, false},
+        {"water: a level run under a pipe just above it", false, {1000, 600, 300}, 300, -15, false},
+    };
+    for (const auto& c : cases) {
+        Layout l;
+        l.heating = c.heating;
+        l.joints = {0, 2000};
+        l.startFed = l.endFed = true;
+        l.connections = {c.connection};
+        l.crossing = true;
+        l.crossingX0 = 400;
+        l.crossingX1 = 1600;
+        l.crossingY = c.crossingY;
+        l.crossingZ = c.crossingZ;
+        SCOPED_TRACE(testing::Message() << c.name << ": " << l.text());
+        resetRun();
+        runLayout(l);
+        EXPECT_EQ(reachesNear(c.connection), c.reached);
+        EXPECT_EQ(engine.failureCount, c.reached ? 0u : 1u);
         eraseAll();
     }
 }

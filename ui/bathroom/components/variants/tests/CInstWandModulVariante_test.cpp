@@ -77,7 +77,7 @@ TEST_F(ModulVariantenTest, ANestedVariantKeepsItsParentsFiltersAndOnlyItsOwnModu
     CInstWandModulVariante* outer = modulVariants()[0].get();
     CInstWandModulVariante* inner = modulVariants()[1].get();
     EXPECT_EQ(inner->name, L"Innen\r\n");
-    EXPECT_EQ(inner->articlePreFilter,
+    EXPECT_EQ(inner->articlePreFilter(),
               (std::vector<std::wstring>{L"KORL_KWIX\\100", L"KORL_KWIX\\200", L"KORL_KWIX\\300"}));
     EXPECT_EQ(inner->wallPreFilter, (std::vector<int>{kKindPreWall, kKindCorner, kKindPartition}));
     ASSERT_EQ(inner->modules.size(), 1u);
@@ -142,6 +142,31 @@ TEST_F(ModulVariantenTest, AVariantNamedTwiceByItsFiltersIsOfferedOnce)
     // Appended behind what the caller already holds, the answer is the new size.
     std::vector<CInstWandModulVariante*> out{nullptr};
     EXPECT_EQ(findVariants(out, L"KORL_KWIX\\100", kKindCorner, -1, -1), 3);
+}
+
+// A group that names thousands of articles and wall kinds for hundreds of variants (a file of
+// about 70 KB) holds each article key once, not once per variant (millions of texts), and each
+// wall kind once per variant; every variant is still offered for every article of the group.
+TEST_F(ModulVariantenTest, AGroupsLongFiltersAreHeldOnceForAllItsVariants)
+{
+    constexpr int kArticles = 8000, kVariants = 400;
+    std::wstring file = L"[V]\n[GRUPPE]\nART_VORFILTER=KORL_KWIX";
+    for (int i = 1; i <= kArticles; ++i) file += L":" + std::to_wstring(i);
+    file += L"\nWAND_VORFILTER=VORWAND";
+    for (int i = 0; i < 1500; ++i) file += L":ECKWAND";
+    file += L"\n";
+    for (int i = 0; i < kVariants; ++i) file += L"[VARIANTE]\nNAME=V" + std::to_wstring(i) + L"\n[/VARIANTE]\n";
+    file += L"[/GRUPPE]\n[/V]\n";
+    ASSERT_GT(file.size(), 60000u);
+    parse(file);
+    ASSERT_EQ(modulVariants().size(), static_cast<std::size_t>(kVariants));
+    EXPECT_EQ(heldArticleKeys(), static_cast<std::size_t>(kArticles));
+    for (const auto& variant : modulVariants())
+        EXPECT_EQ(variant->wallPreFilter, (std::vector<int>{kKindPreWall, kKindCorner}));
+    EXPECT_EQ(find(L"KORL_KWIX\\1", kKindPreWall).size(), static_cast<std::size_t>(kVariants));
+    EXPECT_EQ(find(L"korl_kwix\\8000", kKindCorner).size(), static_cast<std::size_t>(kVariants));
+    EXPECT_EQ(find(L"KORL_KWIX\\8001", kKindCorner).size(), 0u);
+    EXPECT_EQ(modulVariants().back()->articlePreFilter().size(), static_cast<std::size_t>(kArticles));
 }
 
 TEST_F(ModulVariantenTest, AFileThatCannotBeReadLeavesNoVariants)

@@ -508,6 +508,10 @@ TEST_F(HeatingGeneratorTest, FlexibleNetworkLegsAreHosesBetweenBendsOrOneHoseUpT
         }
         EXPECT_TRUE(portJoined(radiator, 0));
         expectEverythingJoined({});
+        // Closed before the drawing is emptied: a hose still open is not erased and would stand
+        // in the next case's way.
+        first.close();
+        last.close();
         eraseAll();
     }
 }
@@ -558,6 +562,9 @@ TEST_F(HeatingGeneratorTest, FlexibleLegPastACrossingPipeLeadsAlongTheTurnedBran
         EXPECT_GT(path[2].z, 13.45);
         EXPECT_TRUE(portJoined(radiator, 0));
         expectEverythingJoined({});
+        // Closed before the drawing is emptied: a hose still open is not erased and would stand
+        // in the next case's way.
+        first.close();
         eraseAll();
     }
 }
@@ -923,6 +930,9 @@ TEST_F(HeatingGeneratorTest, AHoseFromAFreeEndTakesTheSizeOfItsRadiatorsConnecti
             EXPECT_EQ(reducer->getAnschluss(1)->getDn(), c.connectionDn) << "the hose fits the reducer";
         }
         expectEverythingJoined({{0, 0, 0}});
+        // Closed before the drawing is emptied: a hose still open is not erased and would stand
+        // in the next case's way.
+        hose.close();
         eraseAll();
     }
 }

@@ -659,6 +659,36 @@ TEST_F(SanitaryGeneratorTest, ATeeLooksLikeThePipesOfItsNetworkNotLikeItsPipe)
     EXPECT_EQ(tee->layerId(), pipeLayer) << "the pipe layer of the network's medium";
 }
 
+// A hose whose way up to the connection would run through a pipe lying across it (its path
+// inside that pipe) is not made, and the connection is counted; a pipe beside the way leaves it.
+TEST_F(SanitaryGeneratorTest, AHoseThatWouldRunThroughAPipeIsCounted)
+{
+    const struct {
+        const char* name;
+        double hotY;
+        bool made;
+    } cases[] = {{"the hot pipe across the riser", 600, false}, {"the hot pipe beside it", 640, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        join(addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK"), 1, cold, 0);
+        join(cold, 1, addCopperPipe(20, {2000, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK"), 0);
+        addCopperPipe(20, {400, c.hotY, 400}, {1600, c.hotY, 400}, L"EG_A1_S_01_ROHRE_TWW");
+        const AcDbObjectId fixture = addFixture({990, 600, 800}, {{L"KW", L""}});
+        select({cold, fixture});
+        for (const wchar_t* action : {L"30047 check 3154 1", L"30047 click IDOK",
+                                      L"30049 select 3162 \"Flexwerk Muster\"", L"30049 click IDOK"})
+            queueDialog(action);
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, c.made ? 0u : 1u);
+        EXPECT_EQ(reaches({1000, 600, 800}), c.made);
+        EXPECT_EQ(countMade<nvkDbFlexRohr>() > 0, c.made);
+        if (!c.made) EXPECT_TRUE(isLive(cold)) << "the network stays as it was";
+        eraseAll();
+    }
+}
+
 TEST_F(SanitaryGeneratorTest, AFlexibleNetworkPipeGivesFlexiblePieces)
 {
     // A corrugated steel hose carries the cold water between two rigid pipes: the pieces between
