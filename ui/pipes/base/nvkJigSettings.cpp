@@ -59,8 +59,13 @@ bool nvkLastPipeTableIsFlexible()
     if (!set) return false;
     const AcDbObjectId tableId = set->getLruDictFor(L"Rohre");
     set->close();
+    return nvkPipeTableIsFlexible(tableId);
+}
+
+bool nvkPipeTableIsFlexible(AcDbObjectId tableId)
+{
     nvkPartsDataDict* table = nullptr;
-    if (acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) return false;
+    if (tableId.isNull() || acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) return false;
     // A catalogue may give its hose tables a subtype of their own ("Wellschlauch"): the
     // table's kind tells them as well, as in the start-data dialog's class list.
     const bool flexible =

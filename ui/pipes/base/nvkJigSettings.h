@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "AcDbObjectId.h"
+
 class NvkVarKey;
 
 int nvkJigSettingInt(const std::wstring& key, int fallback);
@@ -23,3 +25,6 @@ void nvkJigSetSetting(const NvkVarKey& key, const std::wstring& value);
 // Whether the current parts set's last used "Rohre" table is a flexible-pipe table (its subtype
 // or its kind is the hose kind).
 bool nvkLastPipeTableIsFlexible();
+// Whether a "Rohre" table is one of flexible pipes (its subtype or its kind is the hose kind):
+// the group holds hose tables beside the straight-pipe tables.
+bool nvkPipeTableIsFlexible(AcDbObjectId table);

@@ -495,7 +495,9 @@ TEST_F(DriverTest, NextPartMenuAfterAStraightPipe)
     struct Case {
         const wchar_t* answer;
         int item;
-    } cases[] = {{L"BOGEN", 7}, {L"SONDER", 17}, {L"KAPPE", 21}, {L"Ende", -1}, {L"", 0}, {L"ROHR-0", 6}, {L"BLINDFLANSCH", 0}};
+    } cases[] = {{L"BOGEN", 7},  {L"SONDER", 17}, {L"KAPPE", 21}, {L"Ende", -1}, {L"", 0}, {L"ROHR-0", 6},
+                 // The sample set's hose table is in the pipe group too: a hose follows.
+                 {L"ROHR-1", 25}, {L"BLINDFLANSCH", 0}};
     for (const Case& c : cases) {
         HostInput::instance().clear();
         HostInput::instance().push(c.answer);
@@ -1520,4 +1522,62 @@ TEST_F(RunTest, AHeightChangeAtACornerHeldBendTurnsAtThePickedCorner)
             }
         }
     }
+}
+
+TEST_F(RunTest, AHoseTableChosenInTheNextPartMenuDrawsAHose)
+{
+    // Steel pipes of a fixed piece length end their step at the next-part menu, which offers
+    // the set's hose table beside the pipe table. Chosen there, it used to give a straight
+    // pipe object with a hose row.
+    nvkDbRohrDataDictRecord* record = nullptr;
+    ASSERT_EQ(acdbOpenObject(record, row50, AcDb::kForWrite), Acad::eOk);
+    const double before = record->zusatzwert2;
+    record->zusatzwert2 = 1000.0;
+    record->close();
+    AcDbObjectId hoses;
+    {
+        AcDbObjectId table;
+        AcDbObject* row = nullptr;
+        ASSERT_EQ(acdbOpenObject(row, row50, AcDb::kForRead), Acad::eOk);
+        table = row->ownerId();
+        row->close();
+        nvkPartsDataDict* pipesTable = nullptr;
+        ASSERT_EQ(acdbOpenObject(pipesTable, table, AcDb::kForRead), Acad::eOk);
+        const AcDbObjectId setId = pipesTable->ownerId();
+        pipesTable->close();
+        nvkPartsSet* set = nullptr;
+        ASSERT_EQ(acdbOpenObject(set, setId, AcDb::kForRead), Acad::eOk);
+        hoses = set->getDataDictId(L"RWB_SCHLAUCH");
+        set->close();
+    }
+    ASSERT_FALSE(hoses.isNull());
+    type({L"0,0,0", L"Achse"});
+    answerStartData(true, L"DN 50");
+    type({L"2000,0,0", L"ROHR-1", L"3000,0,0", L"3000,1000,0", L"Ende"});
+    runPipeConstruct(nullptr, nvkTestStepServices());
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+    AcDbDatabase* db = drawing.db();
+    EXPECT_EQ(countOf<nvkDbFlexRohr>(db), 1);
+    int hoseRowsOnPipes = 0, steelPipes = 0;
+    for (AcDbObjectId id : db->allObjectIds()) {
+        nvkDbRohr* pipe = nullptr;
+        if (id.isErased() || acdbOpenObject(pipe, id, AcDb::kForRead) != Acad::eOk) continue;
+        AcDbObject* row = nullptr;
+        AcDbObjectId table;
+        if (acdbOpenObject(row, pipe->getPartRecId(), AcDb::kForRead) == Acad::eOk) {
+            table = row->ownerId();
+            row->close();
+        }
+        pipe->close();
+        if (table == hoses) ++hoseRowsOnPipes;
+        else ++steelPipes;
+    }
+    EXPECT_EQ(hoseRowsOnPipes, 0) << "no straight pipe is drawn from the hose table";
+    EXPECT_EQ(steelPipes, 2) << "the two pieces of the steel pipe";
+    int broken = 0;
+    freeOrBrokenPorts(db, broken);
+    EXPECT_EQ(broken, 0);
+    ASSERT_EQ(acdbOpenObject(record, row50, AcDb::kForWrite), Acad::eOk);
+    record->zusatzwert2 = before;
+    record->close();
 }
