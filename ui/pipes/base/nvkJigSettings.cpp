@@ -59,12 +59,61 @@ bool nvkLastPipeTableIsFlexible()
     if (!set) return false;
     const AcDbObjectId tableId = set->getLruDictFor(L"Rohre");
     set->close();
+    return nvkPipeTableIsFlexible(tableId);
+}
+
+bool nvkPipeTableIsFlexible(AcDbObjectId tableId)
+{
     nvkPartsDataDict* table = nullptr;
-    if (acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) return false;
+    if (tableId.isNull() || acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) return false;
     // A catalogue may give its hose tables a subtype of their own ("Wellschlauch"): the
     // table's kind tells them as well, as in the start-data dialog's class list.
     const bool flexible =
         table->subTypeString() == L"Flexrohre rawData V1" || table->getKindName() == L"Flexrohre rawData V1";
     table->close();
     return flexible;
+}
+
+bool nvkUseStraightPipeTable(AcDbObjectId partsSetId, double dn)
+{
+    nvkPartsSet* set = nullptr;
+    if (partsSetId.isNull() || acdbOpenObject(set, partsSetId, AcDb::kForWrite) != Acad::eOk) return false;
+    if (!nvkPipeTableIsFlexible(set->getLruDictFor(L"Rohre"))) {
+        set->close();
+        return true;
+    }
+    AcDbObjectIdArray tables;
+    set->getDataDicts(L"Rohre", 0.0, tables);
+    AcDbObjectId chosen;
+    for (int i = 0; i < tables.length(); ++i) {
+        if (nvkPipeTableIsFlexible(tables[i])) continue;
+        nvkPartsDataDict* table = nullptr;
+        if (acdbOpenObject(table, tables[i], AcDb::kForRead) != Acad::eOk) continue;
+        const bool hasSize = !table->getAt(dn).isNull();
+        table->close();
+        if (chosen.isNull()) chosen = tables[i];
+        if (hasSize) {
+            chosen = tables[i];
+            break;
+        }
+    }
+    if (!chosen.isNull()) set->setLruDictFor(L"Rohre", chosen);
+    set->close();
+    return !chosen.isNull();
+}
+
+bool nvkUseStraightPipeTableOfCurrentSet(double dn)
+{
+    const std::wstring name = nvkJigSettingText(nvkJigKeys::partsSet, L"");
+    if (name.empty()) return true;  // no set: the pipe's own preparation asks
+    nvkPartsSet* set = nvkPartsSetsManager::instance()->findPartsSet(name, nullptr, AcDb::kForRead);
+    if (!set) return true;
+    const AcDbObjectId setId = set->objectId();
+    set->close();
+    return nvkUseStraightPipeTable(setId, dn);
+}
+
+const wchar_t* nvkNoStraightPipeTableText()
+{
+    return L"Der Bauteilsatz enthält keine Tabelle gerader Rohre: es kann keine gerade Rohrleitung gezeichnet werden.";
 }

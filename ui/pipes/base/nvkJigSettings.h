@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "AcDbObjectId.h"
+
 class NvkVarKey;
 
 int nvkJigSettingInt(const std::wstring& key, int fallback);
@@ -23,3 +25,15 @@ void nvkJigSetSetting(const NvkVarKey& key, const std::wstring& value);
 // Whether the current parts set's last used "Rohre" table is a flexible-pipe table (its subtype
 // or its kind is the hose kind).
 bool nvkLastPipeTableIsFlexible();
+// Whether a "Rohre" table is one of flexible pipes (its subtype or its kind is the hose kind):
+// the group holds hose tables beside the straight-pipe tables.
+bool nvkPipeTableIsFlexible(AcDbObjectId table);
+// Makes a straight-pipe table the last-used one of a parts set's "Rohre" group when that is a
+// hose table: a straight pipe is never drawn from a hose row. The first straight table with a
+// row for the size is taken, else the first straight table. False when the group holds no
+// straight table (nothing changes); true when the last-used table is a straight one already.
+bool nvkUseStraightPipeTable(AcDbObjectId partsSet, double dn);
+// The same for the parts set named by the current setting.
+bool nvkUseStraightPipeTableOfCurrentSet(double dn);
+// What a planner reads when a straight pipe is asked for in a group of hose tables only.
+const wchar_t* nvkNoStraightPipeTableText();

@@ -9,6 +9,7 @@
 #include "nvkDbRohr.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
+#include "nvkJigSettings.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkTubeplanModule.h"
 
@@ -63,7 +64,9 @@ void nvkPipeNextItem(nvk3dBaseConstructData* data)
         const std::size_t index = static_cast<std::size_t>(std::stoi(keyword.substr(5)));
         if (index < candidateIds.size()) {
             set->setLruDictFor(L"Rohre", candidateIds[index]);
-            data->constructItem = kItemPipe;
+            // The pipe group holds hose tables too: a hose is drawn as a hose, never as a
+            // straight pipe with a hose row.
+            data->constructItem = nvkPipeTableIsFlexible(candidateIds[index]) ? kItemFlexPipe : kItemPipe;
         }
     } else if (!keyword.empty()) {
         data->constructItem = keywordToConstructItem(keyword);

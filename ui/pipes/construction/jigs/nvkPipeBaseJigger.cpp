@@ -319,6 +319,12 @@ int nvkPipeBaseJigger::setNextItemFromKeyword(const std::wstring& keyword)
 {
     const int item = keywordToConstructItem(keyword);
     if (item < 0 || !m_data) return 0;
+    // After a hose the group's last-used table is a hose table: a straight pipe goes back to a
+    // straight table of the group, and without one the keyword is refused.
+    if (item == kItemPipe && !nvkUseStraightPipeTableOfCurrentSet(m_data->connection.getDn())) {
+        AfxMessageBox(nvkTubeplanText(nvkNoStraightPipeTableText()).c_str(), MB_OK | MB_ICONWARNING);
+        return 0;
+    }
     setNextData(m_data);
     m_data->setBasicData(item, m_data);
     return 1;

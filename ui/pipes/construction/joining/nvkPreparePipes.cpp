@@ -5,6 +5,7 @@
 
 #include "AcDbDatabase.h"
 #include "AcDbObjectPointer.h"
+#include "CDialog.h"
 #include "NORVAKVARS.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvkBezug.h"
@@ -200,6 +201,19 @@ int prepareRohrForStep(nvkDbRohr* pipe, nvk3dBaseConstructData* data, int mode, 
         g.insulationFound = g.isoThickness >= 0.0 && g.isoThickness <= nvkMaxInsulationThickness;
         if (!g.insulationFound) g.isoThickness = 0.0;
         reversed = nvkJigSettingInt(nvkJigKeys::startReversed, 0) != 0 ? 1 : 0;
+    }
+    if (!row.isNull()) {
+        // The group's last-used table may be a hose table (a hose came before): a straight
+        // pipe takes a straight table of the group, never a hose row.
+        AcDbObjectId table, set;
+        ownersOfRow(row, table, set);
+        if (nvkPipeTableIsFlexible(table)) {
+            if (!nvkUseStraightPipeTable(set, g.dn)) {
+                AfxMessageBox(nvkTubeplanText(nvkNoStraightPipeTableText()).c_str(), MB_OK | MB_ICONWARNING);
+                return 0;
+            }
+            row = findPartsDataRecord(set, L"Rohre", false, g.pressure, g.dn, DBL_MAX);
+        }
     }
     AcDbObjectId tableId;
     if (!row.isNull()) ownersOfRow(row, tableId, g.partsSetId);

@@ -495,7 +495,9 @@ TEST_F(DriverTest, NextPartMenuAfterAStraightPipe)
     struct Case {
         const wchar_t* answer;
         int item;
-    } cases[] = {{L"BOGEN", 7}, {L"SONDER", 17}, {L"KAPPE", 21}, {L"Ende", -1}, {L"", 0}, {L"ROHR-0", 6}, {L"BLINDFLANSCH", 0}};
+    } cases[] = {{L"BOGEN", 7},  {L"SONDER", 17}, {L"KAPPE", 21}, {L"Ende", -1}, {L"", 0}, {L"ROHR-0", 6},
+                 // The sample set's hose table is in the pipe group too: a hose follows.
+                 {L"ROHR-1", 25}, {L"BLINDFLANSCH", 0}};
     for (const Case& c : cases) {
         HostInput::instance().clear();
         HostInput::instance().push(c.answer);
@@ -1127,9 +1129,10 @@ TEST_F(RunTest, AStepBackOverAHoseTakesTheHoseWithTheHeightChangeDrawnFromIt)
 {
     // A hose from the outlet of a DN 50 bend (at (76,76,0), facing +Y) to (76,1000,0). Its
     // female thread takes the welded bends through an adapter: a height change to 1000 from the
-    // hose's step puts one before the turning bend and one behind it, and the riser stands on
-    // the second. One step back takes the hose's step whole and leaves the bend's outlet free;
-    // forward again gives it back.
+    // hose's step puts one before the turning bend. The riser is a straight pipe of the set's
+    // steel table (never one with a hose row), welded onto the turning bend without an adapter.
+    // One step back takes the hose's step whole and leaves the bend's outlet free; forward
+    // again gives it back.
     struct Case {
         const char* name;
         std::vector<const wchar_t*> answers;
@@ -1139,14 +1142,14 @@ TEST_F(RunTest, AStepBackOverAHoseTakesTheHoseWithTheHeightChangeDrawnFromIt)
         int adapters;
     };
     const Case cases[] = {
-        {"height change kept", {L"76,1000,0", L"HEIGHT-MANU", L"1000", L"Ende"}, 1, 1, 2, 2},
+        {"height change kept", {L"76,1000,0", L"HEIGHT-MANU", L"1000", L"Ende"}, 1, 1, 2, 1},
         {"height change, one step back", {L"76,1000,0", L"HEIGHT-MANU", L"1000", L"Zurück", L"Ende"}, 0, 0, 1, 0},
         {"height change, back and forward again",
          {L"76,1000,0", L"HEIGHT-MANU", L"1000", L"Zurück", L"REDO", L"Ende"},
          1,
          1,
          2,
-         2},
+         1},
         {"a plain hose, one step back at the bend after it", {L"76,1000,0", L"", L"Zurück", L"Ende"}, 0, 0, 1, 0},
     };
     for (const Case& c : cases) {
@@ -1520,4 +1523,162 @@ TEST_F(RunTest, AHeightChangeAtACornerHeldBendTurnsAtThePickedCorner)
             }
         }
     }
+}
+
+TEST_F(RunTest, AHoseTableChosenInTheNextPartMenuDrawsAHose)
+{
+    // Steel pipes of a fixed piece length end their step at the next-part menu, which offers
+    // the set's hose table beside the pipe table. Chosen there, it used to give a straight
+    // pipe object with a hose row.
+    nvkDbRohrDataDictRecord* record = nullptr;
+    ASSERT_EQ(acdbOpenObject(record, row50, AcDb::kForWrite), Acad::eOk);
+    const double before = record->zusatzwert2;
+    record->zusatzwert2 = 1000.0;
+    record->close();
+    AcDbObjectId hoses;
+    {
+        AcDbObjectId table;
+        AcDbObject* row = nullptr;
+        ASSERT_EQ(acdbOpenObject(row, row50, AcDb::kForRead), Acad::eOk);
+        table = row->ownerId();
+        row->close();
+        nvkPartsDataDict* pipesTable = nullptr;
+        ASSERT_EQ(acdbOpenObject(pipesTable, table, AcDb::kForRead), Acad::eOk);
+        const AcDbObjectId setId = pipesTable->ownerId();
+        pipesTable->close();
+        nvkPartsSet* set = nullptr;
+        ASSERT_EQ(acdbOpenObject(set, setId, AcDb::kForRead), Acad::eOk);
+        hoses = set->getDataDictId(L"RWB_SCHLAUCH");
+        set->close();
+    }
+    ASSERT_FALSE(hoses.isNull());
+    type({L"0,0,0", L"Achse"});
+    answerStartData(true, L"DN 50");
+    type({L"2000,0,0", L"ROHR-1", L"3000,0,0", L"3000,1000,0", L"Ende"});
+    runPipeConstruct(nullptr, nvkTestStepServices());
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+    AcDbDatabase* db = drawing.db();
+    EXPECT_EQ(countOf<nvkDbFlexRohr>(db), 1);
+    int hoseRowsOnPipes = 0, steelPipes = 0;
+    for (AcDbObjectId id : db->allObjectIds()) {
+        nvkDbRohr* pipe = nullptr;
+        if (id.isErased() || acdbOpenObject(pipe, id, AcDb::kForRead) != Acad::eOk) continue;
+        AcDbObject* row = nullptr;
+        AcDbObjectId table;
+        if (acdbOpenObject(row, pipe->getPartRecId(), AcDb::kForRead) == Acad::eOk) {
+            table = row->ownerId();
+            row->close();
+        }
+        pipe->close();
+        if (table == hoses) ++hoseRowsOnPipes;
+        else ++steelPipes;
+    }
+    EXPECT_EQ(hoseRowsOnPipes, 0) << "no straight pipe is drawn from the hose table";
+    EXPECT_EQ(steelPipes, 2) << "the two pieces of the steel pipe";
+    int broken = 0;
+    freeOrBrokenPorts(db, broken);
+    EXPECT_EQ(broken, 0);
+    ASSERT_EQ(acdbOpenObject(record, row50, AcDb::kForWrite), Acad::eOk);
+    record->zusatzwert2 = before;
+    record->close();
+}
+
+TEST_F(RunTest, AStraightPipeChosenAfterAHoseIsDrawnFromAStraightTable)
+{
+    // A hose chosen in the next-part menu makes the hose table the group's last-used one. Asked
+    // for a straight pipe at the hose's prompt, the run used to give a straight pipe object with
+    // a hose row. Now the straight pipe takes the group's straight table, which stays the
+    // last-used one, and with no straight table the keyword is refused and the hose kept.
+    nvkDbRohrDataDictRecord* record = nullptr;
+    ASSERT_EQ(acdbOpenObject(record, row50, AcDb::kForWrite), Acad::eOk);
+    const double before = record->zusatzwert2;
+    record->zusatzwert2 = 1000.0;
+    record->close();
+    AcDbObjectId steel, hoses, setId;
+    {
+        AcDbObject* row = nullptr;
+        ASSERT_EQ(acdbOpenObject(row, row50, AcDb::kForRead), Acad::eOk);
+        steel = row->ownerId();
+        row->close();
+        nvkPartsDataDict* pipesTable = nullptr;
+        ASSERT_EQ(acdbOpenObject(pipesTable, steel, AcDb::kForRead), Acad::eOk);
+        setId = pipesTable->ownerId();
+        pipesTable->close();
+        nvkPartsSet* set = nullptr;
+        ASSERT_EQ(acdbOpenObject(set, setId, AcDb::kForRead), Acad::eOk);
+        hoses = set->getDataDictId(L"RWB_SCHLAUCH");
+        set->close();
+    }
+    ASSERT_FALSE(hoses.isNull());
+    type({L"0,0,0", L"Achse"});
+    answerStartData(true, L"DN 50");
+    type({L"2000,0,0", L"ROHR-1", L"3000,0,0", L"3000,1000,0", L"ROHR", L"3000,2000,0", L"Ende"});
+    runPipeConstruct(nullptr, nvkTestStepServices());
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+    AcDbDatabase* db = drawing.db();
+    EXPECT_EQ(countOf<nvkDbFlexRohr>(db), 1);
+    int hoseRowsOnPipes = 0, steelPipes = 0;
+    for (AcDbObjectId id : db->allObjectIds()) {
+        nvkDbRohr* pipe = nullptr;
+        if (id.isErased() || acdbOpenObject(pipe, id, AcDb::kForRead) != Acad::eOk) continue;
+        AcDbObject* row = nullptr;
+        AcDbObjectId table;
+        if (acdbOpenObject(row, pipe->getPartRecId(), AcDb::kForRead) == Acad::eOk) {
+            table = row->ownerId();
+            row->close();
+        }
+        pipe->close();
+        if (table == hoses) ++hoseRowsOnPipes;
+        else if (table == steel) ++steelPipes;
+    }
+    EXPECT_EQ(hoseRowsOnPipes, 0) << "no straight pipe is drawn from the hose table";
+    EXPECT_EQ(steelPipes, 3) << "the two pieces of the first steel pipe and the one after the hose";
+    {
+        nvkPartsSet* set = nullptr;
+        ASSERT_EQ(acdbOpenObject(set, setId, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(set->getLruDictFor(L"Rohre"), steel) << "the run goes on with straight pipes";
+        set->close();
+    }
+    int broken = 0;
+    freeOrBrokenPorts(db, broken);
+    EXPECT_EQ(broken, 0);
+    ASSERT_EQ(acdbOpenObject(record, row50, AcDb::kForWrite), Acad::eOk);
+    record->zusatzwert2 = before;
+    record->close();
+}
+
+TEST_F(RunTest, AStraightPipeAskedForAtAHoseWithHoseTablesOnlyIsRefused)
+{
+    // A group of hose tables only has no straight pipe to offer: the keyword at the hose's prompt
+    // is refused with a message, the hose stays and no straight pipe with a hose row is drawn.
+    nvkPipeConstructData* seed = hoseStepAfterABend();
+    ASSERT_NE(seed, nullptr);
+    AcDbObjectId steel;
+    {
+        AcDbObject* row = nullptr;
+        ASSERT_EQ(acdbOpenObject(row, row50, AcDb::kForRead), Acad::eOk);
+        steel = row->ownerId();
+        row->close();
+    }
+    std::wstring subType;
+    {
+        AcDbObjectPointer<nvkPartsDataDict> table(steel, AcDb::kForWrite);
+        ASSERT_EQ(table.openStatus(), Acad::eOk);
+        subType = table->subTypeString();
+        table->setSubTypeString(L"Flexrohre rawData V1");
+    }
+    nvkMessageBoxes::clearRecords();
+    type({L"76,1000,0", L"ROHR", L"Ende"});
+    runPipeConstruct(seed, nvkTubeplanStepServices());
+    EXPECT_EQ(HostInput::instance().queued(), 0u) << "the run goes on at the hose: its end is asked for";
+    AcDbDatabase* db = drawing.db();
+    EXPECT_EQ(countOf<nvkDbRohr>(db), 0);
+    EXPECT_EQ(countOf<nvkDbFlexRohr>(db), 1);
+    bool told = false;
+    for (const auto& record : nvkMessageBoxes::records())
+        told = told || record.text.find(L"keine Tabelle gerader Rohre") != std::wstring::npos;
+    EXPECT_TRUE(told);
+    AcDbObjectPointer<nvkPartsDataDict> table(steel, AcDb::kForWrite);
+    ASSERT_EQ(table.openStatus(), Acad::eOk);
+    table->setSubTypeString(subType);
 }

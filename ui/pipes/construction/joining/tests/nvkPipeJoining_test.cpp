@@ -908,3 +908,70 @@ TEST_F(JoiningTest, AGasketOpensItsPressurePaneAsAFlangeDoes)
         EXPECT_EQ(nvkPipePropExpDlg::paneStates()[0], 1);
     }
 }
+
+TEST_F(JoiningTest, AStraightPipeNeverTakesAHoseRow)
+{
+    // Whatever step asks for a straight pipe while a hose table is the pipe group's last-used
+    // one (a bend or fitting after a hose goes on with a straight pipe): the pipe takes the
+    // group's straight table, which becomes the last-used one; with hose tables only there is
+    // no straight pipe and the planner is told why.
+    const AcDbObjectId steel = drawing.table(setId, L"RWB_ROHR");
+    const AcDbObjectId hoses = drawing.table(setId, L"RWB_SCHLAUCH");
+    ASSERT_FALSE(hoses.isNull());
+    std::wstring steelSubType;
+    {
+        AcDbObjectPointer<nvkPartsDataDict> table(hoses, AcDb::kForWrite);
+        ASSERT_EQ(table.openStatus(), Acad::eOk);
+        table->setSubTypeString(L"Flexrohre rawData V1");
+        AcDbObjectPointer<nvkPartsDataDict> pipes(steel, AcDb::kForRead);
+        ASSERT_EQ(pipes.openStatus(), Acad::eOk);
+        steelSubType = pipes->subTypeString();
+    }
+    struct Case {
+        const char* name;
+        bool straightTable;
+        int result;
+        bool told;
+    } cases[] = {{"a straight table in the group", true, 1, false}, {"hose tables only", false, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkMessageBoxes::clearRecords();
+        {
+            AcDbObjectPointer<nvkPartsDataDict> pipes(steel, AcDb::kForWrite);
+            ASSERT_EQ(pipes.openStatus(), Acad::eOk);
+            pipes->setSubTypeString(c.straightTable ? steelSubType : std::wstring(L"Flexrohre rawData V1"));
+            nvkPartsSet* set = nullptr;
+            ASSERT_EQ(acdbOpenObject(set, setId, AcDb::kForWrite), Acad::eOk);
+            set->setLruDictFor(L"Rohre", hoses);
+            set->close();
+        }
+        nvkPipeConstructData data;
+        data.setBasicData(kItemPipe, AcGePoint3d(100, 200, 0), AcGeVector3d(0, 0, 0));
+        std::wstring message;
+        nvk3dBaseConstructData* newData = nullptr;
+        auto pipe = std::make_unique<nvkDbRohr>();
+        // No dialog answer is queued: a dialog would have been cancelled.
+        EXPECT_EQ(prepareRohrForStep(pipe.get(), &data, 0, message, newData), c.result);
+        AcDbObjectId table;
+        if (c.result) {
+            AcDbObject* row = nullptr;
+            ASSERT_EQ(acdbOpenObject(row, pipe->getPartRecId(), AcDb::kForRead), Acad::eOk);
+            table = row->ownerId();
+            row->close();
+            EXPECT_EQ(table, steel);
+            EXPECT_DOUBLE_EQ(pipe->dn(), 50.0);
+        }
+        bool told = false;
+        for (const auto& record : nvkMessageBoxes::records())
+            told = told || record.text.find(L"keine Tabelle gerader Rohre") != std::wstring::npos;
+        EXPECT_EQ(told, c.told);
+        nvkPartsSet* set = nullptr;
+        ASSERT_EQ(acdbOpenObject(set, setId, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(set->getLruDictFor(L"Rohre"), c.straightTable ? steel : hoses);
+        set->close();
+        delete newData;
+    }
+    AcDbObjectPointer<nvkPartsDataDict> pipes(steel, AcDb::kForWrite);
+    ASSERT_EQ(pipes.openStatus(), Acad::eOk);
+    pipes->setSubTypeString(steelSubType);
+}
