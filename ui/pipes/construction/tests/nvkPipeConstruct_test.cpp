@@ -1525,41 +1525,36 @@ TEST_F(RunTest, AHeightChangeAtACornerHeldBendTurnsAtThePickedCorner)
     }
 }
 
-TEST_F(RunTest, AHoseTableChosenInTheNextPartMenuDrawsAHose)
+namespace {
+
+// The tables around a pipe row: its own (straight) table, the parts set holding it and the set's
+// hose table.
+struct PipeTables {
+    AcDbObjectId straight, set, hoses;
+};
+
+void pipeTablesOf(const AcDbObjectId& pipeRow, PipeTables& tables)
 {
-    // Steel pipes of a fixed piece length end their step at the next-part menu, which offers
-    // the set's hose table beside the pipe table. Chosen there, it used to give a straight
-    // pipe object with a hose row.
-    nvkDbRohrDataDictRecord* record = nullptr;
-    ASSERT_EQ(acdbOpenObject(record, row50, AcDb::kForWrite), Acad::eOk);
-    const double before = record->zusatzwert2;
-    record->zusatzwert2 = 1000.0;
-    record->close();
-    AcDbObjectId hoses;
-    {
-        AcDbObjectId table;
-        AcDbObject* row = nullptr;
-        ASSERT_EQ(acdbOpenObject(row, row50, AcDb::kForRead), Acad::eOk);
-        table = row->ownerId();
-        row->close();
-        nvkPartsDataDict* pipesTable = nullptr;
-        ASSERT_EQ(acdbOpenObject(pipesTable, table, AcDb::kForRead), Acad::eOk);
-        const AcDbObjectId setId = pipesTable->ownerId();
-        pipesTable->close();
-        nvkPartsSet* set = nullptr;
-        ASSERT_EQ(acdbOpenObject(set, setId, AcDb::kForRead), Acad::eOk);
-        hoses = set->getDataDictId(L"RWB_SCHLAUCH");
-        set->close();
-    }
-    ASSERT_FALSE(hoses.isNull());
-    type({L"0,0,0", L"Achse"});
-    answerStartData(true, L"DN 50");
-    type({L"2000,0,0", L"ROHR-1", L"3000,0,0", L"3000,1000,0", L"Ende"});
-    runPipeConstruct(nullptr, nvkTestStepServices());
-    EXPECT_EQ(HostInput::instance().queued(), 0u);
-    AcDbDatabase* db = drawing.db();
-    EXPECT_EQ(countOf<nvkDbFlexRohr>(db), 1);
-    int hoseRowsOnPipes = 0, steelPipes = 0;
+    AcDbObject* row = nullptr;
+    ASSERT_EQ(acdbOpenObject(row, pipeRow, AcDb::kForRead), Acad::eOk);
+    tables.straight = row->ownerId();
+    row->close();
+    nvkPartsDataDict* pipesTable = nullptr;
+    ASSERT_EQ(acdbOpenObject(pipesTable, tables.straight, AcDb::kForRead), Acad::eOk);
+    tables.set = pipesTable->ownerId();
+    pipesTable->close();
+    nvkPartsSet* set = nullptr;
+    ASSERT_EQ(acdbOpenObject(set, tables.set, AcDb::kForRead), Acad::eOk);
+    tables.hoses = set->getDataDictId(L"RWB_SCHLAUCH");
+    set->close();
+    ASSERT_FALSE(tables.hoses.isNull());
+}
+
+// How many straight pipe objects of the drawing take their row from the hose table, and how many
+// from the straight table.
+std::pair<int, int> straightPipesByTable(AcDbDatabase* db, const PipeTables& tables)
+{
+    int fromHoses = 0, fromStraight = 0;
     for (AcDbObjectId id : db->allObjectIds()) {
         nvkDbRohr* pipe = nullptr;
         if (id.isErased() || acdbOpenObject(pipe, id, AcDb::kForRead) != Acad::eOk) continue;
@@ -1570,9 +1565,35 @@ TEST_F(RunTest, AHoseTableChosenInTheNextPartMenuDrawsAHose)
             row->close();
         }
         pipe->close();
-        if (table == hoses) ++hoseRowsOnPipes;
-        else ++steelPipes;
+        fromHoses += table == tables.hoses ? 1 : 0;
+        fromStraight += table == tables.straight ? 1 : 0;
     }
+    return {fromHoses, fromStraight};
+}
+
+}  // namespace
+
+TEST_F(RunTest, AHoseTableChosenInTheNextPartMenuDrawsAHose)
+{
+    // Steel pipes of a fixed piece length end their step at the next-part menu, which offers
+    // the set's hose table beside the pipe table. Chosen there, it used to give a straight
+    // pipe object with a hose row.
+    nvkDbRohrDataDictRecord* record = nullptr;
+    ASSERT_EQ(acdbOpenObject(record, row50, AcDb::kForWrite), Acad::eOk);
+    const double before = record->zusatzwert2;
+    record->zusatzwert2 = 1000.0;
+    record->close();
+    PipeTables tables;
+    pipeTablesOf(row50, tables);
+    if (HasFatalFailure()) return;
+    type({L"0,0,0", L"Achse"});
+    answerStartData(true, L"DN 50");
+    type({L"2000,0,0", L"ROHR-1", L"3000,0,0", L"3000,1000,0", L"Ende"});
+    runPipeConstruct(nullptr, nvkTestStepServices());
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+    AcDbDatabase* db = drawing.db();
+    EXPECT_EQ(countOf<nvkDbFlexRohr>(db), 1);
+    const auto [hoseRowsOnPipes, steelPipes] = straightPipesByTable(db, tables);
     EXPECT_EQ(hoseRowsOnPipes, 0) << "no straight pipe is drawn from the hose table";
     EXPECT_EQ(steelPipes, 2) << "the two pieces of the steel pipe";
     int broken = 0;
@@ -1594,22 +1615,9 @@ TEST_F(RunTest, AStraightPipeChosenAfterAHoseIsDrawnFromAStraightTable)
     const double before = record->zusatzwert2;
     record->zusatzwert2 = 1000.0;
     record->close();
-    AcDbObjectId steel, hoses, setId;
-    {
-        AcDbObject* row = nullptr;
-        ASSERT_EQ(acdbOpenObject(row, row50, AcDb::kForRead), Acad::eOk);
-        steel = row->ownerId();
-        row->close();
-        nvkPartsDataDict* pipesTable = nullptr;
-        ASSERT_EQ(acdbOpenObject(pipesTable, steel, AcDb::kForRead), Acad::eOk);
-        setId = pipesTable->ownerId();
-        pipesTable->close();
-        nvkPartsSet* set = nullptr;
-        ASSERT_EQ(acdbOpenObject(set, setId, AcDb::kForRead), Acad::eOk);
-        hoses = set->getDataDictId(L"RWB_SCHLAUCH");
-        set->close();
-    }
-    ASSERT_FALSE(hoses.isNull());
+    PipeTables tables;
+    pipeTablesOf(row50, tables);
+    if (HasFatalFailure()) return;
     type({L"0,0,0", L"Achse"});
     answerStartData(true, L"DN 50");
     type({L"2000,0,0", L"ROHR-1", L"3000,0,0", L"3000,1000,0", L"ROHR", L"3000,2000,0", L"Ende"});
@@ -1617,26 +1625,13 @@ TEST_F(RunTest, AStraightPipeChosenAfterAHoseIsDrawnFromAStraightTable)
     EXPECT_EQ(HostInput::instance().queued(), 0u);
     AcDbDatabase* db = drawing.db();
     EXPECT_EQ(countOf<nvkDbFlexRohr>(db), 1);
-    int hoseRowsOnPipes = 0, steelPipes = 0;
-    for (AcDbObjectId id : db->allObjectIds()) {
-        nvkDbRohr* pipe = nullptr;
-        if (id.isErased() || acdbOpenObject(pipe, id, AcDb::kForRead) != Acad::eOk) continue;
-        AcDbObject* row = nullptr;
-        AcDbObjectId table;
-        if (acdbOpenObject(row, pipe->getPartRecId(), AcDb::kForRead) == Acad::eOk) {
-            table = row->ownerId();
-            row->close();
-        }
-        pipe->close();
-        if (table == hoses) ++hoseRowsOnPipes;
-        else if (table == steel) ++steelPipes;
-    }
+    const auto [hoseRowsOnPipes, steelPipes] = straightPipesByTable(db, tables);
     EXPECT_EQ(hoseRowsOnPipes, 0) << "no straight pipe is drawn from the hose table";
     EXPECT_EQ(steelPipes, 3) << "the two pieces of the first steel pipe and the one after the hose";
     {
         nvkPartsSet* set = nullptr;
-        ASSERT_EQ(acdbOpenObject(set, setId, AcDb::kForRead), Acad::eOk);
-        EXPECT_EQ(set->getLruDictFor(L"Rohre"), steel) << "the run goes on with straight pipes";
+        ASSERT_EQ(acdbOpenObject(set, tables.set, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(set->getLruDictFor(L"Rohre"), tables.straight) << "the run goes on with straight pipes";
         set->close();
     }
     int broken = 0;
