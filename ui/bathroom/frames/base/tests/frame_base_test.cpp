@@ -336,14 +336,16 @@ TEST_F(FrameBase, GroupMovePassesAnEntryThatIsNoGroup)
             AcDbObjectPointer<AcDbDictionary> groups(db()->groupDictionaryId(), AcDb::kForWrite);
             ASSERT_EQ(groups.openStatus(), Acad::eOk);
             AcDbObject* entry = heldOpen ? static_cast<AcDbObject*>(new AcDbGroup(first.c_str())) : new AcDbXrecord();
-            ASSERT_EQ(groups->setAt(first.c_str(), entry, firstId), Acad::eOk);
-            entry->close();
+            AcDbObjectPointer<AcDbObject> firstEntry;
+            firstEntry.acquire(entry);
+            ASSERT_EQ(groups->setAt(first.c_str(), firstEntry.object(), firstId), Acad::eOk);
             auto* made = new AcDbGroup(second.c_str());
+            AcDbObjectPointer<AcDbGroup> secondGroup;
+            secondGroup.acquire(made);
             AcDbObjectId id;
-            ASSERT_EQ(groups->setAt(second.c_str(), made, id), Acad::eOk);
-            made->append(module);
-            made->append(partner);
-            made->close();
+            ASSERT_EQ(groups->setAt(second.c_str(), secondGroup.object(), id), Acad::eOk);
+            secondGroup->append(module);
+            secondGroup->append(partner);
         }
         {
             AcDbObjectPointer<AcDbGroup> held;
