@@ -4,38 +4,16 @@
 
 namespace {
 
-// Reads one value from raw[pos...] up to the next unescaped separator; pos moves past the
-// separator, or to npos at the end of the text.
-std::wstring takeValue(const std::wstring& raw, std::size_t& pos, wchar_t separator)
-{
-    std::wstring value;
-    std::size_t i = pos;
-    while (i < raw.size()) {
-        const wchar_t c = raw[i];
-        if (c == L'\\' && i + 1 < raw.size() && (raw[i + 1] == separator || raw[i + 1] == L'\\')) {
-            value.push_back(raw[i + 1]);
-            i += 2;
-            continue;
-        }
-        if (c == separator) {
-            pos = i + 1;
-            return value;
-        }
-        value.push_back(c);
-        ++i;
-    }
-    pos = std::wstring::npos;
-    return value;
-}
-
-// Moves pos past one value as takeValue does, without copying it: counting the values of a long
-// leaf, or reaching its n-th, would otherwise copy every value before it character by character.
-void skipValue(const std::wstring& raw, std::size_t& pos, wchar_t separator)
+// Reads one value from raw[pos...] up to the next unescaped separator into value (when given);
+// pos moves past the separator, or to npos at the end of the text. Counting the values of a long
+// leaf, or reaching its n-th, passes no value and copies none of those before it.
+void readValue(const std::wstring& raw, std::size_t& pos, wchar_t separator, std::wstring* value)
 {
     std::size_t i = pos;
     while (i < raw.size()) {
         const wchar_t c = raw[i];
         if (c == L'\\' && i + 1 < raw.size() && (raw[i + 1] == separator || raw[i + 1] == L'\\')) {
+            if (value) value->push_back(raw[i + 1]);
             i += 2;
             continue;
         }
@@ -43,10 +21,20 @@ void skipValue(const std::wstring& raw, std::size_t& pos, wchar_t separator)
             pos = i + 1;
             return;
         }
+        if (value) value->push_back(c);
         ++i;
     }
     pos = std::wstring::npos;
 }
+
+std::wstring takeValue(const std::wstring& raw, std::size_t& pos, wchar_t separator)
+{
+    std::wstring value;
+    readValue(raw, pos, separator, &value);
+    return value;
+}
+
+void skipValue(const std::wstring& raw, std::size_t& pos, wchar_t separator) { readValue(raw, pos, separator, nullptr); }
 
 }  // namespace
 
