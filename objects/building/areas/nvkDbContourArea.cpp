@@ -22,11 +22,6 @@ const AcGePoint3d kNoRefPoint(-1.0, -1.0, -1.0);
 
 // The reader refuses a corner that is no number or lies beyond any drawing as damage: an
 // edit that took one would make the saved area unreadable.
-bool isSanePoint(const AcGePoint3d& point)
-{
-    return isSaneCoordinate(point.x) && isSaneCoordinate(point.y) && isSaneCoordinate(point.z);
-}
-
 bool areSanePoints(const AcGePoint3dArray& points)
 {
     for (const AcGePoint3d& point : points)

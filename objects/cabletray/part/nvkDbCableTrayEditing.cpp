@@ -68,12 +68,6 @@ Slot* addToSlots(Slot* (&slots)[N], int& count, nvkDbCableTray* parent)
     return created;
 }
 
-// A point typed or picked for an end: no number or beyond any drawing moves nothing.
-bool isSanePoint(const AcGePoint3d& p)
-{
-    return isSaneCoordinate(p.x) && isSaneCoordinate(p.y) && isSaneCoordinate(p.z);
-}
-
 // A tee's or cross's run and first branch point span the part's plane only when the points are
 // within any drawing, the run's ends apart and the branch point off the run's line.
 bool runAndBranchSpanAPlane(const AcGePoint3d& start, const AcGePoint3d& end, const AcGePoint3d& branch)

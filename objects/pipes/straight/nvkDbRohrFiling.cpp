@@ -27,8 +27,6 @@ double itemReal(const resbuf& item, int index = 0)
     }
 }
 
-bool isSanePoint(const AcGePoint3d& p) { return isSaneCoordinate(p.x) && isSaneCoordinate(p.y) && isSaneCoordinate(p.z); }
-
 bool isFiniteVector(const AcGeVector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Whether the ports, reference offset, insulation thickness or reserved values of a list as

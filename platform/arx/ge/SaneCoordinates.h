@@ -6,7 +6,15 @@
 
 #include <cmath>
 
+#include "AcGePoint3d.h"
+
 inline constexpr double kSaneCoordinateLimit = 1e10;
 
 // True for a finite number within the sane range.
 inline bool isSaneCoordinate(double value) { return std::isfinite(value) && std::fabs(value) <= kSaneCoordinateLimit; }
+
+// True for a point whose every coordinate is sane.
+inline bool isSanePoint(const AcGePoint3d& point)
+{
+    return isSaneCoordinate(point.x) && isSaneCoordinate(point.y) && isSaneCoordinate(point.z);
+}
